@@ -1,0 +1,43 @@
+# Small helpers so that each folder's CMakeLists.txt stays a few lines.
+
+set(TARVALO_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+
+# tarvalo_add_lib(name [STATIC] SOURCES ... [LIBS ...] [INCLUDES ...])
+function(tarvalo_add_lib name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS;INCLUDES" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_compile_options(${name} PRIVATE ${TARVALO_WARNINGS})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${A_INCLUDES})
+  target_link_libraries(${name} PUBLIC ${A_LIBS})
+  target_compile_definitions(${name} PUBLIC
+    TARVALO_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
+    TARVALO_VERSION_MINOR=${PROJECT_VERSION_MINOR}
+    TARVALO_VERSION_PATCH=${PROJECT_VERSION_PATCH}
+    TARVALO_VERSION_TWEAK=${PROJECT_VERSION_TWEAK})
+endfunction()
+
+# tarvalo_add_app(name SOURCES ... [LIBS ...])
+function(tarvalo_add_app name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_compile_options(${name} PRIVATE ${TARVALO_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${A_LIBS})
+endfunction()
+
+# tarvalo_add_test(name SOURCES ... [LIBS ...] [TIMEOUT seconds] [LABELS ...])
+# A Qt Test executable registered with CTest, run offscreen with a fixed locale
+# and its own data folder so that tests never touch a real station's files.
+function(tarvalo_add_test name)
+  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_compile_options(${name} PRIVATE ${TARVALO_WARNINGS})
+  target_link_libraries(${name} PRIVATE tarvalo_testsupport Qt6::Test ${A_LIBS})
+  add_test(NAME ${name} COMMAND ${name})
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 120)
+  endif()
+  set_tests_properties(${name} PROPERTIES
+    TIMEOUT ${A_TIMEOUT}
+    LABELS "${A_LABELS}"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8;TZ=UTC;TARVALO_SOURCE_DIR=${PROJECT_SOURCE_DIR};TARVALO_BIN_DIR=${TARVALO_BIN_DIR}")
+endfunction()

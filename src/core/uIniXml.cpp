@@ -1,0 +1,212 @@
+#include "core/uIniXml.h"
+
+#include "platform/exceptionsink.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QTextStream>
+
+namespace {
+bool isValidElementName(const QString &name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_.\\-]*$"));
+    return re.match(name).hasMatch();
+}
+} // namespace
+
+QByteArray TIniXml::InitialContent()
+{
+    return QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<CONFIGURATION>\r\n</CONFIGURATION>\r\n");
+}
+
+TIniXml::TIniXml(const QString &fileName) : m_fileName(fileName.trimmed())
+{
+    if (!QFile::exists(m_fileName)) {
+        QFile file(m_fileName);
+        if (!file.open(QIODevice::WriteOnly) || file.write(InitialContent()) != InitialContent().size()) {
+            m_errorString = file.errorString();
+            return;
+        }
+        // The settings file holds database credentials: its owner alone may read it.
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    QFile file(m_fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_errorString = file.errorString();
+        return;
+    }
+    const QByteArray content = file.readAll();
+    QString error;
+    int line = 0;
+    int column = 0;
+    if (!m_document.setContent(content, &error, &line, &column)) {
+        throw TException(QStringLiteral("The settings file %1 is not valid XML (line %2, column %3: %4).")
+                             .arg(m_fileName)
+                             .arg(line)
+                             .arg(column)
+                             .arg(error),
+                         QStringLiteral("EDOMParseError"));
+    }
+    if (m_document.documentElement().isNull()) {
+        throw TException(QStringLiteral("The settings file %1 has no root element.").arg(m_fileName),
+                         QStringLiteral("EDOMParseError"));
+    }
+    m_hasDocument = true;
+    m_isError = false;
+}
+
+TIniXml::~TIniXml()
+{
+    if (m_changed && !Save())
+        ExceptionSink::report(m_errorString, QStringLiteral("EFCreateError"));
+}
+
+bool TIniXml::Save()
+{
+    if (!m_hasDocument || !m_changed)
+        return true;
+    QSaveFile file(m_fileName);
+    // Unbuffered, so that a short write on a full disk shows in write()'s count
+    // instead of being lost in a flush that reports success.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        m_errorString = QStringLiteral("Cannot write %1: %2").arg(m_fileName, file.errorString());
+        return false;
+    }
+    // The declaration is written by hand so that it keeps the form of a new file.
+    QByteArray bytes = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+    for (QDomNode node = m_document.firstChild(); !node.isNull(); node = node.nextSibling()) {
+        if (node.isProcessingInstruction())
+            continue;
+        QString text;
+        QTextStream stream(&text);
+        node.save(stream, 2);
+        bytes += text.toUtf8();
+    }
+    if (file.write(bytes) != bytes.size()) {
+        m_errorString = QStringLiteral("Cannot write %1: the disk may be full.").arg(m_fileName);
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        m_errorString = QStringLiteral("Cannot write %1: %2").arg(m_fileName, file.errorString());
+        return false;
+    }
+    m_changed = false;
+    return true;
+}
+
+void TIniXml::SplitPath(const QString &path, QStringList &list) const
+{
+    list = path.split(Delimiter(), Qt::SkipEmptyParts);
+}
+
+QDomElement TIniXml::FindNode(const QString &path)
+{
+    m_isError = true;
+    if (!m_hasDocument)
+        return QDomElement();
+    QDomElement current = m_document.documentElement();
+    if (path.trimmed().isEmpty()) {
+        m_isError = false;
+        return current;
+    }
+    QStringList names;
+    SplitPath(path, names);
+    for (const QString &rawName : std::as_const(names)) {
+        const QString name = rawName.trimmed();
+        if (name.isEmpty())
+            continue;
+        QDomElement child = current.firstChildElement(name);
+        if (child.isNull()) {
+            if (!isValidElementName(name)) {
+                ExceptionSink::report(QStringLiteral("'%1' is not a valid settings element name").arg(name),
+                                      QStringLiteral("EDOMError"));
+                return QDomElement();
+            }
+            child = m_document.createElement(name);
+            current.appendChild(child);
+            m_changed = true;
+        }
+        current = child;
+    }
+    m_isError = false;
+    return current;
+}
+
+bool TIniXml::readText(const QString &path, QString &text)
+{
+    if (!m_hasDocument || m_isError)
+        return false;
+    const QDomElement element = FindNode(path);
+    if (element.isNull() || !element.firstChildElement().isNull())
+        return false;
+    text = element.text().trimmed();
+    return true;
+}
+
+QString TIniXml::ReadString(const QString &path)
+{
+    QString text;
+    return readText(path, text) ? text : QString();
+}
+
+int TIniXml::ReadInteger(const QString &path, int defaultValue)
+{
+    QString text;
+    if (!readText(path, text))
+        return defaultValue;
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    return ok ? value : defaultValue;
+}
+
+bool TIniXml::ReadBool(const QString &path)
+{
+    return ReadInteger(path, 0) > 0;
+}
+
+double TIniXml::ReadFloat(const QString &path)
+{
+    QString text;
+    if (!readText(path, text))
+        return 0.0;
+    bool ok = false;
+    const double value = QLocale().toDouble(text, &ok);
+    return ok ? value : 0.0;
+}
+
+bool TIniXml::WriteString(const QString &path, const QString &value)
+{
+    if (!m_hasDocument || m_isError)
+        return false;
+    QDomElement element = FindNode(path);
+    if (element.isNull())
+        return false;
+    if (element.firstChildElement().isNull() && element.text() == value)
+        return true;
+    while (!element.firstChild().isNull())
+        element.removeChild(element.firstChild());
+    if (!value.isEmpty())
+        element.appendChild(m_document.createTextNode(value));
+    m_changed = true;
+    return true;
+}
+
+bool TIniXml::WriteInteger(const QString &path, int value)
+{
+    return WriteString(path, QString::number(value));
+}
+
+bool TIniXml::WriteBool(const QString &path, bool value)
+{
+    return WriteString(path, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+bool TIniXml::WriteFloat(const QString &path, double value)
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return WriteString(path, locale.toString(value, 'g', 15));
+}

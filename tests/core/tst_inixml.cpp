@@ -1,0 +1,220 @@
+#include "core/uIniXml.h"
+#include "platform/exceptionsink.h"
+#include "support/filesizelimit.h"
+#include "support/testdatadir.h"
+#include "support/testmain.h"
+
+#include <QDomDocument>
+#include <QFile>
+#include <QLocale>
+#include <QTest>
+
+class TestIniXml : public QObject
+{
+    Q_OBJECT
+private slots:
+    void createsExactFirstContent();
+    void readOfMissingKeyAddsEmptyElements();
+    void onlyReadingLeavesFileUntouched();
+    void typedReads_data();
+    void typedReads();
+    void elementWithChildrenReadsEmpty();
+    void blanksAroundPathNames();
+    void writeAndReadBack();
+    void floatUsesRegionalSeparator();
+    void malformedFileThrowsAndStaysUntouched();
+    void saveOnFullDiskKeepsOldFile();
+    void uncreatableFileIsErrorState();
+    void invalidElementNameGivesDefault();
+};
+
+void TestIniXml::createsExactFirstContent()
+{
+    TestDataDir dir;
+    const QString file = dir.filePath(QStringLiteral("settings.vqk"));
+    {
+        TIniXml ini(file);
+        QVERIFY(!ini.IsError());
+    }
+    QCOMPARE(TestDataDir::readFile(file),
+             QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<CONFIGURATION>\r\n</CONFIGURATION>\r\n"));
+    QCOMPARE(QFile::permissions(file) & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
+}
+
+void TestIniXml::readOfMissingKeyAddsEmptyElements()
+{
+    TestDataDir dir;
+    const QString file = dir.filePath(QStringLiteral("settings.vqk"));
+    {
+        TIniXml ini(file);
+        QCOMPARE(ini.ReadInteger(QStringLiteral("GENERAL/LANGUAGE"), 0), 0);
+    }
+    QDomDocument doc;
+    QVERIFY(doc.setContent(TestDataDir::readFile(file)));
+    QCOMPARE(doc.documentElement().tagName(), QStringLiteral("CONFIGURATION"));
+    const QDomElement language = doc.documentElement().firstChildElement("GENERAL").firstChildElement("LANGUAGE");
+    QVERIFY(!language.isNull());
+    QVERIFY(language.text().isEmpty());
+    QVERIFY(TestDataDir::readFile(file).startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+}
+
+void TestIniXml::onlyReadingLeavesFileUntouched()
+{
+    TestDataDir dir;
+    const QByteArray content = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CONFIGURATION><A><B>x</B></A></CONFIGURATION>\n";
+    const QString file = dir.writeFile(QStringLiteral("s.vqk"), content);
+    {
+        TIniXml ini(file);
+        QCOMPARE(ini.ReadString(QStringLiteral("A/B")), QStringLiteral("x"));
+        QVERIFY(!ini.IsChanged());
+    }
+    QCOMPARE(TestDataDir::readFile(file), content);
+}
+
+void TestIniXml::typedReads_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("asString");
+    QTest::addColumn<int>("asInteger");
+    QTest::addColumn<bool>("asBool");
+    QTest::addRow("12 with blanks") << " 12 " << "12" << 12 << true;
+    QTest::addRow("two") << "2" << "2" << 2 << true;
+    QTest::addRow("one") << "1" << "1" << 1 << true;
+    QTest::addRow("zero") << "0" << "0" << 0 << false;
+    QTest::addRow("minus one") << "-1" << "-1" << -1 << false;
+    QTest::addRow("yes") << "yes" << "yes" << 77 << false;
+    QTest::addRow("empty") << "" << "" << 77 << false;
+}
+
+void TestIniXml::typedReads()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, asString);
+    QFETCH(int, asInteger);
+    QFETCH(bool, asBool);
+    TestDataDir dir;
+    const QString file = dir.writeFile(QStringLiteral("s.vqk"),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CONFIGURATION><G><K>" + text.toUtf8() + "</K></G></CONFIGURATION>\n");
+    TIniXml ini(file);
+    QCOMPARE(ini.ReadString(QStringLiteral("G/K")), asString);
+    QCOMPARE(ini.ReadInteger(QStringLiteral("G/K"), 77), asInteger);
+    QCOMPARE(ini.ReadBool(QStringLiteral("G/K")), asBool);
+}
+
+void TestIniXml::elementWithChildrenReadsEmpty()
+{
+    TestDataDir dir;
+    const QString file = dir.writeFile(QStringLiteral("s.vqk"),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CONFIGURATION><G><K>5<X>1</X></K></G></CONFIGURATION>\n");
+    TIniXml ini(file);
+    QCOMPARE(ini.ReadString(QStringLiteral("G/K")), QString());
+    QCOMPARE(ini.ReadInteger(QStringLiteral("G/K"), -3), -3);
+}
+
+void TestIniXml::blanksAroundPathNames()
+{
+    TestDataDir dir;
+    const QString file = dir.writeFile(QStringLiteral("s.vqk"),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CONFIGURATION><G><K>v</K></G></CONFIGURATION>\n");
+    TIniXml ini(file);
+    QCOMPARE(ini.ReadString(QStringLiteral(" G / K ")), QStringLiteral("v"));
+    QCOMPARE(ini.ReadString(QStringLiteral("G//K")), QStringLiteral("v"));
+    QVERIFY(!ini.IsChanged());
+}
+
+void TestIniXml::writeAndReadBack()
+{
+    TestDataDir dir;
+    const QString file = dir.filePath(QStringLiteral("s.vqk"));
+    {
+        TIniXml ini(file);
+        QVERIFY(ini.WriteString(QStringLiteral("DATABASE/PATH"), QStringLiteral(" C:/db/Tarvalo.fdb ")));
+        QVERIFY(ini.WriteInteger(QStringLiteral("SCALES/ID_3/PORT_COM"), -4));
+        QVERIFY(ini.WriteBool(QStringLiteral("GENERAL/FULL"), true));
+        QVERIFY(ini.WriteString(QStringLiteral("GENERAL/TEXT"), QStringLiteral("Łódź <&>")));
+    }
+    TIniXml ini(file);
+    QCOMPARE(ini.ReadString(QStringLiteral("DATABASE/PATH")), QStringLiteral("C:/db/Tarvalo.fdb"));
+    QCOMPARE(ini.ReadInteger(QStringLiteral("SCALES/ID_3/PORT_COM"), 0), -4);
+    QVERIFY(ini.ReadBool(QStringLiteral("GENERAL/FULL")));
+    QCOMPARE(ini.ReadString(QStringLiteral("GENERAL/TEXT")), QStringLiteral("Łódź <&>"));
+    QVERIFY(TestDataDir::readFile(file).contains("<FULL>1</FULL>"));
+}
+
+void TestIniXml::floatUsesRegionalSeparator()
+{
+    TestDataDir dir;
+    const QString file = dir.filePath(QStringLiteral("s.vqk"));
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
+    {
+        TIniXml ini(file);
+        QVERIFY(ini.WriteFloat(QStringLiteral("G/F"), 12.5));
+        QCOMPARE(ini.ReadFloat(QStringLiteral("G/F")), 12.5);
+    }
+    QLocale::setDefault(previous);
+    QVERIFY(TestDataDir::readFile(file).contains("<F>12,5</F>"));
+}
+
+void TestIniXml::malformedFileThrowsAndStaysUntouched()
+{
+    TestDataDir dir;
+    const QByteArray broken = "<?xml version=\"1.0\"?>\n<CONFIGURATION><G></CONFIGURATION>";
+    const QString file = dir.writeFile(QStringLiteral("s.vqk"), broken);
+    bool thrown = false;
+    try {
+        TIniXml ini(file);
+    } catch (const TException &e) {
+        thrown = true;
+        QVERIFY(e.Message().contains(file));
+        QVERIFY(e.Message().contains(QStringLiteral("line")));
+    }
+    QVERIFY(thrown);
+    QCOMPARE(TestDataDir::readFile(file), broken);
+}
+
+void TestIniXml::saveOnFullDiskKeepsOldFile()
+{
+    TestDataDir dir;
+    const QString file = dir.filePath(QStringLiteral("s.vqk"));
+    { TIniXml ini(file); ini.WriteString(QStringLiteral("A/B"), QStringLiteral("old")); }
+    const QByteArray before = TestDataDir::readFile(file);
+    QVERIFY(before.contains("<B>old</B>"));
+
+    TIniXml ini(file);
+    ini.WriteString(QStringLiteral("A/B"), QString(4000, QLatin1Char('n')));
+    {
+        // A file-size limit makes every write past 200 bytes fail, as a full disk would.
+        FileSizeLimit limit(200);
+        QVERIFY(!ini.Save());
+    }
+    QVERIFY(!ini.ErrorString().isEmpty());
+    QCOMPARE(TestDataDir::readFile(file), before);
+    QVERIFY(ini.Save());
+    QVERIFY(TestDataDir::readFile(file).contains(QByteArray(4000, 'n')));
+}
+
+void TestIniXml::uncreatableFileIsErrorState()
+{
+    TIniXml ini(QStringLiteral("/nonexistent-folder/x/settings.vqk"));
+    QVERIFY(ini.IsError());
+    QCOMPARE(ini.ReadInteger(QStringLiteral("A/B"), 9), 9);
+    QCOMPARE(ini.ReadString(QStringLiteral("A/B")), QString());
+    QVERIFY(!ini.WriteString(QStringLiteral("A/B"), QStringLiteral("x")));
+}
+
+void TestIniXml::invalidElementNameGivesDefault()
+{
+    TestDataDir dir;
+    int reported = 0;
+    ExceptionSink::setHandler([&](const ExceptionSink::Entry &) { ++reported; });
+    TIniXml ini(dir.filePath(QStringLiteral("s.vqk")));
+    QCOMPARE(ini.ReadInteger(QStringLiteral("A/1 bad"), 4), 4);
+    QVERIFY(ini.IsError());
+    QVERIFY(!ini.WriteString(QStringLiteral("A/B"), QStringLiteral("x")));
+    ExceptionSink::setHandler({});
+    QCOMPARE(reported, 1);
+}
+
+TARVALO_TEST_MAIN(TestIniXml)
+#include "tst_inixml.moc"
