@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QWidget>
+
+// The brand picture of the splash, about and closing windows, painted from its
+// vector source so that it stays sharp at any size.
+class TBrandPicture : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TBrandPicture(QWidget *parent = nullptr);
+    QSize sizeHint() const override { return QSize(510, 345); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
