@@ -1,0 +1,295 @@
+#pragma once
+
+#include "core/uControlBind.h"
+#include "core/uItemDbBase.h"
+
+#include <QList>
+#include <QString>
+#include <memory>
+
+class TIniXml;
+
+// The station-local options of the settings file, by group. Setters store a value and
+// set their group's flag only when the value changes (texts compared as they are);
+// Save writes only the flagged groups. Settings windows bind these properties by name.
+class TItemSettings : public TBaseControlBind
+{
+    Q_OBJECT
+    // DATABASE
+    Q_PROPERTY(QString DbPath READ DbPath WRITE SetDbPath)
+    Q_PROPERTY(QString DbServer READ DbServer WRITE SetDbServer)
+    Q_PROPERTY(bool DbIsLocal READ DbIsLocal WRITE SetDbIsLocal)
+    Q_PROPERTY(bool DbIsRemote READ DbIsRemote WRITE SetDbIsRemote)
+    Q_PROPERTY(QString DbUser READ DbUser WRITE SetDbUser)
+    Q_PROPERTY(QString DbPassword READ DbPassword WRITE SetDbPassword)
+    Q_PROPERTY(QString DbLocalPassword READ DbLocalPassword WRITE SetDbLocalPassword)
+    Q_PROPERTY(bool DbIsModified READ DbIsModified WRITE SetDbIsModified)
+    Q_PROPERTY(QString DbCharSet READ DbCharSet WRITE SetDbCharSet)
+    // GENERAL
+    Q_PROPERTY(bool IsFullScreen READ IsFullScreen WRITE SetIsFullScreen)
+    Q_PROPERTY(int IdExportSeparator READ IdExportSeparator WRITE SetIdExportSeparator)
+    Q_PROPERTY(int IdLanguage READ IdLanguage WRITE SetIdLanguage)
+    Q_PROPERTY(bool IsPassw2CloseApp READ IsPassw2CloseApp WRITE SetIsPassw2CloseApp)
+    Q_PROPERTY(bool IsPassw2MinApp READ IsPassw2MinApp WRITE SetIsPassw2MinApp)
+    Q_PROPERTY(bool GeneralIsModified READ GeneralIsModified WRITE SetGeneralIsModified)
+    Q_PROPERTY(QString LastLogin READ LastLogin WRITE SetLastLogin)
+    Q_PROPERTY(bool LastLoginIsModified READ LastLoginIsModified WRITE SetLastLoginIsModified)
+    // FORM_MAIN
+    Q_PROPERTY(QString ColorSchemaName READ ColorSchemaName WRITE SetColorSchemaName)
+    Q_PROPERTY(bool MainFormIsModified READ MainFormIsModified)
+    // LICENCE
+    Q_PROPERTY(int IdLicence READ IdLicence WRITE SetIdLicence)
+    Q_PROPERTY(bool LicenceIsModified READ LicenceIsModified WRITE SetLicenceIsModified)
+    // CAMERA
+    Q_PROPERTY(int CameraWindowWidth READ CameraWindowWidth WRITE SetCameraWindowWidth)
+    Q_PROPERTY(int CameraWindowHeight READ CameraWindowHeight WRITE SetCameraWindowHeight)
+    Q_PROPERTY(int CameraWindowMode READ CameraWindowMode WRITE SetCameraWindowMode)
+    Q_PROPERTY(bool CameraWindowModeSymetric READ CameraWindowModeSymetric WRITE SetCameraWindowModeSymetric)
+    Q_PROPERTY(bool CameraWindowModeVertically READ CameraWindowModeVertically WRITE SetCameraWindowModeVertically)
+    Q_PROPERTY(bool CameraWindowModeHorizontally READ CameraWindowModeHorizontally WRITE SetCameraWindowModeHorizontally)
+    Q_PROPERTY(bool CameraMultiplex READ CameraMultiplex WRITE SetCameraMultiplex)
+    Q_PROPERTY(bool CameraIsModified READ CameraIsModified WRITE SetCameraIsModified)
+    // SERIES
+    Q_PROPERTY(int IdSeriesFormatNum READ IdSeriesFormatNum WRITE SetIdSeriesFormatNum)
+    Q_PROPERTY(bool IsSeriesAutoPrint READ IsSeriesAutoPrint WRITE SetIsSeriesAutoPrint)
+    Q_PROPERTY(bool SeriesIsModified READ SeriesIsModified WRITE SetSeriesIsModified)
+    // IO_LOGIC
+    Q_PROPERTY(bool IoIsActive READ IoIsActive WRITE SetIoIsActive)
+    Q_PROPERTY(QString IoIp READ IoIp WRITE SetIoIp)
+    Q_PROPERTY(int IoIpPort READ IoIpPort WRITE SetIoIpPort)
+    Q_PROPERTY(bool IoIsModified READ IoIsModified WRITE SetIoIsModified)
+
+public:
+    static constexpr int MainFormPosNotStored = -1000;
+    static constexpr int MainFormSizeNotStored = 0;
+
+    explicit TItemSettings(QObject *parent = nullptr);
+    ~TItemSettings() override;
+
+    // The defaults of a station that has never saved anything.
+    void SetDefaults();
+    // Every field, flags included.
+    void CopyFrom(const TItemSettings &source);
+
+    const QString &DbPath() const { return m_dbPath; }
+    const QString &DbServer() const { return m_dbServer; }
+    bool DbIsLocal() const { return m_dbIsLocal; }
+    bool DbIsRemote() const { return !m_dbIsLocal; }
+    const QString &DbUser() const { return m_dbUser; }
+    const QString &DbPassword() const { return m_dbPassword; }
+    const QString &DbLocalPassword() const { return m_dbLocalPassword; }
+    bool DbIsModified() const { return m_dbIsModified; }
+    const QString &DbCharSet() const { return m_dbCharSet; }
+    void SetDbPath(const QString &value);
+    void SetDbServer(const QString &value);
+    void SetDbIsLocal(bool value);
+    // Sets DbIsModified on every write, changed or not (the dialog's radio buttons).
+    void SetDbIsRemote(bool value);
+    void SetDbUser(const QString &value);
+    void SetDbPassword(const QString &value);
+    void SetDbLocalPassword(const QString &value);
+    void SetDbIsModified(bool value) { m_dbIsModified = value; }
+    // Filled after connecting; never stored.
+    void SetDbCharSet(const QString &value) { m_dbCharSet = value; }
+
+    bool IsFullScreen() const { return m_isFullScreen; }
+    int IdExportSeparator() const { return m_idExportSeparator; }
+    int IdLanguage() const { return m_idLanguage; }
+    bool IsPassw2CloseApp() const { return m_isPassw2CloseApp; }
+    bool IsPassw2MinApp() const { return m_isPassw2MinApp; }
+    bool GeneralIsModified() const { return m_generalIsModified; }
+    const QString &LastLogin() const { return m_lastLogin; }
+    bool LastLoginIsModified() const { return m_lastLoginIsModified; }
+    void SetIsFullScreen(bool value);
+    void SetIdExportSeparator(int value);
+    void SetIdLanguage(int value);
+    void SetIsPassw2CloseApp(bool value);
+    void SetIsPassw2MinApp(bool value);
+    void SetGeneralIsModified(bool value) { m_generalIsModified = value; }
+    void SetLastLogin(const QString &value);
+    void SetLastLoginIsModified(bool value) { m_lastLoginIsModified = value; }
+
+    const QString &ColorSchemaName() const { return m_colorSchemaName; }
+    bool MainFormIsModified() const { return m_mainFormIsModified; }
+    int MainFormPosX() const { return m_mainFormPosX; }
+    int MainFormPosY() const { return m_mainFormPosY; }
+    int MainFormSizeX() const { return m_mainFormSizeX; }
+    int MainFormSizeY() const { return m_mainFormSizeY; }
+    void SetColorSchemaName(const QString &value);
+    // Each pair sets MainFormIsModified when either number differs.
+    void SetMainFormPos(int x, int y);
+    void SetMainFormSize(int x, int y);
+    void ClearMainFormIsModified() { m_mainFormIsModified = false; }
+
+    int IdLicence() const { return m_idLicence; }
+    bool LicenceIsModified() const { return m_licenceIsModified; }
+    void SetIdLicence(int value);
+    void SetLicenceIsModified(bool value) { m_licenceIsModified = value; }
+
+    int CameraWindowWidth() const { return m_cameraWindowWidth; }
+    int CameraWindowHeight() const { return m_cameraWindowHeight; }
+    int CameraWindowMode() const { return m_cameraWindowMode; }
+    bool CameraWindowModeSymetric() const { return m_cameraWindowMode == 1; }
+    bool CameraWindowModeVertically() const { return m_cameraWindowMode == 2; }
+    bool CameraWindowModeHorizontally() const { return m_cameraWindowMode == 3; }
+    bool CameraMultiplex() const { return m_cameraMultiplex; }
+    bool CameraIsModified() const { return m_cameraIsModified; }
+    void SetCameraWindowWidth(int value);
+    void SetCameraWindowHeight(int value);
+    void SetCameraWindowMode(int value);
+    // Writing any value selects the mode of the property (three radio buttons bind them).
+    void SetCameraWindowModeSymetric(bool) { SetCameraWindowMode(1); }
+    void SetCameraWindowModeVertically(bool) { SetCameraWindowMode(2); }
+    void SetCameraWindowModeHorizontally(bool) { SetCameraWindowMode(3); }
+    void SetCameraMultiplex(bool value);
+    void SetCameraIsModified(bool value) { m_cameraIsModified = value; }
+
+    int IdSeriesFormatNum() const { return m_idSeriesFormatNum; }
+    bool IsSeriesAutoPrint() const { return m_isSeriesAutoPrint; }
+    bool SeriesIsModified() const { return m_seriesIsModified; }
+    void SetIdSeriesFormatNum(int value);
+    void SetIsSeriesAutoPrint(bool value);
+    void SetSeriesIsModified(bool value) { m_seriesIsModified = value; }
+
+    bool IoIsActive() const { return m_ioIsActive; }
+    const QString &IoIp() const { return m_ioIp; }
+    int IoIpPort() const { return m_ioIpPort; }
+    bool IoIsModified() const { return m_ioIsModified; }
+    void SetIoIsActive(bool value);
+    void SetIoIp(const QString &value);
+    void SetIoIpPort(int value);
+    void SetIoIsModified(bool value) { m_ioIsModified = value; }
+
+    // True when any group that Save writes is flagged.
+    bool HasModifiedGroups() const;
+
+private:
+    template<typename T>
+    static void change(T &field, const T &value, bool &flag)
+    {
+        if (field == value)
+            return;
+        field = value;
+        flag = true;
+    }
+
+    QString m_dbPath;
+    QString m_dbServer;
+    bool m_dbIsLocal = true;
+    QString m_dbUser;
+    QString m_dbPassword;
+    QString m_dbLocalPassword;
+    bool m_dbIsModified = false;
+    QString m_dbCharSet;
+
+    bool m_isFullScreen = false;
+    int m_idExportSeparator = 1;
+    int m_idLanguage = 2;
+    bool m_isPassw2CloseApp = false;
+    bool m_isPassw2MinApp = false;
+    bool m_generalIsModified = false;
+    QString m_lastLogin;
+    bool m_lastLoginIsModified = false;
+
+    QString m_colorSchemaName;
+    bool m_mainFormIsModified = false;
+    int m_mainFormPosX = MainFormPosNotStored;
+    int m_mainFormPosY = MainFormPosNotStored;
+    int m_mainFormSizeX = MainFormSizeNotStored;
+    int m_mainFormSizeY = MainFormSizeNotStored;
+
+    int m_idLicence = 0;
+    bool m_licenceIsModified = false;
+
+    int m_cameraWindowWidth = 0;
+    int m_cameraWindowHeight = 0;
+    int m_cameraWindowMode = 0;
+    bool m_cameraMultiplex = false;
+    bool m_cameraIsModified = false;
+
+    int m_idSeriesFormatNum = 0;
+    bool m_isSeriesAutoPrint = false;
+    bool m_seriesIsModified = false;
+
+    bool m_ioIsActive = false;
+    QString m_ioIp;
+    int m_ioIpPort = 0;
+    bool m_ioIsModified = false;
+};
+
+// The station settings of this process: Current is in force, Edit is the settings
+// dialog's working copy. Also owns the option lists of the settings windows.
+//
+// The groups SCALES, CAMERAS and TERMINALS of the same file belong to their own
+// managers; they read FileName() here and follow FileNameChanged.
+class TManagerSettings : public QObject
+{
+    Q_OBJECT
+public:
+    // Key of the local database password within the DATABASE group.
+    static inline const QString KeyDbLocalPassword = QStringLiteral("DATABASE/LOCAL_PASSWORD");
+    static inline const QString DefaultDbLocalPassword = QStringLiteral("quiblonde");
+    static inline const QString DefaultColorSchemaName = QStringLiteral("Blue");
+
+    static TManagerSettings *GetInstance();
+    static void ReleaseInstance();
+    ~TManagerSettings() override;
+
+    const QString &FileName() const { return m_fileName; }
+    void SetFileName(const QString &path);
+
+    TItemSettings *Current() const { return m_current.get(); }
+    TItemSettings *Edit() const { return m_edit.get(); }
+
+    // Reads the file into Current. Nothing happens when the file is missing. A file
+    // that cannot be read keeps the values read until then and gives false with
+    // LastError(); the error also goes to the exception log.
+    bool Load();
+    // Writes the flagged groups of Edit, then makes Current a copy of Edit. Success is
+    // false with Msg when the file is missing or could not be written; the flags of
+    // Edit then stay set and Current keeps its values, so nothing the user entered is lost.
+    TResultRec Save();
+    bool SaveMainFormGeometry();
+    bool SaveLastLogin();
+    QString LastError() const { return m_lastError; }
+
+    void CopyCurrentToEdit();
+    void CopyEditToCurrent();
+
+    void BuildOptionLists();
+    const QList<TItemDBBase *> &ComponentSizes() const { return m_componentSizes; }
+    const QList<TItemDBBase *> &ExportSeparators() const { return m_exportSeparators; }
+    const QList<TItemDBBase *> &ReceiptSizes() const { return m_receiptSizes; }
+    const QList<TItemDBBase *> &Roundings() const { return m_roundings; }
+    const QList<TItemDBBase *> &CameraResolutions() const { return m_cameraResolutions; }
+    const QList<TItemDBBase *> &ReceiptPrinters() const { return m_receiptPrinters; }
+    const QList<TItemDBBase *> &SeriesFormats() const { return m_seriesFormats; }
+
+    // "," for IdExportSeparator 2, else ";".
+    QString GetExportSeparator() const;
+    // The item at the index, nullptr outside 0..57.
+    TItemDBBase *GetCameraResolution(int index) const;
+
+signals:
+    void FileNameChanged(const QString &path);
+
+private:
+    TManagerSettings();
+    void loadValues(TIniXml &ini);
+    void writeGroups(TIniXml &ini, TItemSettings &from);
+
+    static void fillList(QList<TItemDBBase *> &list, QObject *owner,
+                         const QList<std::pair<int, QString>> &items);
+
+    QString m_fileName;
+    QString m_lastError;
+    std::unique_ptr<TItemSettings> m_current;
+    std::unique_ptr<TItemSettings> m_edit;
+    QList<TItemDBBase *> m_componentSizes;
+    QList<TItemDBBase *> m_exportSeparators;
+    QList<TItemDBBase *> m_receiptSizes;
+    QList<TItemDBBase *> m_roundings;
+    QList<TItemDBBase *> m_cameraResolutions;
+    QList<TItemDBBase *> m_receiptPrinters;
+    QList<TItemDBBase *> m_seriesFormats;
+};
