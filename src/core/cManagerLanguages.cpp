@@ -1,0 +1,69 @@
+#include "core/cManagerLanguages.h"
+
+#include "core/uItemDbBase.h"
+#include "platform/language.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTextStream>
+
+namespace {
+TManagerLanguages *g_instance = nullptr;
+}
+
+TManagerLanguages *TManagerLanguages::GetInstance()
+{
+    if (!g_instance)
+        g_instance = new TManagerLanguages();
+    return g_instance;
+}
+
+void TManagerLanguages::ReleaseInstance()
+{
+    delete g_instance;
+    g_instance = nullptr;
+}
+
+TManagerLanguages::TManagerLanguages()
+{
+    m_defaultLanguageId = LanguageDispatcher::English;
+    for (int id = 1; id <= LanguageDispatcher::LanguageCount; ++id) {
+        auto *item = new TItemDBBase(this);
+        item->SetID(id);
+        item->SetName(LanguageDispatcher::languageName(id));
+        item->SetIsModified(false);
+        m_languages.append(item);
+    }
+    m_defaultLanguageId = DefaultLanguageFromFile(LanguageFilePath());
+}
+
+TManagerLanguages::~TManagerLanguages() = default;
+
+QString TManagerLanguages::LanguageFilePath()
+{
+    // The data folder as the rest of the program maps it: TARVALO_DATA_DIR when set
+    // (tests, machine-wide installs), else the shared application-data folder.
+    QString dataDir = qEnvironmentVariable("TARVALO_DATA_DIR");
+    if (dataDir.isEmpty()) {
+        dataDir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                  + QStringLiteral("/Dovrel/Dovrel Tarvalo");
+    }
+    return QDir(dataDir).filePath(QStringLiteral("database/db_lang.vqk"));
+}
+
+int TManagerLanguages::DefaultLanguageFromFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return LanguageDispatcher::English;
+    QTextStream in(&file); // skips a byte-order mark, as a file saved by a text editor may carry one
+    const QString code = in.readLine().trimmed().toUpper();
+    if (code == QLatin1String("PL"))
+        return LanguageDispatcher::Polish;
+    if (code == QLatin1String("EN"))
+        return LanguageDispatcher::English;
+    if (code == QLatin1String("DE"))
+        return LanguageDispatcher::German;
+    return LanguageDispatcher::English;
+}
