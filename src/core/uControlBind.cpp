@@ -2,6 +2,7 @@
 
 #include "platform/exceptionsink.h"
 #include "platform/nullabledatetimeedit.h"
+#include "platform/rtfcodec.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,7 +11,9 @@
 #include <QMetaProperty>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
+#include <QTextEdit>
 
 namespace {
 QVariant propertyValue(const QObject *object, const QString &name)
@@ -150,6 +153,8 @@ QMetaObject::Connection TBaseControlBind::connectChange(QWidget *control, const 
         return QObject::connect(w, &QRadioButton::toggled, context, slot);
     if (auto *w = qobject_cast<QPlainTextEdit *>(control))
         return QObject::connect(w, &QPlainTextEdit::textChanged, context, slot);
+    if (auto *w = qobject_cast<QTextEdit *>(control))
+        return QObject::connect(w, &QTextEdit::textChanged, context, slot);
     return {};
 }
 
@@ -173,6 +178,8 @@ QVariant TBaseControlBind::readControl(QWidget *control)
         return w->isChecked();
     if (auto *w = qobject_cast<QPlainTextEdit *>(control))
         return w->toPlainText();
+    if (auto *w = qobject_cast<QTextEdit *>(control))
+        return RtfCodec::write(w->document());
     return QVariant();
 }
 
@@ -202,5 +209,13 @@ void TBaseControlBind::writeControl(QWidget *control, const QVariant &value)
     } else if (auto *w = qobject_cast<QPlainTextEdit *>(control)) {
         if (!w->isReadOnly())
             w->setPlainText(value.toString());
+    } else if (auto *w = qobject_cast<QTextEdit *>(control)) {
+        // Loading is not an edit: the text read back would differ from the stored
+        // RTF in form only and mark the item modified.
+        const QSignalBlocker blocker(w);
+        if (value.isNull() || !value.isValid())
+            w->clear();
+        else
+            RtfCodec::read(value.toString(), w->document());
     }
 }

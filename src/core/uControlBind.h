@@ -21,6 +21,8 @@ class QWidget;
 //                                 an item without it has no object
 //   QCheckBox, QRadioButton       checked state
 //   QPlainTextEdit                plain text
+//   QTextEdit                     formatted text as RTF; a Null value clears it, plain
+//                                 text is shown as it is
 // Any other widget is ignored.
 class TBaseControlBind : public QObject
 {

@@ -1,6 +1,7 @@
 #include "core/uItemDbBase.h"
 #include "platform/exceptionsink.h"
 #include "platform/nullabledatetimeedit.h"
+#include "platform/rtfcodec.h"
 #include "support/testmain.h"
 
 #include <QCheckBox>
@@ -12,6 +13,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QTest>
 
 // An item with one property of each kind that windows bind.
@@ -59,6 +61,9 @@ private slots:
     void unbindUnknownControlChangesNothing();
     void textInNumberFieldGoesToHandler();
     void otherWidgetsAreIgnored();
+    void richTextShowsFormatted();
+    void richTextUserEditStoresRtf();
+    void richTextBindDoesNotModify();
 };
 
 static QWidget *makeWidget(const QString &kind)
@@ -71,6 +76,7 @@ static QWidget *makeWidget(const QString &kind)
     if (kind == "check") return new QCheckBox;
     if (kind == "radio") return new QRadioButton;
     if (kind == "plain") return new QPlainTextEdit;
+    if (kind == "rich") return new QTextEdit;
     return nullptr;
 }
 
@@ -84,6 +90,7 @@ static QString shown(QWidget *w)
     if (auto *x = qobject_cast<QCheckBox *>(w)) return x->isChecked() ? "checked" : "clear";
     if (auto *x = qobject_cast<QRadioButton *>(w)) return x->isChecked() ? "checked" : "clear";
     if (auto *x = qobject_cast<QPlainTextEdit *>(w)) return x->toPlainText();
+    if (auto *x = qobject_cast<QTextEdit *>(w)) return x->toPlainText();
     return QString();
 }
 
@@ -107,6 +114,11 @@ void TestControlBind::writeShows_data()
     QTest::addRow("check false text") << "check" << "Active" << QVariant("false") << "clear";
     QTest::addRow("radio") << "radio" << "Active" << QVariant(true) << "checked";
     QTest::addRow("plain") << "plain" << "Note" << QVariant("line 1\nline 2") << "line 1\nline 2";
+    QTest::addRow("rich rtf") << "rich" << "Note" << QVariant("{\\rtf1 line {\\b 1}\\par line 2\\par}")
+                              << "line 1\nline 2";
+    QTest::addRow("rich plain text") << "rich" << "Note" << QVariant("not {rtf}") << "not {rtf}";
+    QTest::addRow("rich null clears") << "rich" << "Note" << QVariant() << "";
+    QTest::addRow("rich empty clears") << "rich" << "Note" << QVariant("") << "";
 }
 
 void TestControlBind::writeShows()
@@ -122,6 +134,8 @@ void TestControlBind::writeShows()
         if (auto *c = qobject_cast<QAbstractButton *>(w.get()))
             c->setChecked(expected != "checked");
     }
+    if (auto *rich = qobject_cast<QTextEdit *>(w.get()))
+        rich->setPlainText(QStringLiteral("shown before"));
     item.Bind(w.get(), property);
     item.SetControlValue(property, value);
     QCOMPARE(shown(w.get()), expected);
@@ -284,6 +298,59 @@ void TestControlBind::otherWidgetsAreIgnored()
     item.Bind(&tabs, QStringLiteral("Name"));
     item.SetControlValue(QStringLiteral("Name"), QStringLiteral("x"));
     QCOMPARE(item.Name(), QString());
+}
+
+void TestControlBind::richTextShowsFormatted()
+{
+    TBoundItem item;
+    item.SetNote(QStringLiteral("{\\rtf1 \\pard\\qc normal {\\b bold}\\par}"));
+    QTextEdit edit;
+    item.Bind(&edit, QStringLiteral("Note"));
+    QCOMPARE(edit.toPlainText(), QStringLiteral("normal bold"));
+    QTextCursor c(edit.document());
+    c.setPosition(9);
+    QCOMPARE(c.charFormat().fontWeight(), int(QFont::Bold));
+    QVERIFY(c.blockFormat().alignment() & Qt::AlignHCenter);
+}
+
+void TestControlBind::richTextUserEditStoresRtf()
+{
+    TBoundItem item;
+    item.SetNote(QStringLiteral("{\\rtf1 {\\b Load}\\par}"));
+    item.SetIsModified(false);
+    QTextEdit edit;
+    item.Bind(&edit, QStringLiteral("Note"));
+    QSignalSpy spy(&item, &TBaseControlBind::OnChangeProperty);
+    edit.show();
+    edit.moveCursor(QTextCursor::End);
+    QTest::keyClicks(&edit, "ed");
+    QVERIFY(RtfCodec::isRtf(item.Note()));
+    QCOMPARE(RtfCodec::toPlainLines(item.Note()), QStringList{QStringLiteral("Loaded")});
+    // The typed letters take the bold of the text they follow; the stored RTF keeps it.
+    QTextDocument stored;
+    RtfCodec::read(item.Note(), &stored);
+    QTextCursor c(&stored);
+    c.setPosition(6);
+    QCOMPARE(c.charFormat().fontWeight(), int(QFont::Bold));
+    QVERIFY(item.IsModified());
+    QVERIFY(spy.count() >= 1);
+    QCOMPARE(spy.last().at(0).toString(), QStringLiteral("Note"));
+}
+
+void TestControlBind::richTextBindDoesNotModify()
+{
+    TBoundItem item;
+    const QString stored = QStringLiteral("{\\rtf1\\ansi\\deff0 {\\fonttbl{\\f0 Arial;}}text\\par}");
+    item.SetNote(stored);
+    item.SetIsModified(false);
+    QTextEdit edit;
+    QSignalSpy spy(&item, &TBaseControlBind::OnChangeProperty);
+    item.Bind(&edit, QStringLiteral("Note"));
+    item.SetControlValue(QStringLiteral("Note"), stored);
+    QCOMPARE(edit.toPlainText(), QStringLiteral("text"));
+    QCOMPARE(item.Note(), stored);
+    QVERIFY(!item.IsModified());
+    QCOMPARE(spy.count(), 0);
 }
 
 TARVALO_TEST_MAIN(TestControlBind)

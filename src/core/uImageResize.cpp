@@ -1,0 +1,78 @@
+#include "core/uImageResize.h"
+
+#include "platform/exceptionsink.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cmath>
+
+TImageResizeResult THelperImage::ResizeImage(const TImageResizeInfo &info)
+{
+    QImageReader reader(info.SourceFile);
+    QImage image;
+    if (!reader.read(&image))
+        throw TException(QStringLiteral("Cannot load the picture %1: %2").arg(info.SourceFile, reader.errorString()),
+                         QStringLiteral("EInvalidGraphic"));
+    image = image.convertToFormat(QImage::Format_RGB32);
+
+    const int w = image.width();
+    const int h = image.height();
+    if (info.Fit && (w > info.MaxWidth || h > info.MaxHeight)) {
+        // Single precision factor, sizes rounded half to even, as thumbnails always were.
+        const float factor = std::min(float(info.MaxWidth) / float(w), float(info.MaxHeight) / float(h));
+        // A very thin picture still keeps one pixel in each direction.
+        const int newWidth = std::max(1, int(std::nearbyint(double(w) * double(factor))));
+        const int newHeight = std::max(1, int(std::nearbyint(double(h) * double(factor))));
+        image = image.scaled(newWidth, newHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        if (!writer.write(image))
+            throw TException(QStringLiteral("Cannot make a JPEG picture: %1").arg(writer.errorString()),
+                             QStringLiteral("EInvalidGraphic"));
+    }
+
+    if (!info.TargetFile.isEmpty()) {
+        QSaveFile file(info.TargetFile);
+        if (!file.open(QIODevice::WriteOnly) || file.write(jpeg) != jpeg.size() || !file.commit())
+            throw TException(QStringLiteral("Cannot write the picture %1: %2").arg(info.TargetFile, file.errorString()),
+                             QStringLiteral("EWriteError"));
+    }
+    if (info.TargetStream) {
+        if (info.TargetStream->write(jpeg) != jpeg.size())
+            throw TException(QStringLiteral("Cannot write the picture: %1").arg(info.TargetStream->errorString()),
+                             QStringLiteral("EWriteError"));
+    }
+
+    TImageResizeResult result;
+    result.Width = image.width();
+    result.Height = image.height();
+    return result;
+}
+
+qint64 THelperImage::MakeThumbnail(const QString &imageFile, QIODevice *stream)
+{
+    if (!QFileInfo::exists(imageFile))
+        return 0;
+    TImageResizeInfo info;
+    info.SourceFile = imageFile;
+    info.Fit = true;
+    info.MaxWidth = 100;
+    info.MaxHeight = 75;
+    info.TargetStream = stream;
+    ResizeImage(info);
+    if (!stream)
+        return 0;
+    stream->seek(0);
+    return stream->size();
+}
