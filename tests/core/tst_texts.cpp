@@ -104,7 +104,7 @@ QStringList expectedKeys()
 }
 
 // The terminal texts carry no German (German shows Polish), except two.
-[[maybe_unused]] bool isTerminalKeyWithoutGerman(const QString &key)
+bool isTerminalKeyWithoutGerman(const QString &key)
 {
     static const QStringList prefixes = {
         QStringLiteral("strtxtFormAutomat_"),        QStringLiteral("strtxtFormTerminalConfig_"),
@@ -177,6 +177,7 @@ private slots:
 
     void tableHoldsExactlyTheKeys();
     void everyKeyHasEnglish();
+    void everyKeyHasFourTexts();
     void placeholdersMatchAcrossLanguages();
     void boxCaptionsEndWithEllipsis();
     void updateStringsFollowsTheActiveLanguage_data();
@@ -236,6 +237,25 @@ void TestTexts::everyKeyHasEnglish()
             empty.append(key);
     }
     QVERIFY2(empty.isEmpty(), qPrintable(empty.join(QLatin1Char(' '))));
+}
+
+void TestTexts::everyKeyHasFourTexts()
+{
+    QStringList wrong;
+    int withoutGerman = 0;
+    for (const QString &key : TFormResources::Keys()) {
+        for (int lang = 1; lang <= LanguageDispatcher::LanguageCount; ++lang) {
+            const bool empty = TFormResources::StoredText(key, lang).trimmed().isEmpty();
+            // The terminal texts have no German and show Polish; every other text is there.
+            const bool gap = lang == LanguageDispatcher::German && isTerminalKeyWithoutGerman(key);
+            if (empty != gap)
+                wrong.append(key + QLatin1Char('/') + LanguageDispatcher::languageName(lang));
+            if (gap && empty)
+                ++withoutGerman;
+        }
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char(' '))));
+    QCOMPARE(withoutGerman, 41);
 }
 
 void TestTexts::placeholdersMatchAcrossLanguages()
