@@ -1,11 +1,10 @@
 #include "core/cManagerLanguages.h"
 
+#include "core/uHelpFunctions.h"
 #include "core/uItemDbBase.h"
 #include "platform/language.h"
 
-#include <QDir>
 #include <QFile>
-#include <QStandardPaths>
 #include <QTextStream>
 
 namespace {
@@ -42,14 +41,7 @@ TManagerLanguages::~TManagerLanguages() = default;
 
 QString TManagerLanguages::LanguageFilePath()
 {
-    // The data folder as the rest of the program maps it: TARVALO_DATA_DIR when set
-    // (tests, machine-wide installs), else the shared application-data folder.
-    QString dataDir = qEnvironmentVariable("TARVALO_DATA_DIR");
-    if (dataDir.isEmpty()) {
-        dataDir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-                  + QStringLiteral("/Dovrel/Dovrel Tarvalo");
-    }
-    return QDir(dataDir).filePath(QStringLiteral("database/db_lang.vqk"));
+    return THelpFunctions::GetLanguageFilePath();
 }
 
 int TManagerLanguages::DefaultLanguageFromFile(const QString &path)

@@ -21,8 +21,7 @@ public:
     const QList<TItemDBBase *> &Languages() const { return m_languages; }
     int DefaultLanguageId() const { return m_defaultLanguageId; }
 
-    // The language file's place: TARVALO_DATA_DIR (or the station's data folder)
-    // + "database/db_lang.vqk".
+    // The language file's place (the data folder's database folder + "db_lang.vqk").
     static QString LanguageFilePath();
     // The default language id that a language file gives (2 when it is missing).
     static int DefaultLanguageFromFile(const QString &path);
