@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// Raw print jobs through CUPS: the bytes reach the printer unchanged (dot-matrix
+// tickets with their escape commands). The CUPS server is the one libcups finds
+// (CUPS_SERVER, client.conf, the local scheduler).
+namespace RawPrinter {
+
+// The default destination, empty when none is set.
+QString defaultPrinter();
+
+// The names of all destinations.
+QStringList printers();
+
+// Sends data as one raw job named title to printerName (empty: the default
+// destination). False with *error filled when there is no such printer, no default
+// printer, or CUPS refuses the job; *jobId gets the job's id on success.
+bool send(const QString &printerName, const QByteArray &data, const QString &title,
+          QString *error = nullptr, int *jobId = nullptr);
+
+} // namespace RawPrinter

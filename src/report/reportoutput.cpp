@@ -1,0 +1,147 @@
+#include "report/reportoutput.h"
+
+#include "platform/rawprinter.h"
+#include "report/reportrenderer.h"
+#include "report/reporttexts.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QSaveFile>
+
+namespace {
+
+bool setError(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+// Draws all pages on a paged device whose page layout is set before each page.
+template <class Device> bool drawPages(const PreparedReport &report, Device &device, QString *error,
+                                       const QString &target)
+{
+    if (report.isEmpty())
+        return setError(error, ReportTexts::text("errNoPages"));
+    device.setPageLayout(report.pages.first().pageLayout());
+    QPainter painter;
+    if (!painter.begin(&device))
+        return setError(error, ReportTexts::text("errPrintFailed").arg(target));
+    for (int i = 0; i < report.pages.size(); ++i) {
+        const PreparedPage &page = report.pages.at(i);
+        if (i > 0) {
+            device.setPageLayout(page.pageLayout());
+            if (!device.newPage()) {
+                painter.end();
+                return setError(error, ReportTexts::text("errPrintFailed").arg(target));
+            }
+        }
+        ReportRenderer::renderPage(painter, page, device.logicalDpiY() / 25.4);
+    }
+    return painter.end() || setError(error, ReportTexts::text("errPrintFailed").arg(target));
+}
+
+} // namespace
+
+namespace ReportOutput {
+
+bool exportPdf(const PreparedReport &report, const QString &fileName, QString *error)
+{
+    if (report.isEmpty())
+        return setError(error, ReportTexts::text("errNoPages"));
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return setError(error, ReportTexts::text("errFileWrite").arg(fileName, file.errorString()));
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(600);
+        writer.setCreator(QStringLiteral("Tarvalo"));
+        writer.setTitle(report.title);
+        if (!drawPages(report, writer, error, fileName)) {
+            file.cancelWriting();
+            return false;
+        }
+    }
+    if (!file.commit())
+        return setError(error, ReportTexts::text("errFileWrite").arg(fileName, file.errorString()));
+    return true;
+}
+
+bool exportPng(const PreparedReport &report, const QString &fileName, int dpi, QStringList *written,
+               QString *error)
+{
+    if (written)
+        written->clear();
+    if (report.isEmpty())
+        return setError(error, ReportTexts::text("errNoPages"));
+    const QFileInfo info(fileName);
+    for (int i = 0; i < report.pages.size(); ++i) {
+        QString name = fileName;
+        if (report.pages.size() > 1) {
+            const QString suffix = info.suffix().isEmpty() ? QStringLiteral("png") : info.suffix();
+            name = info.dir().filePath(info.completeBaseName() + QStringLiteral("_%1.").arg(i + 1) + suffix);
+        }
+        const QImage image = ReportRenderer::pageImage(report.pages.at(i), qBound(10, dpi, 1200));
+        QSaveFile file(name);
+        if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit())
+            return setError(error, ReportTexts::text("errFileWrite").arg(name, file.errorString()));
+        if (written)
+            written->append(name);
+    }
+    return true;
+}
+
+bool dotMatrixBytes(const PreparedReport &report, const ReportPrintOptions &options, QByteArray &out,
+                    QString *error)
+{
+    QByteArray one;
+    if (!ReportTextExport::exportReport(report, options.text, one, error))
+        return false;
+    out.clear();
+    for (int i = 0; i < qMax(1, options.copies); ++i)
+        out += one;
+    return true;
+}
+
+bool print(const PreparedReport &report, const ReportPrintOptions &options, QString *error)
+{
+    if (report.isEmpty())
+        return setError(error, ReportTexts::text("errNoPages"));
+    if (options.dotMatrix) {
+        QByteArray bytes;
+        if (!dotMatrixBytes(report, options, bytes, error))
+            return false;
+        QString printer = options.printerName.trimmed();
+        if (printer.isEmpty()) {
+            printer = RawPrinter::defaultPrinter();
+            if (printer.isEmpty())
+                return setError(error, ReportTexts::text("errNoDefaultPrinter"));
+        }
+        QString message;
+        if (!RawPrinter::send(printer, bytes, report.title, &message))
+            return setError(error, ReportTexts::text("errRawPrint").arg(printer, message));
+        return true;
+    }
+
+    QPrinterInfo info;
+    if (options.printerName.trimmed().isEmpty()) {
+        info = QPrinterInfo::defaultPrinter();
+        if (info.isNull())
+            return setError(error, ReportTexts::text("errNoDefaultPrinter"));
+    } else {
+        info = QPrinterInfo::printerInfo(options.printerName.trimmed());
+        if (info.isNull())
+            return setError(error, ReportTexts::text("errNoPrinter").arg(options.printerName.trimmed()));
+    }
+    QPrinter printer(info, QPrinter::HighResolution);
+    printer.setFullPage(true);
+    printer.setCopyCount(qMax(1, options.copies));
+    printer.setDocName(report.title.isEmpty() ? QStringLiteral("Report") : report.title);
+    return drawPages(report, printer, error, info.printerName());
+}
+
+} // namespace ReportOutput

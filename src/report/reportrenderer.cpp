@@ -1,0 +1,238 @@
+#include "report/reportrenderer.h"
+
+#include "report/reporttextgrid.h"
+
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QPainter>
+
+namespace {
+
+constexpr double MeasureDpi = 300.0;
+
+int textFlags(const PreparedItem &item)
+{
+    int flags = 0;
+    switch (item.hAlign) {
+    case ReportMemo::Left:
+        flags |= Qt::AlignLeft;
+        break;
+    case ReportMemo::Center:
+        flags |= Qt::AlignHCenter;
+        break;
+    case ReportMemo::Right:
+        flags |= Qt::AlignRight;
+        break;
+    }
+    switch (item.vAlign) {
+    case ReportMemo::Top:
+        flags |= Qt::AlignTop;
+        break;
+    case ReportMemo::Middle:
+        flags |= Qt::AlignVCenter;
+        break;
+    case ReportMemo::Bottom:
+        flags |= Qt::AlignBottom;
+        break;
+    }
+    if (item.wordWrap)
+        flags |= Qt::TextWordWrap;
+    return flags;
+}
+
+QPen penFor(const QColor &color, double widthMm, double pxPerMm)
+{
+    QPen pen(color);
+    pen.setWidthF(qMax(1.0, widthMm * pxPerMm));
+    pen.setCapStyle(Qt::FlatCap);
+    return pen;
+}
+
+void drawTextItem(QPainter &p, const PreparedItem &item, double k)
+{
+    const QRectF r(item.rect.left() * k, item.rect.top() * k, item.rect.width() * k, item.rect.height() * k);
+    if (item.fillColor.isValid())
+        p.fillRect(r, item.fillColor);
+    if (!item.text.isEmpty()) {
+        p.save();
+        p.setClipRect(r);
+        p.setFont(item.font);
+        p.setPen(item.textColor);
+        const QRectF inner = r.adjusted(ReportRenderer::TextPaddingXMm * k, ReportRenderer::TextPaddingYMm * k,
+                                        -ReportRenderer::TextPaddingXMm * k, -ReportRenderer::TextPaddingYMm * k);
+        p.drawText(inner, textFlags(item), item.text);
+        p.restore();
+    }
+    if (item.frameSides) {
+        p.save();
+        p.setPen(penFor(item.frameColor, item.frameWidth, k));
+        if (item.frameSides & PreparedItem::FrameLeft)
+            p.drawLine(r.topLeft(), r.bottomLeft());
+        if (item.frameSides & PreparedItem::FrameTop)
+            p.drawLine(r.topLeft(), r.topRight());
+        if (item.frameSides & PreparedItem::FrameRight)
+            p.drawLine(r.topRight(), r.bottomRight());
+        if (item.frameSides & PreparedItem::FrameBottom)
+            p.drawLine(r.bottomLeft(), r.bottomRight());
+        p.restore();
+    }
+}
+
+void drawPictureItem(QPainter &p, const PreparedItem &item, double k)
+{
+    if (item.image.isNull())
+        return;
+    const QRectF r(item.rect.left() * k, item.rect.top() * k, item.rect.width() * k, item.rect.height() * k);
+    QRectF target = r;
+    const QSizeF imageSize = item.image.size();
+    if (item.sizeMode == ReportPicture::KeepAspect) {
+        const QSizeF scaled = imageSize.scaled(r.size(), Qt::KeepAspectRatio);
+        target = QRectF(r.left() + (r.width() - scaled.width()) / 2, r.top() + (r.height() - scaled.height()) / 2,
+                        scaled.width(), scaled.height());
+    } else if (item.sizeMode == ReportPicture::Center) {
+        // The picture's own size at 96 dots per inch, centred and clipped.
+        const double mmPerPx = 25.4 / 96.0;
+        const QSizeF natural(imageSize.width() * mmPerPx * k, imageSize.height() * mmPerPx * k);
+        target = QRectF(r.center().x() - natural.width() / 2, r.center().y() - natural.height() / 2,
+                        natural.width(), natural.height());
+    }
+    p.save();
+    p.setClipRect(r);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(target, item.image);
+    p.restore();
+}
+
+void renderGraphic(QPainter &p, const PreparedPage &page, double k)
+{
+    for (const PreparedItem &item : page.items) {
+        switch (item.type) {
+        case PreparedItem::Text:
+            drawTextItem(p, item, k);
+            break;
+        case PreparedItem::Picture:
+            drawPictureItem(p, item, k);
+            break;
+        case PreparedItem::Line:
+            p.save();
+            p.setPen(penFor(item.lineColor, item.lineWidth, k));
+            p.drawLine(item.rect.topLeft() * k, item.rect.bottomRight() * k);
+            p.restore();
+            break;
+        case PreparedItem::Rect: {
+            const QRectF r(item.rect.left() * k, item.rect.top() * k, item.rect.width() * k, item.rect.height() * k);
+            p.save();
+            p.setPen(penFor(item.lineColor, item.lineWidth, k));
+            p.setBrush(item.fillColor.isValid() ? QBrush(item.fillColor) : QBrush(Qt::NoBrush));
+            p.drawRect(r);
+            p.restore();
+            break;
+        }
+        }
+    }
+}
+
+// A text page: each character in its cell, frames as lines through the cells.
+void renderText(QPainter &p, const PreparedPage &page, double k)
+{
+    const ReportTextGrid grid = ReportTextGrid::fromPage(page);
+    const double cw = ReportPage::CellWidthMm * k;
+    const double ch = ReportPage::CellHeightMm * k;
+    QFont base(QStringLiteral("DejaVu Sans Mono"));
+    base.setStyleHint(QFont::TypeWriter);
+    base.setPointSizeF(10);
+    QPen linePen(Qt::black);
+    linePen.setWidthF(qMax(1.0, 0.2 * k));
+    for (int row = 0; row < grid.rows(); ++row) {
+        for (int col = 0; col < grid.columns(); ++col) {
+            const ReportTextGrid::Cell &cell = grid.cell(col, row);
+            const QRectF r(col * cw, row * ch, cw, ch);
+            if (cell.ch != QLatin1Char(' ') || (cell.style & ReportTextGrid::Underline)) {
+                QFont f = base;
+                f.setBold(cell.style & ReportTextGrid::Bold);
+                f.setItalic(cell.style & ReportTextGrid::Italic);
+                f.setUnderline(cell.style & ReportTextGrid::Underline);
+                p.setFont(f);
+                p.setPen(Qt::black);
+                p.drawText(r, Qt::AlignCenter, QString(cell.ch));
+            } else if (cell.lines) {
+                p.save();
+                p.setPen(linePen);
+                const QPointF c = r.center();
+                if (cell.lines & ReportTextGrid::Left)
+                    p.drawLine(c, QPointF(r.left(), c.y()));
+                if (cell.lines & ReportTextGrid::Right)
+                    p.drawLine(c, QPointF(r.right(), c.y()));
+                if (cell.lines & ReportTextGrid::Up)
+                    p.drawLine(c, QPointF(c.x(), r.top()));
+                if (cell.lines & ReportTextGrid::Down)
+                    p.drawLine(c, QPointF(c.x(), r.bottom()));
+                p.restore();
+            }
+        }
+    }
+}
+
+} // namespace
+
+namespace ReportRenderer {
+
+void renderPage(QPainter &painter, const PreparedPage &page, double pixelsPerMm)
+{
+    painter.save();
+    // Work in the device's own units so that point-sized fonts come out right, and
+    // scale to the asked size.
+    const QPaintDevice *device = painter.device();
+    const double deviceDpi = device ? device->logicalDpiY() : 96.0;
+    const double k = deviceDpi / 25.4;
+    const double zoom = pixelsPerMm / k;
+    painter.scale(zoom, zoom);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const QRectF paper(0, 0, page.paperSizeMm.width() * k, page.paperSizeMm.height() * k);
+    painter.fillRect(paper, Qt::white);
+    painter.setClipRect(paper);
+    if (page.mode == ReportPage::Text)
+        renderText(painter, page, k);
+    else
+        renderGraphic(painter, page, k);
+    painter.restore();
+}
+
+QImage pageImage(const PreparedPage &page, double dpi)
+{
+    const double pxPerMm = dpi / 25.4;
+    const QSize size(qMax(1, qRound(page.paperSizeMm.width() * pxPerMm)),
+                     qMax(1, qRound(page.paperSizeMm.height() * pxPerMm)));
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    const int dotsPerMeter = qRound(dpi / 0.0254);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    renderPage(painter, page, pxPerMm);
+    painter.end();
+    return image;
+}
+
+double textHeightMm(const QFont &font, const QString &text, double widthMm, bool wordWrap)
+{
+    static QImage reference = [] {
+        QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
+        const int dotsPerMeter = qRound(MeasureDpi / 0.0254);
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+        return image;
+    }();
+    const double pxPerMm = MeasureDpi / 25.4;
+    const double width = qMax(1.0, (widthMm - 2 * TextPaddingXMm) * pxPerMm);
+    if (text.isEmpty())
+        return 2 * TextPaddingYMm;
+    QFontMetricsF metrics(font, &reference);
+    const QRectF bounds = metrics.boundingRect(QRectF(0, 0, width, 1e7),
+                                               Qt::AlignLeft | Qt::AlignTop | (wordWrap ? Qt::TextWordWrap : 0),
+                                               text);
+    return bounds.height() / pxPerMm + 2 * TextPaddingYMm;
+}
+
+} // namespace ReportRenderer
