@@ -1,0 +1,352 @@
+#include "platform/ribbon/mdiwindows.h"
+
+#include "platform/ribbon/ribbon.h"
+
+#include <QChildEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QResizeEvent>
+#include <QTimer>
+#include <QToolButton>
+
+// ---------------------------------------------------------------- WindowBar
+
+WindowBar::WindowBar(QWidget *parent) : QToolBar(parent)
+{
+    setObjectName(QStringLiteral("windowBar"));
+    setMovable(false);
+    setFloatable(false);
+    setToolButtonStyle(Qt::ToolButtonTextOnly);
+    setIconSize(QSize(16, 16));
+}
+
+QToolButton *WindowBar::buttonFor(QMdiSubWindow *window) const
+{
+    for (const Entry &e : m_entries) {
+        if (e.window == window)
+            return e.button;
+    }
+    return nullptr;
+}
+
+QList<QToolButton *> WindowBar::visibleButtons() const
+{
+    QList<QToolButton *> result;
+    for (const Entry &e : m_entries) {
+        if (e.action->isVisible())
+            result << e.button;
+    }
+    return result;
+}
+
+void WindowBar::add(QMdiSubWindow *window)
+{
+    if (!window || buttonFor(window))
+        return;
+    auto *button = new QToolButton(this);
+    button->setText(window->windowTitle());
+    button->setToolTip(window->windowTitle());
+    button->setCheckable(true);
+    button->setAutoRaise(true);
+    QPointer<QMdiSubWindow> guarded(window);
+    connect(button, &QToolButton::clicked, window, [guarded, button] {
+        // The button shows the state of the window, not of the click.
+        button->setChecked(guarded && guarded->mdiArea() && guarded->mdiArea()->currentSubWindow() == guarded);
+        if (!guarded)
+            return;
+        if (guarded->isMinimized())
+            guarded->showNormal();
+        if (QMdiArea *area = guarded->mdiArea())
+            area->setActiveSubWindow(guarded);
+        guarded->raise();
+    });
+    connect(window, &QWidget::windowTitleChanged, button, [button](const QString &title) {
+        button->setText(title);
+        button->setToolTip(title);
+    });
+    QAction *action = addWidget(button);
+    action->setVisible(!window->isHidden());
+    m_entries.append(Entry{window, button, action});
+}
+
+void WindowBar::remove(QMdiSubWindow *window)
+{
+    for (int i = 0; i < m_entries.size(); ++i) {
+        Entry &e = m_entries[i];
+        if (e.window == window || e.window.isNull()) {
+            removeAction(e.action);
+            e.button->deleteLater();
+            m_entries.removeAt(i--);
+        }
+    }
+}
+
+void WindowBar::setShown(QMdiSubWindow *window, bool shown)
+{
+    for (const Entry &e : m_entries) {
+        if (e.window == window)
+            e.action->setVisible(shown);
+    }
+}
+
+void WindowBar::setActive(QMdiSubWindow *window)
+{
+    for (const Entry &e : m_entries)
+        e.button->setChecked(window && e.window == window);
+}
+
+// ---------------------------------------------------------------- MdiWindowManager
+
+MdiWindowManager::MdiWindowManager(QMdiArea *area, QObject *parent) : QObject(parent), m_area(area)
+{
+    m_area->viewport()->installEventFilter(this);
+    connect(m_area, &QMdiArea::subWindowActivated, this, &MdiWindowManager::activated);
+    sync();
+}
+
+MdiWindowManager::~MdiWindowManager() = default;
+
+QMdiSubWindow *MdiWindowManager::addChild(QWidget *widget)
+{
+    QMdiSubWindow *window = m_area->addSubWindow(widget);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    track(window);
+    window->show();
+    return window;
+}
+
+QList<QMdiSubWindow *> MdiWindowManager::children() const
+{
+    QList<QMdiSubWindow *> result;
+    for (const QPointer<QMdiSubWindow> &w : m_windows) {
+        if (w)
+            result << w.data();
+    }
+    return result;
+}
+
+QMdiSubWindow *MdiWindowManager::activeChild() const
+{
+    return m_area->currentSubWindow();
+}
+
+WindowBar *MdiWindowManager::windowBar()
+{
+    if (!m_bar) {
+        m_bar = new WindowBar;
+        for (QMdiSubWindow *w : children())
+            m_bar->add(w);
+        m_bar->setActive(activeChild());
+    }
+    return m_bar;
+}
+
+void MdiWindowManager::setRibbon(Ribbon *ribbon)
+{
+    if (m_ribbon && m_ribbon != ribbon)
+        m_ribbon->unmergeChild();
+    m_ribbon = ribbon;
+    updateMerge();
+}
+
+void MdiWindowManager::sync()
+{
+    for (QMdiSubWindow *w : m_area->subWindowList(QMdiArea::CreationOrder))
+        track(w);
+}
+
+void MdiWindowManager::track(QMdiSubWindow *window)
+{
+    if (!window || m_windows.contains(window))
+        return;
+    m_windows.append(window);
+    window->installEventFilter(this);
+    connect(window, &QObject::destroyed, this, [this] {
+        m_windows.removeAll(QPointer<QMdiSubWindow>());
+        if (m_bar)
+            m_bar->remove(nullptr);
+    });
+    if (m_bar)
+        m_bar->add(window);
+    emit childAdded(window);
+}
+
+void MdiWindowManager::activated(QMdiSubWindow *window)
+{
+    sync();
+    // With the main window inactive the area reports no window; the current one stays.
+    QMdiSubWindow *current = window ? window : m_area->currentSubWindow();
+    if (m_bar)
+        m_bar->setActive(current);
+    updateMerge();
+    emit activeChildChanged(current);
+}
+
+void MdiWindowManager::updateMerge()
+{
+    if (!m_ribbon)
+        return;
+    QMdiSubWindow *current = m_area->currentSubWindow();
+    QWidget *child = current && !current->isHidden() ? current->widget() : nullptr;
+    if (!child) {
+        m_ribbon->unmergeChild();
+        return;
+    }
+    if (m_ribbon->mergedChild() != child)
+        m_ribbon->mergeChild(child);
+}
+
+bool MdiWindowManager::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_area->viewport()) {
+        // A window added straight to the area: known once it is fully made.
+        if (event->type() == QEvent::ChildAdded)
+            QTimer::singleShot(0, this, &MdiWindowManager::sync);
+        return false;
+    }
+    auto *window = qobject_cast<QMdiSubWindow *>(watched);
+    if (!window)
+        return false;
+    switch (event->type()) {
+    case QEvent::Show:
+        if (m_bar)
+            m_bar->setShown(window, true);
+        break;
+    case QEvent::Hide:
+        // Only the window's own hiding (closing): hiding the whole main window while it
+        // goes changes nothing here.
+        if (!window->isHidden())
+            break;
+        if (m_bar)
+            m_bar->setShown(window, false);
+        // A closing child gets its toolbars back before it goes.
+        if (m_ribbon && m_ribbon->mergedChild() && m_ribbon->mergedChild() == window->widget())
+            m_ribbon->unmergeChild();
+        break;
+    case QEvent::Resize: {
+        if (!m_sizeRule || m_arranging || m_reverting)
+            break;
+        auto *resize = static_cast<QResizeEvent *>(event);
+        if (!resize->oldSize().isValid() || resize->oldSize() == resize->size())
+            break;
+        if (window->isMaximized() || window->isMinimized())
+            break;
+        QMdiSubWindow *active = m_area->currentSubWindow();
+        const QSize activeSize = !active ? QSize(0, 0) : active == window ? resize->oldSize() : active->size();
+        if (!childCanResize(resize->size(), activeSize)) {
+            m_reverting = true;
+            window->resize(resize->oldSize());
+            m_reverting = false;
+            return true; // the refused size never reaches the window
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return false;
+}
+
+bool MdiWindowManager::childCanResize(const QSize &newSize, const QSize &activeChildSize)
+{
+    if (newSize.width() > 399 && newSize.height() > 299)
+        return true;
+    return newSize.width() > activeChildSize.width() && newSize.height() > activeChildSize.height();
+}
+
+QList<QMdiSubWindow *> MdiWindowManager::arrangeOrder() const
+{
+    QList<QMdiSubWindow *> order;
+    const QList<QMdiSubWindow *> history = m_area->subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (auto it = history.crbegin(); it != history.crend(); ++it) {
+        if (!(*it)->isHidden())
+            order << *it;
+    }
+    return order;
+}
+
+void MdiWindowManager::toNormalState(const QList<QMdiSubWindow *> &windows)
+{
+    for (QMdiSubWindow *w : windows) {
+        if (!w->isHidden() && (w->isMinimized() || w->isMaximized()))
+            w->showNormal();
+    }
+}
+
+void MdiWindowManager::cascade()
+{
+    QPointer<QMdiSubWindow> active = activeChild();
+    m_arranging = true;
+    toNormalState(arrangeOrder());
+    m_area->cascadeSubWindows();
+    m_arranging = false;
+    // Restoring a minimised window activates it; the active one stays active.
+    if (active)
+        m_area->setActiveSubWindow(active);
+}
+
+void MdiWindowManager::tile(Qt::Orientation orientation)
+{
+    const QList<QMdiSubWindow *> windows = arrangeOrder();
+    if (windows.isEmpty())
+        return;
+    QPointer<QMdiSubWindow> active = activeChild();
+    m_arranging = true;
+    toNormalState(windows);
+    const QRect area = m_area->viewport()->rect();
+    const int n = int(windows.size());
+    for (int i = 0; i < n; ++i) {
+        QRect r;
+        if (orientation == Qt::Horizontal) {
+            const int h = area.height() / n;
+            r = QRect(area.left(), area.top() + i * h, area.width(), i == n - 1 ? area.height() - i * h : h);
+        } else {
+            const int w = area.width() / n;
+            r = QRect(area.left() + i * w, area.top(), i == n - 1 ? area.width() - i * w : w, area.height());
+        }
+        windows.at(i)->setGeometry(r);
+    }
+    m_arranging = false;
+    if (active)
+        m_area->setActiveSubWindow(active);
+}
+
+void MdiWindowManager::tileHorizontally()
+{
+    tile(Qt::Horizontal);
+}
+
+void MdiWindowManager::tileVertically()
+{
+    tile(Qt::Vertical);
+}
+
+void MdiWindowManager::maximizeActive()
+{
+    if (QMdiSubWindow *w = activeChild())
+        w->showMaximized();
+}
+
+void MdiWindowManager::minimizeAll()
+{
+    // A maximised window would maximise the next one it activates.
+    m_arranging = true;
+    toNormalState(children());
+    m_arranging = false;
+    for (QMdiSubWindow *w : children()) {
+        if (!w->isHidden())
+            w->showMinimized();
+    }
+}
+
+bool MdiWindowManager::closeAll()
+{
+    bool all = true;
+    const QList<QMdiSubWindow *> windows = children();
+    for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
+        QPointer<QMdiSubWindow> w(*it);
+        if (w && !w->isHidden() && !w->close())
+            all = false;
+    }
+    return all;
+}

@@ -1,0 +1,361 @@
+#include "platform/ribbon/colorscheme.h"
+#include "platform/ribbon/ribbon.h"
+#include "platform/ribbon/ribbonstatusbar.h"
+#include "support/testmain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTest>
+
+class TestRibbon : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void buttonFollowsAction_data();
+    void buttonFollowsAction();
+    void smallButtonsStackInColumnsOfThree();
+    void tabsShowHideAndCurrent();
+    void dynamicButtonsAreRebuilt();
+    void buttonRemovedFromItsOwnClick();
+    void dropDownTellsWhichButton();
+    void menuButtonOpensItsMenu();
+    void applicationMenu();
+    void statusBarPanels();
+    void colorSchemes_data();
+    void colorSchemes();
+};
+
+namespace {
+QStringList tabCaptions(const Ribbon &ribbon)
+{
+    QStringList captions;
+    for (RibbonTab *t : ribbon.visibleTabs())
+        captions << t->caption();
+    return captions;
+}
+
+QTabBar *tabBarOf(Ribbon &ribbon)
+{
+    return ribbon.findChild<QTabBar *>();
+}
+} // namespace
+
+void TestRibbon::cleanup()
+{
+    qApp->setStyleSheet(QString());
+}
+
+void TestRibbon::buttonFollowsAction_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("change");
+    for (const char *kind : {"large", "small", "dropdown"}) {
+        for (const char *change : {"disable", "enable", "hide", "show", "check", "uncheck", "rename"})
+            QTest::addRow("%s %s", kind, change) << QString::fromLatin1(kind) << QString::fromLatin1(change);
+    }
+}
+
+void TestRibbon::buttonFollowsAction()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, change);
+    QMainWindow window;
+    auto *ribbon = new Ribbon;
+    window.setMenuWidget(ribbon);
+    RibbonGroup *group = ribbon->addTab(QStringLiteral("Managing"))->addGroup(QStringLiteral("Settings"));
+    QAction action(QStringLiteral("Settings"));
+    action.setCheckable(true);
+    QAction other(QStringLiteral("Other"));
+    // Start from the opposite state so that the change is seen.
+    action.setEnabled(change != "enable");
+    action.setVisible(change != "show");
+    action.setChecked(change == "uncheck");
+    RibbonButton *button = kind == "large" ? group->addLargeButton(&action)
+                         : kind == "small" ? group->addSmallButton(&action)
+                                           : group->addDropDownButton(&action, {&other});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    if (change == "disable") action.setEnabled(false);
+    if (change == "enable") action.setEnabled(true);
+    if (change == "hide") action.setVisible(false);
+    if (change == "show") action.setVisible(true);
+    if (change == "check") action.setChecked(true);
+    if (change == "uncheck") action.setChecked(false);
+    if (change == "rename") action.setText(QStringLiteral("Ustawienia"));
+
+    QCOMPARE(button->isEnabled(), action.isEnabled());
+    QCOMPARE(button->isVisible(), action.isVisible());
+    QCOMPARE(button->isChecked(), action.isChecked());
+    QCOMPARE(button->text(), action.text());
+    if (action.isEnabled() && action.isVisible()) {
+        QSignalSpy triggered(&action, &QAction::triggered);
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(triggered.count(), 1);
+    }
+}
+
+void TestRibbon::smallButtonsStackInColumnsOfThree()
+{
+    QMainWindow window;
+    auto *ribbon = new Ribbon;
+    window.setMenuWidget(ribbon);
+    RibbonGroup *group = ribbon->addTab(QStringLiteral("Windows"))->addGroup(QStringLiteral("MDI Windows"));
+    QList<QAction *> actions;
+    for (int i = 0; i < 4; ++i)
+        actions << new QAction(QStringLiteral("Small %1").arg(i), group);
+    QAction *large = new QAction(QStringLiteral("Large"), group);
+    for (int i = 0; i < 4; ++i)
+        group->addSmallButton(actions.at(i));
+    group->addLargeButton(large);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QList<RibbonButton *> b = group->buttons();
+    QCOMPARE(b.size(), 5);
+    // Three in the first column, one in the second, the large button after them.
+    QCOMPARE(b.at(0)->x(), b.at(1)->x());
+    QCOMPARE(b.at(1)->x(), b.at(2)->x());
+    QVERIFY(b.at(0)->y() < b.at(1)->y());
+    QVERIFY(b.at(1)->y() < b.at(2)->y());
+    QVERIFY(b.at(3)->x() > b.at(0)->x());
+    QVERIFY(b.at(4)->x() > b.at(3)->x());
+    QVERIFY(b.at(4)->height() > b.at(0)->height());
+}
+
+void TestRibbon::tabsShowHideAndCurrent()
+{
+    Ribbon ribbon;
+    RibbonTab *scales = ribbon.addTab(QStringLiteral("Scales"));
+    RibbonTab *tables = ribbon.addTab(QStringLiteral("Tables"));
+    RibbonTab *help = ribbon.addTab(QStringLiteral("Help"));
+    ribbon.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&ribbon));
+    QCOMPARE(tabCaptions(ribbon), (QStringList{"Scales", "Tables", "Help"}));
+    QCOMPARE(ribbon.currentTab(), scales);
+
+    QSignalSpy changed(&ribbon, &Ribbon::currentTabChanged);
+    ribbon.setCurrentTab(tables);
+    QCOMPARE(ribbon.currentTab(), tables);
+    QCOMPARE(changed.count(), 1);
+
+    // Hiding the current tab moves to the first shown one.
+    ribbon.setTabVisible(tables, false);
+    QCOMPARE(tabCaptions(ribbon), (QStringList{"Scales", "Help"}));
+    QVERIFY(!ribbon.isTabVisible(tables));
+    QCOMPARE(ribbon.currentTab(), scales);
+    ribbon.setCurrentTab(tables); // a hidden tab cannot become current
+    QCOMPARE(ribbon.currentTab(), scales);
+
+    // A click on the tab bar switches the page.
+    QTabBar *bar = tabBarOf(ribbon);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    QCOMPARE(ribbon.currentTab(), help);
+
+    ribbon.setTabVisible(tables, true);
+    ribbon.setTabCaption(tables, QStringLiteral("Tabele"));
+    QCOMPARE(tabCaptions(ribbon), (QStringList{"Scales", "Tabele", "Help"}));
+    QCOMPARE(ribbon.currentTab(), help);
+}
+
+void TestRibbon::dynamicButtonsAreRebuilt()
+{
+    Ribbon ribbon;
+    RibbonGroup *elements = ribbon.addTab(QStringLiteral("Tables"))->addGroup(QStringLiteral("Elements"));
+    QAction allElements(QStringLiteral("All elements"));
+    elements->addLargeButton(&allElements);
+    QList<QPointer<QAction>> built;
+    for (const char *name : {"Contractors", "Products", "Vehicles"}) {
+        auto *a = new QAction(QString::fromLatin1(name), elements);
+        a->setData(301 + int(built.size()));
+        built << a;
+        elements->addLargeButton(a);
+    }
+    QCOMPARE(elements->actions().size(), 4);
+
+    // Every button but the first goes, with the actions the group owned.
+    const QList<RibbonButton *> buttons = elements->buttons();
+    for (int i = 1; i < buttons.size(); ++i)
+        elements->removeButton(buttons.at(i));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(elements->actions(), QList<QAction *>{&allElements});
+    for (const QPointer<QAction> &a : built)
+        QVERIFY(a.isNull());
+
+    elements->clear();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(elements->buttons().isEmpty());
+    QCOMPARE(allElements.text(), QStringLiteral("All elements")); // not owned: still there
+}
+
+void TestRibbon::buttonRemovedFromItsOwnClick()
+{
+    QMainWindow window;
+    auto *ribbon = new Ribbon;
+    window.setMenuWidget(ribbon);
+    RibbonGroup *scales = ribbon->addTab(QStringLiteral("Scales"))->addGroup(QStringLiteral("Scales"));
+    auto *scale = new QAction(QStringLiteral("Scale 1"), scales);
+    RibbonButton *button = scales->addLargeButton(scale);
+    // A button whose click rebuilds its own group.
+    connect(scale, &QAction::triggered, scales, [scales] {
+        scales->clear();
+        scales->addLargeButton(new QAction(QStringLiteral("Scale 2"), scales));
+    });
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 5));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(scales->buttons().size(), 1);
+    QCOMPARE(scales->buttons().first()->text(), QStringLiteral("Scale 2"));
+}
+
+void TestRibbon::dropDownTellsWhichButton()
+{
+    QMainWindow window;
+    auto *ribbon = new Ribbon;
+    window.setMenuWidget(ribbon);
+    RibbonGroup *reports = ribbon->addTab(QStringLiteral("Reports"))->addGroup(QStringLiteral("Defined reports"));
+    QAction report(QStringLiteral("Report"));
+    QAction excel(QStringLiteral("Excel"));
+    auto *daily = new QAction(QStringLiteral("Daily"), reports);
+    daily->setData(401);
+    auto *monthly = new QAction(QStringLiteral("Monthly"), reports);
+    monthly->setData(402);
+    RibbonButton *dailyButton = reports->addDropDownButton(daily, {&report, &excel});
+    RibbonButton *monthlyButton = reports->addDropDownButton(monthly, {&report, &excel});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QSignalSpy opened(ribbon, &Ribbon::dropDownAboutToShow);
+    QCOMPARE(monthlyButton->menu()->actions(), (QList<QAction *>{&report, &excel}));
+    monthlyButton->menu()->popup(monthlyButton->mapToGlobal(QPoint(0, monthlyButton->height())));
+    monthlyButton->menu()->hide();
+    QCOMPARE(opened.count(), 1);
+    QCOMPARE(opened.at(0).at(0).value<QAction *>(), monthly);
+
+    // The button itself runs its own action.
+    QSignalSpy dailyRun(daily, &QAction::triggered);
+    QSignalSpy reportRun(&report, &QAction::triggered);
+    QTest::mouseClick(dailyButton, Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(dailyRun.count(), 1);
+    QCOMPARE(reportRun.count(), 0);
+    QCOMPARE(dailyButton->popupMode(), QToolButton::MenuButtonPopup);
+}
+
+void TestRibbon::menuButtonOpensItsMenu()
+{
+    Ribbon ribbon;
+    RibbonGroup *settings = ribbon.addTab(QStringLiteral("Managing"))->addGroup(QStringLiteral("Settings"));
+    QAction gallery(QStringLiteral("Color"));
+    QAction blue(QStringLiteral("Blue")), black(QStringLiteral("Black")), silver(QStringLiteral("Silver"));
+    RibbonButton *button = settings->addMenuButton(&gallery, {&blue, &black, &silver});
+    QCOMPARE(button->popupMode(), QToolButton::InstantPopup);
+    QCOMPARE(button->menu()->actions(), (QList<QAction *>{&blue, &black, &silver}));
+    QCOMPARE(button->text(), QStringLiteral("Color"));
+}
+
+void TestRibbon::applicationMenu()
+{
+    Ribbon ribbon;
+    QVERIFY(ribbon.applicationButton()->isHidden());
+    QMenu menu;
+    QAction close(QStringLiteral("Close program"));
+    close.setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+    menu.addAction(&close);
+    ribbon.setApplicationMenu(&menu);
+    QVERIFY(!ribbon.applicationButton()->isHidden());
+    QCOMPARE(ribbon.applicationButton()->menu(), &menu);
+    QCOMPARE(ribbon.applicationButton()->popupMode(), QToolButton::InstantPopup);
+}
+
+void TestRibbon::statusBarPanels()
+{
+    QMainWindow window;
+    auto *status = new RibbonStatusBar;
+    window.setStatusBar(status);
+    auto *windows = new QLabel(QStringLiteral("windows"));
+    status->addTextPanel(QStringLiteral("database"), 220);
+    status->addTextPanel(QStringLiteral("user"), 200);
+    status->addWidgetPanel(QStringLiteral("windows"), windows);
+    status->addTextPanel(QStringLiteral("spare"), 0);
+    status->setPanelVisible(QStringLiteral("spare"), false);
+    window.resize(1000, 400);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QCOMPARE(status->panelCount(), 4);
+    QCOMPARE(status->panelName(0), QStringLiteral("database"));
+    QCOMPARE(status->panelName(3), QStringLiteral("spare"));
+    QCOMPARE(status->panel(2), windows);
+    status->setPanelText(QStringLiteral("database"), QStringLiteral("Local database - Connected"));
+    status->setPanelText(QStringLiteral("user"), QStringLiteral("Kowalski Jan"));
+    QCOMPARE(status->panelText(QStringLiteral("database")), QStringLiteral("Local database - Connected"));
+    QCOMPARE(status->panelText(QStringLiteral("user")), QStringLiteral("Kowalski Jan"));
+    QCOMPARE(status->panelText(QStringLiteral("none")), QString());
+    QCOMPARE(status->panel(0)->width(), 220);
+    QCOMPARE(status->panel(1)->width(), 200);
+    QVERIFY(status->panel(0)->x() < status->panel(1)->x());
+    QVERIFY(status->panel(1)->x() < windows->x());
+    QVERIFY(!status->isPanelVisible(QStringLiteral("spare")));
+    QVERIFY(!status->panel(3)->isVisible());
+
+    // The database panel shows its state picture.
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::green);
+    status->setPanelIcon(QStringLiteral("database"), QIcon(pixmap));
+    auto *icon = status->panel(0)->findChildren<QLabel *>().first();
+    QVERIFY(icon->isVisible());
+    QCOMPARE(icon->pixmap().toImage().pixelColor(8, 8), QColor(Qt::green));
+    status->setPanelIcon(QStringLiteral("database"), QIcon());
+    QVERIFY(!icon->isVisible());
+}
+
+void TestRibbon::colorSchemes_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("scheme");
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("group");
+    QTest::addRow("Blue") << "Blue" << "Blue" << "#dfe9f5" << "#d7e6f9";
+    QTest::addRow("Black") << "Black" << "Black" << "#535353" << "#444444";
+    QTest::addRow("Silver") << "Silver" << "Silver" << "#e9ebef" << "#e4e7ec";
+    QTest::addRow("empty is Blue") << "" << "Blue" << "#dfe9f5" << "#d7e6f9";
+    QTest::addRow("other case is Blue") << "black" << "Blue" << "#dfe9f5" << "#d7e6f9";
+}
+
+void TestRibbon::colorSchemes()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, scheme);
+    QFETCH(QString, window);
+    QFETCH(QString, group);
+    // Start from another scheme so that the change is seen.
+    ColorScheme::apply(scheme == "Silver" ? ColorScheme::Scheme::Black : ColorScheme::Scheme::Silver);
+
+    QMainWindow main;
+    auto *ribbon = new Ribbon;
+    main.setMenuWidget(ribbon);
+    RibbonGroup *settings = ribbon->addTab(QStringLiteral("Managing"))->addGroup(QStringLiteral("Settings"));
+    settings->setMinimumWidth(120);
+    auto *dialogPart = new QLabel(QStringLiteral("content"));
+    main.setCentralWidget(dialogPart);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+
+    QCOMPARE(ColorScheme::name(ColorScheme::apply(name)), scheme);
+    QCOMPARE(ColorScheme::name(ColorScheme::current()), scheme);
+    QCoreApplication::processEvents();
+    QCOMPARE(QApplication::palette().color(QPalette::Window).name(), window);
+    QCOMPARE(dialogPart->palette().color(QPalette::Window).name(), window);
+    // The group is painted in the scheme's colour (an empty spot of it).
+    const QImage image = settings->grab().toImage();
+    QCOMPARE(image.pixelColor(image.width() / 2, 12).name(), group);
+}
+
+TARVALO_TEST_MAIN(TestRibbon)
+#include "tst_ribbon.moc"
