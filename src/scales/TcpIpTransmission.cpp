@@ -1,0 +1,165 @@
+#include "scales/TcpIpTransmission.h"
+
+TTcpIpTransmission::TTcpIpTransmission(QObject *parent)
+    : TTransmission(parent), Socket(std::make_unique<QTcpSocket>())
+{
+    connect(Socket.get(), &QTcpSocket::connected, this, [this] {
+        m_sessionUp = true;
+        // System keep-alive with the system's timing.
+        Socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+        SessionConnected(0);
+    });
+    connect(Socket.get(), &QTcpSocket::disconnected, this, [this] {
+        if (!m_sessionUp)
+            return;
+        m_sessionUp = false;
+        SessionClosed();
+    });
+    connect(Socket.get(), &QTcpSocket::errorOccurred, this, &TTcpIpTransmission::socketError);
+    m_dataConnection = connect(Socket.get(), &QTcpSocket::readyRead, this, [this] { SocketDataAvailable(); });
+    TimeoutTimer->OnTimer = [this] { TimeoutTimerTimer(); };
+}
+
+TTcpIpTransmission::~TTcpIpTransmission()
+{
+    Socket->disconnect(this);
+    Socket->abort();
+}
+
+bool TTcpIpTransmission::IsConnected() const
+{
+    return Socket->state() == QAbstractSocket::ConnectedState;
+}
+
+void TTcpIpTransmission::SetHost(const QString &address)
+{
+    if (Socket->state() != QAbstractSocket::UnconnectedState)
+        return;
+    Host = address;
+}
+
+void TTcpIpTransmission::SetPort(quint16 port)
+{
+    if (Socket->state() != QAbstractSocket::UnconnectedState)
+        return;
+    Port = port;
+}
+
+void TTcpIpTransmission::SessionConnected(int error)
+{
+    RetryCount = 0;
+    Overload = false;
+    Online = false;
+    Stable = false;
+    ZeroRequest = false;
+    ValueKind = 1;
+    if (error == 0)
+        PollTimer->SetEnabled(true);
+    else
+        reportLoss();
+}
+
+void TTcpIpTransmission::SessionClosed()
+{
+    Online = false;
+    if (Socket->state() == QAbstractSocket::ConnectedState)
+        Socket->abort();
+    if (!m_closeRequested)
+        reportLoss();
+}
+
+void TTcpIpTransmission::SocketDataAvailable()
+{
+    if (PrintMode) {
+        if (ParseData(Socket->readAll()))
+            Online = true;
+        return;
+    }
+    TimeoutTimer->SetEnabled(false);
+    if (ParseData(Socket->readAll())) {
+        Online = true;
+        RetryCount = 0;
+        PollTimer->SetEnabled(true);
+    } else {
+        TimeoutTimer->SetEnabled(true);
+    }
+}
+
+void TTcpIpTransmission::TimeoutTimerTimer()
+{
+    TimeoutTimer->SetEnabled(false);
+    Online = false;
+    Overload = false;
+    ResetTracking();
+    if (Socket->state() == QAbstractSocket::UnconnectedState) {
+        Open();
+        FireOnData();
+    } else if (RetryCount < 3) {
+        ++RetryCount;
+        if (Poll())
+            return;
+    } else {
+        FireOnData();
+        DataLost();
+        Close();
+    }
+    TimeoutTimer->SetEnabled(true);
+}
+
+void TTcpIpTransmission::DataLost()
+{
+    DataValid = false;
+    ClearValues();
+}
+
+bool TTcpIpTransmission::OpenSocket()
+{
+    LastError.clear();
+    if (Socket->state() == QAbstractSocket::UnconnectedState) {
+        m_closeRequested = false;
+        m_sessionUp = false;
+        Socket->connectToHost(Host, Port);
+    }
+    return true;
+}
+
+void TTcpIpTransmission::CloseSocket()
+{
+    m_closeRequested = true;
+    TimeoutTimer->SetEnabled(false);
+    Socket->abort();
+    if (m_sessionUp) {
+        // abort() normally reports the close itself; make sure the session ends here.
+        m_sessionUp = false;
+        SessionClosed();
+    }
+}
+
+bool TTcpIpTransmission::SendBytes(const QByteArray &bytes)
+{
+    if (!IsConnected())
+        return false;
+    return Socket->write(bytes) == bytes.size();
+}
+
+void TTcpIpTransmission::UnhookDataAvailable()
+{
+    disconnect(m_dataConnection);
+}
+
+void TTcpIpTransmission::socketError(QAbstractSocket::SocketError error)
+{
+    // A failed attempt (refused, unreachable, unknown host); errors of an established
+    // session end in disconnected() and are handled there.
+    if (m_sessionUp || m_closeRequested)
+        return;
+    LastError = Socket->errorString();
+    SessionConnected(int(error) + 1);
+}
+
+void TTcpIpTransmission::reportLoss()
+{
+    Online = false;
+    FireOnData();
+    TimeoutTimer->SetEnabled(true);
+}

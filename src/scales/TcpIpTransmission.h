@@ -1,0 +1,58 @@
+#pragma once
+
+#include "scales/Transmission.h"
+
+#include <QTcpSocket>
+
+// Base of the drivers on a TCP connection to the indicator.
+//
+// The shared pattern:
+// - connected: the state is reset and polling starts;
+// - a failed connection attempt, or a connection the indicator (or the network) drops,
+//   is reported through OnData with Online false and retried once per time-out period;
+// - time-out: a closed socket is reconnected (and reported); otherwise three silent
+//   retries, then the loss is reported, the values cleared and the socket closed, so
+//   that the next period connects anew.
+class TTcpIpTransmission : public TTransmission
+{
+    Q_OBJECT
+public:
+    explicit TTcpIpTransmission(QObject *parent = nullptr);
+    ~TTcpIpTransmission() override;
+
+    QString Host;
+    quint16 Port = 0;
+    std::unique_ptr<QTcpSocket> Socket;
+
+    bool IsConnected() const override;
+    // Each takes effect only while the socket is closed.
+    void SetHost(const QString &address);
+    void SetPort(quint16 port);
+
+protected:
+    // error 0: connected; otherwise the attempt failed.
+    virtual void SessionConnected(int error);
+    virtual void SessionClosed();
+    // The data-available event.
+    virtual void SocketDataAvailable();
+    virtual void TimeoutTimerTimer();
+    // After the loss has been reported at the fourth time-out: DataValid false and the
+    // values cleared; drivers with own state reset it here too.
+    virtual void DataLost();
+
+    // The shared Open: starts connecting when the socket is closed; true unless it fails at once.
+    bool OpenSocket();
+    // Closes the socket; a requested close is neither reported nor retried.
+    void CloseSocket();
+    bool SendBytes(const QByteArray &bytes);
+    // Stops the data-available event (drivers do it first when they are destroyed).
+    void UnhookDataAvailable();
+
+private:
+    void socketError(QAbstractSocket::SocketError error);
+    void reportLoss();
+
+    QMetaObject::Connection m_dataConnection;
+    bool m_sessionUp = false;
+    bool m_closeRequested = false;
+};

@@ -1,0 +1,5 @@
+#include "scales/cItemMeasurer.h"
+
+TMeasurer::TMeasurer(QObject *parent) : TItemDBBase(parent)
+{
+}

@@ -1,0 +1,131 @@
+#include "scales/cManagerMeasurers.h"
+
+namespace {
+std::unique_ptr<TManagerMeasurers> g_instance;
+
+void fill(std::vector<std::unique_ptr<TItemDBBase>> &list, std::initializer_list<const char *> names)
+{
+    int id = 0;
+    for (const char *name : names) {
+        auto item = std::make_unique<TItemDBBase>();
+        item->SetID(++id);
+        item->SetName(QString::fromLatin1(name));
+        item->SetIsModified(false);
+        list.push_back(std::move(item));
+    }
+}
+} // namespace
+
+TManagerMeasurers *TManagerMeasurers::GetInstance()
+{
+    if (!g_instance)
+        g_instance = std::make_unique<TManagerMeasurers>();
+    return g_instance.get();
+}
+
+void TManagerMeasurers::ReleaseInstance()
+{
+    g_instance.reset();
+}
+
+TManagerMeasurers::TManagerMeasurers()
+{
+    fill(ListBaudRates, {"Custom", "110", "300", "600", "1200", "2400", "4800", "9600", "14400", "19200",
+                         "38400", "56000", "57600", "115200", "128000", "256000"});
+    fill(ListDataBits, {"5", "6", "7", "8"});
+    fill(ListFlowControls, {"Hardware", "Software", "None", "Custom"});
+    fill(ListParities, {"None", "Odd", "Even", "Mark", "Space"});
+    fill(ListStopBits, {"1", "1.5", "2"});
+}
+
+const TMeasurerConnectionList &TManagerMeasurers::GetConnections()
+{
+    if (ConnectionsLoadNeeded) {
+        Service.LoadConnections(Connections);
+        ConnectionsLoadNeeded = false;
+    }
+    return Connections;
+}
+
+const TMeasurerList &TManagerMeasurers::GetMeasurers()
+{
+    if (MeasurersLoadNeeded) {
+        Service.LoadMeasurers(Measurers);
+        MeasurersLoadNeeded = false;
+    }
+    return Measurers;
+}
+
+TMeasurer *TManagerMeasurers::FindMeasurer(int idMeasurer)
+{
+    for (const auto &measurer : GetMeasurers()) {
+        if (measurer->Id() == idMeasurer)
+            return measurer.get();
+    }
+    return nullptr;
+}
+
+bool TManagerMeasurers::HasAlibi(int idMeasurer)
+{
+    const TMeasurer *m = FindMeasurer(idMeasurer);
+    return m && m->HasAlibi();
+}
+
+bool TManagerMeasurers::CanTare(int idMeasurer)
+{
+    const TMeasurer *m = FindMeasurer(idMeasurer);
+    return m && m->CanTare();
+}
+
+bool TManagerMeasurers::CanZero(int idMeasurer)
+{
+    const TMeasurer *m = FindMeasurer(idMeasurer);
+    return m && m->CanZero();
+}
+
+TBaudRate TManagerMeasurers::MapBaudRate(int id)
+{
+    if (id >= 1 && id <= 16)
+        return TBaudRate(id - 1);
+    return TBaudRate::B9600;
+}
+
+TDataBits TManagerMeasurers::MapDataBits(int id)
+{
+    switch (id) {
+    case 1: return TDataBits::Five;
+    case 2: return TDataBits::Six;
+    case 3: return TDataBits::Seven;
+    default: return TDataBits::Eight;
+    }
+}
+
+TFlowControl TManagerMeasurers::MapFlowControl(int id)
+{
+    switch (id) {
+    case 1: return TFlowControl::Hardware;
+    case 2: return TFlowControl::Software;
+    case 4: return TFlowControl::Custom;
+    default: return TFlowControl::None;
+    }
+}
+
+TParityBits TManagerMeasurers::MapParity(int id)
+{
+    switch (id) {
+    case 2: return TParityBits::Odd;
+    case 3: return TParityBits::Even;
+    case 4: return TParityBits::Mark;
+    case 5: return TParityBits::Space;
+    default: return TParityBits::None;
+    }
+}
+
+TStopBits TManagerMeasurers::MapStopBits(int id)
+{
+    switch (id) {
+    case 2: return TStopBits::OneAndHalf;
+    case 3: return TStopBits::Two;
+    default: return TStopBits::One;
+    }
+}

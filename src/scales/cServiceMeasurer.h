@@ -1,0 +1,11 @@
+#pragma once
+
+#include "scales/cItemMeasurer.h"
+
+// Builds the indicator catalogue and the connection kinds; both are fixed in code.
+class TServiceMeasurer
+{
+public:
+    void LoadConnections(TMeasurerConnectionList &list) const;
+    void LoadMeasurers(TMeasurerList &list) const;
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "scales/drivers/uDovrelLine.h"
+
+// Dovrel Q-310 (and the line-compatible models) streaming status lines over a serial line.
+class TSerialDovrel_Cont : public TSerialDovrelContinuous
+{
+    Q_OBJECT
+public:
+    explicit TSerialDovrel_Cont(QObject *parent = nullptr);
+
+    bool ParseData(const QByteArray &chunk) override;
+};

@@ -1,0 +1,42 @@
+#include "scales/drivers/indTcpIp_Dovrel_Q310_Cont.h"
+
+#include "scales/drivers/uDovrelLine.h"
+
+TTcpIPDovrel_Q310_Cont::TTcpIPDovrel_Q310_Cont(QObject *parent) : TTcpIpTransmission(parent)
+{
+    ValueKind = 1;
+    PrintMode = false;
+}
+
+TTcpIPDovrel_Q310_Cont::~TTcpIPDovrel_Q310_Cont()
+{
+    UnhookDataAvailable();
+    Close();
+}
+
+bool TTcpIPDovrel_Q310_Cont::Open()
+{
+    return OpenSocket();
+}
+
+bool TTcpIPDovrel_Q310_Cont::Poll()
+{
+    if (!IsConnected())
+        return false;
+    Buffer.clear();
+    TimeoutTimer->SetEnabled(true);
+    return true;
+}
+
+void TTcpIPDovrel_Q310_Cont::Close()
+{
+    PollTimer->SetEnabled(false);
+    Online = false;
+    DataValid = false;
+    CloseSocket();
+}
+
+bool TTcpIPDovrel_Q310_Cont::ParseData(const QByteArray &chunk)
+{
+    return DovrelLine::ParseFromStart(*this, chunk, DovrelLine::TcpLayout) && FrameHandled();
+}

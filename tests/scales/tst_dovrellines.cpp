@@ -1,0 +1,196 @@
+#include "dovrelmakers.h"
+#include "support/indicatorsimulator.h"
+#include "support/testmain.h"
+
+#include <QTest>
+
+namespace {
+
+QByteArray line(const char *status, const char *kind, double value, int width = 7)
+{
+    return IndicatorSimulator::dovrelLine(status, kind, value, 2, width);
+}
+
+struct Case
+{
+    const char *name;
+    QList<QByteArray> chunks;
+    QString handled; // one digit per chunk: 1 = frame handled
+    bool stable;
+    bool overload;
+    int kind;
+    double gross;
+    double net;
+    double tare;
+    bool dataValid;
+    QByteArray rest;
+};
+
+// Before every row the link holds an earlier frame: gross 7, net 6, tare 1, valid,
+// unstable, kind 1 (as after connection).
+const double G0 = 7, N0 = 6, T0 = 1;
+
+QList<Case> fromStartCases(bool tcp)
+{
+    const QByteArray pad16(16, ' ');
+    QList<Case> cases = {
+        {"good line", {line("ST", "GS", -12.5)}, "1", true, false, 2, -12.5, -12.5, 0, true, ""},
+        {"split across reads", {"ST,GS,-  12.5", "0kg\r\n"}, "01", true, false, 2, -12.5, -12.5, 0, true, ""},
+        {"noise before the status", {"\x07zz" + line("US", "NT", 3.2)}, "1", false, false, 1, 3.2, 3.2, 0, true, ""},
+        {"garbage between frames", {line("ST", "GS", 1) + "#?!", line("ST", "GS", 2)}, "11", true, false, 2, 2, 2, 0, true, ""},
+        {"two lines in one read: the first is taken", {line("ST", "GS", 1) + line("US", "GS", 2)}, "1", true, false, 2, 1, 1, 0, true, ""},
+        {"comma as decimal point", {line("ST", "NT", 0).replace("0.00", "1,50")}, "1", true, false, 1, 1.5, 1.5, 0, true, ""},
+        {"tare kind", {line("ST", "TR", 0.8)}, "1", true, false, 3, 0.8, 0.8, 0, true, ""},
+        {"unknown kind keeps the last one", {line("ST", "XX", 5)}, "1", true, false, 1, 5, 5, 0, true, ""},
+        {"out of range", {"OL,GS, -------kg\r\n"}, "1", false, true, 1, G0, N0, T0, false, ""},
+        {"unconvertible value", {"ST,GS,  --.---kg\r\n"}, "1", true, false, 2, 0, 0, 0, false, ""},
+        {"over-long garbage is dropped", {QByteArray(31, 'x')}, "0", false, false, 1, G0, N0, T0, true, ""},
+        {"line without CR past 30 bytes is dropped", {"ST,GS,    1.00kg" + pad16}, "0", false, false, 1, G0, N0, T0, true, ""},
+        {"partial line is kept", {"ST,GS,    1.0"}, "0", false, false, 1, G0, N0, T0, true, "ST,GS,    1.0"},
+        {"short line waits", {"ST,GS,1\r\n"}, "0", false, false, 1, G0, N0, T0, true, "ST,GS,1"},
+    };
+    if (tcp) {
+        cases.append({"15 bytes are not enough", {"ST,GS,-  1.50k\r"}, "0", false, false, 1, G0, N0, T0, true, "ST,GS,-  1.50k"});
+        cases.append({"eight value characters", {"ST,GS, 12345678kg\r\n"}, "1", true, false, 2, 12345678, 12345678, 0, true, ""});
+        cases.append({"line with an eight-character value", {line("ST", "GS", -12.5, 8)}, "1", true, false, 2, -12.5, -12.5, 0, true, ""});
+    } else {
+        cases.append({"15 bytes are enough", {"ST,GS,-  1.50k\r"}, "1", true, false, 2, -1.5, -1.5, 0, true, ""});
+        cases.append({"seven value characters", {"ST,GS, 12345678kg\r\n"}, "1", true, false, 2, 1234567, 1234567, 0, true, ""});
+    }
+    return cases;
+}
+
+QList<Case> fromEndCases()
+{
+    return {
+        {"good line", {line("ST", "GS", -12.5)}, "1", true, false, 2, -12.5, -12.5, 0, true, ""},
+        {"plus sign", {"ST,NT,+  12.50kg\r\n"}, "1", true, false, 1, 12.5, 12.5, 0, true, ""},
+        {"split across reads", {"ST,GS,-  12.50", "kg\r\n"}, "01", true, false, 2, -12.5, -12.5, 0, true, ""},
+        {"noise before the status", {"\x01\x02" + line("ST", "GS", 3)}, "1", true, false, 2, 3, 3, 0, true, ""},
+        {"garbage between frames", {line("ST", "GS", 1), "#?!", line("ST", "GS", 2)}, "101", true, false, 2, 2, 2, 0, true, ""},
+        {"two lines: the newest unstable one wins", {line("ST", "GS", 1) + line("US", "GS", 2)}, "1", false, false, 2, 2, 2, 0, true, ""},
+        {"two lines: the newest stable one wins", {line("US", "GS", 1) + line("ST", "NT", 2)}, "1", true, false, 1, 2, 2, 0, true, ""},
+        {"newest line out of range", {line("ST", "GS", 1) + "OL,GS, -------kg\r\n"}, "1", false, true, 1, G0, N0, T0, false, ""},
+        {"OL marker under a stable status", {"ST,GS,     OL kg\r\n"}, "1", false, true, 1, G0, N0, T0, false, ""},
+        {"UL marker", {"US,GS,     UL kg\r\n"}, "1", false, true, 1, G0, N0, T0, false, ""},
+        {"comma as decimal point", {"ST,GS,    1,50kg\r\n"}, "1", true, false, 2, 1.5, 1.5, 0, true, ""},
+        {"unconvertible value", {"ST,GS,  --.---kg\r\n"}, "1", true, false, 2, 0, 0, 0, false, ""},
+        {"over-long garbage is dropped", {QByteArray(31, 'x')}, "0", false, false, 1, G0, N0, T0, true, ""},
+        {"line without CR LF past 30 bytes is dropped", {"ST,GS,    1.00kg" + QByteArray(15, ' ')}, "0", false, false, 1, G0, N0, T0, true, ""},
+        {"partial line is kept", {"ST,GS,    1.0"}, "0", false, false, 1, G0, N0, T0, true, "ST,GS,    1.0"},
+        {"line shorter than 16 is not a frame", {"ST,GS,  1.0kg\r\n"}, "0", false, false, 1, G0, N0, T0, true, "ST,GS,  1.0kg\r\n"},
+    };
+}
+
+void addRows(const QString &driver, const QList<Case> &cases)
+{
+    for (const Case &c : cases) {
+        QTest::addRow("%s: %s", qPrintable(driver), c.name)
+            << driver << c.chunks << c.handled << c.stable << c.overload << c.kind << c.gross << c.net << c.tare
+            << c.dataValid << c.rest;
+    }
+}
+
+} // namespace
+
+class TestDovrelLines : public QObject
+{
+    Q_OBJECT
+private slots:
+    void parse_data();
+    void parse();
+    void modes_data();
+    void modes();
+};
+
+void TestDovrelLines::parse_data()
+{
+    QTest::addColumn<QString>("driver");
+    QTest::addColumn<QList<QByteArray>>("chunks");
+    QTest::addColumn<QString>("handled");
+    QTest::addColumn<bool>("stable");
+    QTest::addColumn<bool>("overload");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<double>("gross");
+    QTest::addColumn<double>("net");
+    QTest::addColumn<double>("tare");
+    QTest::addColumn<bool>("dataValid");
+    QTest::addColumn<QByteArray>("rest");
+    for (const QString &driver : serialLineDrivers())
+        addRows(driver, fromStartCases(false));
+    addRows("TTcpIPDovrel_Q310_Cont", fromStartCases(true));
+    addRows("TSerialDovrel_Q350_Cont", fromEndCases());
+}
+
+void TestDovrelLines::parse()
+{
+    QFETCH(QString, driver);
+    QFETCH(QList<QByteArray>, chunks);
+    QFETCH(QString, handled);
+    QFETCH(bool, stable);
+    QFETCH(bool, overload);
+    QFETCH(int, kind);
+    QFETCH(double, gross);
+    QFETCH(double, net);
+    QFETCH(double, tare);
+    QFETCH(bool, dataValid);
+    QFETCH(QByteArray, rest);
+
+    auto link = makeDovrelDriver(driver);
+    QVERIFY(link);
+    link->Gross = G0;
+    link->Net = N0;
+    link->Tare = T0;
+    link->DataValid = true;
+    link->ValueKind = 1;
+    int events = 0;
+    bool onlineInEvent = true;
+    link->OnData = [&] {
+        ++events;
+        onlineInEvent = onlineInEvent && link->Online;
+    };
+
+    QString got;
+    for (const QByteArray &chunk : chunks)
+        got += link->ParseData(chunk) ? QLatin1Char('1') : QLatin1Char('0');
+    QCOMPARE(got, handled);
+    QCOMPARE(events, int(handled.count(QLatin1Char('1'))));
+    QVERIFY(onlineInEvent);
+    QCOMPARE(link->Stable, stable);
+    QCOMPARE(link->Overload, overload);
+    QCOMPARE(link->ValueKind, kind);
+    QCOMPARE(link->Gross, gross);
+    QCOMPARE(link->Net, net);
+    QCOMPARE(link->Tare, tare);
+    QCOMPARE(link->DataValid, dataValid);
+    QCOMPARE(link->Buffer, rest);
+}
+
+void TestDovrelLines::modes_data()
+{
+    QTest::addColumn<QString>("driver");
+    QTest::addColumn<bool>("printMode");
+    QTest::addColumn<bool>("serial");
+    for (const QString &driver : serialLineDrivers())
+        QTest::addRow("%s", qPrintable(driver)) << driver << driver.contains("PrintMode") << true;
+    QTest::addRow("TSerialDovrel_Q350_Cont") << QString("TSerialDovrel_Q350_Cont") << false << true;
+    QTest::addRow("TTcpIPDovrel_Q310_Cont") << QString("TTcpIPDovrel_Q310_Cont") << false << false;
+}
+
+void TestDovrelLines::modes()
+{
+    QFETCH(QString, driver);
+    QFETCH(bool, printMode);
+    QFETCH(bool, serial);
+    auto link = makeDovrelDriver(driver);
+    QCOMPARE(link->metaObject()->className(), qPrintable(driver));
+    QCOMPARE(link->PrintMode, printMode);
+    QCOMPARE(link->inherits("TSerialTransmission"), serial);
+    QCOMPARE(link->inherits("TTcpIpTransmission"), !serial);
+    QCOMPARE(link->ValueKind, serial ? 0 : 1);
+    QVERIFY(!link->IsConnected());
+    QVERIFY(!link->Poll()); // closed: nothing to do
+}
+
+TARVALO_TEST_MAIN(TestDovrelLines)
+#include "tst_dovrellines.moc"

@@ -1,0 +1,200 @@
+#include "scales/cManagerMeasurers.h"
+#include "support/testmain.h"
+
+#include <QTest>
+
+namespace {
+QStringList names(const std::vector<std::unique_ptr<TItemDBBase>> &list)
+{
+    QStringList out;
+    int expectedId = 0;
+    for (const auto &item : list) {
+        out << item->Name();
+        if (item->Id() != ++expectedId)
+            out << QStringLiteral("<id %1>").arg(item->Id());
+    }
+    return out;
+}
+} // namespace
+
+class TestManagerMeasurers : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup() { TManagerMeasurers::ReleaseInstance(); }
+    void singleton();
+    void connections();
+    void optionLists();
+    void catalogueOrderAndTexts();
+    void capabilities_data();
+    void capabilities();
+    void builtOnceOnFirstRequest();
+    void mapBaudRate_data();
+    void mapBaudRate();
+    void mapOthers_data();
+    void mapOthers();
+};
+
+void TestManagerMeasurers::singleton()
+{
+    TManagerMeasurers *a = TManagerMeasurers::GetInstance();
+    QCOMPARE(TManagerMeasurers::GetInstance(), a);
+    QVERIFY(a->ConnectionsLoadNeeded);
+    QVERIFY(a->MeasurersLoadNeeded);
+    QVERIFY(a->Measurers.empty());
+}
+
+void TestManagerMeasurers::connections()
+{
+    const auto &list = TManagerMeasurers::GetInstance()->GetConnections();
+    QCOMPARE(list.size(), size_t(3));
+    QCOMPARE(list[0]->Id(), 1);
+    QCOMPARE(list[0]->Name(), QString("Port COM"));
+    QCOMPARE(list[1]->Id(), 2);
+    QCOMPARE(list[1]->Name(), QString("TCP/IP"));
+    QCOMPARE(list[2]->Id(), 3);
+    QCOMPARE(list[2]->Name(), QString("Virtual"));
+}
+
+void TestManagerMeasurers::optionLists()
+{
+    TManagerMeasurers *m = TManagerMeasurers::GetInstance();
+    QCOMPARE(names(m->ListBaudRates),
+             QStringList({"Custom", "110", "300", "600", "1200", "2400", "4800", "9600", "14400", "19200", "38400",
+                          "56000", "57600", "115200", "128000", "256000"}));
+    QCOMPARE(names(m->ListDataBits), QStringList({"5", "6", "7", "8"}));
+    QCOMPARE(names(m->ListFlowControls), QStringList({"Hardware", "Software", "None", "Custom"}));
+    QCOMPARE(names(m->ListParities), QStringList({"None", "Odd", "Even", "Mark", "Space"}));
+    QCOMPARE(names(m->ListStopBits), QStringList({"1", "1.5", "2"}));
+}
+
+void TestManagerMeasurers::catalogueOrderAndTexts()
+{
+    const auto &list = TManagerMeasurers::GetInstance()->GetMeasurers();
+    QList<int> ids;
+    for (const auto &m : list)
+        ids << m->Id();
+    QCOMPARE(ids, (QList<int>{4, 5, 16, 6, 7, 8, 9, 49, 10, 11, 12, 13, 14, 31, 32, 40, 41, 42, 43, 44, 45, 46,
+                               47, 48, 51, 52, 37, 38, 33, 34, 35, 36}));
+    QCOMPARE(list.front()->Name(), QString("Dovrel Q-310  continuous"));
+    QCOMPARE(list[7]->Name(), QString("Dovrel Q-322  print mode v2"));
+    QCOMPARE(list[13]->Name(), QString("Dovrel Q-360  continuous"));
+    QCOMPARE(list[20]->Name(), QString("Dovrel Q-330  print mode v3"));
+    QCOMPARE(list[26]->Name(), QString("Laumas WDESK-L  command mode v1"));
+    QCOMPARE(list.back()->Name(), QString("Laumas WDESK-L  continuous v4"));
+    for (const auto &m : list) {
+        QVERIFY2(m->Name().contains(QLatin1String("  ")), qPrintable(m->Name()));
+        QVERIFY(!m->HasAlibi());
+        QVERIFY(!m->IsModified());
+    }
+}
+
+void TestManagerMeasurers::capabilities_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<bool>("tare");
+    QTest::addColumn<bool>("zero");
+    QTest::addColumn<bool>("tcp");
+    QTest::addColumn<int>("fixed");
+    QTest::addRow("4 TCP/IP") << 4 << true << false << false << true << -1;
+    QTest::addRow("6 nothing") << 6 << true << false << false << false << -1;
+    QTest::addRow("31 fixed 1") << 31 << true << false << false << false << 1;
+    QTest::addRow("32 fixed 1") << 32 << true << false << false << false << 1;
+    QTest::addRow("47 tare zero") << 47 << true << true << true << false << -1;
+    QTest::addRow("37 zero fixed 1") << 37 << true << false << true << false << 1;
+    QTest::addRow("36 fixed 1") << 36 << true << false << false << false << 1;
+    QTest::addRow("2 has a driver but no entry") << 2 << false << false << false << false << -1;
+    QTest::addRow("50 no entry") << 50 << false << false << false << false << -1;
+    QTest::addRow("0 no entry") << 0 << false << false << false << false << -1;
+}
+
+void TestManagerMeasurers::capabilities()
+{
+    QFETCH(int, id);
+    QFETCH(bool, found);
+    QFETCH(bool, tare);
+    QFETCH(bool, zero);
+    QFETCH(bool, tcp);
+    QFETCH(int, fixed);
+    TManagerMeasurers *m = TManagerMeasurers::GetInstance();
+    TMeasurer *entry = m->FindMeasurer(id);
+    QCOMPARE(entry != nullptr, found);
+    QCOMPARE(m->CanTare(id), tare);
+    QCOMPARE(m->CanZero(id), zero);
+    QVERIFY(!m->HasAlibi(id));
+    if (entry) {
+        QCOMPARE(entry->HasTcpIp(), tcp);
+        QCOMPARE(entry->FixedPortNbr(), fixed);
+    }
+}
+
+void TestManagerMeasurers::builtOnceOnFirstRequest()
+{
+    TManagerMeasurers *m = TManagerMeasurers::GetInstance();
+    const TMeasurer *first = m->FindMeasurer(47);
+    QVERIFY(!m->MeasurersLoadNeeded);
+    QVERIFY(m->ConnectionsLoadNeeded);
+    QCOMPARE(m->FindMeasurer(47), first); // the same objects: the list is not rebuilt
+    QCOMPARE(m->GetMeasurers().size(), size_t(32));
+}
+
+void TestManagerMeasurers::mapBaudRate_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("rate");
+    QTest::addRow("0") << 0 << int(TBaudRate::B9600);
+    QTest::addRow("1 custom") << 1 << int(TBaudRate::Custom);
+    QTest::addRow("2 110") << 2 << int(TBaudRate::B110);
+    QTest::addRow("8 9600") << 8 << int(TBaudRate::B9600);
+    QTest::addRow("14 115200") << 14 << int(TBaudRate::B115200);
+    QTest::addRow("16 256000") << 16 << int(TBaudRate::B256000);
+    QTest::addRow("17") << 17 << int(TBaudRate::B9600);
+    QTest::addRow("-1") << -1 << int(TBaudRate::B9600);
+}
+
+void TestManagerMeasurers::mapBaudRate()
+{
+    QFETCH(int, id);
+    QFETCH(int, rate);
+    QCOMPARE(int(TManagerMeasurers::MapBaudRate(id)), rate);
+}
+
+void TestManagerMeasurers::mapOthers_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("dataBits");
+    QTest::addColumn<int>("flow");
+    QTest::addColumn<int>("parity");
+    QTest::addColumn<int>("stopBits");
+    QTest::addRow("0") << 0 << int(TDataBits::Eight) << int(TFlowControl::None) << int(TParityBits::None)
+                       << int(TStopBits::One);
+    QTest::addRow("1") << 1 << int(TDataBits::Five) << int(TFlowControl::Hardware) << int(TParityBits::None)
+                       << int(TStopBits::One);
+    QTest::addRow("2") << 2 << int(TDataBits::Six) << int(TFlowControl::Software) << int(TParityBits::Odd)
+                       << int(TStopBits::OneAndHalf);
+    QTest::addRow("3") << 3 << int(TDataBits::Seven) << int(TFlowControl::None) << int(TParityBits::Even)
+                       << int(TStopBits::Two);
+    QTest::addRow("4") << 4 << int(TDataBits::Eight) << int(TFlowControl::Custom) << int(TParityBits::Mark)
+                       << int(TStopBits::One);
+    QTest::addRow("5") << 5 << int(TDataBits::Eight) << int(TFlowControl::None) << int(TParityBits::Space)
+                       << int(TStopBits::One);
+    QTest::addRow("9") << 9 << int(TDataBits::Eight) << int(TFlowControl::None) << int(TParityBits::None)
+                       << int(TStopBits::One);
+}
+
+void TestManagerMeasurers::mapOthers()
+{
+    QFETCH(int, id);
+    QFETCH(int, dataBits);
+    QFETCH(int, flow);
+    QFETCH(int, parity);
+    QFETCH(int, stopBits);
+    QCOMPARE(int(TManagerMeasurers::MapDataBits(id)), dataBits);
+    QCOMPARE(int(TManagerMeasurers::MapFlowControl(id)), flow);
+    QCOMPARE(int(TManagerMeasurers::MapParity(id)), parity);
+    QCOMPARE(int(TManagerMeasurers::MapStopBits(id)), stopBits);
+}
+
+TARVALO_TEST_MAIN(TestManagerMeasurers)
+#include "tst_managermeasurers.moc"

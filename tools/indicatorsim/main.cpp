@@ -1,0 +1,138 @@
+// tarvalo-indicator-sim: plays a Dovrel line-frame indicator so that a scale window can be
+// tried without hardware.
+//
+//   tarvalo-indicator-sim --pty [--mode continuous|command|print]
+//   tarvalo-indicator-sim --serial /dev/ttyUSB0 [--mode ...]
+//   tarvalo-indicator-sim --tcp 4001 [--mode ...]
+//
+// Then type on its input: a number sets the weight; st, us, ol the status; gs, nt, tr
+// the kind; p sends one line (print mode); off and on silence it or wake it; q ends.
+
+#include "support/indicatorsimulator.h"
+#include "support/ptypair.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QSocketNotifier>
+#include <QTextStream>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+struct State
+{
+    QByteArray status = "ST";
+    QByteArray kind = "GS";
+    double weight = 0;
+    int width = 7;
+    QByteArray line() const { return IndicatorSimulator::dovrelLine(status, kind, weight, 2, width); }
+};
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("tarvalo-indicator-sim"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Plays a Dovrel line-frame weighing indicator."));
+    parser.addHelpOption();
+    const QCommandLineOption ptyOption(QStringLiteral("pty"), QStringLiteral("Make a pseudo-terminal pair (socat) and print the scale's port name."));
+    const QCommandLineOption serialOption(QStringLiteral("serial"), QStringLiteral("Play on this serial device."), QStringLiteral("path"));
+    const QCommandLineOption tcpOption(QStringLiteral("tcp"), QStringLiteral("Listen on 127.0.0.1 at this port (0: any free port)."), QStringLiteral("port"));
+    const QCommandLineOption modeOption(QStringLiteral("mode"), QStringLiteral("continuous, command or print (default continuous)."), QStringLiteral("mode"), QStringLiteral("continuous"));
+    const QCommandLineOption intervalOption(QStringLiteral("interval"), QStringLiteral("Milliseconds between lines in continuous mode (default 100)."), QStringLiteral("ms"), QStringLiteral("100"));
+    const QCommandLineOption weightOption(QStringLiteral("weight"), QStringLiteral("Starting weight (default 0)."), QStringLiteral("value"), QStringLiteral("0"));
+    parser.addOptions({ptyOption, serialOption, tcpOption, modeOption, intervalOption, weightOption});
+    parser.process(app);
+
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const QString mode = parser.value(modeOption);
+    if (mode != QLatin1String("continuous") && mode != QLatin1String("command") && mode != QLatin1String("print")) {
+        err << "Unknown mode " << mode << ": use continuous, command or print.\n";
+        return 2;
+    }
+    const int places = int(parser.isSet(ptyOption)) + int(parser.isSet(serialOption)) + int(parser.isSet(tcpOption));
+    if (places != 1) {
+        err << "Give exactly one of --pty, --serial PATH or --tcp PORT.\n";
+        return 2;
+    }
+
+    State state;
+    state.weight = parser.value(weightOption).toDouble();
+    IndicatorSimulator indicator;
+    PtyPair pty;
+    if (parser.isSet(ptyOption)) {
+        if (!pty.start()) {
+            err << "No pseudo-terminal pair: " << pty.errorString() << "\n";
+            return 1;
+        }
+        if (!indicator.openSerial(pty.indicatorPath())) {
+            err << "Cannot open " << pty.indicatorPath() << ": " << indicator.errorString() << "\n";
+            return 1;
+        }
+        out << "Scale port (set it as the scale's COM port): " << pty.stationPath() << "\n";
+    } else if (parser.isSet(serialOption)) {
+        if (!indicator.openSerial(parser.value(serialOption))) {
+            err << "Cannot open " << parser.value(serialOption) << ": " << indicator.errorString() << "\n";
+            return 1;
+        }
+        out << "Playing on " << parser.value(serialOption) << "\n";
+    } else {
+        bool ok = false;
+        const uint port = parser.value(tcpOption).toUInt(&ok);
+        if (!ok || port > 65535 || !indicator.listen(quint16(port))) {
+            err << "Cannot listen on port " << parser.value(tcpOption) << ": " << indicator.errorString() << "\n";
+            return 1;
+        }
+        state.width = 8; // the TCP line carries one more value character
+        out << "Listening on 127.0.0.1:" << indicator.tcpPort() << "\n";
+    }
+
+    if (mode == QLatin1String("continuous"))
+        indicator.startStreaming(qMax(10, parser.value(intervalOption).toInt()), [&state] { return state.line(); });
+    else if (mode == QLatin1String("command"))
+        indicator.setReply("RW\r\n", IndicatorSimulator::Frame([&state] { return state.line(); }));
+    out << "Mode " << mode << ". Type a weight, st/us/ol, gs/nt/tr, p (print), off/on, q." << Qt::endl;
+
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
+        char buffer[256];
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer - 1);
+        if (n <= 0) { // end of input: keep playing until ended by a signal
+            input.setEnabled(false);
+            return;
+        }
+        const QList<QByteArray> commands = QByteArray(buffer, n).split('\n');
+        for (QByteArray command : commands) {
+            command = command.trimmed().toLower();
+            if (command.isEmpty())
+                continue;
+            bool isNumber = false;
+            const double value = command.replace(',', '.').toDouble(&isNumber);
+            if (isNumber)
+                state.weight = value;
+            else if (command == "st" || command == "us" || command == "ol")
+                state.status = command.toUpper();
+            else if (command == "gs" || command == "nt" || command == "tr")
+                state.kind = command.toUpper();
+            else if (command == "p")
+                indicator.send(state.line());
+            else if (command == "off")
+                indicator.setSilent(true);
+            else if (command == "on")
+                indicator.setSilent(false);
+            else if (command == "q") {
+                app.quit();
+                return;
+            } else {
+                out << "Unknown command " << command << Qt::endl;
+                continue;
+            }
+            out << (indicator.isSilent() ? "silent " : "") << state.line().trimmed() << Qt::endl;
+        }
+    });
+    return app.exec();
+}
