@@ -2,6 +2,7 @@
 
 #include "scales/SerialTransmission.h"
 #include "scales/cItemMeasurer.h"
+#include "scales/cItemMeasurerSetting.h"
 #include "scales/cServiceMeasurer.h"
 
 // The indicator catalogue, the connection kinds and the serial-line option lists, with
@@ -35,6 +36,10 @@ public:
     bool HasAlibi(int idMeasurer);
     bool CanTare(int idMeasurer);
     bool CanZero(int idMeasurer);
+    QString GetMeasurerHint(int idMeasurer, int idConnection) const;
+    // The capability rows of a catalogued type, then (serial connection; type 4 also over
+    // TCP/IP) the indicator's own menu settings. Empty for a type without an entry.
+    void GetRecommendedSettings(int idMeasurer, int idConnection, std::vector<TItemMeasurerSetting> &list);
 
     static TBaudRate MapBaudRate(int id);
     static TDataBits MapDataBits(int id);

@@ -1,5 +1,7 @@
 #include "scales/cServiceMeasurer.h"
 
+#include "core/uFrmResource.h"
+
 namespace {
 struct Entry
 {
@@ -75,5 +77,27 @@ void TServiceMeasurer::LoadMeasurers(TMeasurerList &list) const
         item->SetFixedPortNbr(e.fixedPortNbr);
         item->SetIsModified(false);
         list.push_back(std::move(item));
+    }
+}
+
+QString TServiceMeasurer::GetMeasurerHint(int idMeasurer, int idConnection) const
+{
+    if (idMeasurer == 4 && (idConnection == 1 || idConnection == 2))
+        return strtxtFormOneScaleSettings003;
+    if (idConnection != 1)
+        return QString();
+    switch (idMeasurer) {
+    case 5: case 9: case 16: case 43: case 44: case 48: case 49: case 52:
+        return strtxtFormOneScaleSettings008;
+    case 6: case 11: case 41: case 42: case 46: case 51:
+        return strtxtFormOneScaleSettings010;
+    case 7: case 12: case 40:
+        return strtxtFormOneScaleSettings016;
+    case 8: case 13: case 50:
+        return strtxtFormOneScaleSettings017;
+    case 10: case 14: case 47:
+        return strtxtFormOneScaleSettings018;
+    default:
+        return QString();
     }
 }

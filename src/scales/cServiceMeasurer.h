@@ -8,4 +8,7 @@ class TServiceMeasurer
 public:
     void LoadConnections(TMeasurerConnectionList &list) const;
     void LoadMeasurers(TMeasurerList &list) const;
+    // Which output mode the indicator must be set to for this type and connection;
+    // empty for other combinations.
+    QString GetMeasurerHint(int idMeasurer, int idConnection) const;
 };

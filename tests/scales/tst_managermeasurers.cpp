@@ -1,3 +1,5 @@
+#include "core/uFrmResource.h"
+#include "platform/language.h"
 #include "scales/cManagerMeasurers.h"
 #include "support/testmain.h"
 
@@ -21,6 +23,8 @@ class TestManagerMeasurers : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
     void cleanup() { TManagerMeasurers::ReleaseInstance(); }
     void singleton();
     void connections();
@@ -33,7 +37,26 @@ private slots:
     void mapBaudRate();
     void mapOthers_data();
     void mapOthers();
+    void hints_data();
+    void hints();
+    void recommendedSettings_data();
+    void recommendedSettings();
+    void recommendedSettingsFollowTheLanguage();
+
+private:
+    std::unique_ptr<TFormResources> m_texts;
 };
+
+void TestManagerMeasurers::initTestCase()
+{
+    LanguageDispatcher::instance().setActiveLanguage(LanguageDispatcher::English);
+    m_texts = std::make_unique<TFormResources>();
+}
+
+void TestManagerMeasurers::cleanupTestCase()
+{
+    m_texts.reset();
+}
 
 void TestManagerMeasurers::singleton()
 {
@@ -194,6 +217,123 @@ void TestManagerMeasurers::mapOthers()
     QCOMPARE(int(TManagerMeasurers::MapFlowControl(id)), flow);
     QCOMPARE(int(TManagerMeasurers::MapParity(id)), parity);
     QCOMPARE(int(TManagerMeasurers::MapStopBits(id)), stopBits);
+}
+
+void TestManagerMeasurers::hints_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("connection");
+    QTest::addColumn<QString>("hint");
+    const QString line = "Constant input data in line format";
+    const QString print = "Data transmission in line format by press \"PRINT\" button";
+    const QString gross = "Constant input data in line format - GROSS value only.";
+    const QString net = "Constant input data in line format - NET value only.";
+    const QString command = "Data transmission in line format in question/answer mode (command mode)";
+    QTest::addRow("4 COM") << 4 << 1 << line;
+    QTest::addRow("4 TCP") << 4 << 2 << line;
+    QTest::addRow("4 virtual") << 4 << 3 << QString();
+    for (int id : {5, 9, 16, 43, 44, 48, 49, 52})
+        QTest::addRow("%d print", id) << id << 1 << print;
+    for (int id : {6, 11, 41, 42, 46, 51})
+        QTest::addRow("%d continuous", id) << id << 1 << line;
+    for (int id : {7, 12, 40})
+        QTest::addRow("%d gross", id) << id << 1 << gross;
+    for (int id : {8, 13, 50})
+        QTest::addRow("%d net", id) << id << 1 << net;
+    for (int id : {10, 14, 47})
+        QTest::addRow("%d command", id) << id << 1 << command;
+    QTest::addRow("45 COM") << 45 << 1 << QString();
+    QTest::addRow("6 TCP") << 6 << 2 << QString();
+    QTest::addRow("31 COM") << 31 << 1 << QString();
+}
+
+void TestManagerMeasurers::hints()
+{
+    QFETCH(int, id);
+    QFETCH(int, connection);
+    QFETCH(QString, hint);
+    QCOMPARE(TManagerMeasurers::GetInstance()->GetMeasurerHint(id, connection), hint);
+}
+
+using Rows = QList<QPair<QString, QString>>;
+
+static Rows capabilityRows(const QString &port, bool tare, bool zero, bool tcp)
+{
+    auto yn = [](bool v) { return v ? QString("Yes") : QString("No"); };
+    return {{"Port nbr", port}, {"Alibi (DSD)", "No"}, {"Tarring", yn(tare)}, {"Zeroing", yn(zero)}, {"TCP/IP", yn(tcp)}};
+}
+
+void TestManagerMeasurers::recommendedSettings_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("connection");
+    QTest::addColumn<Rows>("rows");
+    const Rows none;
+    QTest::addRow("2 has no entry") << 2 << 1 << none;
+    QTest::addRow("47 COM") << 47 << 1
+                            << capabilityRows("default", true, true, false) + Rows{{"F2 Prt", "P ModE/Print"}};
+    QTest::addRow("6 TCP: capabilities only") << 6 << 2 << capabilityRows("default", false, false, false);
+    QTest::addRow("4 TCP") << 4 << 2
+                           << capabilityRows("default", false, false, true)
+                                  + Rows{{"Port settings", "9600 8n1"}, {"rnP", "X=2"}};
+    QTest::addRow("5 COM") << 5 << 1
+                           << capabilityRows("default", false, false, false)
+                                  + Rows{{"Port settings", "9600 8n1"}, {"rnP", "X=8"}};
+    QTest::addRow("16 COM") << 16 << 1
+                            << capabilityRows("default", false, false, false)
+                                   + Rows{{"Port settings", "9600 8n1"}, {"rnP", "X=4"}};
+    QTest::addRow("8 COM") << 8 << 1
+                           << capabilityRows("default", false, false, false)
+                                  + Rows{{"Port settings", "9600 8n1"}, {"rSI 01", "04"}, {"rSI 02", "00"},
+                                         {"rSI 03", "02"}, {"rSI 04", "01"}, {"rSI 06", "00"}};
+    QTest::addRow("9 COM") << 9 << 1
+                           << capabilityRows("default", false, false, false)
+                                  + Rows{{"Port settings", "9600 8n1"}, {"rSI 01", "04"}, {"rSI 02", "00"},
+                                         {"rSI 03", "00"}, {"rSI 04", "03"}, {"rSI 06", "01"}};
+    QTest::addRow("12 COM") << 12 << 1
+                            << capabilityRows("default", false, false, false)
+                                   + Rows{{"Port settings", "9600 8n1"}, {"rSI 01", "b 9600"}, {"rSI 02", "P n81"},
+                                          {"rSI 03", "F-M-1"}, {"rSI 04", "Continuous transmission"},
+                                          {"rSI 05", "rPb 4"}, {"rSI 06", "E-b05"}, {"rSI 08", "ALL-P"}};
+    QTest::addRow("14 COM") << 14 << 1
+                            << capabilityRows("default", false, false, false)
+                                   + Rows{{"Port settings", "9600 8n1"}, {"rSI 01", "b 9600"}, {"rSI 02", "P n81"},
+                                          {"rSI 03", "F-M-0"}, {"rSI 04", "Command mode"},
+                                          {"rSI 05", "rPb 4"}, {"rSI 06", "E-b05"}, {"rSI 08", "ALL-P"}};
+    QTest::addRow("31 COM") << 31 << 1 << capabilityRows("1", false, false, false) + Rows{{"USErA/SEtC", "1"}};
+    QTest::addRow("38 COM") << 38 << 1
+                            << capabilityRows("1", false, true, false)
+                                   + Rows{{"SErIAL/RS232", "ASCII"}, {"SErIAL/RS232/ASCII", "nodU60, nod td"},
+                                          {"SErIAL/RS232/ASCII/ADR", "1"}, {"SErIAL/RS232/ASCII/Delay", "0"}};
+    QTest::addRow("45 COM") << 45 << 1 << capabilityRows("default", false, false, false) + Rows{{"UF-6", "232 9"}};
+    QTest::addRow("40 COM: none") << 40 << 1 << capabilityRows("default", false, false, false);
+    QTest::addRow("49 COM: none") << 49 << 1 << capabilityRows("default", false, false, false);
+    QTest::addRow("52 virtual") << 52 << 3 << capabilityRows("default", false, false, false);
+}
+
+void TestManagerMeasurers::recommendedSettings()
+{
+    QFETCH(int, id);
+    QFETCH(int, connection);
+    QFETCH(Rows, rows);
+    std::vector<TItemMeasurerSetting> list{{"stale", "row"}};
+    TManagerMeasurers::GetInstance()->GetRecommendedSettings(id, connection, list);
+    Rows got;
+    for (const auto &row : list)
+        got.append({row.Parameter, row.Value});
+    QCOMPARE(got, rows);
+}
+
+void TestManagerMeasurers::recommendedSettingsFollowTheLanguage()
+{
+    LanguageDispatcher::instance().setActiveLanguage(LanguageDispatcher::Polish);
+    std::vector<TItemMeasurerSetting> list;
+    TManagerMeasurers::GetInstance()->GetRecommendedSettings(4, 1, list);
+    LanguageDispatcher::instance().setActiveLanguage(LanguageDispatcher::English);
+    QCOMPARE(list.at(0).Parameter, QString("Nr portu"));
+    QCOMPARE(list.at(0).Value, QString::fromUtf8("domyślny"));
+    QCOMPARE(list.at(1).Value, QString("Nie"));
+    QCOMPARE(list.at(5).Parameter, QString("Ustawienia portu"));
 }
 
 TARVALO_TEST_MAIN(TestManagerMeasurers)
