@@ -21,6 +21,7 @@
 #include <QStandardPaths>
 #include <QStyle>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -97,16 +98,22 @@ void ReportPreviewDialog::buildUi()
         connect(action, &QAction::triggered, this, slot);
         return action;
     };
+    // Paging and zoom buttons show their icon only, their caption as tool tip.
+    auto iconOnly = [&](QAction *action) {
+        if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(action)))
+            button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        return action;
+    };
 
     QAction *print = addAction("previewPrint", "actPrint", QStyle::SP_DialogOkButton, &ReportPreviewDialog::askPrint);
     print->setShortcut(QKeySequence::Print);
     addAction("previewExportPdf", "actExportPdf", QStyle::SP_DialogSaveButton, &ReportPreviewDialog::askExportPdf);
     addAction("previewExportPng", "actExportPng", QStyle::SP_DialogSaveButton, &ReportPreviewDialog::askExportPng);
     bar->addSeparator();
-    m_actFirst = addAction("previewFirstPage", "actFirstPage", QStyle::SP_MediaSkipBackward,
-                           &ReportPreviewDialog::firstPage);
-    m_actPrior = addAction("previewPriorPage", "actPriorPage", QStyle::SP_MediaSeekBackward,
-                           &ReportPreviewDialog::priorPage);
+    m_actFirst = iconOnly(addAction("previewFirstPage", "actFirstPage", QStyle::SP_MediaSkipBackward,
+                           &ReportPreviewDialog::firstPage));
+    m_actPrior = iconOnly(addAction("previewPriorPage", "actPriorPage", QStyle::SP_MediaSeekBackward,
+                           &ReportPreviewDialog::priorPage));
     m_pageSpin = new QSpinBox(bar);
     m_pageSpin->setObjectName(QStringLiteral("pageSpin"));
     m_pageSpin->setMinimum(1);
@@ -116,12 +123,12 @@ void ReportPreviewDialog::buildUi()
     m_pageCountLabel->setContentsMargins(4, 0, 4, 0);
     bar->addWidget(m_pageCountLabel);
     connect(m_pageSpin, &QSpinBox::valueChanged, this, [this](int value) { setCurrentPage(value - 1); });
-    m_actNext = addAction("previewNextPage", "actNextPage", QStyle::SP_MediaSeekForward,
-                          &ReportPreviewDialog::nextPage);
-    m_actLast = addAction("previewLastPage", "actLastPage", QStyle::SP_MediaSkipForward,
-                          &ReportPreviewDialog::lastPage);
+    m_actNext = iconOnly(addAction("previewNextPage", "actNextPage", QStyle::SP_MediaSeekForward,
+                          &ReportPreviewDialog::nextPage));
+    m_actLast = iconOnly(addAction("previewLastPage", "actLastPage", QStyle::SP_MediaSkipForward,
+                          &ReportPreviewDialog::lastPage));
     bar->addSeparator();
-    addAction("previewZoomOut", "actZoomOut", QStyle::SP_ArrowDown, &ReportPreviewDialog::zoomOut);
+    iconOnly(addAction("previewZoomOut", "actZoomOut", QStyle::SP_ArrowDown, &ReportPreviewDialog::zoomOut));
     m_zoomCombo = new QComboBox(bar);
     m_zoomCombo->setObjectName(QStringLiteral("zoomCombo"));
     m_zoomCombo->addItem(ReportTexts::text("previewWholePage"), -1.0);
@@ -130,7 +137,7 @@ void ReportPreviewDialog::buildUi()
         m_zoomCombo->addItem(QStringLiteral("%1%").arg(qRound(step * 100)), step);
     bar->addWidget(m_zoomCombo);
     connect(m_zoomCombo, &QComboBox::activated, this, &ReportPreviewDialog::zoomChosen);
-    addAction("previewZoomIn", "actZoomIn", QStyle::SP_ArrowUp, &ReportPreviewDialog::zoomIn);
+    iconOnly(addAction("previewZoomIn", "actZoomIn", QStyle::SP_ArrowUp, &ReportPreviewDialog::zoomIn));
     bar->addSeparator();
     addAction("previewClose", "actClose", QStyle::SP_DialogCloseButton, &QDialog::reject);
 
@@ -140,6 +147,7 @@ void ReportPreviewDialog::buildUi()
     m_scroll->setBackgroundRole(QPalette::Dark);
     m_pageWidget = new ReportPreviewPage(m_scroll);
     m_scroll->setWidget(m_pageWidget);
+    m_scroll->installEventFilter(this);
     layout->addWidget(m_scroll, 1);
 }
 
@@ -231,7 +239,8 @@ void ReportPreviewDialog::applyZoomMode()
         return;
     const QSizeF mm = m_report.preparedReport().pages.at(m_page).paperSizeMm;
     const double natural = logicalDpiX() / 25.4;
-    const QSize view = m_scroll->viewport()->size() - QSize(2 * PageGap + 4, 2 * PageGap + 4);
+    // The view without scroll bars: a fitted page needs none.
+    const QSize view = m_scroll->maximumViewportSize() - QSize(2 * PageGap + 2, 2 * PageGap + 2);
     const double byWidth = view.width() / (mm.width() * natural);
     const double byHeight = view.height() / (mm.height() * natural);
     const double fit = m_zoomMode == PageWidth ? byWidth : qMin(byWidth, byHeight);
@@ -264,13 +273,13 @@ void ReportPreviewDialog::updateView()
     m_pageWidget->show(count > 0 ? &m_report.preparedReport().pages.at(m_page) : nullptr, m_zoom);
 }
 
-void ReportPreviewDialog::resizeEvent(QResizeEvent *event)
+bool ReportPreviewDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    QDialog::resizeEvent(event);
-    if (m_zoomMode != FixedZoom) {
+    if (watched == m_scroll && event->type() == QEvent::Resize && m_zoomMode != FixedZoom) {
         applyZoomMode();
         updateView();
     }
+    return QDialog::eventFilter(watched, event);
 }
 
 void ReportPreviewDialog::keyPressEvent(QKeyEvent *event)

@@ -46,7 +46,7 @@ public slots:
     bool printTo(const QString &printerName, int copies);
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private slots:

@@ -143,6 +143,8 @@ void renderText(QPainter &p, const PreparedPage &page, double k)
     base.setPointSizeF(10);
     QPen linePen(Qt::black);
     linePen.setWidthF(qMax(1.0, 0.2 * k));
+    // Square caps close the seams between the pieces of a line in neighbouring cells.
+    linePen.setCapStyle(Qt::SquareCap);
     for (int row = 0; row < grid.rows(); ++row) {
         for (int col = 0; col < grid.columns(); ++col) {
             const ReportTextGrid::Cell &cell = grid.cell(col, row);
