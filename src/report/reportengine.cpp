@@ -237,14 +237,17 @@ private:
         m_page = page;
         if (!startPage(true, error))
             return false;
+        // A footer belongs to the master data band before it and is left out with it.
+        bool masterVisible = false;
         for (const ReportBand *band : page->bands()) {
             switch (band->kind()) {
             case ReportBand::MasterData:
+                masterVisible = band->isVisible();
                 if (!runMaster(band, error))
                     return false;
                 break;
             case ReportBand::Footer:
-                if (!outputBand(band, error))
+                if (masterVisible && !outputBand(band, error))
                     return false;
                 break;
             default:

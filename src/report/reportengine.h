@@ -27,8 +27,9 @@ using ReportValueCallback = std::function<void(const ReportValueRequest &request
 
 // Turns a layout and its data into pages. Bands print in list order per page: the
 // title, the page header on every page, the master data bands once per row (each
-// footer after the rows of the master band before it), the summary, and the page
-// footer at the bottom of every page; a band that does not fit goes to a new page.
+// footer after the rows of the master band before it, and only when that band is
+// visible), the summary, and the page footer at the bottom of every page; a band that
+// does not fit goes to a new page.
 //
 // A name in an expression is resolved in this order: Page, PageCount and RecordNo;
 // the value callback; the layout's variables; otherwise preparing fails. When a memo

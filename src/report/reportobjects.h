@@ -253,7 +253,7 @@ class ReportBand : public ReportObject
 public:
     // Title: once at the top of the first page. PageHeader / PageFooter: every page.
     // MasterData: once per row. Footer: once after the rows of the master data band
-    // before it. Summary: once at the end of the page's bands.
+    // before it (not when that band is hidden). Summary: once at the end of the page's bands.
     enum Kind { Title, PageHeader, MasterData, Footer, Summary, PageFooter };
     Q_ENUM(Kind)
 

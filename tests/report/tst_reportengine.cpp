@@ -62,6 +62,7 @@ private slots:
     void modelDataSet();
     void userDataSetGivesTheRecordToTheCallback();
     void hiddenBandsAndObjectsPrintNothing();
+    void footerFollowsItsMasterBand();
     void sumsOverTheirBand();
     void pagesBreakWithHeadersAndFooters();
     void pageCountNeedsASecondPass();
@@ -220,6 +221,34 @@ void TestReportEngine::hiddenBandsAndObjectsPrintNothing()
     second->setRowCount(0);
     QVERIFY2(report.prepare(), qPrintable(report.errorString()));
     QCOMPARE(printed(report, QStringLiteral("memoAttr2")), QStringList());
+}
+
+void TestReportEngine::footerFollowsItsMasterBand()
+{
+    Report report;
+    ReportBand *master = simplePage(report);
+    master->setName(QStringLiteral("MasterDataSeries"));
+    master->setRowCount(2);
+    addMemo(master, QStringLiteral("memoRow"), QStringLiteral("row"));
+    ReportPage *page = report.layout().pages().first();
+    addMemo(page->addBand(ReportBand::Footer, QStringLiteral("FooterSeries")), QStringLiteral("memoTotal"),
+            QStringLiteral("total"));
+    ReportBand *other = page->addBand(ReportBand::MasterData, QStringLiteral("MasterDataAlibi"));
+    addMemo(other, QStringLiteral("memoAlibi"), QStringLiteral("alibi"));
+
+    QVERIFY2(report.prepare(), qPrintable(report.errorString()));
+    const PreparedPage &shown = report.preparedReport().pages.first();
+    QCOMPARE(items(shown, QStringLiteral("memoTotal")).first()->rect.top(), 30.0);
+    QCOMPARE(items(shown, QStringLiteral("memoAlibi")).first()->rect.top(), 40.0);
+
+    // A master band with no rows still closes with its footer; a hidden one takes it along.
+    master->setRowCount(0);
+    QVERIFY2(report.prepare(), qPrintable(report.errorString()));
+    QCOMPARE(printed(report, QStringLiteral("memoTotal")), QStringList({"total"}));
+    master->setVisible(false);
+    QVERIFY2(report.prepare(), qPrintable(report.errorString()));
+    QVERIFY(printed(report, QStringLiteral("memoTotal")).isEmpty());
+    QCOMPARE(printed(report, QStringLiteral("memoAlibi")), QStringList({"alibi"}));
 }
 
 void TestReportEngine::sumsOverTheirBand()
