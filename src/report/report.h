@@ -37,7 +37,8 @@ public:
     // --- layout ---------------------------------------------------------------
     ReportLayout &layout() { return m_layout; }
     const ReportLayout &layout() const { return m_layout; }
-    // Replaces the layout by the file's; prepared pages are dropped.
+    // Replaces the layout by the file's; prepared pages are dropped, and so are
+    // variables set before (set them after loading). Data sets and callbacks stay.
     bool load(const QString &fileName);
     bool loadFromData(const QByteArray &data, const QString &sourceName = QString());
     bool save(const QString &fileName);

@@ -37,7 +37,7 @@ class ReportPreviewPage : public QWidget
 public:
     explicit ReportPreviewPage(QWidget *parent) : QWidget(parent) {}
 
-    void show(const PreparedPage *page, double zoom)
+    void setPage(const PreparedPage *page, double zoom)
     {
         m_page = page;
         m_zoom = zoom;
@@ -270,7 +270,7 @@ void ReportPreviewDialog::updateView()
         else
             m_zoomCombo->setEditText(QStringLiteral("%1%").arg(qRound(m_zoom * 100)));
     }
-    m_pageWidget->show(count > 0 ? &m_report.preparedReport().pages.at(m_page) : nullptr, m_zoom);
+    m_pageWidget->setPage(count > 0 ? &m_report.preparedReport().pages.at(m_page) : nullptr, m_zoom);
 }
 
 bool ReportPreviewDialog::eventFilter(QObject *watched, QEvent *event)

@@ -70,7 +70,13 @@ void TestReportTexts::languageFilesHoldEveryText()
     const QHash<QString, QString> texts = readFile(languageFolder() + file);
     QVERIFY2(!texts.isEmpty(), qPrintable(languageFolder() + file));
     const QStringList keys = ReportTexts::keys();
-    QCOMPARE(texts.size(), keys.size());
+    // Programs built on the engine may add their own texts, but every file has the same keys.
+    const QHash<QString, QString> english = readFile(languageFolder() + QStringLiteral("English.frc"));
+    QStringList fileKeys = texts.keys();
+    QStringList englishKeys = english.keys();
+    fileKeys.sort();
+    englishKeys.sort();
+    QCOMPARE(fileKeys, englishKeys);
     for (const QString &key : keys) {
         QVERIFY2(texts.contains(key), qPrintable(key));
         QVERIFY2(!texts.value(key).trimmed().isEmpty(), qPrintable(key));
