@@ -10,6 +10,9 @@
 #include <QThread>
 
 #include <cups/cups.h>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace {
@@ -125,6 +128,16 @@ bool CupsServer::start(QString *reason)
     m_cupsd.setArguments({QStringLiteral("-f"), QStringLiteral("-c"), dir.filePath(QStringLiteral("conf/cupsd.conf")),
                           QStringLiteral("-s"), dir.filePath(QStringLiteral("conf/cups-files.conf"))});
     m_cupsd.setProcessChannelMode(QProcess::MergedChannels);
+    // The scheduler must not outlive the test, and must not keep files of whoever
+    // started the test open (a lock held by a leftover process blocks others forever).
+    m_cupsd.setChildProcessModifier([] {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        for (int fd = 3; fd < 1024; ++fd) {
+            const int flags = fcntl(fd, F_GETFD);
+            if (flags >= 0 && !(flags & FD_CLOEXEC))
+                close(fd);
+        }
+    });
     m_cupsd.start();
     if (!m_cupsd.waitForStarted(5000))
         return fail(QStringLiteral("cupsd did not start: ") + m_cupsd.errorString());
