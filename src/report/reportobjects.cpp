@@ -62,6 +62,13 @@ void ReportBand::insertObject(int index, ReportComponent *object)
     m_objects.insert(qBound(0, index, int(m_objects.size())), object);
 }
 
+void ReportBand::moveObject(int from, int to)
+{
+    if (from < 0 || from >= m_objects.size() || to < 0 || to >= m_objects.size())
+        return;
+    m_objects.move(from, to);
+}
+
 void ReportBand::removeObject(ReportComponent *object)
 {
     if (m_objects.removeAll(object) > 0)

@@ -282,8 +282,10 @@ public:
         m_objects.append(object);
         return object;
     }
-    // Takes ownership of an object created elsewhere.
+    // Takes ownership of an object created elsewhere (taking it from its old band).
     void insertObject(int index, ReportComponent *object);
+    // Changes the drawing order.
+    void moveObject(int from, int to);
     // Removes and deletes the object.
     void removeObject(ReportComponent *object);
 

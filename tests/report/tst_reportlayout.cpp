@@ -165,6 +165,7 @@ private slots:
     void paperSizes_data();
     void paperSizes();
     void uniqueNameSkipsUsedNames();
+    void objectsMoveBetweenBands();
 };
 
 void TestReportLayout::saveAndLoadGiveTheSameModel()
@@ -396,6 +397,33 @@ void TestReportLayout::uniqueNameSkipsUsedNames()
     QCOMPARE(layout.uniqueName(QStringLiteral("Memo")), QStringLiteral("Memo3"));
     QCOMPARE(layout.uniqueName(QStringLiteral("Page")), QStringLiteral("Page2"));
     QCOMPARE(layout.uniqueName(QStringLiteral("Line")), QStringLiteral("Line1"));
+}
+
+void TestReportLayout::objectsMoveBetweenBands()
+{
+    ReportLayout layout;
+    ReportPage *page = layout.addPage(QStringLiteral("Page1"));
+    ReportBand *first = page->addBand(ReportBand::Title, QStringLiteral("Title1"));
+    ReportBand *second = page->addBand(ReportBand::MasterData, QStringLiteral("MasterData1"));
+    auto *a = first->addObject<ReportMemo>(QStringLiteral("A"));
+    auto *b = first->addObject<ReportLine>(QStringLiteral("B"));
+    second->insertObject(0, a);
+    QCOMPARE(first->objects(), QList<ReportComponent *>({b}));
+    QCOMPARE(second->objects(), QList<ReportComponent *>({a}));
+    QCOMPARE(a->band(), second);
+    auto *c = second->addObject<ReportShape>(QStringLiteral("C"));
+    second->moveObject(1, 0);
+    QCOMPARE(second->objects(), QList<ReportComponent *>({c, a}));
+    page->moveBand(1, 0);
+    QCOMPARE(page->bands().first(), second);
+    second->removeObject(a);
+    QVERIFY(!layout.findObject(QStringLiteral("A")));
+    // The file keeps the new order.
+    ReportLayout loaded;
+    QString error;
+    QVERIFY2(loaded.loadFromData(layout.saveToData(), &error), qPrintable(error));
+    QCOMPARE(loaded.pages().first()->bands().first()->name(), QStringLiteral("MasterData1"));
+    QCOMPARE(loaded.pages().first()->bands().first()->objects().first()->name(), QStringLiteral("C"));
 }
 
 TARVALO_TEST_MAIN(TestReportLayout)
