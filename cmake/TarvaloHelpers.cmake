@@ -2,22 +2,26 @@
 
 set(TARVALO_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 
-# tarvalo_add_lib(name [STATIC] SOURCES ... [LIBS ...] [INCLUDES ...])
-function(tarvalo_add_lib name)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS;INCLUDES" ${ARGN})
-  add_library(${name} STATIC ${A_SOURCES})
-  # Globbed sources: when the list changes, moc must scan again, but the Ninja
-  # autogen rule only watches the headers it saw last time. Forget its timestamp.
+# Globbed sources: when the list changes, moc must scan again, but the Ninja
+# autogen rule only watches the headers it saw last time. Forget what it knew.
+function(tarvalo_autogen_follows_sources name sources)
   set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${name}_sources.stamp)
   set(old_sources "")
   if(EXISTS ${stamp})
     file(READ ${stamp} old_sources)
   endif()
-  if(NOT old_sources STREQUAL "${A_SOURCES}")
-    file(WRITE ${stamp} "${A_SOURCES}")
+  if(NOT old_sources STREQUAL "${sources}")
+    file(WRITE ${stamp} "${sources}")
     file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/timestamp
                 ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${name}_autogen.dir/ParseCache.txt)
   endif()
+endfunction()
+
+# tarvalo_add_lib(name [STATIC] SOURCES ... [LIBS ...] [INCLUDES ...])
+function(tarvalo_add_lib name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS;INCLUDES" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  tarvalo_autogen_follows_sources(${name} "${A_SOURCES}")
   target_compile_options(${name} PRIVATE ${TARVALO_WARNINGS})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${A_INCLUDES})
   target_link_libraries(${name} PUBLIC ${A_LIBS})
