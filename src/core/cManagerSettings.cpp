@@ -1,5 +1,6 @@
 #include "core/cManagerSettings.h"
 
+#include "core/cServiceSetting.h"
 #include "core/uEncryptStr.h"
 #include "core/uIniXml.h"
 #include "platform/exceptionsink.h"
@@ -216,7 +217,9 @@ void TManagerSettings::ReleaseInstance()
 }
 
 TManagerSettings::TManagerSettings()
-    : m_current(std::make_unique<TItemSettings>()), m_edit(std::make_unique<TItemSettings>())
+    : m_current(std::make_unique<TItemSettings>()),
+      m_edit(std::make_unique<TItemSettings>()),
+      m_settingService(std::make_unique<TServiceSetting>())
 {
     BuildOptionLists();
 }
@@ -502,6 +505,16 @@ void TManagerSettings::BuildOptionLists()
               {2, QStringLiteral("HP Generic")},
               {3, QStringLiteral("IBM Generic")}});
     fillList(m_seriesFormats, this, {{0, QStringLiteral("Year/Month/Day/Number")}});
+}
+
+void TManagerSettings::GetNextWeighingNbr(TResultRec &result)
+{
+    m_settingService->GetNextWeighingNbr(result);
+}
+
+void TManagerSettings::SetNextWeighingNbr(int number, TResultRec &result)
+{
+    m_settingService->SetNextWeighingNbr(number, result);
 }
 
 QString TManagerSettings::GetExportSeparator() const

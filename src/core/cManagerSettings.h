@@ -8,6 +8,7 @@
 #include <memory>
 
 class TIniXml;
+class TServiceSetting;
 
 // The station-local options of the settings file, by group. Setters store a value and
 // set their group's flag only when the value changes (texts compared as they are);
@@ -218,7 +219,8 @@ private:
 };
 
 // The station settings of this process: Current is in force, Edit is the settings
-// dialog's working copy. Also owns the option lists of the settings windows.
+// dialog's working copy. Also owns the option lists of the settings windows and
+// gives access to the database's weighing-number counter.
 //
 // The groups SCALES, CAMERAS and TERMINALS of the same file belong to their own
 // managers; they read FileName() here and follow FileNameChanged.
@@ -265,6 +267,11 @@ public:
     const QList<TItemDBBase *> &ReceiptPrinters() const { return m_receiptPrinters; }
     const QList<TItemDBBase *> &SeriesFormats() const { return m_seriesFormats; }
 
+    // The weighing-number counter of the database (TServiceSetting).
+    void GetNextWeighingNbr(TResultRec &result);
+    void SetNextWeighingNbr(int number, TResultRec &result);
+    TServiceSetting *SettingService() const { return m_settingService.get(); }
+
     // "," for IdExportSeparator 2, else ";".
     QString GetExportSeparator() const;
     // The item at the index, nullptr outside 0..57.
@@ -285,6 +292,7 @@ private:
     QString m_lastError;
     std::unique_ptr<TItemSettings> m_current;
     std::unique_ptr<TItemSettings> m_edit;
+    std::unique_ptr<TServiceSetting> m_settingService;
     QList<TItemDBBase *> m_componentSizes;
     QList<TItemDBBase *> m_exportSeparators;
     QList<TItemDBBase *> m_receiptSizes;

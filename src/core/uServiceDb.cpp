@@ -1,0 +1,479 @@
+#include "core/uServiceDb.h"
+
+#include "core/uConnectionFb.h"
+#include "platform/exceptionsink.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTime>
+
+namespace {
+const QString kClassName = QStringLiteral("TServiceDb");
+
+TDbTransaction *g_active = nullptr;
+std::function<int()> g_userIdSource;
+
+bool isIdentifier(const QString &name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
+    return re.match(name).hasMatch();
+}
+
+TConnectionFb *connection()
+{
+    return TConnectionFb::AccessInstance(0);
+}
+
+// The error of a failed statement, worded for the user when the connection broke.
+TException statementError(const QString &what, const QSqlError &error)
+{
+    TConnectionFb *c = connection();
+    const QString text = error.text().trimmed();
+    if (c && c->NoteError(error))
+        return TException(QStringLiteral("The connection to the database was lost (%1). "
+                                         "It is reopened at the next attempt.")
+                              .arg(text),
+                          QStringLiteral("EIBNativeException"));
+    return TException(QStringLiteral("%1: %2").arg(what, text.isEmpty() ? QStringLiteral("unknown error") : text),
+                      QStringLiteral("EIBNativeException"));
+}
+
+QString fillArg(const QString &message, const QString &arg)
+{
+    QString text = message;
+    if (text.contains(QLatin1String("%s")))
+        return text.replace(QLatin1String("%s"), arg);
+    if (text.contains(QLatin1String("%1")))
+        return text.arg(arg);
+    return text;
+}
+
+void bindAll(QSqlQuery &query, const QList<std::pair<QString, QString>> &markers, const TDbParams &params)
+{
+    for (const auto &[marker, name] : markers)
+        query.bindValue(QLatin1Char(':') + marker, TDbParams::normalized(params.value(name)));
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+
+TDbParams::TDbParams(std::initializer_list<std::pair<const char *, QVariant>> values)
+{
+    for (const auto &[name, value] : values)
+        add(QString::fromLatin1(name), value);
+}
+
+TDbParams &TDbParams::add(const QString &name, const QVariant &value)
+{
+    for (auto &item : m_items) {
+        if (item.first.compare(name, Qt::CaseInsensitive) == 0) {
+            item.second = value;
+            return *this;
+        }
+    }
+    m_items.append({name, value});
+    return *this;
+}
+
+TDbParams &TDbParams::addText(const QString &name, const QString &value)
+{
+    return add(name, value.trimmed());
+}
+
+TDbParams &TDbParams::addRef(const QString &name, int id)
+{
+    return id > 0 ? add(name, id) : addNull(name);
+}
+
+TDbParams &TDbParams::addNull(const QString &name, QMetaType type)
+{
+    return add(name, QVariant(type));
+}
+
+bool TDbParams::contains(const QString &name) const
+{
+    for (const auto &item : m_items) {
+        if (item.first.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+QVariant TDbParams::value(const QString &name) const
+{
+    for (const auto &item : m_items) {
+        if (item.first.compare(name, Qt::CaseInsensitive) == 0)
+            return item.second;
+    }
+    return QVariant();
+}
+
+QVariant TDbParams::normalized(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        // QIBASE sends a null QString as Null; an empty text must stay empty. A typed
+        // null variant (addNull) stays Null.
+        if (!value.isNull() && value.toString().isNull())
+            return QVariant(QString::fromLatin1(""));
+        return value;
+    case QMetaType::QDateTime:
+        return value.toDateTime().isValid() ? value : QVariant(QMetaType::fromType<QDateTime>());
+    case QMetaType::QDate:
+        return value.toDate().isValid() ? value : QVariant(QMetaType::fromType<QDate>());
+    case QMetaType::QTime:
+        return value.toTime().isValid() ? value : QVariant(QMetaType::fromType<QTime>());
+    case QMetaType::Bool:
+        if (value.isNull())
+            return QVariant(QMetaType::fromType<int>());
+        return QVariant(value.toBool() ? 1 : 0);
+    default:
+        return value;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+
+TDbTransaction::TDbTransaction()
+{
+    if (g_active) {
+        m_error = QStringLiteral("Another transaction is already running on the database connection.");
+        ExceptionSink::report(m_error, QStringLiteral("EIBNativeException"), kClassName);
+        return;
+    }
+    if (!TServiceDb::IsConnected()) {
+        m_error = QStringLiteral("There is no connection to the database.");
+        return;
+    }
+    QSqlDatabase db = connection()->Connection();
+    if (!db.transaction()) {
+        m_error = statementError(QStringLiteral("Cannot start a transaction"), db.lastError()).Message();
+        ExceptionSink::report(m_error, QStringLiteral("EIBNativeException"), kClassName);
+        return;
+    }
+    m_state = State::Active;
+    g_active = this;
+}
+
+TDbTransaction::~TDbTransaction()
+{
+    if (m_state == State::Active)
+        Rollback();
+}
+
+TDbTransaction *TDbTransaction::Active()
+{
+    return g_active;
+}
+
+bool TDbTransaction::Commit()
+{
+    if (m_state != State::Active) {
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("The transaction has already ended.");
+        return false;
+    }
+    QSqlDatabase db = connection()->Connection();
+    if (!db.commit()) {
+        m_error = statementError(QStringLiteral("The database refused the commit"), db.lastError()).Message();
+        ExceptionSink::report(m_error, QStringLiteral("EIBNativeException"), kClassName);
+        Rollback();
+        return false;
+    }
+    m_state = State::Committed;
+    g_active = nullptr;
+    m_pendingIds.clear();
+    const auto actions = std::move(m_afterCommit);
+    m_afterCommit.clear();
+    for (const auto &action : actions)
+        action();
+    return true;
+}
+
+void TDbTransaction::Rollback()
+{
+    if (m_state != State::Active)
+        return;
+    if (TConnectionFb *c = connection()) {
+        QSqlDatabase db = c->Connection();
+        if (db.isOpen() && !db.rollback())
+            c->NoteError(db.lastError());
+    }
+    m_state = State::RolledBack;
+    if (g_active == this)
+        g_active = nullptr;
+    m_afterCommit.clear();
+    m_pendingIds.clear();
+}
+
+void TDbTransaction::AfterCommit(std::function<void()> action)
+{
+    if (m_state == State::Active)
+        m_afterCommit.append(std::move(action));
+}
+
+int TDbTransaction::IdOf(const TItemDBBase *item) const
+{
+    auto it = m_pendingIds.constFind(item);
+    return it != m_pendingIds.constEnd() ? it.value() : (item ? item->Id() : 0);
+}
+
+void TDbTransaction::SetPendingId(const TItemDBBase *item, int id)
+{
+    m_pendingIds.insert(item, id);
+}
+
+// ---------------------------------------------------------------------------------------
+
+bool TServiceDb::IsConnected()
+{
+    TConnectionFb *c = connection();
+    return c && c->EnsureConnected();
+}
+
+void TServiceDb::SetUserIdSource(std::function<int()> source)
+{
+    g_userIdSource = std::move(source);
+}
+
+int TServiceDb::CurrentUserId()
+{
+    return g_userIdSource ? g_userIdSource() : 0;
+}
+
+bool TServiceDb::Read(const QString &procedure, const TDbParams &params,
+                      const std::function<void(const QSqlRecord &)> &onRow)
+{
+    if (!isIdentifier(procedure)) {
+        ExceptionSink::report(QStringLiteral("'%1' is not a procedure name").arg(procedure),
+                              QStringLiteral("EIBNativeException"), kClassName);
+        return false;
+    }
+    QString sql = QStringLiteral("select * from ") + procedure;
+    if (!params.isEmpty()) {
+        QStringList markers;
+        for (const auto &item : params.items())
+            markers << QLatin1Char(':') + item.first;
+        sql += QLatin1Char('(') + markers.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+    return ReadSql(sql, params, onRow);
+}
+
+bool TServiceDb::ReadSql(const QString &sql, const TDbParams &params,
+                         const std::function<void(const QSqlRecord &)> &onRow)
+{
+    for (const auto &item : params.items()) {
+        if (!isIdentifier(item.first)) {
+            ExceptionSink::report(QStringLiteral("'%1' is not a parameter name").arg(item.first),
+                                  QStringLiteral("EIBNativeException"), kClassName);
+            return false;
+        }
+    }
+    // A lost connection is reopened once and the read repeated, as long as no row has
+    // reached the caller yet.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!IsConnected())
+            return false;
+        bool delivered = false;
+        bool lost = false;
+        try {
+            QSqlQuery query(connection()->Connection());
+            query.setForwardOnly(true);
+            if (!query.prepare(sql))
+                throw statementError(QStringLiteral("Cannot prepare \"%1\"").arg(sql), query.lastError());
+            for (const auto &item : params.items())
+                query.bindValue(QLatin1Char(':') + item.first, TDbParams::normalized(item.second));
+            if (!query.exec())
+                throw statementError(QStringLiteral("\"%1\" failed").arg(sql), query.lastError());
+            while (query.next()) {
+                delivered = true;
+                onRow(query.record());
+            }
+            if (query.lastError().isValid())
+                throw statementError(QStringLiteral("Reading \"%1\" failed").arg(sql), query.lastError());
+            return true;
+        } catch (const std::exception &e) {
+            lost = connection() && connection()->IsLost();
+            if (!lost || delivered || attempt > 0) {
+                ExceptionSink::report(e, kClassName);
+                return false;
+            }
+        }
+    }
+    return false;
+}
+
+QSqlRecord TServiceDb::Execute(const QString &procedure, const TDbParams &params, TDbTransaction *tx)
+{
+    if (!isIdentifier(procedure))
+        throw TException(QStringLiteral("'%1' is not a procedure name").arg(procedure), QStringLiteral("EIBNativeException"));
+    if (!IsConnected())
+        throw TException(QStringLiteral("There is no connection to the database."), QStringLiteral("EIBNativeException"));
+    if (tx && !tx->IsActive())
+        throw TException(QStringLiteral("The transaction of this save has already ended."),
+                         QStringLiteral("EIBNativeException"));
+
+    const QStringList inputs = connection()->ProcedureInputs(procedure);
+    for (const auto &item : params.items()) {
+        if (!inputs.contains(item.first, Qt::CaseInsensitive))
+            throw TException(QStringLiteral("%1 has no input parameter %2").arg(procedure.toUpper(), item.first),
+                             QStringLiteral("EIBNativeException"));
+    }
+    QList<std::pair<QString, QString>> markers;
+    QStringList texts;
+    for (int i = 0; i < inputs.size(); ++i) {
+        markers.append({QStringLiteral("P%1").arg(i), inputs.at(i)});
+        texts << QStringLiteral(":P%1").arg(i);
+    }
+    QString sql = QStringLiteral("execute procedure ") + procedure;
+    if (!texts.isEmpty())
+        sql += QLatin1Char('(') + texts.join(QStringLiteral(", ")) + QLatin1Char(')');
+
+    QSqlQuery query(connection()->Connection());
+    if (!query.prepare(sql))
+        throw statementError(QStringLiteral("Cannot prepare %1").arg(procedure.toUpper()), query.lastError());
+    bindAll(query, markers, params);
+    if (!query.exec())
+        throw statementError(procedure.toUpper(), query.lastError());
+    QSqlRecord out;
+    if (query.isSelect() && query.next())
+        out = query.record();
+    return out;
+}
+
+TResultRec TServiceDb::WriteItem(TItemDBBase &item, const QString &procedure, const TDbParams &params,
+                                 TDbTransaction *tx, const TWriteRules &rules)
+{
+    TResultRec result;
+    if (!IsConnected())
+        return result;
+    if (!item.IsModified()) {
+        result.Success = true;
+        return result;
+    }
+    std::optional<TDbTransaction> own;
+    TDbTransaction *t = tx;
+    if (!t) {
+        own.emplace();
+        t = &*own;
+    }
+    if (!t->IsActive()) {
+        result.Msg = t->ErrorString().isEmpty() ? QStringLiteral("The transaction of this save has already ended.")
+                                                : t->ErrorString();
+        ExceptionSink::report(result.Msg, QStringLiteral("EIBNativeException"), kClassName);
+        return result;
+    }
+    try {
+        TDbParams p = params;
+        const QStringList inputs = connection()->ProcedureInputs(procedure);
+        if (inputs.contains(QLatin1String("ID")) && !p.contains(QStringLiteral("ID")))
+            p.add(QStringLiteral("ID"), item.Id());
+        if (inputs.contains(QLatin1String("IS_DELETED")) && !p.contains(QStringLiteral("IS_DELETED")))
+            p.add(QStringLiteral("IS_DELETED"), item.IsDeleted());
+        if (inputs.contains(QLatin1String("ID_USER")) && !p.contains(QStringLiteral("ID_USER")))
+            p.add(QStringLiteral("ID_USER"), CurrentUserId());
+
+        const QSqlRecord out = Execute(procedure, p, t);
+        if (out.indexOf(QStringLiteral("STATUS")) < 0)
+            throw TException(QStringLiteral("%1 gave no STATUS.").arg(procedure.toUpper()),
+                             QStringLiteral("EIBNativeException"));
+        const int status = out.value(QStringLiteral("STATUS")).toInt();
+        result.Code = status;
+        if (!rules.Accepted.contains(status)) {
+            if (status == -1) {
+                result.Code = item.Id();
+                const QString arg = rules.DuplicateArg.isNull() ? item.Name() : rules.DuplicateArg;
+                throw TException(fillArg(rules.Duplicate, arg), QStringLiteral("EDuplicate"));
+            }
+            throw TException(rules.Refused ? *rules.Refused
+                                           : QStringLiteral("The database did not save \"%1\": %2 answered the "
+                                                            "unknown status %3.")
+                                                 .arg(item.Name(), procedure.toUpper())
+                                                 .arg(status),
+                             QStringLiteral("EDatabaseStatus"));
+        }
+
+        QPointer<TItemDBBase> target(&item);
+        std::function<void()> apply;
+        if (status == 1) {
+            const int newId = out.value(QStringLiteral("NEW_ID")).toInt();
+            result.Value = newId;
+            t->SetPendingId(&item, newId);
+            apply = [target, newId]() {
+                if (!target)
+                    return;
+                target->SetID(newId);
+                target->SetIsModified(false);
+            };
+        } else {
+            apply = [target]() {
+                if (target)
+                    target->SetIsModified(false);
+            };
+        }
+        if (status == 4)
+            result.Info = rules.Deactivated;
+
+        if (own) {
+            if (!own->Commit())
+                throw TException(own->ErrorString(), QStringLiteral("EIBNativeException"));
+            apply();
+        } else {
+            t->AfterCommit(std::move(apply));
+        }
+        result.Success = true;
+    } catch (const TException &e) {
+        // A failed item ends the whole batch, also in the caller's transaction.
+        t->Rollback();
+        result.Success = false;
+        result.Msg = e.Message();
+        result.Info.clear();
+        result.Value = QVariant();
+        ExceptionSink::report(e, kClassName);
+    }
+    return result;
+}
+
+TResultRec TServiceDb::SaveList(int count, const std::function<TResultRec(int, TDbTransaction &)> &writeOne)
+{
+    TResultRec result;
+    if (!IsConnected())
+        return result;
+    TDbTransaction tx;
+    if (!tx.IsActive()) {
+        result.Code = -1;
+        result.Msg = tx.ErrorString();
+        return result;
+    }
+    QString info;
+    for (int i = 0; i < count; ++i) {
+        TResultRec one;
+        try {
+            one = writeOne(i, tx);
+        } catch (const std::exception &e) {
+            one.Success = false;
+            one.Msg = QString::fromUtf8(e.what());
+            ExceptionSink::report(e, kClassName);
+        }
+        if (!one.Success) {
+            // The batch ends here: nothing of it is stored and no item has changed.
+            tx.Rollback();
+            result.Code = i;
+            result.Msg = one.Msg;
+            return result;
+        }
+        if (!one.Info.isEmpty())
+            info = one.Info;
+    }
+    if (!tx.Commit()) {
+        result.Code = -1;
+        result.Msg = tx.ErrorString();
+        return result;
+    }
+    result.Success = true;
+    result.Info = info;
+    return result;
+}

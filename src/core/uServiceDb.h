@@ -1,0 +1,224 @@
+#pragma once
+
+#include "core/uItemDbBase.h"
+
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <utility>
+
+// The calling conventions every service follows: reads through "select * from PROC(...)",
+// writes through executable procedures answering STATUS, list saves in one transaction.
+// All values travel as bound parameters; no value is ever pasted into SQL text.
+//
+// A service reading a list and saving a list (dictionary items as the example):
+//
+//   bool TServiceDictionary::LoadItems(int idDictionary, QList<TDictionaryItem *> &list)
+//   {
+//       return TServiceDb::ReadItems<TDictionaryItem>(
+//           QStringLiteral("DICTIONARY_ITEM_SELECT_LIST"), TDbParams{{"ID_DICTIONARY", idDictionary}},
+//           list, /*withName*/ true, [](TDictionaryItem &item, const QSqlRecord &row) {
+//               item.SetIsActive(DbValue::toBool(row, "IS_ACTIVE"));
+//           });
+//   }
+//
+//   TResultRec TServiceDictionary::InsertUpdateItem(TDictionaryItem &item, TDbTransaction *tx)
+//   {
+//       TDbParams params;
+//       params.addText("NAME", item.Name())            // trimmed
+//             .add("ID_DICTIONARY", item.IdDictionary())
+//             .add("IS_ACTIVE", item.IsActive());      // ID, IS_DELETED, ID_USER are added
+//       TWriteRules rules;
+//       rules.Duplicate = strtxtServiceDictionary002;  // "%s" filled with the item's name
+//       return TServiceDb::WriteItem(item, QStringLiteral("DICTIONARY_ITEM_INSERT_UPDATE"), params, tx, rules);
+//   }
+//
+//   TResultRec TServiceDictionary::SaveList(const QList<TDictionary *> &list)
+//   {
+//       return TServiceDb::SaveList<TDictionary>(list, [this](TDictionary &dict, TDbTransaction &tx) {
+//           TResultRec r = InsertUpdate(dict, &tx);
+//           // A new parent's id is known to the transaction before it is applied to the item.
+//           for (TDictionaryItem *item : dict.Items()) {
+//               if (!r.Success)
+//                   break;
+//               item->SetIdDictionary(tx.IdOf(&dict));   // or pass it as a parameter
+//               r = InsertUpdateItem(*item, &tx);
+//           }
+//           return r;
+//       });
+//   }
+//
+// Rule of the list save: ids and modified flags reach the items only after the commit
+// succeeded. A failed save leaves the edit copy as it was before, so the user can
+// correct the failing row and save again without losing rows.
+
+// Named input values of one call.
+class TDbParams
+{
+public:
+    TDbParams() = default;
+    TDbParams(std::initializer_list<std::pair<const char *, QVariant>> values);
+
+    // Adds or replaces a value. Values are sent as they are, except: a null QString as
+    // an empty text (not Null), an invalid date/time (the null date, "0") as Null, a
+    // bool as SMALLINT 0/1.
+    TDbParams &add(const QString &name, const QVariant &value);
+    // A text field of an item: trimmed.
+    TDbParams &addText(const QString &name, const QString &value);
+    // A reference to another row: Null unless above 0.
+    TDbParams &addRef(const QString &name, int id);
+    // An explicit Null of the given type.
+    TDbParams &addNull(const QString &name, QMetaType type = QMetaType::fromType<int>());
+
+    bool contains(const QString &name) const;
+    QVariant value(const QString &name) const;
+    const QList<std::pair<QString, QVariant>> &items() const { return m_items; }
+    bool isEmpty() const { return m_items.isEmpty(); }
+
+    // The value as it is bound (the rules of add applied).
+    static QVariant normalized(const QVariant &value);
+
+private:
+    QList<std::pair<QString, QVariant>> m_items;
+};
+
+// A transaction on the shared connection that rolls back unless committed. Only one
+// can be active at a time (one per connection); services pass it down to every write
+// of a batch. Actions registered with AfterCommit run, in order, only after a
+// successful commit.
+class TDbTransaction
+{
+public:
+    // Starts at once; IsActive() is false (with ErrorString()) when that failed.
+    TDbTransaction();
+    ~TDbTransaction();
+    TDbTransaction(const TDbTransaction &) = delete;
+    TDbTransaction &operator=(const TDbTransaction &) = delete;
+
+    bool IsActive() const { return m_state == State::Active; }
+    bool IsCommitted() const { return m_state == State::Committed; }
+    QString ErrorString() const { return m_error; }
+
+    // Commits and then runs the after-commit actions. A failed commit rolls back,
+    // discards the actions and gives false with ErrorString().
+    bool Commit();
+    // Rolls back and discards the after-commit actions; the transaction is finished.
+    void Rollback();
+
+    void AfterCommit(std::function<void()> action);
+    // The id the item will have after the commit: the new id a write in this
+    // transaction gave it, else its own.
+    int IdOf(const TItemDBBase *item) const;
+    void SetPendingId(const TItemDBBase *item, int id);
+
+    // The active transaction of the shared connection, if any.
+    static TDbTransaction *Active();
+
+private:
+    enum class State { Failed, Active, Committed, RolledBack };
+    State m_state = State::Failed;
+    QString m_error;
+    QList<std::function<void()>> m_afterCommit;
+    QHash<const TItemDBBase *, int> m_pendingIds;
+};
+
+// How a service reads the STATUS of a write and words the outcome.
+struct TWriteRules
+{
+    // The statuses that count as success (the convention: 1 inserted, 2 updated,
+    // 3 done, 4 deactivated instead of deleted). Services whose procedure gives a
+    // status another meaning narrow the list.
+    QList<int> Accepted{1, 2, 3, 4};
+    // Status -1 (duplicate): the message, "%s" (or "%1") filled with DuplicateArg, which
+    // is the item's name unless set. Empty: the refusal gives no text.
+    QString Duplicate;
+    QString DuplicateArg;
+    // Status 4 accepted: the Info text.
+    QString Deactivated;
+    // Any other status not accepted: this message; unset, a message that names the
+    // procedure and the status.
+    std::optional<QString> Refused;
+};
+
+class TServiceDb
+{
+public:
+    TServiceDb() = delete;
+
+    // True when the shared connection is open (a lost one is reopened first).
+    static bool IsConnected();
+
+    // The id written as ID_USER (author or editor of a row). The users manager installs
+    // the source when someone logs in; 0 without one.
+    static void SetUserIdSource(std::function<int()> source);
+    static int CurrentUserId();
+
+    // Reads: "select * from NAME(:P1, :P2, ...)" with the parameters in the given order
+    // (the procedure's input order). onRow gets every row. Without a connection nothing
+    // is read and false is given, silently. An error goes to the exception log; rows
+    // delivered until then stay delivered. True when the whole result was read.
+    static bool Read(const QString &procedure, const TDbParams &params,
+                     const std::function<void(const QSqlRecord &)> &onRow);
+    // The same for a caller's own select over a procedure (a column list, where,
+    // order by, first n); the markers in the text are bound by name.
+    static bool ReadSql(const QString &sql, const TDbParams &params,
+                        const std::function<void(const QSqlRecord &)> &onRow);
+
+    // Reads items: each row makes a new T (parent: owner), which takes the common
+    // columns (LoadFromQuery, with or without NAME), then its own through load;
+    // then IsModified := false and it is appended.
+    template<typename T>
+    static bool ReadItems(const QString &procedure, const TDbParams &params, QList<T *> &list, bool withName,
+                          const std::function<void(T &, const QSqlRecord &)> &load, QObject *owner = nullptr)
+    {
+        return Read(procedure, params, [&](const QSqlRecord &row) {
+            auto *item = new T(owner);
+            item->LoadFromQuery(row, withName);
+            if (load)
+                load(*item, row);
+            item->SetIsModified(false);
+            list.append(item);
+        });
+    }
+
+    // Executes a procedure with every input set by name: the inputs it declares are
+    // bound in its own order, inputs not given are Null, a name it does not declare is
+    // an error. Runs in tx when given (which must be active), else in a transaction of
+    // the driver's own for this one statement. Throws TException on any error; the
+    // output parameters come back as one row.
+    static QSqlRecord Execute(const QString &procedure, const TDbParams &params, TDbTransaction *tx = nullptr);
+
+    // Writes one item through an ..._INSERT_UPDATE procedure and reads STATUS:
+    //   accepted (1, 2, 3, 4 unless the rules narrow them): Success, Code = STATUS;
+    //   1 gives NEW_ID in Value (the item's new id), 4 gives Info := rules.Deactivated.
+    //   -1 refused as a duplicate: Code := the item's id, Msg := rules.Duplicate.
+    //   Any other status: Code = STATUS, Msg := rules.Refused or a message naming it.
+    //   Nothing of a refused write is committed.
+    // ID (the item's id), IS_DELETED and ID_USER are added when the procedure declares
+    // them and params lacks them. An unmodified item is not written (Success true).
+    // Without tx the write runs and commits in its own transaction; with tx it joins it,
+    // and a failure rolls the whole transaction back. The new id and IsModified =
+    // false reach the item only after the commit. Errors: Success false, Msg := the
+    // error, logged (not shown).
+    static TResultRec WriteItem(TItemDBBase &item, const QString &procedure, const TDbParams &params,
+                                TDbTransaction *tx = nullptr, const TWriteRules &rules = TWriteRules());
+
+    // Saves a list in one transaction: writeOne(index, tx) for every index (WriteItem
+    // skips unmodified items itself). The first failing row ends the batch: nothing is
+    // stored, Code := its index, Msg := its message, and no item has changed. On
+    // success the ids and flags are applied and the last non-empty Info is returned.
+    // Without a connection: Success false, no message.
+    static TResultRec SaveList(int count, const std::function<TResultRec(int index, TDbTransaction &tx)> &writeOne);
+
+    template<typename T>
+    static TResultRec SaveList(const QList<T *> &items, const std::function<TResultRec(T &, TDbTransaction &)> &writeOne)
+    {
+        return SaveList(int(items.size()), [&](int i, TDbTransaction &tx) { return writeOne(*items.at(i), tx); });
+    }
+};

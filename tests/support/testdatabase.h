@@ -1,0 +1,64 @@
+#pragma once
+
+#include "core/uServiceDb.h"
+#include "support/testdatadir.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+// An embedded Firebird database of the schema for one test case.
+//
+// The schema database is built once from database/*.sql with isql-fb and kept in the
+// build folder under a name made from the scripts' content, so every test of a run
+// (and later runs, until a script changes) copies the same file. Each TestDatabase
+// gets its own data folder (TARVALO_DATA_DIR) with a fresh copy at the station's local
+// database path, "database/Tarvalo.fdb"; no server is involved.
+//
+//   TestDatabase db;
+//   QVERIFY2(db.isValid(), qPrintable(db.errorString()));
+//   QVERIFY(db.connectShared());                 // TConnectionFb, as a local station
+//   ... call services ...
+//   QCOMPARE(db.scalar("select count(*) from USERS where LOGIN = :L", {{"L", "anna"}}).toInt(), 1);
+//
+// The destructor releases TConnectionFb and the direct connection before the file goes.
+class TestDatabase
+{
+public:
+    // charset: the database's default character set. extraSql runs after the schema
+    // scripts when the file is built (isql syntax, "set term" allowed); databases with
+    // another set or extra SQL are built once per run as well.
+    explicit TestDatabase(const QString &charset = QStringLiteral("UTF8"), const QString &extraSql = QString());
+    ~TestDatabase();
+    TestDatabase(const TestDatabase &) = delete;
+    TestDatabase &operator=(const TestDatabase &) = delete;
+
+    bool isValid() const { return m_error.isEmpty(); }
+    QString errorString() const { return m_error; }
+    // The copy of this test case.
+    QString path() const { return m_path; }
+    TestDataDir &dataDir() { return *m_dataDir; }
+
+    // Connects the shared TConnectionFb as the station's local database.
+    bool connectShared();
+
+    // A connection of its own for preparing and checking data, opened on first use.
+    QSqlDatabase direct();
+    // Runs one statement on the direct connection and commits it. Without params the
+    // text runs as it stands (DDL, PSQL bodies with :variables); with params the
+    // :NAME markers are bound. False with error on failure.
+    bool exec(const QString &sql, const TDbParams &params = TDbParams(), QString *error = nullptr);
+    // The first column of the first row; an invalid QVariant on failure.
+    QVariant scalar(const QString &sql, const TDbParams &params = TDbParams());
+
+    // The schema file for the set and extra SQL, built when missing; empty with error
+    // on failure.
+    static QString templatePath(const QString &charset, const QString &extraSql, QString *error);
+
+private:
+    std::unique_ptr<TestDataDir> m_dataDir;
+    QString m_path;
+    QString m_error;
+    QString m_directName;
+};
