@@ -1,0 +1,246 @@
+#include "core/cManagerSettings.h"
+#include "core/uConnectionFb.h"
+#include "core/uServiceDb.h"
+#include "support/exceptioncapture.h"
+#include "support/testdatabase.h"
+#include "support/testmain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <grp.h>
+#include <pwd.h>
+#include <unistd.h>
+
+// Stations sharing a database on a real Firebird server (Debian's firebird3.0-server),
+// started as the firebird user on 127.0.0.1:3050 and reached over TCP like a remote
+// station reaches it.
+class TestFirebirdServer : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void remoteStationConnectsOverTcp();
+    void twoStationsShareTheDatabase();
+    void testConnectionChecksCredentials();
+    void structureExportOfRemoteDatabase();
+    void serverGoneAndBack();
+
+private:
+    bool startServer(QString *why);
+    void stopServer();
+    static bool portOpen();
+    bool connectStation();
+
+    QString m_password;
+    std::unique_ptr<QProcess> m_server;
+    QTemporaryDir m_folder{QDir::tempPath() + QStringLiteral("/tarvalo-fbserver-XXXXXX")};
+    QString m_database;
+    std::unique_ptr<TestDataDir> m_dataDir;
+};
+
+bool TestFirebirdServer::portOpen()
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, 3050);
+    return socket.waitForConnected(200);
+}
+
+bool TestFirebirdServer::startServer(QString *why)
+{
+    m_server = std::make_unique<QProcess>();
+    m_server->setProcessChannelMode(QProcess::MergedChannels);
+    // The server must not outlive the test, nor hold files the test inherited (such as a
+    // lock of the calling script).
+    m_server->setChildProcessModifier([] { ::close_range(3, ~0U, 0); });
+    // setpriv replaces itself with the server, so the process is the server.
+    m_server->start(QStringLiteral("setpriv"),
+                    {QStringLiteral("--reuid=firebird"), QStringLiteral("--regid=firebird"), QStringLiteral("--init-groups"),
+                     QStringLiteral("--pdeathsig"), QStringLiteral("TERM"), QStringLiteral("/usr/sbin/firebird")});
+    if (!m_server->waitForStarted(5000)) {
+        *why = QStringLiteral("cannot start /usr/sbin/firebird: ") + m_server->errorString();
+        return false;
+    }
+    for (int i = 0; i < 100; ++i) {
+        if (portOpen())
+            return true;
+        if (m_server->state() == QProcess::NotRunning) {
+            *why = QStringLiteral("the server ended at once: ") + QString::fromLocal8Bit(m_server->readAll());
+            return false;
+        }
+        QThread::msleep(100);
+    }
+    *why = QStringLiteral("the server does not listen on 127.0.0.1:3050");
+    stopServer();
+    return false;
+}
+
+void TestFirebirdServer::stopServer()
+{
+    if (!m_server)
+        return;
+    if (m_server->state() != QProcess::NotRunning) {
+        m_server->terminate();
+        if (!m_server->waitForFinished(10000)) {
+            m_server->kill();
+            m_server->waitForFinished(5000);
+        }
+    }
+    m_server.reset();
+}
+
+void TestFirebirdServer::initTestCase()
+{
+    if (!QFile::exists(QStringLiteral("/usr/sbin/firebird")))
+        QSKIP("No Firebird server here (/usr/sbin/firebird, package firebird3.0-server).");
+    const passwd *fb = getpwnam("firebird");
+    if (!fb)
+        QSKIP("No firebird user to run the server as.");
+    if (geteuid() != 0)
+        QSKIP("Starting the server as the firebird user needs root.");
+    QFile secret(QStringLiteral("/etc/firebird/3.0/SYSDBA.password"));
+    if (!secret.open(QIODevice::ReadOnly))
+        QSKIP("The SYSDBA password file /etc/firebird/3.0/SYSDBA.password cannot be read.");
+    static const QRegularExpression line(QStringLiteral("^ISC_PASSWORD=\"?([^\"\\n]*)\"?\\s*$"),
+                                         QRegularExpression::MultilineOption);
+    const auto match = line.match(QString::fromUtf8(secret.readAll()));
+    if (!match.hasMatch() || match.captured(1).isEmpty())
+        QSKIP("The SYSDBA password file holds no password.");
+    m_password = match.captured(1);
+    if (portOpen())
+        QSKIP("Port 3050 is in use by another program; the test starts a server of its own there.");
+    QString why;
+    if (!startServer(&why))
+        QSKIP(qPrintable(QStringLiteral("The Firebird server could not be started: ") + why));
+
+    // The database of the shared station, owned by the server's user.
+    QVERIFY(m_folder.isValid());
+    QString error;
+    const QString schema = TestDatabase::templatePath(QStringLiteral("UTF8"), QString(), &error);
+    QVERIFY2(!schema.isEmpty(), qPrintable(error));
+    m_database = m_folder.filePath(QStringLiteral("shared.fdb"));
+    QVERIFY(QFile::copy(schema, m_database));
+    QVERIFY(chown(QFile::encodeName(m_folder.path()).constData(), fb->pw_uid, fb->pw_gid) == 0);
+    QVERIFY(chown(QFile::encodeName(m_database).constData(), fb->pw_uid, fb->pw_gid) == 0);
+}
+
+void TestFirebirdServer::cleanupTestCase()
+{
+    TConnectionFb::ReleaseInstance();
+    stopServer();
+}
+
+void TestFirebirdServer::init()
+{
+    m_dataDir = std::make_unique<TestDataDir>();
+}
+
+void TestFirebirdServer::cleanup()
+{
+    TConnectionFb::ReleaseInstance();
+    TManagerSettings::ReleaseInstance();
+    m_dataDir.reset();
+}
+
+bool TestFirebirdServer::connectStation()
+{
+    return TConnectionFb::GetInstance()->Connect(QStringLiteral("localhost"), m_database, QStringLiteral("SYSDBA"),
+                                                 m_password, false);
+}
+
+void TestFirebirdServer::remoteStationConnectsOverTcp()
+{
+    ExceptionCapture log;
+    QVERIFY2(connectStation(), qPrintable(log.all()));
+    TConnectionFb *c = TConnectionFb::GetInstance();
+    QVERIFY(!c->IsLocal());
+    QCOMPARE(c->Param("Protocol"), QStringLiteral("TCPIP"));
+    QCOMPARE(c->Param("Server"), QStringLiteral("localhost"));
+    QCOMPARE(c->Param("CharacterSet"), QStringLiteral("UTF8"));
+    QSqlQuery q(c->Connection());
+    QVERIFY(q.exec(QStringLiteral("select trim(mon$remote_protocol) from mon$attachments "
+                                  "where mon$attachment_id = current_connection")));
+    QVERIFY(q.next());
+    QVERIFY2(q.value(0).toString().startsWith(QLatin1String("TCP")), qPrintable(q.value(0).toString()));
+}
+
+void TestFirebirdServer::twoStationsShareTheDatabase()
+{
+    QVERIFY(connectStation());
+    // A second station: its own connection to the same server database.
+    QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("station2"));
+    other.setHostName(QStringLiteral("127.0.0.1"));
+    other.setDatabaseName(m_database);
+    other.setUserName(QStringLiteral("SYSDBA"));
+    other.setPassword(m_password);
+    QVERIFY2(other.open(), qPrintable(other.lastError().text()));
+
+    TResultRec r;
+    TManagerSettings::GetInstance()->SetNextWeighingNbr(700, r);
+    QVERIFY2(r.Success, qPrintable(r.Msg));
+    {
+        QSqlQuery q(other);
+        QVERIFY(q.exec(QStringLiteral("execute procedure WEIGHT_NBR_SELECT_NEW(0, -1)")));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 700);
+        QVERIFY(q.exec(QStringLiteral("execute procedure WEIGHT_NBR_SELECT_NEW(1, 899)")));
+    }
+    TManagerSettings::GetInstance()->GetNextWeighingNbr(r);
+    QCOMPARE(r.Code, 900);
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("station2"));
+}
+
+void TestFirebirdServer::testConnectionChecksCredentials()
+{
+    ExceptionCapture log;
+    TConnectionFb *c = TConnectionFb::GetInstance();
+    QVERIFY2(c->TestConnection(QStringLiteral("127.0.0.1"), m_database, QStringLiteral("SYSDBA"), m_password), qPrintable(log.all()));
+    QVERIFY(!c->TestConnection(QStringLiteral("127.0.0.1"), m_database, QStringLiteral("SYSDBA"), m_password + QStringLiteral("x")));
+    QVERIFY(!c->TestConnection(QStringLiteral("127.0.0.1"), m_folder.filePath(QStringLiteral("none.fdb")),
+                               QStringLiteral("SYSDBA"), m_password));
+    QVERIFY(!c->IsConnected());
+}
+
+void TestFirebirdServer::structureExportOfRemoteDatabase()
+{
+    QVERIFY(connectStation());
+    const QString out = m_dataDir->filePath(QStringLiteral("structure.sql"));
+    ExceptionCapture log;
+    QVERIFY2(TConnectionFb::GetInstance()->ExtractMetadata(out), qPrintable(log.all()));
+    QVERIFY(TestDataDir::readFile(out).contains("PROCEDURE WEIGHT_NBR_SELECT_NEW"));
+    // A remote database stays connected during the export.
+    QVERIFY(TConnectionFb::GetInstance()->IsConnected());
+}
+
+void TestFirebirdServer::serverGoneAndBack()
+{
+    QVERIFY(connectStation());
+    stopServer();
+    ExceptionCapture log;
+    TResultRec r;
+    TManagerSettings::GetInstance()->SetNextWeighingNbr(50, r);
+    QVERIFY(!r.Success);
+    QVERIFY2(r.Msg.contains(QLatin1String("connection to the database was lost")), qPrintable(r.Msg));
+    QString why;
+    QVERIFY2(startServer(&why), qPrintable(why));
+    TManagerSettings::GetInstance()->SetNextWeighingNbr(50, r);
+    QVERIFY2(r.Success, qPrintable(r.Msg));
+    TManagerSettings::GetInstance()->GetNextWeighingNbr(r);
+    QCOMPARE(r.Code, 50);
+}
+
+TARVALO_TEST_MAIN(TestFirebirdServer)
+#include "tst_firebirdserver.moc"
