@@ -1,36 +1,18 @@
 #include "core/cManagerSettings.h"
 
+#include "core/cManagerLanguages.h"
 #include "core/cServiceSetting.h"
 #include "core/uEncryptStr.h"
+#include "core/uFrmResource.h"
 #include "core/uIniXml.h"
 #include "platform/exceptionsink.h"
 
-#include <QDir>
 #include <QFile>
-#include <QStandardPaths>
 
 namespace {
-// The data folder's language file; replaced by the languages manager's default once
-// that manager is part of the program.
-QString languageFilePath()
-{
-    QString dir = qEnvironmentVariable("TARVALO_DATA_DIR");
-    if (dir.isEmpty())
-        dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Dovrel/Dovrel Tarvalo");
-    return QDir(dir).filePath(QStringLiteral("database/db_lang.vqk"));
-}
-
 int defaultLanguageId()
 {
-    QFile file(languageFilePath());
-    if (!file.open(QIODevice::ReadOnly))
-        return 2;
-    const QString first = QString::fromUtf8(file.readLine()).trimmed().toUpper();
-    if (first == QLatin1String("PL"))
-        return 1;
-    if (first == QLatin1String("DE"))
-        return 3;
-    return 2;
+    return TManagerLanguages::GetInstance()->DefaultLanguageId();
 }
 
 const QString kSettingsClass = QStringLiteral("TManagerSettings");
@@ -481,13 +463,10 @@ void TManagerSettings::fillList(QList<TItemDBBase *> &list, QObject *owner,
 void TManagerSettings::BuildOptionLists()
 {
     fillList(m_componentSizes, this,
-             {{1, QStringLiteral("Small")}, {2, QStringLiteral("Medium")}, {3, QStringLiteral("Big")}});
-    fillList(m_exportSeparators, this,
-             {{1, QStringLiteral("Semicolon [;]")}, {2, QStringLiteral("Comma [,]")}});
-    fillList(m_receiptSizes, this,
-             {{1, QStringLiteral("A4")}, {2, QStringLiteral("A5")}, {3, QStringLiteral("Other")}});
-    fillList(m_roundings, this,
-             {{1, QStringLiteral("Default")}, {2, QStringLiteral("Upwards")}, {3, QStringLiteral("Downwards")}});
+             {{1, strtxtComponentSizeSmall}, {2, strtxtComponentSizeMedium}, {3, strtxtComponentSizeBig}});
+    fillList(m_exportSeparators, this, {{1, strtxtExportSemicolon}, {2, strtxtExportComma}});
+    fillList(m_receiptSizes, this, {{1, strtxtReceiptWeigthA4}, {2, strtxtReceiptWeigthA5}, {3, strtxtReceiptWeigthCustom}});
+    fillList(m_roundings, this, {{1, strtxtRoundingDefault}, {2, strtxtRoundingUp}, {3, strtxtRoundingDown}});
     static const char *const resolutions[] = {
         "160x120", "176x144", "184x144", "184x72",  "188x120", "188x144", "188x60",  "188x72",  "192x120", "192x128",
         "192x144", "192x160", "192x60",  "192x64",  "192x72",  "192x80",  "256x128", "255x160", "256x64",  "256x80",
@@ -504,7 +483,7 @@ void TManagerSettings::BuildOptionLists()
               {1, QStringLiteral("Epson Generic")},
               {2, QStringLiteral("HP Generic")},
               {3, QStringLiteral("IBM Generic")}});
-    fillList(m_seriesFormats, this, {{0, QStringLiteral("Year/Month/Day/Number")}});
+    fillList(m_seriesFormats, this, {{0, strtxtSeriesFormatNum0}});
 }
 
 void TManagerSettings::GetNextWeighingNbr(TResultRec &result)
@@ -515,6 +494,11 @@ void TManagerSettings::GetNextWeighingNbr(TResultRec &result)
 void TManagerSettings::SetNextWeighingNbr(int number, TResultRec &result)
 {
     m_settingService->SetNextWeighingNbr(number, result);
+}
+
+QString TManagerSettings::NoSettingsFileMessage()
+{
+    return TFormResources::TextIn(strtxtNoSettingsFile, TManagerLanguages::GetInstance()->DefaultLanguageId());
 }
 
 QString TManagerSettings::GetExportSeparator() const

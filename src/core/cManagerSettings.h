@@ -258,6 +258,8 @@ public:
     void CopyCurrentToEdit();
     void CopyEditToCurrent();
 
+    // The texts come from the message table in the active language; the main window
+    // rebuilds the lists after the language is set.
     void BuildOptionLists();
     const QList<TItemDBBase *> &ComponentSizes() const { return m_componentSizes; }
     const QList<TItemDBBase *> &ExportSeparators() const { return m_exportSeparators; }
@@ -271,6 +273,10 @@ public:
     void GetNextWeighingNbr(TResultRec &result);
     void SetNextWeighingNbr(int number, TResultRec &result);
     TServiceSetting *SettingService() const { return m_settingService.get(); }
+
+    // The "No settings file" error, which the start shows before any language is set:
+    // in the default language of the language file.
+    static QString NoSettingsFileMessage();
 
     // "," for IdExportSeparator 2, else ";".
     QString GetExportSeparator() const;

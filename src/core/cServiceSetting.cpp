@@ -1,5 +1,6 @@
 #include "core/cServiceSetting.h"
 
+#include "core/uHelpFunctions.h"
 #include "core/uServiceDb.h"
 #include "platform/exceptionsink.h"
 
@@ -10,7 +11,7 @@ const QString kClassName = QStringLiteral("TServiceSetting");
 
 void TServiceSetting::GetNextWeighingNbr(TResultRec &result)
 {
-    result = TResultRec();
+    THelpFunctions::InitResult(result);
     if (!TServiceDb::IsConnected())
         return;
     try {
@@ -25,7 +26,7 @@ void TServiceSetting::GetNextWeighingNbr(TResultRec &result)
 
 void TServiceSetting::SetNextWeighingNbr(int number, TResultRec &result)
 {
-    result = TResultRec();
+    THelpFunctions::InitResult(result);
     if (!TServiceDb::IsConnected())
         return;
     TDbTransaction tx;

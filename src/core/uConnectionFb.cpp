@@ -2,6 +2,7 @@
 
 #include "core/cManagerSettings.h"
 #include "core/uDatabaseBuilder.h"
+#include "core/uHelpFunctions.h"
 #include "platform/exceptionsink.h"
 
 #include <QCoreApplication>
@@ -14,23 +15,12 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QStandardPaths>
 
 namespace {
 const QString kClassName = QStringLiteral("TConnectionFb");
 
 TConnectionFb *g_instance = nullptr;
 int g_testConnectionSerial = 0;
-
-QString dataDir()
-{
-    QString dir = qEnvironmentVariable("TARVALO_DATA_DIR");
-    if (dir.isEmpty())
-        dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Dovrel/Dovrel Tarvalo");
-    if (!dir.endsWith(QLatin1Char('/')))
-        dir += QLatin1Char('/');
-    return dir;
-}
 
 QString errorText(const QSqlError &error)
 {
@@ -90,7 +80,7 @@ QSqlDatabase TConnectionFb::Connection() const
 
 QString TConnectionFb::LocalDatabasePath()
 {
-    return dataDir() + QStringLiteral("database/Tarvalo.fdb");
+    return THelpFunctions::GetDatabaseDir() + QStringLiteral("Tarvalo.fdb");
 }
 
 bool TConnectionFb::IsConnected() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/uFrmResource.h"
 #include "core/uItemDbBase.h"
 
 #include <QHash>
@@ -139,8 +140,9 @@ struct TWriteRules
     // is the item's name unless set. Empty: the refusal gives no text.
     QString Duplicate;
     QString DuplicateArg;
-    // Status 4 accepted: the Info text.
-    QString Deactivated;
+    // Status 4 accepted: the Info text (services of a single element pass
+    // strtxtDeactivationMessage002).
+    QString Deactivated = strtxtDeactivationMessage001;
     // Any other status not accepted: this message; unset, a message that names the
     // procedure and the status.
     std::optional<QString> Refused;

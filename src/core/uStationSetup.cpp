@@ -3,6 +3,7 @@
 #include "core/cManagerSettings.h"
 #include "core/uConnectionFb.h"
 #include "core/uDatabaseBuilder.h"
+#include "core/uHelpFunctions.h"
 #include "core/uIniXml.h"
 
 #include <QDir>
@@ -10,14 +11,6 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
-
-namespace {
-QString dataDir()
-{
-    // The local database lies in the data folder's database folder.
-    return QFileInfo(QFileInfo(TConnectionFb::LocalDatabasePath()).absolutePath()).absolutePath() + QLatin1Char('/');
-}
-} // namespace
 
 QString TStationSetup::LanguageCodeForLocale(const QString &localeName)
 {
@@ -32,9 +25,9 @@ QString TStationSetup::LanguageCodeForLocale(const QString &localeName)
 TStationSetup::Result TStationSetup::Run(const QString &sqlDir, const QString &languageCode)
 {
     Result result;
-    const QString data = dataDir();
-    const QString databaseDir = data + QStringLiteral("database/");
-    for (const QString &dir : {data, databaseDir, data + QStringLiteral("logos/"), data + QStringLiteral("custom_receipt/")}) {
+    const QString data = THelpFunctions::GetDataDir();
+    const QString databaseDir = THelpFunctions::GetDatabaseDir();
+    for (const QString &dir : {data, databaseDir, THelpFunctions::GetLogosDir(), THelpFunctions::GetCustomReceiptDir()}) {
         if (QFileInfo(dir).isDir())
             continue;
         if (!QDir().mkpath(dir)) {
@@ -45,7 +38,7 @@ TStationSetup::Result TStationSetup::Run(const QString &sqlDir, const QString &l
     }
 
     // The language file first: the settings file takes its default language from it.
-    const QString languageFile = databaseDir + QStringLiteral("db_lang.vqk");
+    const QString languageFile = THelpFunctions::GetLanguageFilePath();
     if (QFileInfo::exists(languageFile)) {
         result.Kept << languageFile;
     } else {

@@ -1,7 +1,10 @@
+#include "core/cManagerLanguages.h"
 #include "core/cManagerSettings.h"
+#include "core/uFrmResource.h"
 #include "core/uEncryptStr.h"
 #include "core/uIniXml.h"
 #include "platform/exceptionsink.h"
+#include "platform/language.h"
 #include "support/filesizelimit.h"
 #include "support/testdatadir.h"
 #include "support/testmain.h"
@@ -48,10 +51,16 @@ struct Manager
     explicit Manager(const QString &file)
     {
         TManagerSettings::ReleaseInstance();
+        // The languages manager reads the language file of the current data folder.
+        TManagerLanguages::ReleaseInstance();
         m = TManagerSettings::GetInstance();
         m->SetFileName(file);
     }
-    ~Manager() { TManagerSettings::ReleaseInstance(); }
+    ~Manager()
+    {
+        TManagerSettings::ReleaseInstance();
+        TManagerLanguages::ReleaseInstance();
+    }
     TManagerSettings *operator->() const { return m; }
     TManagerSettings *m;
 };
@@ -61,6 +70,8 @@ class TestManagerSettings : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
+    void init() { TManagerLanguages::ReleaseInstance(); }
     void defaults_data();
     void defaults();
     void setterRule();
@@ -86,7 +97,16 @@ private slots:
     void optionListsRebuild();
     void cameraResolutionIndex();
     void fileNameIsAnnounced();
+    void optionListsFollowTheLanguage();
+    void noSettingsFileMessage_data();
+    void noSettingsFileMessage();
 };
+
+void TestManagerSettings::initTestCase()
+{
+    LanguageDispatcher::instance().setActiveLanguage(LanguageDispatcher::English);
+    TFormResources::UpdateStrings();
+}
 
 void TestManagerSettings::defaults_data()
 {
@@ -548,6 +568,10 @@ void TestManagerSettings::optionLists()
     QCOMPARE(ids(m->SeriesFormats()), QList<int>({0}));
     QCOMPARE(m->CameraResolutions().size(), 58);
     QCOMPARE(m->ReceiptPrinters().at(1)->Name(), QStringLiteral("Epson Generic"));
+    QCOMPARE(m->ExportSeparators().at(0)->Name(), QStringLiteral("Semicolon [;]"));
+    QCOMPARE(m->ReceiptSizes().at(2)->Name(), QStringLiteral("Other"));
+    QCOMPARE(m->Roundings().at(1)->Name(), QStringLiteral("Upwards"));
+    QCOMPARE(m->SeriesFormats().at(0)->Name(), QStringLiteral("Year/Month/Day/Number"));
     for (auto *i : m->CameraResolutions())
         QCOMPARE(i->Id(), 0);
 }
@@ -592,6 +616,46 @@ void TestManagerSettings::fileNameIsAnnounced()
     m->SetFileName(dir.filePath(QStringLiteral("settings.vqk")));
     QCOMPARE(announced, dir.filePath(QStringLiteral("settings.vqk")));
     QCOMPARE(m->FileName(), announced);
+}
+
+void TestManagerSettings::optionListsFollowTheLanguage()
+{
+    TestDataDir dir;
+    Manager m(dir.filePath(QStringLiteral("settings.vqk")));
+    QCOMPARE(m->ComponentSizes().at(0)->Name(), QStringLiteral("Small"));
+    LanguageDispatcher::instance().setActiveLanguage(LanguageDispatcher::Polish);
+    TFormResources::UpdateStrings();
+    m->BuildOptionLists();
+    const QString polish = m->ComponentSizes().at(0)->Name();
+    LanguageDispatcher::instance().setActiveLanguage(LanguageDispatcher::English);
+    TFormResources::UpdateStrings();
+    QCOMPARE(polish, QStringLiteral("Mały"));
+    QCOMPARE(m->ComponentSizes().size(), 3);
+}
+
+void TestManagerSettings::noSettingsFileMessage_data()
+{
+    QTest::addColumn<QByteArray>("languageFile");
+    QTest::addColumn<int>("language");
+    QTest::addRow("no file: English") << QByteArray("-") << 2;
+    QTest::addRow("PL") << QByteArray("PL\r\n") << 1;
+    QTest::addRow("de") << QByteArray("de") << 3;
+}
+
+void TestManagerSettings::noSettingsFileMessage()
+{
+    QFETCH(QByteArray, languageFile);
+    QFETCH(int, language);
+    TestDataDir dir;
+    if (languageFile != "-")
+        dir.writeFile(QStringLiteral("database/db_lang.vqk"), languageFile);
+    TManagerLanguages::ReleaseInstance();
+    const QString text = TManagerSettings::NoSettingsFileMessage();
+    QCOMPARE(text, TFormResources::TextIn(QStringView(u"strtxtNoSettingsFile"), language));
+    QVERIFY(!text.isEmpty());
+    if (language == 2)
+        QCOMPARE(text, QStringLiteral("No settings file. Error while loading application!"));
+    TManagerLanguages::ReleaseInstance();
 }
 
 TARVALO_TEST_MAIN(TestManagerSettings)
