@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -44,6 +45,8 @@ private:
     bool connectStation();
 
     QString m_password;
+    // Test runs of other worktrees on this machine want the same port.
+    QLockFile m_portLock{QDir::tempPath() + QStringLiteral("/tarvalo-fbserver-3050.lock")};
     std::unique_ptr<QProcess> m_server;
     QTemporaryDir m_folder{QDir::tempPath() + QStringLiteral("/tarvalo-fbserver-XXXXXX")};
     QString m_database;
@@ -118,6 +121,9 @@ void TestFirebirdServer::initTestCase()
     if (!match.hasMatch() || match.captured(1).isEmpty())
         QSKIP("The SYSDBA password file holds no password.");
     m_password = match.captured(1);
+    m_portLock.setStaleLockTime(0);
+    if (!m_portLock.tryLock(90000))
+        QSKIP("Another test run keeps the Firebird server port busy.");
     if (portOpen())
         QSKIP("Port 3050 is in use by another program; the test starts a server of its own there.");
     QString why;
@@ -139,6 +145,7 @@ void TestFirebirdServer::cleanupTestCase()
 {
     TConnectionFb::ReleaseInstance();
     stopServer();
+    m_portLock.unlock();
 }
 
 void TestFirebirdServer::init()
