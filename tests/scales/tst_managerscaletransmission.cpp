@@ -1,0 +1,240 @@
+#include "scales/SerialTransmission.h"
+#include "scales/TcpIpTransmission.h"
+#include "scales/cItemScale.h"
+#include "scales/cManagerScaleTransmission.h"
+#include "scales/drivers/indSerial_Dovrel_Cont.h"
+#include "support/indicatorsimulator.h"
+#include "support/linktimers.h"
+#include "support/ptypair.h"
+#include "support/testmain.h"
+
+#include <QTest>
+
+class TestManagerScaleTransmission : public QObject
+{
+    Q_OBJECT
+private slots:
+    void driverTable_data();
+    void driverTable();
+    void noScaleNoLink();
+    void serialSetUp();
+    void tcpSetUp();
+    void serialLineFromOptionIds_data();
+    void serialLineFromOptionIds();
+    void addressAndAlibi_data();
+    void addressAndAlibi();
+    void destroyClosesWithoutEvents();
+};
+
+void TestManagerScaleTransmission::driverTable_data()
+{
+    QTest::addColumn<int>("scaleId");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("connection");
+    QTest::addColumn<QString>("driver"); // empty: no link
+    const QList<std::pair<int, const char *>> serial = {
+        {4, "TSerialDovrel_Cont"},
+        {5, "TSerialDovrel_Q310_PrintMode"},
+        {6, "TSerialDovrel_Q322_Cont"},
+        {7, "TSerialDovrel_Q322_Cont_Gross"},
+        {8, "TSerialDovrel_Q322_Cont_Net"},
+        {9, "TSerialDovrel_Q322_PrintMode"},
+        {10, "TSerialDovrel_Q322_CommandMode"},
+        {11, "TSerialDovrel_Q321_Cont"},
+        {12, "TSerialDovrel_Q321_Cont_Gross"},
+        {13, "TSerialDovrel_Q321_Cont_Net"},
+        {14, "TSerialDovrel_Q321_CommandMode"},
+        {40, "TSerialDovrel_Q350_Cont"},
+        {41, "TSerialDovrel_Q322_Cont"},
+        {43, "TSerialDovrel_Q322_PrintMode"},
+    };
+    for (const auto &[type, cls] : serial) {
+        QTest::addRow("type %d COM", type) << 7 << type << 1 << QString(cls);
+        QTest::addRow("type %d TCP", type) << 7 << type << 2 << QString(type == 4 ? "TTcpIPDovrel_Q310_Cont" : "");
+        QTest::addRow("type %d virtual", type) << 7 << type << 3 << QString();
+        QTest::addRow("type %d no kind", type) << 7 << type << 0 << QString();
+    }
+    for (int type : {0, 1, 3, 53, 99, -1}) {
+        for (int connection : {1, 2, 3})
+            QTest::addRow("type %d kind %d", type, connection) << 7 << type << connection << QString();
+    }
+    QTest::addRow("test scale COM") << 2 << 4 << 1 << QString();
+    QTest::addRow("test scale TCP") << 2 << 4 << 2 << QString();
+}
+
+void TestManagerScaleTransmission::driverTable()
+{
+    QFETCH(int, scaleId);
+    QFETCH(int, type);
+    QFETCH(int, connection);
+    QFETCH(QString, driver);
+    TScale scale;
+    scale.SetID(scaleId);
+    scale.SetIdMeasurer(type);
+    scale.SetIdMeasurerConnection(connection);
+    TManagerScaleTransmission factory(&scale);
+    if (driver.isEmpty()) {
+        QVERIFY(!factory.Transmission);
+    } else {
+        QVERIFY(factory.Transmission);
+        QCOMPARE(factory.Transmission->metaObject()->className(), qPrintable(driver));
+    }
+}
+
+void TestManagerScaleTransmission::noScaleNoLink()
+{
+    TManagerScaleTransmission factory(nullptr);
+    QVERIFY(!factory.Transmission);
+}
+
+void TestManagerScaleTransmission::serialSetUp()
+{
+    TScale scale;
+    scale.SetID(5);
+    scale.SetIdMeasurer(6);
+    scale.SetIdMeasurerConnection(1);
+    scale.SetPortCom("/dev/ttyUSB3");
+    scale.SetTcpIp("10.0.0.9");
+    scale.SetAccuracy(3);
+    TManagerScaleTransmission factory(&scale);
+    auto *link = qobject_cast<TSerialTransmission *>(factory.Transmission.get());
+    QVERIFY(link);
+    QCOMPARE(link->PortName, QString("/dev/ttyUSB3"));
+    QCOMPARE(link->Precision, 3);
+    QVERIFY(!link->IsConnected()); // the window opens it
+    QVERIFY(!link->OnData);
+}
+
+void TestManagerScaleTransmission::tcpSetUp()
+{
+    TScale scale;
+    scale.SetID(5);
+    scale.SetIdMeasurer(4);
+    scale.SetIdMeasurerConnection(2);
+    scale.SetTcpIp("192.168.1.40");
+    scale.SetTcpIpPort(70000); // taken as a 16-bit number
+    scale.SetAccuracy(1);
+    scale.SetMeasurePortNbr(3);
+    TManagerScaleTransmission factory(&scale);
+    auto *link = qobject_cast<TTcpIpTransmission *>(factory.Transmission.get());
+    QVERIFY(link);
+    QCOMPARE(link->Host, QString("192.168.1.40"));
+    QCOMPARE(link->Port, quint16(70000 & 0xFFFF));
+    QCOMPARE(link->Precision, 1);
+    QCOMPARE(link->Address, 3);
+    QCOMPARE(link->Socket->state(), QAbstractSocket::UnconnectedState);
+}
+
+void TestManagerScaleTransmission::serialLineFromOptionIds_data()
+{
+    QTest::addColumn<QList<int>>("ids"); // baud, data bits, flow, parity, stop bits
+    QTest::addColumn<int>("baud");
+    QTest::addColumn<int>("dataBits");
+    QTest::addColumn<int>("flow");
+    QTest::addColumn<int>("parity");
+    QTest::addColumn<int>("stopBits");
+    QTest::addRow("stored 0 everywhere") << QList<int>{0, 0, 0, 0, 0} << 9600 << int(QSerialPort::Data8)
+                                         << int(QSerialPort::NoFlowControl) << int(QSerialPort::NoParity)
+                                         << int(QSerialPort::OneStop);
+    QTest::addRow("file defaults") << QList<int>{8, 4, 3, 1, 1} << 9600 << int(QSerialPort::Data8)
+                                   << int(QSerialPort::NoFlowControl) << int(QSerialPort::NoParity)
+                                   << int(QSerialPort::OneStop);
+    QTest::addRow("19200 7E2 hardware") << QList<int>{10, 3, 1, 3, 3} << 19200 << int(QSerialPort::Data7)
+                                        << int(QSerialPort::HardwareControl) << int(QSerialPort::EvenParity)
+                                        << int(QSerialPort::TwoStop);
+}
+
+void TestManagerScaleTransmission::serialLineFromOptionIds()
+{
+    QFETCH(QList<int>, ids);
+    QFETCH(int, baud);
+    QFETCH(int, dataBits);
+    QFETCH(int, flow);
+    QFETCH(int, parity);
+    QFETCH(int, stopBits);
+    TScale scale;
+    scale.SetID(5);
+    scale.SetIdMeasurer(10);
+    scale.SetIdMeasurerConnection(1);
+    scale.SetIdMeasurerBaudRate(ids[0]);
+    scale.SetIdMeasurerDataBits(ids[1]);
+    scale.SetIdMeasurerFlowControl(ids[2]);
+    scale.SetIdMeasurerParity(ids[3]);
+    scale.SetIdMeasurerStopBits(ids[4]);
+    TManagerScaleTransmission factory(&scale);
+    auto *link = qobject_cast<TSerialTransmission *>(factory.Transmission.get());
+    QVERIFY(link);
+    QCOMPARE(link->ComPort->baudRate(), baud);
+    QCOMPARE(int(link->ComPort->dataBits()), dataBits);
+    QCOMPARE(int(link->ComPort->flowControl()), flow);
+    QCOMPARE(int(link->ComPort->parity()), parity);
+    QCOMPARE(int(link->ComPort->stopBits()), stopBits);
+}
+
+void TestManagerScaleTransmission::addressAndAlibi_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("measurePortNbr");
+    QTest::addColumn<bool>("alibiEnabled");
+    QTest::addColumn<int>("address");
+    QTest::addColumn<bool>("isAlibi");
+    QTest::addRow("fixed address wins") << 31 << 5 << false << 1 << false;
+    QTest::addRow("scale's address") << 6 << 5 << false << 5 << false;
+    QTest::addRow("no catalogue entry keeps 0") << 2 << 5 << true << 0 << false;
+    QTest::addRow("no alibi memory in the catalogue") << 47 << 0 << true << 0 << false;
+}
+
+void TestManagerScaleTransmission::addressAndAlibi()
+{
+    QFETCH(int, type);
+    QFETCH(int, measurePortNbr);
+    QFETCH(bool, alibiEnabled);
+    QFETCH(int, address);
+    QFETCH(bool, isAlibi);
+    TScale scale;
+    scale.SetID(5);
+    scale.SetIdMeasurer(type);
+    scale.SetIdMeasurerConnection(1);
+    scale.SetMeasurePortNbr(measurePortNbr);
+    scale.SetIsAlibiEnabled(alibiEnabled);
+    TSerialDovrel_Cont link; // any link takes the same set-up
+    TManagerScaleTransmission::SetUp(link, scale);
+    QCOMPARE(link.Address, address);
+    QCOMPARE(link.IsAlibi, isAlibi);
+}
+
+void TestManagerScaleTransmission::destroyClosesWithoutEvents()
+{
+    ManualLinkTimers manual;
+    PtyPair pty;
+    QVERIFY2(pty.start(), qPrintable(pty.errorString()));
+    IndicatorSimulator indicator;
+    QVERIFY(indicator.openSerial(pty.indicatorPath()));
+    TScale scale;
+    scale.SetID(5);
+    scale.SetIdMeasurer(4);
+    scale.SetIdMeasurerConnection(1);
+    scale.SetPortCom(pty.stationPath());
+    int events = 0;
+    QPointer<QSerialPort> port;
+    {
+        TManagerScaleTransmission factory(&scale);
+        factory.Transmission->OnData = [&] { ++events; };
+        QVERIFY(factory.Transmission->Open());
+        port = qobject_cast<TSerialTransmission *>(factory.Transmission.get())->ComPort.get();
+        QVERIFY(factory.Transmission->PollTimer->Fire());
+        indicator.send(IndicatorSimulator::dovrelLine("ST", "GS", 12));
+        QTRY_COMPARE(events, 1);
+    }
+    QVERIFY(!port); // freed with the link
+    indicator.send(IndicatorSimulator::dovrelLine("ST", "GS", 13));
+    QTest::qWait(30);
+    QCOMPARE(events, 1);
+    // The port is free again: another link can take it.
+    TSerialDovrel_Cont again;
+    again.PortName = pty.stationPath();
+    QVERIFY(again.Open());
+}
+
+TARVALO_TEST_MAIN(TestManagerScaleTransmission)
+#include "tst_managerscaletransmission.moc"
