@@ -4,6 +4,7 @@
 #include "support/testdatadir.h"
 #include "support/testmain.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -86,8 +87,10 @@ void TestIndicatorSim::ptyCommandMode()
     QVERIFY(link.PollTimer->Fire());
     QTest::qWait(50);
     QCOMPARE(events, 1); // silent
-    sim.terminate();
+    sim.terminate(); // ends cleanly: its pseudo-terminal pair goes with it
     QVERIFY(sim.waitForFinished(5000));
+    QCOMPARE(sim.exitStatus(), QProcess::NormalExit);
+    QTRY_VERIFY(!QFile::exists(path));
 }
 
 void TestIndicatorSim::refusesBadArguments()

@@ -5,9 +5,15 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 PtyPair::PtyPair()
 {
     m_socat.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // socat ends with whoever started it, even when that process is killed: a pair
+    // left behind would keep its pseudo-terminals and inherited descriptors.
+    m_socat.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
 }
 
 PtyPair::~PtyPair()

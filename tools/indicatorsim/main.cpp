@@ -17,10 +17,20 @@
 #include <QSocketNotifier>
 #include <QTextStream>
 
+#include <csignal>
 #include <cstdio>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
+int g_signalPipe[2] = {-1, -1};
+
+void onSignal(int)
+{
+    const char c = 1;
+    [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[1], &c, 1);
+}
+
 struct State
 {
     QByteArray status = "ST";
@@ -59,6 +69,14 @@ int main(int argc, char *argv[])
         err << "Give exactly one of --pty, --serial PATH or --tcp PORT.\n";
         return 2;
     }
+
+    // SIGTERM and SIGINT end the event loop, so that the pseudo-terminal pair is taken down.
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) == 0) {
+        std::signal(SIGTERM, onSignal);
+        std::signal(SIGINT, onSignal);
+    }
+    QSocketNotifier signalNotifier(g_signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(&signalNotifier, &QSocketNotifier::activated, &app, [&app] { app.quit(); });
 
     State state;
     state.weight = parser.value(weightOption).toDouble();
