@@ -1,5 +1,7 @@
 #include "core/cDataSourceBase.h"
 
+#include "core/uHelpFunctions.h"
+
 TDataSourceBase::TDataSourceBase(QList<Column> columns, QObject *parent)
     : QAbstractTableModel(parent), m_columns(std::move(columns))
 {
@@ -17,7 +19,7 @@ void TDataSourceBase::DeleteRecord(int row)
     if (!m_canDelete)
         return;
     TItemDBBase *item = GetItem(row);
-    if (!item || IsBuiltInId(item->Id()))
+    if (!item || !THelpFunctions::IsUserDefinedId(item->Id()))
         return;
     MarkDeleted(item);
     RowChanged(row);

@@ -97,8 +97,6 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
-    static bool IsBuiltInId(int id) { return id >= 1 && id <= 300; }
-
 private:
     bool validIndex(const QModelIndex &index) const;
 
