@@ -1,5 +1,7 @@
 #include "core/uListWindowPattern.h"
 
+#include "core/cItemAccessGroup.h"
+#include "core/cManagerAccessGroups.h"
 #include "core/frmAppMessages.h"
 #include "core/uFrmResource.h"
 #include "core/uHelpFunctions.h"
@@ -173,6 +175,16 @@ bool TListWindowPattern::CloseQuery(bool askSaveOnClose, bool saveActionEnabled)
     if (!AskQuestion(strtxtModyficationQuestion))
         return true;
     return Save(false);
+}
+
+bool TListWindowPattern::ActionsAllowed() const
+{
+    return TManagerAccessGroups::GetInstance()->GetAccessLevel(m_right) > AccessLevel::View;
+}
+
+bool TListWindowPattern::CanChangeRow(const QVariant &author) const
+{
+    return TManagerAccessGroups::GetInstance()->HasAccess(author, m_right);
 }
 
 bool TListWindowPattern::CanEditRow(const QVariant &id, const QVariant &author) const

@@ -23,7 +23,8 @@ class GridTableView;
 //       void ManagerSave(TResultRec &r) override { TManagerUsers::GetInstance()->Save(r); }
 //       void FocusFailedRow(int code) override { m_grid->focusRow(code); }
 //   };
-//   ctor:  AddGrid(m_grid); InstallEditCheck(m_grid, source); Rebind();
+//   ctor:  AddGrid(m_grid); Rebind(); InstallEditCheck(m_grid, TManagerUsers::GetInstance()->DataSource());
+//          actUserAdd->setEnabled(ActionsAllowed()); ...
 //   actUserAdd:   RunAdd(m_grid, [](TResultRec &r) { TManagerUsers::GetInstance()->AddUser(r); });
 //   actUserDel:   RunDelete(m_grid->focusedRow(), [](int i, TResultRec &r) { ...->Delete(i, r); });
 //   actUserSave:  SaveAction();   actUserRefresh: Refresh();
@@ -31,11 +32,13 @@ class GridTableView;
 class TListWindowPattern
 {
 public:
-    // right: the right that guards the window (Part of the access levels).
+    // right: the right that guards the window.
     explicit TListWindowPattern(int right);
     virtual ~TListWindowPattern();
 
     int Right() const { return m_right; }
+    // Add, delete and save need a level above 8 on the window's right.
+    bool ActionsAllowed() const;
 
     // --- binding
     // Assigns a source to a view and makes it read all rows.
@@ -96,8 +99,9 @@ protected:
     virtual void FocusFailedRow(int code) { Q_UNUSED(code); }
     // After a successful save, before the rebind (reload flags of other managers, broadcasts).
     virtual void OnSaved() {}
-    // May the current user change a row of that author under the window's right.
-    virtual bool CanChangeRow(const QVariant &author) const = 0;
+    // May the current user change a row of that author under the window's right
+    // (TManagerAccessGroups::HasAccess).
+    virtual bool CanChangeRow(const QVariant &author) const;
 
 private:
     int m_right;
