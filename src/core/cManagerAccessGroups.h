@@ -39,6 +39,7 @@ public:
     // Refills the edit list (when ReloadNeeded, from fresh master lists), clears the
     // modified flags of the groups, members and levels sources, gives the groups source.
     TDataSourceAccessGroups *GetGroupsDataSource();
+    TDataSourceAccessGroups *DataSourceAccessGroups() const { return m_groupsSource.get(); }
     TDataSourceUsersGroups *DataSourceUsersGroups() const { return m_membersSource.get(); }
     TDataSourceAccessTypes *DataSourceAccessTypes() const { return m_typesSource.get(); }
     TDataSourceSimpleUsers *GetSimpleUsersDataSource() const { return m_simpleUsersSource.get(); }
