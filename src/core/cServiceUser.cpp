@@ -92,6 +92,26 @@ TResultRec TServiceUser::SetSuperuserPassword(const QString &password)
     return SetUserPassword(1, password);
 }
 
+bool TServiceUser::SuperuserNeedsPassword()
+{
+    if (!TServiceDb::IsConnected())
+        return false;
+    QString login;
+    TServiceDb::Read(QStringLiteral("USER_SELECT_LIST"), TDbParams(), [&login](const QSqlRecord &row) {
+        if (DbValue::toInt(row, "ID") == 1)
+            login = DbValue::toString(row, "LOGIN");
+    });
+    if (login.isEmpty())
+        return false;
+    try {
+        const QSqlRecord salt = TServiceDb::Execute(QStringLiteral("USER_SELECT_SALT"), TDbParams{{"LOGIN", login}});
+        return DbValue::toString(salt, "PASSW_SALT").isEmpty();
+    } catch (const TException &e) {
+        ExceptionSink::report(e, kClassName);
+        return false;
+    }
+}
+
 TResultRec TServiceUser::SetUserPassword(int idUser, const QString &password)
 {
     TResultRec result;

@@ -24,6 +24,9 @@ public:
     // Sets the password of the built-in superuser (user 1): the station setup calls it
     // once on a new database, over the shared connection.
     static TResultRec SetSuperuserPassword(const QString &password);
+    // True when the superuser has no password yet (a database made from the schema
+    // scripts): the setup then asks for one. False without a connection.
+    static bool SuperuserNeedsPassword();
     // Sets the password of any user, in a transaction of its own.
     static TResultRec SetUserPassword(int idUser, const QString &password);
 };

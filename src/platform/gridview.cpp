@@ -270,10 +270,9 @@ void GridItemDelegate::initStyleOption(QStyleOptionViewItem *option, const QMode
     if (state == GridRole::Normal)
         return;
     const GridRowStyle style = state == GridRole::Deleted ? GridRowStyle::deleted() : GridRowStyle::modified();
-    if (style.textColor.isValid()) {
+    // A selected row keeps the selection's text colour, so it stays readable.
+    if (style.textColor.isValid())
         option->palette.setColor(QPalette::Text, style.textColor);
-        option->palette.setColor(QPalette::HighlightedText, style.textColor.lighter(180));
-    }
     if (style.background.isValid())
         option->backgroundBrush = style.background;
     option->font.setStrikeOut(style.strikeOut);
@@ -527,10 +526,27 @@ void GridTableView::setColumns(const QList<GridColumn> &columns)
 void GridTableView::applyColumnVisibility()
 {
     const int count = m_filter->columnCount();
+    QHeaderView *header = m_table->horizontalHeader();
+    // The first visible text column takes the spare width; the others keep theirs.
+    bool stretched = false;
     for (int i = 0; i < count; ++i) {
         const GridColumn *c = m_filter->column(i);
-        m_table->setColumnHidden(i, !c || !c->visible);
+        const bool visible = c && c->visible;
+        m_table->setColumnHidden(i, !visible);
+        if (!visible)
+            continue;
+        if (!stretched && c->editor != GridColumn::Editor::Check) {
+            header->setSectionResizeMode(i, QHeaderView::Stretch);
+            stretched = true;
+            continue;
+        }
+        header->setSectionResizeMode(i, QHeaderView::Interactive);
+        if (c->width > 0)
+            m_table->setColumnWidth(i, c->width);
+        else if (c->editor == GridColumn::Editor::Check)
+            m_table->setColumnWidth(i, std::max(60, header->fontMetrics().horizontalAdvance(c->caption) + 16));
     }
+    header->setStretchLastSection(!stretched);
     m_filterRow->reposition();
 }
 

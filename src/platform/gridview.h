@@ -43,6 +43,7 @@ struct GridColumn
     // name column matches the text anywhere.
     bool widenFilter = false;
     int maxLength = 0;          // 0: no limit
+    int width = 0;              // starting width in pixels; 0: the view decides
     QList<GridChoice> choices;  // Editor::Choice
 };
 

@@ -195,9 +195,12 @@ void TestManagerUsers::loginWithoutConnectionSaysNothing()
 
 void TestManagerUsers::superuserPasswordFromSetup()
 {
+    QVERIFY(TServiceUser::SuperuserNeedsPassword());
     QVERIFY(!TServiceUser::SetSuperuserPassword(QStringLiteral("  ")).Success);
+    QVERIFY(TServiceUser::SuperuserNeedsPassword());
     const TResultRec set = TServiceUser::SetSuperuserPassword(QStringLiteral("Kx7-long pass"));
     QVERIFY2(set.Success, qPrintable(set.Msg));
+    QVERIFY(!TServiceUser::SuperuserNeedsPassword());
     const QString stored = m_db->scalar(QStringLiteral("select PASSW from USERS where ID = 1")).toString();
     QVERIFY(stored.startsWith(QLatin1String("pbkdf2-sha256$")));
     QVERIFY(!stored.contains(QLatin1String("Kx7")));
