@@ -1,11 +1,25 @@
-#include <QApplication>
-#include <QLabel>
+#include "core/frmMainTarvalo.h"
+#include "platform/guardedapplication.h"
+#include "platform/singleinstance.h"
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Tarvalo"));
-    QLabel label(QStringLiteral("Tarvalo"));
-    label.show();
-    return app.exec();
+    app.setOrganizationName(QStringLiteral("Dovrel"));
+
+    // A second start brings the running instance forward and ends without a window.
+    SingleInstanceGuard guard(QStringLiteral("{6CCE59BD-3BB3-44AD-A8F6-FDA417AFC27D}"));
+    if (!guard.tryToRun())
+        return 0;
+
+    auto *mainWindow = new TFormMainTarvalo;
+    QObject::connect(&guard, &SingleInstanceGuard::activationRequested, mainWindow, &TFormMainTarvalo::BringToFront);
+    if (!mainWindow->FormCreate()) {
+        delete mainWindow;
+        return 1;
+    }
+    const int code = app.exec();
+    delete mainWindow;
+    return code;
 }

@@ -1,6 +1,7 @@
 #include "core/frmAbout.h"
 
 #include "core/uBrand.h"
+#include "core/uHelpFunctions.h"
 #include "platform/language.h"
 
 #include <QGuiApplication>
@@ -15,7 +16,7 @@ TFormAbout::TFormAbout(QWidget *parent) : QDialog(parent)
     auto *brand = new TBrandPicture(this);
     brand->setFixedSize(510, 345);
     layout->addWidget(brand);
-    m_lblProgramName = new QLabel(QGuiApplication::applicationDisplayName(), this);
+    m_lblProgramName = new QLabel(THelpFunctions::AppTitle(), this);
     m_lblProgramName->setObjectName(QStringLiteral("LblProgramName"));
     m_lblProgramName->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_lblProgramName);

@@ -25,7 +25,7 @@ void TFormAncestorForMDIChild::CloseWindow()
 
 void TFormAncestorForMDIChild::closeEvent(QCloseEvent *event)
 {
-    if (AskSaveOnClose && !CanCloseWindow()) {
+    if (!CanClose()) {
         event->ignore();
         return;
     }

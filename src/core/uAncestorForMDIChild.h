@@ -21,6 +21,9 @@ public:
     void CloseWithoutQuery();
     // Closes the window (its child-window frame too) with the usual question.
     void CloseWindow();
+    // Asks the close question without closing (the main window asks every child before
+    // it ends); true when the window may close.
+    bool CanClose() { return !AskSaveOnClose || CanCloseWindow(); }
     // Called for every open child by the main window's data-changed broadcast; reload
     // when className is this window's class name and the data needs reloading.
     virtual void NotifyDataChanged(const QString &className) = 0;

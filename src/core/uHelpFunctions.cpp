@@ -199,9 +199,14 @@ QString THelpFunctions::GetInternetCacheDir()
     return GetSpecialFolderPath(QStandardPaths::CacheLocation);
 }
 
+QString THelpFunctions::AppTitle()
+{
+    return QStringLiteral("Dovrel Tarvalo");
+}
+
 QString THelpFunctions::GetAppTitleWithVersion()
 {
-    const QString title = QGuiApplication::applicationDisplayName();
+    const QString title = AppTitle();
 #if defined(TARVALO_VERSION_MAJOR) && defined(TARVALO_VERSION_MINOR) && defined(TARVALO_VERSION_PATCH) \
     && defined(TARVALO_VERSION_TWEAK)
     // An empty CMake component expands to nothing; 0 + keeps the expression valid.

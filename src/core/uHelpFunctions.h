@@ -53,6 +53,8 @@ public:
     static QString GetInternetCacheDir();
 
     // "<title> - major.minor.release.build" from the build's version numbers.
+    // The program's title, "Dovrel Tarvalo".
+    static QString AppTitle();
     static QString GetAppTitleWithVersion();
     static QString GetAppTitleWithVersion(const QString &title, int major, int minor, int release, int build);
 

@@ -376,10 +376,7 @@ void TestHelpFunctions::appTitleWithVersion()
 {
     QCOMPARE(THelpFunctions::GetAppTitleWithVersion(QStringLiteral("Dovrel Tarvalo"), 1, 2, 3, 4),
              QStringLiteral("Dovrel Tarvalo - 1.2.3.4"));
-    const QString previous = QGuiApplication::applicationDisplayName();
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Dovrel Tarvalo"));
     const QString title = THelpFunctions::GetAppTitleWithVersion();
-    QGuiApplication::setApplicationDisplayName(previous);
     QVERIFY2(QRegularExpression(QStringLiteral("^Dovrel Tarvalo - \\d+\\.\\d+\\.\\d+\\.\\d+$")).match(title).hasMatch(),
              qPrintable(title));
 }

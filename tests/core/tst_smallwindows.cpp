@@ -71,7 +71,6 @@ void TestSmallWindows::closingWindowText()
 
 void TestSmallWindows::aboutShowsTitle()
 {
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Dovrel Tarvalo"));
     TFormAbout about;
     QCOMPARE(about.LblProgramName()->text(), QStringLiteral("Dovrel Tarvalo"));
     about.show();

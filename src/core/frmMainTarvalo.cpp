@@ -1,0 +1,722 @@
+#include "core/frmMainTarvalo.h"
+
+#include "core/cManagerAccessGroups.h"
+#include "core/cManagerDictionaries.h"
+#include "core/cManagerLanguages.h"
+#include "core/cManagerSettings.h"
+#include "core/cManagerUsers.h"
+#include "core/frmAbout.h"
+#include "core/frmAppClosing.h"
+#include "core/frmAppMessages.h"
+#include "core/frmLogin.h"
+#include "core/frmSplashScreen.h"
+#include "core/uAncestorForMDIChild.h"
+#include "core/uAppLogs.h"
+#include "core/uConnectionFb.h"
+#include "core/uFrmResource.h"
+#include "core/uHelpFunctions.h"
+#include "platform/exceptionsink.h"
+#include "platform/language.h"
+#include "platform/ribbon/colorscheme.h"
+#include "platform/ribbon/mdiwindows.h"
+#include "platform/ribbon/ribbon.h"
+#include "platform/ribbon/ribbonstatusbar.h"
+#include "scales/cManagerMeasurers.h"
+#include "scales/cManagerScales.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QProcess>
+#include <QThread>
+#include <QTimer>
+
+namespace {
+TFormMainTarvalo *g_instance = nullptr;
+
+QIcon ribbonIcon(const QString &name)
+{
+    return name.isEmpty() ? QIcon() : QIcon(QStringLiteral(":/core/images/ribbon/%1.svg").arg(name));
+}
+
+// The access level below which a window does not open.
+constexpr int LevelView = 8;
+} // namespace
+
+int TFormMainTarvalo::ClosingPauseMs = 1000;
+
+TFormMainTarvalo::TFormMainTarvalo(QWidget *parent) : QMainWindow(parent)
+{
+    g_instance = this;
+    setObjectName(QStringLiteral("FormMainTarvalo"));
+    setMinimumSize(500, 400);
+
+    m_mdiArea = new QMdiArea(this);
+    m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(m_mdiArea);
+    m_windows = new MdiWindowManager(m_mdiArea, this);
+    m_windows->setSizeRuleEnabled(true);
+
+    createActions();
+    createRibbon();
+    createStatusBar();
+    m_windows->setRibbon(ribbon);
+
+    m_timerShowScales = new QTimer(this);
+    m_timerShowScales->setSingleShot(true);
+    m_timerShowScales->setInterval(1000);
+    connect(m_timerShowScales, &QTimer::timeout, this, &TFormMainTarvalo::TimerShowScalesTimer);
+    m_timerLangStrings = new QTimer(this);
+    m_timerLangStrings->setSingleShot(true);
+    m_timerLangStrings->setInterval(200);
+    connect(m_timerLangStrings, &QTimer::timeout, this, &TFormMainTarvalo::RefreshCodeTexts);
+    connect(&LanguageDispatcher::instance(), &LanguageDispatcher::languageChanged, this, [this] {
+        retranslate();
+        m_timerLangStrings->start();
+    });
+}
+
+TFormMainTarvalo::~TFormMainTarvalo()
+{
+    // Children go before the singletons their managers belong to.
+    const auto frames = m_mdiArea->subWindowList();
+    for (QMdiSubWindow *frame : frames)
+        delete frame;
+    releaseSingletons();
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+TFormMainTarvalo *TFormMainTarvalo::Instance()
+{
+    return g_instance;
+}
+
+QAction *TFormMainTarvalo::makeAction(const QString &name, const QString &caption, const QString &icon, int right,
+                                      std::function<void()> run)
+{
+    auto *action = new QAction(ribbonIcon(icon), caption, this);
+    action->setObjectName(name);
+    if (right > 0)
+        m_rights.insert(action, right);
+    if (run)
+        m_work.insert(action, std::move(run));
+    connect(action, &QAction::triggered, this, [this, action] {
+        const auto work = m_work.value(action);
+        if (!work)
+            return;
+        if (RightOf(action) > 0)
+            runChecked(action, work);
+        else
+            work();
+    });
+    return action;
+}
+
+bool TFormMainTarvalo::IsAvailable(const QAction *action) const
+{
+    return static_cast<bool>(m_work.value(action));
+}
+
+void TFormMainTarvalo::runChecked(QAction *action, const std::function<void()> &work)
+{
+    if (TManagerAccessGroups::GetInstance()->GetAccessLevel(RightOf(action)) < LevelView) {
+        ShowWarning(strtxtFormMain006);
+        return;
+    }
+    work();
+}
+
+void TFormMainTarvalo::createActions()
+{
+    // Actions whose windows this program does not hold yet have no work: they stay
+    // visible and disabled.
+    actWeightings = makeAction(QStringLiteral("actWeightings"), QString(), QStringLiteral("list"), 43, nullptr);
+    actWeightingsCustom = makeAction(QStringLiteral("actWeightingsCustom"), QString(), QStringLiteral("list"), 0, nullptr);
+    actWeightingsSeries = makeAction(QStringLiteral("actWeightingsSeries"), QString(), QStringLiteral("series"), 49, nullptr);
+    actElements = makeAction(QStringLiteral("actElements"), QString(), QStringLiteral("elements"), 45, nullptr);
+    actReportCreator = makeAction(QStringLiteral("actReportCreator"), QString(), QStringLiteral("wizard"), 44, nullptr);
+    actReportTemplates = makeAction(QStringLiteral("actReportTemplates"), QString(), QStringLiteral("template"), 44, nullptr);
+    actReport = makeAction(QStringLiteral("actReport"), QString(), QStringLiteral("report"), 44, nullptr);
+    actReportExcel = makeAction(QStringLiteral("actReportExcel"), QString(), QStringLiteral("list"), 44, nullptr);
+    actManagingUsers = makeAction(QStringLiteral("actManagingUsers"), QString(), QStringLiteral("users"), 6, nullptr);
+    actManagingDictionaries =
+        makeAction(QStringLiteral("actManagingDictionaries"), QString(), QStringLiteral("dictionary"), 4, nullptr);
+    actManagingAccess = makeAction(QStringLiteral("actManagingAccess"), QString(), QStringLiteral("access"), 5, nullptr);
+    actManagingElemTypes =
+        makeAction(QStringLiteral("actManagingElemTypes"), QString(), QStringLiteral("elementtype"), 46, nullptr);
+    actManagingWeightTypes =
+        makeAction(QStringLiteral("actManagingWeightTypes"), QString(), QStringLiteral("weighingtype"), 47, nullptr);
+    actManagingSeries = makeAction(QStringLiteral("actManagingSeries"), QString(), QStringLiteral("series"), 48, nullptr);
+    actTerminalList = makeAction(QStringLiteral("actTerminalList"), QString(), QStringLiteral("list"), 50, nullptr);
+    actSettings = makeAction(QStringLiteral("actSettings"), QString(), QStringLiteral("settings"), 0, nullptr);
+
+    m_schemeGroup = new QActionGroup(this);
+    actViewStyleBlue = makeAction(QStringLiteral("actViewStyleBlue"), QString(), QString(), 0,
+                                  [this] { setColorScheme(QStringLiteral("Blue")); });
+    actViewStyleBlack = makeAction(QStringLiteral("actViewStyleBlack"), QString(), QString(), 0,
+                                   [this] { setColorScheme(QStringLiteral("Black")); });
+    actViewStyleSilver = makeAction(QStringLiteral("actViewStyleSilver"), QString(), QString(), 0,
+                                    [this] { setColorScheme(QStringLiteral("Silver")); });
+    for (QAction *a : {actViewStyleBlue, actViewStyleBlack, actViewStyleSilver}) {
+        a->setCheckable(true);
+        m_schemeGroup->addAction(a);
+    }
+    rgiViewStyle = makeAction(QStringLiteral("rgiViewStyle"), QString(), QStringLiteral("colors"), 0, [] {});
+
+    actWindowCloseAll = makeAction(QStringLiteral("actWindowCloseAll"), QString(), QStringLiteral("close"), 0,
+                                   [this] { m_windows->closeAll(); });
+    actWindowTileHoriz = makeAction(QStringLiteral("actWindowTileHoriz"), QString(), QStringLiteral("windows"), 0,
+                                    [this] { m_windows->tileHorizontally(); });
+    actWindowTileVert = makeAction(QStringLiteral("actWindowTileVert"), QString(), QStringLiteral("windows"), 0,
+                                   [this] { m_windows->tileVertically(); });
+    actWindowCascade = makeAction(QStringLiteral("actWindowCascade"), QString(), QStringLiteral("windows"), 0,
+                                  [this] { m_windows->cascade(); });
+    actWindowMax = makeAction(QStringLiteral("actWindowMax"), QString(), QStringLiteral("windows"), 0,
+                              [this] { m_windows->maximizeActive(); });
+    actWindowMin = makeAction(QStringLiteral("actWindowMin"), QString(), QStringLiteral("windows"), 0,
+                              [this] { m_windows->minimizeAll(); });
+    actAppAbout = makeAction(QStringLiteral("actAppAbout"), QString(), QStringLiteral("about"), 0, [this] {
+        TFormAbout about(this);
+        about.exec();
+    });
+    actAppHelp = makeAction(QStringLiteral("actAppHelp"), QString(), QStringLiteral("help"), 0, [this] {
+        openHelpFile(QStringLiteral("help"), QStringLiteral("Manual_"), QStringLiteral(".pdf"));
+    });
+    actSupportOnline = makeAction(QStringLiteral("actSupportOnline"), QString(), QStringLiteral("support"), 0, [this] {
+        openHelpFile(QStringLiteral("support"), QStringLiteral("QS_"), QStringLiteral(".exe"));
+    });
+    actAppClose = makeAction(QStringLiteral("actAppClose"), QString(), QStringLiteral("close"), 0,
+                             [this] { CloseMainWindow(); });
+    actAppClose->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+    addAction(actAppClose);
+
+    // Dynamic report buttons share one drop-down menu; opening it records the button.
+    pmReport = new QMenu(this);
+    pmReport->addAction(actReport);
+    pmReport->addAction(actReportExcel);
+}
+
+void TFormMainTarvalo::createRibbon()
+{
+    ribbon = new Ribbon(this);
+    setMenuWidget(ribbon);
+
+    rtScales = ribbon->addTab(QString());
+    bmbScales = rtScales->addGroup(QString());
+
+    rtElements = ribbon->addTab(QString());
+    bmbWeightings = rtElements->addGroup(QString());
+    bmbWeightings->addLargeButton(actWeightings);
+    bmbWeightings->addLargeButton(actWeightingsCustom);
+    bmbWeightings->addLargeButton(actWeightingsSeries);
+    bmbElements = rtElements->addGroup(QString());
+    bmbElements->addLargeButton(actElements);
+
+    rtReport = ribbon->addTab(QString());
+    bmbReports = rtReport->addGroup(QString());
+    bmbReports->addLargeButton(actReportCreator);
+    bmbReports->addLargeButton(actReportTemplates);
+    bmbReportsCustom = rtReport->addGroup(QString());
+    connect(ribbon, &Ribbon::dropDownAboutToShow, this,
+            [this](QAction *action) { m_reportTag = action ? action->data().toInt() : 0; });
+
+    rtSettings = ribbon->addTab(QString());
+    bmbManaging = rtSettings->addGroup(QString());
+    for (QAction *a : {actManagingUsers, actManagingDictionaries, actManagingAccess, actManagingElemTypes,
+                       actManagingWeightTypes, actManagingSeries, actTerminalList})
+        bmbManaging->addLargeButton(a);
+    bmbSettings = rtSettings->addGroup(QString());
+    bmbSettings->addLargeButton(actSettings);
+    bmbSettings->addMenuButton(rgiViewStyle, {actViewStyleBlue, actViewStyleBlack, actViewStyleSilver});
+
+    rtWindows = ribbon->addTab(QString());
+    bmbWindowsMDI = rtWindows->addGroup(QString());
+    bmbWindowsMDI->addLargeButton(actWindowCloseAll);
+    for (QAction *a : {actWindowTileHoriz, actWindowTileVert, actWindowCascade, actWindowMax, actWindowMin})
+        bmbWindowsMDI->addSmallButton(a);
+
+    rtHelp = ribbon->addTab(QString());
+    bmbHelp = rtHelp->addGroup(QString());
+    bmbHelp->addLargeButton(actAppAbout);
+    bmbHelp->addLargeButton(actAppHelp);
+    bmbHelp->addLargeButton(actSupportOnline);
+
+    m_appMenu = new QMenu(this);
+    m_appMenu->addSection(QStringLiteral(".::Quenvik::."));
+    m_appMenu->addAction(actAppClose);
+    ribbon->setApplicationMenu(m_appMenu);
+}
+
+void TFormMainTarvalo::createStatusBar()
+{
+    ribbonStatusBar = new RibbonStatusBar(this);
+    ribbonStatusBar->addTextPanel(QStringLiteral("database"), 220);
+    ribbonStatusBar->addTextPanel(QStringLiteral("user"), 200);
+    ribbonStatusBar->addWidgetPanel(QStringLiteral("bmbWindows"), m_windows->windowBar());
+    ribbonStatusBar->addTextPanel(QStringLiteral("hidden"), 0);
+    ribbonStatusBar->setPanelVisible(QStringLiteral("hidden"), false);
+    setStatusBar(ribbonStatusBar);
+}
+
+void TFormMainTarvalo::retranslate()
+{
+    struct Caption
+    {
+        QAction *action;
+        const char *pl, *en, *de, *es;
+    };
+    const Caption captions[] = {
+        {actWeightings, "Lista ważeń", "Weighings list", "Wägeliste", "Lista de pesajes"},
+        {actWeightingsCustom, "Dane z ważeń", "Data from weighings", "Wägedaten", "Datos de pesajes"},
+        {actWeightingsSeries, "Serie pomiarowe", "Series of measurement", "Messreihen", "Series de medición"},
+        {actElements, "Wszystkie elementy", "All elements", "Alle Elemente", "Todos los elementos"},
+        {actReportCreator, "Kreator raportów", "Report wizard", "Berichtsassistent", "Asistente de informes"},
+        {actReportTemplates, "Szablony", "Templates", "Vorlagen", "Plantillas"},
+        {actReport, "Raport", "Report", "Bericht", "Informe"},
+        {actReportExcel, "Excel", "Excel", "Excel", "Excel"},
+        {actManagingUsers, "Użytkownicy", "Users", "Benutzer", "Usuarios"},
+        {actManagingDictionaries, "Słowniki", "Dictionaries", "Wörterbücher", "Diccionarios"},
+        {actManagingAccess, "Prawa dostępu", "Access rights", "Zugriffsrechte", "Derechos de acceso"},
+        {actManagingElemTypes, "Typy elementów", "Elements types", "Elementtypen", "Tipos de elementos"},
+        {actManagingWeightTypes, "Rodzaje ważeń", "Weighings types", "Wägearten", "Tipos de pesaje"},
+        {actManagingSeries, "Serie pomiarowe", "Series of measurement", "Messreihen", "Series de medición"},
+        {actTerminalList, "Lista terminali", "Terminal list", "Terminalliste", "Lista de terminales"},
+        {actSettings, "Ustawienia", "Settings", "Einstellungen", "Configuración"},
+        {actViewStyleBlue, "Niebieski", "Blue", "Blau", "Azul"},
+        {actViewStyleBlack, "Czarny", "Black", "Schwarz", "Negro"},
+        {actViewStyleSilver, "Srebrny", "Silver", "Silber", "Plateado"},
+        {rgiViewStyle, "Kolor", "Color", "Farbe", "Color"},
+        {actWindowCloseAll, "Zamknij wszystkie", "Close all", "Alle schließen", "Cerrar todas"},
+        {actWindowTileHoriz, "Poziomo", "Horizontal", "Horizontal", "Horizontal"},
+        {actWindowTileVert, "Pionowo", "Vertical", "Vertikal", "Vertical"},
+        {actWindowCascade, "Kaskadowo", "Cascade", "Überlappend", "En cascada"},
+        {actWindowMax, "Maksymalizuj", "Maximalize", "Maximieren", "Maximizar"},
+        {actWindowMin, "Minimalizuj", "Minimalize", "Minimieren", "Minimizar"},
+        {actAppAbout, "O programie", "About", "Über", "Acerca de"},
+        {actAppHelp, "Podręcznik użytkownika", "User's guide", "Benutzerhandbuch", "Guía del usuario"},
+        {actSupportOnline, "Wsparcie online", "Online Support", "Online-Support", "Soporte en línea"},
+        {actAppClose, "Zamknij program", "Close program", "Programm beenden", "Cerrar el programa"},
+    };
+    for (const Caption &c : captions)
+        c.action->setText(Lang::text(c.pl, c.en, c.de, c.es));
+
+    ribbon->setTabCaption(rtScales, Lang::text("Wagi", "Scales", "Waagen", "Básculas"));
+    ribbon->setTabCaption(rtElements, Lang::text("Tabele", "Tables", "Tabellen", "Tablas"));
+    ribbon->setTabCaption(rtReport, Lang::text("Raporty", "Reports", "Berichte", "Informes"));
+    ribbon->setTabCaption(rtSettings, Lang::text("Zarządzanie", "Managing", "Verwaltung", "Gestión"));
+    ribbon->setTabCaption(rtWindows, Lang::text("Okna", "Windows", "Fenster", "Ventanas"));
+    ribbon->setTabCaption(rtHelp, Lang::text("Pomoc", "Help", "Hilfe", "Ayuda"));
+    bmbScales->setCaption(Lang::text("Wagi", "Scales", "Waagen", "Básculas"));
+    bmbWeightings->setCaption(Lang::text("Ważenia", "Weighings", "Wägungen", "Pesajes"));
+    bmbElements->setCaption(Lang::text("Elementy", "Elements", "Elemente", "Elementos"));
+    bmbReports->setCaption(Lang::text("Raport", "Report", "Bericht", "Informe"));
+    bmbReportsCustom->setCaption(
+        Lang::text("Zdefiniowane raporty", "Defined reports", "Definierte Berichte", "Informes definidos"));
+    bmbManaging->setCaption(Lang::text("Zarządzanie", "Managing", "Verwaltung", "Gestión"));
+    bmbSettings->setCaption(Lang::text("Ustawienia", "Settings", "Einstellungen", "Configuración"));
+    bmbWindowsMDI->setCaption(Lang::text("Okna MDI", "MDI Windows", "MDI-Fenster", "Ventanas MDI"));
+    bmbHelp->setCaption(Lang::text("Pomoc", "Help", "Hilfe", "Ayuda"));
+    m_windows->windowBar()->setWindowTitle(Lang::text("Okna", "Windows", "Fenster", "Ventanas"));
+}
+
+bool TFormMainTarvalo::FormCreate()
+{
+    // The brand logo of the ribbon is not shown; the splash carries the brand.
+    if (!qApp->findChild<TFormResources *>())
+        new TFormResources(qApp);
+    ExceptionSink::setHandler(&TAppLogs::WriteExceptionLog);
+
+    const QString settingsFile = THelpFunctions::GetDataDir() + QStringLiteral("settings.vqk");
+    if (!QFile::exists(settingsFile)) {
+        // The language is not set yet: the message comes in the language file's default.
+        const int language = TManagerLanguages::GetInstance()->DefaultLanguageId();
+        LanguageDispatcher::instance().setActiveLanguage(language);
+        ShowError(TFormResources::TextIn(strtxtNoSettingsFile, language));
+        requestTerminate();
+        return false;
+    }
+    TManagerSettings *settings = TManagerSettings::GetInstance();
+    settings->SetFileName(settingsFile);
+    if (!settings->Load() && !settings->LastError().isEmpty())
+        qWarning().noquote() << settings->LastError();
+    TItemSettings *current = settings->Current();
+
+    LanguageDispatcher::instance().setActiveLanguage(current->IdLanguage());
+    retranslate();
+
+    auto *splash = new TFormSplashScreen(this);
+    splash->show();
+    splash->repaint();
+
+    ribbon->setCurrentTab(rtScales);
+    setWindowTitle(THelpFunctions::GetAppTitleWithVersion());
+    setColorScheme(current->ColorSchemaName());
+
+    // The local database is opened by the embedded engine that the client library
+    // loads by itself; nothing needs pointing at it here.
+    const bool connected = TConnectionFb::GetInstance()->Connect(current->DbServer(), current->DbPath(),
+                                                                 current->DbUser(), current->DbPassword(),
+                                                                 current->DbIsLocal());
+    ribbonStatusBar->setPanelIcon(QStringLiteral("database"),
+                                  ribbonIcon(connected ? QStringLiteral("connected") : QStringLiteral("disconnected")));
+
+    BuildElementTypeButtons();
+    BuildCustomReportButtons();
+    setWindowState(current->IsFullScreen() ? Qt::WindowMaximized : Qt::WindowNoState);
+
+    actTerminalList->setVisible(false);
+    actTerminalList->setEnabled(false);
+    actWeightingsCustom->setVisible(false);
+    actWeightingsCustom->setEnabled(false);
+    ApplyAccessRights();
+    UpdateStatusBar();
+    return true;
+}
+
+void TFormMainTarvalo::requestTerminate()
+{
+    m_terminating = true;
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+}
+
+bool TFormMainTarvalo::isConnected() const
+{
+    return TConnectionFb::GetInstance()->IsConnected();
+}
+
+void TFormMainTarvalo::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_deferredStartPosted) {
+        m_deferredStartPosted = true;
+        QMetaObject::invokeMethod(this, &TFormMainTarvalo::DeferredStart, Qt::QueuedConnection);
+    }
+}
+
+void TFormMainTarvalo::DeferredStart()
+{
+    if (m_terminating)
+        return;
+    TItemSettings *current = TManagerSettings::GetInstance()->Current();
+    if (!current->IsFullScreen()) {
+        if (current->MainFormPosX() != TItemSettings::MainFormPosNotStored
+            && current->MainFormPosY() != TItemSettings::MainFormPosNotStored)
+            move(current->MainFormPosX(), current->MainFormPosY());
+        if (current->MainFormSizeX() > 0 && current->MainFormSizeY() > 0)
+            resize(current->MainFormSizeX(), current->MainFormSizeY());
+    }
+    if (isConnected()) {
+        m_loginShown = true;
+        TFormLogin login(this, TFormLogin::ModeStart);
+        if (login.exec() != QDialog::Accepted) {
+            requestTerminate();
+            return;
+        }
+        ApplyAccessRights();
+    } else {
+        DisableAllRibbonItems();
+    }
+    BuildScaleButtons();
+    RefreshCodeTexts();
+    m_timerShowScales->start();
+}
+
+void TFormMainTarvalo::TimerShowScalesTimer()
+{
+    m_timerShowScales->stop();
+    for (QAction *action : bmbScales->actions()) {
+        const int id = action->data().toInt();
+        if (id <= 0)
+            continue;
+        const TScale *scale = TManagerScales::GetInstance()->GetScaleById(id);
+        if (scale && scale->AutoStart())
+            OpenScaleWindow(id, scale->Name());
+    }
+}
+
+void TFormMainTarvalo::ApplyAccessRights()
+{
+    const bool connected = isConnected();
+    TManagerAccessGroups *access = TManagerAccessGroups::GetInstance();
+    for (auto it = m_rights.cbegin(); it != m_rights.cend(); ++it) {
+        auto *action = const_cast<QAction *>(it.key());
+        if (action == actReport || action == actReportExcel || action == actTerminalList)
+            continue; // checked when they run, or never enabled
+        action->setEnabled(IsAvailable(action) && connected && access->GetAccessLevel(it.value()) > 7);
+    }
+    // Right 44 covers the template buttons, right 45 the element-type buttons.
+    const bool reports = connected && access->GetAccessLevel(44) > 7;
+    for (QAction *a : bmbReportsCustom->actions())
+        a->setEnabled(reports && IsAvailable(a));
+    const bool elements = connected && access->GetAccessLevel(45) > 7;
+    for (QAction *a : bmbElements->actions()) {
+        if (a != actElements)
+            a->setEnabled(elements && IsAvailable(a));
+    }
+    // Settings: right 3 while connected; without a connection the dialog must stay
+    // reachable so that the database settings can be corrected.
+    actSettings->setEnabled(IsAvailable(actSettings) && (!connected || access->GetAccessLevel(3) > 7));
+    for (QAction *a : {actWindowCloseAll, actWindowTileHoriz, actWindowTileVert, actWindowCascade, actWindowMax,
+                       actWindowMin, actAppAbout, actAppHelp, actSupportOnline, actAppClose, actViewStyleBlue,
+                       actViewStyleBlack, actViewStyleSilver, rgiViewStyle})
+        a->setEnabled(true);
+    if (!connected)
+        DisableAllRibbonItems();
+}
+
+void TFormMainTarvalo::DisableAllRibbonItems()
+{
+    for (RibbonGroup *group : {bmbScales, bmbManaging, bmbElements, bmbWeightings, bmbReports, bmbReportsCustom}) {
+        for (QAction *a : group->actions())
+            a->setEnabled(false);
+    }
+}
+
+void TFormMainTarvalo::BuildScaleButtons()
+{
+    bmbScales->clear();
+    for (const TScale *scale : TManagerScales::GetInstance()->GetActiveScales()) {
+        auto *action = new QAction(ribbonIcon(QStringLiteral("scale")), scale->Name(), bmbScales);
+        action->setToolTip(scale->Description());
+        action->setData(scale->Id());
+        const int id = scale->Id();
+        // The scale window comes with the weighing subsystem; until then the button
+        // shows the scale but cannot open it.
+        action->setEnabled(false);
+        connect(action, &QAction::triggered, this, [this, id] {
+            if (const TScale *s = TManagerScales::GetInstance()->GetScaleById(id))
+                OpenScaleWindow(id, s->Name());
+        });
+        bmbScales->addLargeButton(action);
+    }
+    if (!isConnected())
+        DisableAllRibbonItems();
+}
+
+void TFormMainTarvalo::BuildElementTypeButtons()
+{
+    // Every button but "All elements" is rebuilt from the element types; element
+    // types come with the master-data subsystem, so there are none yet.
+    for (QAction *a : bmbElements->actions()) {
+        if (a != actElements)
+            bmbElements->removeButton(bmbElements->buttonFor(a));
+    }
+}
+
+void TFormMainTarvalo::BuildCustomReportButtons()
+{
+    // Report templates marked for the menu come with the report subsystem.
+    bmbReportsCustom->clear();
+}
+
+void TFormMainTarvalo::OpenScaleWindow(int scaleId, const QString &name)
+{
+    Q_UNUSED(scaleId);
+    Q_UNUSED(name);
+    // The scale window belongs to the weighing subsystem, which this program does not
+    // hold yet; its buttons stay disabled until then.
+}
+
+void TFormMainTarvalo::BroadcastDataChanged(const QString &className)
+{
+    for (QWidget *w : ChildWindows()) {
+        if (auto *child = qobject_cast<TFormAncestorForMDIChild *>(w))
+            child->NotifyDataChanged(className);
+    }
+}
+
+void TFormMainTarvalo::WriteCraneLog(int kind, const QString &text)
+{
+    TAppLogs::WriteCraneLog(kind, text);
+}
+
+void TFormMainTarvalo::UpdateStatusBar()
+{
+    const bool connected = isConnected();
+    const QString place = TManagerSettings::GetInstance()->Current()->DbIsLocal() ? strtxtFormMain010 : strtxtFormMain011;
+    ribbonStatusBar->setPanelText(QStringLiteral("database"),
+                                  QStringLiteral("%1 - %2").arg(place, connected ? strtxtFormMain001 : strtxtFormMain002));
+    ribbonStatusBar->setPanelText(QStringLiteral("user"),
+                                  connected ? TManagerUsers::GetInstance()->CurrentUser()->Name() : strtxtFormMain003);
+}
+
+void TFormMainTarvalo::RefreshCodeTexts()
+{
+    m_timerLangStrings->stop();
+    TManagerSettings::GetInstance()->BuildOptionLists();
+    UpdateStatusBar();
+}
+
+void TFormMainTarvalo::setColorScheme(const QString &name)
+{
+    const ColorScheme::Scheme scheme = ColorScheme::apply(name);
+    const QString chosen = ColorScheme::name(scheme);
+    QAction *action = scheme == ColorScheme::Scheme::Black    ? actViewStyleBlack
+                      : scheme == ColorScheme::Scheme::Silver ? actViewStyleSilver
+                                                              : actViewStyleBlue;
+    action->setChecked(true);
+    rgiViewStyle->setIcon(ribbonIcon(QStringLiteral("colors")));
+    TManagerSettings::GetInstance()->Current()->SetColorSchemaName(chosen);
+}
+
+void TFormMainTarvalo::openHelpFile(const QString &folder, const QString &baseName, const QString &suffix)
+{
+    static const char *const codes[] = {"PL", "EN", "DE", "EN"};
+    int language = TManagerSettings::GetInstance()->Current()->IdLanguage();
+    if (language < 1 || language > 4)
+        language = 2;
+    const QString base = THelpFunctions::GetProgramDir() + folder + QLatin1Char('/') + baseName
+        + QLatin1String(codes[language - 1]);
+    if (suffix == QLatin1String(".pdf")) {
+        if (THelpFunctions::RunFile(base + suffix))
+            return;
+    } else {
+        // The support tool: the file as named, or a Linux program of the same name.
+        for (const QString &candidate : {base + suffix, base}) {
+            if (QFileInfo(candidate).isExecutable() && QProcess::startDetached(candidate, {}))
+                return;
+        }
+    }
+    ShowInfo(strtxtNoHelpFileAvailableYet);
+}
+
+QMdiSubWindow *TFormMainTarvalo::AddChildWindow(QWidget *window)
+{
+    return m_windows->addChild(window);
+}
+
+QList<QWidget *> TFormMainTarvalo::ChildWindows() const
+{
+    QList<QWidget *> result;
+    for (QMdiSubWindow *frame : m_windows->children()) {
+        if (frame && frame->widget())
+            result << frame->widget();
+    }
+    return result;
+}
+
+QWidget *TFormMainTarvalo::FindChildWindow(const QString &className) const
+{
+    for (QWidget *w : ChildWindows()) {
+        if (QLatin1String(w->metaObject()->className()) == className)
+            return w;
+    }
+    return nullptr;
+}
+
+WindowBar *TFormMainTarvalo::GetWindowsBar() const
+{
+    return m_windows->windowBar();
+}
+
+void TFormMainTarvalo::BringToFront()
+{
+    qInfo("Brought to the front by a later start");
+    // Minimise and restore, as a window manager would for a click on the taskbar.
+    const Qt::WindowStates state = windowState() & ~Qt::WindowMinimized;
+    setWindowState(windowState() | Qt::WindowMinimized);
+    setWindowState(state);
+    show();
+    raise();
+    activateWindow();
+}
+
+void TFormMainTarvalo::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !isMinimized() || m_closing)
+        return;
+    if (!TManagerSettings::GetInstance()->Current()->IsPassw2MinApp() || !isConnected())
+        return;
+    // Staying minimised needs a valid login; otherwise the window comes back.
+    QTimer::singleShot(0, this, [this] {
+        TFormLogin login(this, TFormLogin::ModeRestore);
+        if (login.exec() != QDialog::Accepted)
+            setWindowState(windowState() & ~Qt::WindowMinimized);
+    });
+}
+
+bool TFormMainTarvalo::closeQueryChildren()
+{
+    const QList<QWidget *> children = ChildWindows();
+    for (auto it = children.crbegin(); it != children.crend(); ++it) {
+        if (auto *child = qobject_cast<TFormAncestorForMDIChild *>(*it)) {
+            if (!child->CanClose())
+                return false;
+        }
+    }
+    return true;
+}
+
+void TFormMainTarvalo::closeEvent(QCloseEvent *event)
+{
+    if (m_closing || m_terminating) {
+        event->accept();
+        return;
+    }
+    if (!closeQueryChildren()) {
+        event->ignore();
+        return;
+    }
+    if (TManagerSettings::GetInstance()->Current()->IsPassw2CloseApp() && isConnected()) {
+        TFormLogin login(this, TFormLogin::ModeClosing);
+        if (login.exec() != QDialog::Accepted) {
+            event->ignore();
+            return;
+        }
+    }
+    closeHandler();
+    event->accept();
+}
+
+void TFormMainTarvalo::closeHandler()
+{
+    m_closing = true;
+    QApplication::processEvents();
+    auto *closing = new TFormAppClosing(this);
+    closing->show();
+    QApplication::processEvents();
+    if (ClosingPauseMs > 0)
+        QThread::msleep(static_cast<unsigned long>(ClosingPauseMs));
+
+    TManagerSettings *settings = TManagerSettings::GetInstance();
+    const QRect geometry = normalGeometry();
+    settings->Current()->SetMainFormPos(geometry.x(), geometry.y());
+    settings->Current()->SetMainFormSize(geometry.width(), geometry.height());
+    settings->SaveMainFormGeometry();
+
+    const QList<QWidget *> children = ChildWindows();
+    for (auto it = children.crbegin(); it != children.crend(); ++it) {
+        if (auto *child = qobject_cast<TFormAncestorForMDIChild *>(*it))
+            child->CloseWithoutQuery();
+        else if (auto *frame = qobject_cast<QMdiSubWindow *>((*it)->parentWidget()))
+            frame->close();
+    }
+    QApplication::processEvents();
+}
+
+void TFormMainTarvalo::CloseMainWindow()
+{
+    close();
+}
+
+void TFormMainTarvalo::releaseSingletons()
+{
+    TConnectionFb::ReleaseInstance();
+    TManagerSettings::ReleaseInstance();
+    TManagerScales::ReleaseInstance();
+    TManagerMeasurers::ReleaseInstance();
+    TManagerUsers::ReleaseInstance();
+    TManagerDictionaries::ReleaseInstance();
+    TManagerAccessGroups::ReleaseInstance();
+    TManagerLanguages::ReleaseInstance();
+}

@@ -1,0 +1,138 @@
+#pragma once
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+#include <functional>
+
+class MdiWindowManager;
+class QAction;
+class QActionGroup;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QTimer;
+class Ribbon;
+class RibbonGroup;
+class RibbonStatusBar;
+class RibbonTab;
+class TFormAncestorForMDIChild;
+class WindowBar;
+
+// The main window: the ribbon frame of every working window. It runs the start-up
+// (settings, language, splash, connection, login, rights) and the shut-down (close
+// questions, closing window, geometry, singletons released in a fixed order), and
+// composes the program: its actions open the windows of every subsystem.
+class TFormMainTarvalo : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit TFormMainTarvalo(QWidget *parent = nullptr);
+    ~TFormMainTarvalo() override;
+
+    // The main window of this process, or none.
+    static TFormMainTarvalo *Instance();
+
+    // The create handler. False when the program must end (no settings file).
+    bool FormCreate();
+    // The program was asked to end (missing settings, cancelled start login).
+    bool IsTerminating() const { return m_terminating; }
+
+    // --- operations other windows use
+    WindowBar *GetWindowsBar() const;
+    MdiWindowManager *WindowManager() const { return m_windows; }
+    QMdiArea *MdiArea() const { return m_mdiArea; }
+    // Shows a widget as a child window.
+    QMdiSubWindow *AddChildWindow(QWidget *window);
+    // The open child windows, in the order they came.
+    QList<QWidget *> ChildWindows() const;
+    // The first open child window of that class ("TFormUsers"), or none.
+    QWidget *FindChildWindow(const QString &className) const;
+    void BroadcastDataChanged(const QString &className);
+    void BuildElementTypeButtons();
+    void BuildCustomReportButtons();
+    void BuildScaleButtons();
+    void OpenScaleWindow(int scaleId, const QString &name);
+    void WriteCraneLog(int kind, const QString &text);
+    void UpdateStatusBar();
+    void ApplyAccessRights();
+    void DisableAllRibbonItems();
+    void CloseMainWindow();
+    // Refreshes the texts built in code: option lists, status bar, report engine language.
+    void RefreshCodeTexts();
+
+    // --- start-up steps (run by the event loop; callable from tests)
+    void DeferredStart();
+    void TimerShowScalesTimer();
+    QTimer *TimerShowScales() const { return m_timerShowScales; }
+
+    // How long the close handler shows the closing window (ms).
+    static int ClosingPauseMs;
+
+    // --- ribbon
+    Ribbon *ribbon = nullptr;
+    RibbonStatusBar *ribbonStatusBar = nullptr;
+    RibbonTab *rtScales = nullptr, *rtElements = nullptr, *rtReport = nullptr, *rtSettings = nullptr,
+              *rtWindows = nullptr, *rtHelp = nullptr;
+    RibbonGroup *bmbScales = nullptr, *bmbWeightings = nullptr, *bmbElements = nullptr, *bmbReports = nullptr,
+                *bmbReportsCustom = nullptr, *bmbManaging = nullptr, *bmbSettings = nullptr, *bmbWindowsMDI = nullptr,
+                *bmbHelp = nullptr;
+
+    QAction *actWeightings = nullptr, *actWeightingsCustom = nullptr, *actWeightingsSeries = nullptr,
+            *actElements = nullptr, *actReportCreator = nullptr, *actReportTemplates = nullptr,
+            *actReport = nullptr, *actReportExcel = nullptr, *actManagingUsers = nullptr,
+            *actManagingDictionaries = nullptr, *actManagingAccess = nullptr, *actManagingElemTypes = nullptr,
+            *actManagingWeightTypes = nullptr, *actManagingSeries = nullptr, *actTerminalList = nullptr,
+            *actSettings = nullptr, *actViewStyleBlue = nullptr, *actViewStyleBlack = nullptr,
+            *actViewStyleSilver = nullptr, *rgiViewStyle = nullptr, *actWindowCloseAll = nullptr,
+            *actWindowTileHoriz = nullptr, *actWindowTileVert = nullptr, *actWindowCascade = nullptr,
+            *actWindowMax = nullptr, *actWindowMin = nullptr, *actAppAbout = nullptr, *actAppHelp = nullptr,
+            *actSupportOnline = nullptr, *actAppClose = nullptr;
+
+    // The right an action checks when it runs (0: none).
+    int RightOf(const QAction *action) const { return m_rights.value(action, 0); }
+    // Whether the window of an action exists in this program (an action without one
+    // stays disabled).
+    bool IsAvailable(const QAction *action) const;
+
+public slots:
+    // A later start asked this instance to come to the front.
+    void BringToFront();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void createActions();
+    void createRibbon();
+    void createStatusBar();
+    QAction *makeAction(const QString &name, const QString &caption, const QString &icon, int right,
+                        std::function<void()> run);
+    // Runs an action's work after its right check: a level below 8 warns and stops.
+    void runChecked(QAction *action, const std::function<void()> &work);
+    void setColorScheme(const QString &name);
+    void openHelpFile(const QString &folder, const QString &baseName, const QString &suffix);
+    void requestTerminate();
+    bool closeQueryChildren();
+    void closeHandler();
+    void releaseSingletons();
+    void retranslate();
+    bool isConnected() const;
+
+    QMdiArea *m_mdiArea = nullptr;
+    MdiWindowManager *m_windows = nullptr;
+    QMenu *m_appMenu = nullptr;
+    QMenu *pmReport = nullptr;
+    QActionGroup *m_schemeGroup = nullptr;
+    QTimer *m_timerShowScales = nullptr;
+    QTimer *m_timerLangStrings = nullptr;
+    QHash<const QAction *, int> m_rights;
+    QHash<const QAction *, std::function<void()>> m_work;
+    int m_reportTag = 0;
+    bool m_terminating = false;
+    bool m_deferredStartPosted = false;
+    bool m_closing = false;
+    bool m_loginShown = false;
+};
