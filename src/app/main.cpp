@@ -1,6 +1,7 @@
 #include "core/frmMainTarvalo.h"
 #include "platform/guardedapplication.h"
 #include "platform/singleinstance.h"
+#include "platform/unixsignals.h"
 
 int main(int argc, char *argv[])
 {
@@ -19,6 +20,9 @@ int main(int argc, char *argv[])
         delete mainWindow;
         return 1;
     }
+    // After the database client is loaded (its own handlers ignore these signals).
+    UnixSignalWatcher signalWatcher;
+    QObject::connect(&signalWatcher, &UnixSignalWatcher::terminationRequested, mainWindow, &TFormMainTarvalo::EndSession);
     const int code = app.exec();
     delete mainWindow;
     return code;

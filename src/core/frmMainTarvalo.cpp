@@ -6,6 +6,9 @@
 #include "core/cManagerSettings.h"
 #include "core/cManagerUsers.h"
 #include "core/frmAbout.h"
+#include "core/frmAccessRights.h"
+#include "core/frmDictionaries.h"
+#include "core/frmUsers.h"
 #include "core/frmAppClosing.h"
 #include "core/frmAppMessages.h"
 #include "core/frmLogin.h"
@@ -147,10 +150,12 @@ void TFormMainTarvalo::createActions()
     actReportTemplates = makeAction(QStringLiteral("actReportTemplates"), QString(), QStringLiteral("template"), 44, nullptr);
     actReport = makeAction(QStringLiteral("actReport"), QString(), QStringLiteral("report"), 44, nullptr);
     actReportExcel = makeAction(QStringLiteral("actReportExcel"), QString(), QStringLiteral("list"), 44, nullptr);
-    actManagingUsers = makeAction(QStringLiteral("actManagingUsers"), QString(), QStringLiteral("users"), 6, nullptr);
-    actManagingDictionaries =
-        makeAction(QStringLiteral("actManagingDictionaries"), QString(), QStringLiteral("dictionary"), 4, nullptr);
-    actManagingAccess = makeAction(QStringLiteral("actManagingAccess"), QString(), QStringLiteral("access"), 5, nullptr);
+    actManagingUsers = makeAction(QStringLiteral("actManagingUsers"), QString(), QStringLiteral("users"), 6,
+                                  [this] { ShowSingleChild<TFormUsers>(); });
+    actManagingDictionaries = makeAction(QStringLiteral("actManagingDictionaries"), QString(),
+                                         QStringLiteral("dictionary"), 4, [this] { ShowSingleChild<TFormDictionaries>(); });
+    actManagingAccess = makeAction(QStringLiteral("actManagingAccess"), QString(), QStringLiteral("access"), 5,
+                                   [this] { ShowSingleChild<TFormAccessRights>(); });
     actManagingElemTypes =
         makeAction(QStringLiteral("actManagingElemTypes"), QString(), QStringLiteral("elementtype"), 46, nullptr);
     actManagingWeightTypes =
@@ -338,7 +343,7 @@ bool TFormMainTarvalo::FormCreate()
     const QString settingsFile = THelpFunctions::GetDataDir() + QStringLiteral("settings.vqk");
     if (!QFile::exists(settingsFile)) {
         // The language is not set yet: the message comes in the language file's default.
-        const int language = TManagerLanguages::GetInstance()->DefaultLanguageId();
+        const int language = TManagerLanguages::DefaultLanguageFromFile(THelpFunctions::GetLanguageFilePath());
         LanguageDispatcher::instance().setActiveLanguage(language);
         ShowError(TFormResources::TextIn(strtxtNoSettingsFile, language));
         requestTerminate();
@@ -404,8 +409,10 @@ void TFormMainTarvalo::showEvent(QShowEvent *event)
 
 void TFormMainTarvalo::DeferredStart()
 {
-    if (m_terminating)
+    // Runs once; the login window's event loop must not start it again.
+    if (m_terminating || m_deferredStartDone)
         return;
+    m_deferredStartDone = true;
     TItemSettings *current = TManagerSettings::GetInstance()->Current();
     if (!current->IsFullScreen()) {
         if (current->MainFormPosX() != TItemSettings::MainFormPosNotStored
@@ -589,6 +596,18 @@ void TFormMainTarvalo::openHelpFile(const QString &folder, const QString &baseNa
     ShowInfo(strtxtNoHelpFileAvailableYet);
 }
 
+void TFormMainTarvalo::ShowChildWindow(QWidget *window)
+{
+    // The frame is the child window of the area; bring it forward and restore it.
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget())) {
+        if (frame->isMinimized())
+            frame->showNormal();
+        m_mdiArea->setActiveSubWindow(frame);
+        frame->raise();
+    }
+    window->setFocus();
+}
+
 QMdiSubWindow *TFormMainTarvalo::AddChildWindow(QWidget *window)
 {
     return m_windows->addChild(window);
@@ -702,6 +721,21 @@ void TFormMainTarvalo::closeHandler()
             frame->close();
     }
     QApplication::processEvents();
+}
+
+void TFormMainTarvalo::EndSession()
+{
+    if (m_closing)
+        return;
+    if (!m_terminating) {
+        const int pause = ClosingPauseMs;
+        ClosingPauseMs = 0;
+        closeHandler();
+        ClosingPauseMs = pause;
+    }
+    m_terminating = true;
+    // Leaves every event loop, modal ones (an open login or message box) included.
+    QCoreApplication::exit(0);
 }
 
 void TFormMainTarvalo::CloseMainWindow()

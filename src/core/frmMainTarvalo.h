@@ -48,6 +48,21 @@ public:
     QList<QWidget *> ChildWindows() const;
     // The first open child window of that class ("TFormUsers"), or none.
     QWidget *FindChildWindow(const QString &className) const;
+    // Brings an open child window to the front.
+    void ShowChildWindow(QWidget *window);
+    // The window of which at most one may be open: the open one comes to the front,
+    // otherwise a new one is made.
+    template<typename TWindow>
+    TWindow *ShowSingleChild()
+    {
+        if (auto *open = qobject_cast<TWindow *>(FindChildWindow(QLatin1String(TWindow::staticMetaObject.className())))) {
+            ShowChildWindow(open);
+            return open;
+        }
+        auto *window = new TWindow;
+        AddChildWindow(window);
+        return window;
+    }
     void BroadcastDataChanged(const QString &className);
     void BuildElementTypeButtons();
     void BuildCustomReportButtons();
@@ -98,6 +113,9 @@ public:
 public slots:
     // A later start asked this instance to come to the front.
     void BringToFront();
+    // The session ends (the system asks the program to stop): no questions, no login;
+    // the window geometry is kept and the program ends in order.
+    void EndSession();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -133,6 +151,7 @@ private:
     int m_reportTag = 0;
     bool m_terminating = false;
     bool m_deferredStartPosted = false;
+    bool m_deferredStartDone = false;
     bool m_closing = false;
     bool m_loginShown = false;
 };

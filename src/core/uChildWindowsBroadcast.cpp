@@ -1,5 +1,6 @@
 #include "core/uChildWindowsBroadcast.h"
 
+#include "core/frmMainTarvalo.h"
 #include "core/uAncestorForMDIChild.h"
 
 #include <QApplication>
@@ -8,6 +9,10 @@
 
 void NotifyChildWindowsDataChanged(const QString &className)
 {
+    if (TFormMainTarvalo *main = TFormMainTarvalo::Instance()) {
+        main->BroadcastDataChanged(className);
+        return;
+    }
     // Collected first: a window that reloads may ask a question, and a window may go
     // while others are told.
     QList<QPointer<TFormAncestorForMDIChild>> windows;

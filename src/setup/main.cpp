@@ -42,11 +42,10 @@ QString readHidden(const QString &prompt)
 bool setSuperuserPassword(QTextStream &out, QTextStream &err)
 {
     TItemSettings *current = TManagerSettings::GetInstance()->Current();
-    if (!current->DbIsLocal())
-        return true;
     TConnectionFb *connection = TConnectionFb::GetInstance();
-    if (!connection->Connect(QString(), QString(), QString(), QString(), true)) {
-        err << "Cannot open the local database: " << connection->LastError() << Qt::endl;
+    if (!connection->Connect(current->DbServer(), current->DbPath(), current->DbUser(), current->DbPassword(),
+                             current->DbIsLocal())) {
+        err << "Cannot open the database: " << connection->LastError() << Qt::endl;
         return false;
     }
     bool ok = true;
@@ -81,6 +80,44 @@ bool setSuperuserPassword(QTextStream &out, QTextStream &err)
     connection->Disconnect();
     return ok;
 }
+// Points the station at a database on a Firebird server ("server:path"), with the
+// server's user; the password is asked on the terminal (or read as one line from
+// standard input) and stored scrambled in the settings file.
+bool useRemoteDatabase(const QString &serverAndPath, const QString &user, QTextStream &out, QTextStream &err)
+{
+    const int colon = serverAndPath.indexOf(QLatin1Char(':'));
+    if (colon <= 0 || colon == serverAndPath.size() - 1) {
+        err << "Give the remote database as server:path, for example dbhost:/var/lib/firebird/3.0/data/tarvalo.fdb"
+            << Qt::endl;
+        return false;
+    }
+    const QString server = serverAndPath.left(colon);
+    const QString path = serverAndPath.mid(colon + 1);
+    const QString password = isatty(STDIN_FILENO)
+        ? readHidden(QStringLiteral("Password of %1 on %2: ").arg(user, server))
+        : QTextStream(stdin).readLine().trimmed();
+
+    TManagerSettings *settings = TManagerSettings::GetInstance();
+    if (!TConnectionFb::GetInstance()->TestConnection(server, path, user, password)) {
+        err << "No connection to " << server << ":" << path << " as " << user
+            << "; check the server, the path, the user and the password." << Qt::endl;
+        return false;
+    }
+    settings->CopyCurrentToEdit();
+    TItemSettings *edit = settings->Edit();
+    edit->SetDbIsLocal(false);
+    edit->SetDbServer(server);
+    edit->SetDbPath(path);
+    edit->SetDbUser(user);
+    edit->SetDbPassword(password);
+    const TResultRec saved = settings->Save();
+    if (!saved.Success) {
+        err << "Cannot write the settings file: " << saved.Msg << Qt::endl;
+        return false;
+    }
+    out << "The station uses the database " << server << ":" << path << Qt::endl;
+    return true;
+}
 } // namespace
 
 int main(int argc, char *argv[])
@@ -98,8 +135,16 @@ int main(int argc, char *argv[])
     QCommandLineOption language(QStringLiteral("language"),
                                 QStringLiteral("Default language of a new station: PL, EN or DE (default: from the locale)."),
                                 QStringLiteral("code"));
+    QCommandLineOption remote(QStringLiteral("remote-database"),
+                              QStringLiteral("Use the database on a Firebird server instead of the local one."),
+                              QStringLiteral("server:path"));
+    QCommandLineOption dbUser(QStringLiteral("database-user"),
+                              QStringLiteral("The server's user for --remote-database (default SYSDBA)."),
+                              QStringLiteral("user"), QStringLiteral("SYSDBA"));
     parser.addOption(sqlDir);
     parser.addOption(language);
+    parser.addOption(remote);
+    parser.addOption(dbUser);
     parser.process(app);
 
     QTextStream out(stdout);
@@ -112,15 +157,19 @@ int main(int argc, char *argv[])
         TManagerSettings::ReleaseInstance();
         return 1;
     }
-    // Only a database made by this run lacks the administrator's password; an existing
-    // station is left exactly as it was.
-    bool passwordOk = true;
-    if (result.Created.contains(TConnectionFb::LocalDatabasePath())) {
+    // Only a database made by this run, or a shared one just chosen, may lack the
+    // administrator's password; an existing station is left exactly as it was.
+    bool ok = true;
+    const bool remoteChosen = parser.isSet(remote);
+    if (remoteChosen || result.Created.contains(TConnectionFb::LocalDatabasePath())) {
         TManagerSettings::GetInstance()->SetFileName(THelpFunctions::GetDataDir() + QStringLiteral("settings.vqk"));
         TManagerSettings::GetInstance()->Load();
-        passwordOk = setSuperuserPassword(out, err);
+        if (remoteChosen)
+            ok = useRemoteDatabase(parser.value(remote), parser.value(dbUser), out, err);
+        if (ok)
+            ok = setSuperuserPassword(out, err);
     }
     TConnectionFb::ReleaseInstance();
     TManagerSettings::ReleaseInstance();
-    return passwordOk ? 0 : 1;
+    return ok ? 0 : 1;
 }
