@@ -19,6 +19,7 @@
 #include "core/uFrmResource.h"
 #include "core/uHelpFunctions.h"
 #include "platform/exceptionsink.h"
+#include "report/reporttexts.h"
 #include "platform/language.h"
 #include "platform/ribbon/colorscheme.h"
 #include "platform/ribbon/mdiwindows.h"
@@ -561,6 +562,11 @@ void TFormMainTarvalo::RefreshCodeTexts()
     m_timerLangStrings->stop();
     TManagerSettings::GetInstance()->BuildOptionLists();
     UpdateStatusBar();
+    // The report engine's own texts (preview window) follow the interface language.
+    const QString languageFile = THelpFunctions::GetFrLocalizationDir()
+        + ReportTexts::fileNameForLanguage(LanguageDispatcher::instance().activeLanguage());
+    if (QFile::exists(languageFile))
+        ReportTexts::loadFile(languageFile);
 }
 
 void TFormMainTarvalo::setColorScheme(const QString &name)

@@ -14,6 +14,7 @@
 #include "platform/language.h"
 #include "platform/messageboxsink.h"
 #include "platform/ribbon/ribbonstatusbar.h"
+#include "report/reporttexts.h"
 #include "support/accessfixture.h"
 #include "support/testdatabase.h"
 #include "support/testmain.h"
@@ -99,6 +100,7 @@ private slots:
     void storedGeometryAndFullScreen();
     void colourSchemeIsStored();
     void secondStartEndsAndBringsFirstForward();
+    void reportEngineTextsFollowLanguage();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -365,6 +367,19 @@ void TestMainWindow::secondStartEndsAndBringsFirstForward()
     ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
     QVERIFY(first.waitForFinished(15000));
     QCOMPARE(first.exitStatus(), QProcess::NormalExit);
+}
+
+void TestMainWindow::reportEngineTextsFollowLanguage()
+{
+    writeSettings(m_db->dataDir().path(), {{QStringLiteral("GENERAL/LANGUAGE"), QStringLiteral("3")}});
+    QFile::remove(m_db->path());
+    TFormMainTarvalo main;
+    QVERIFY(main.FormCreate());
+    dismissSplash();
+    main.RefreshCodeTexts();
+    QCOMPARE(ReportTexts::text("previewCaption"), QStringLiteral("Vorschau"));
+    QCOMPARE(main.actManagingUsers->text(), QStringLiteral("Benutzer"));
+    ReportTexts::resetToDefaults();
 }
 
 TARVALO_TEST_MAIN(TestMainWindow)
