@@ -17,12 +17,21 @@ function(tarvalo_autogen_follows_sources name sources)
   endif()
 endfunction()
 
+# Qt's headers are most of every compile: each library and each folder of tests
+# precompiles them once.
+set(TARVALO_PCH_HEADERS <QtCore> <QtGui> <QtWidgets>)
+if(CCACHE_PROGRAM)
+  # ccache caches compiles that use a precompiled header only with this.
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fpch-preprocess>)
+endif()
+
 # tarvalo_add_lib(name [STATIC] SOURCES ... [LIBS ...] [INCLUDES ...])
 function(tarvalo_add_lib name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS;INCLUDES" ${ARGN})
   add_library(${name} STATIC ${A_SOURCES})
   tarvalo_autogen_follows_sources(${name} "${A_SOURCES}")
   target_compile_options(${name} PRIVATE ${TARVALO_WARNINGS})
+  target_precompile_headers(${name} PRIVATE ${TARVALO_PCH_HEADERS})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${A_INCLUDES})
   target_link_libraries(${name} PUBLIC ${A_LIBS})
   target_compile_definitions(${name} PUBLIC
@@ -48,6 +57,15 @@ function(tarvalo_add_test name)
   add_executable(${name} ${A_SOURCES})
   target_compile_options(${name} PRIVATE ${TARVALO_WARNINGS})
   target_link_libraries(${name} PRIVATE tarvalo_testsupport Qt6::Test ${A_LIBS})
+  # Tests of one folder share their compile definitions, so the first one's
+  # precompiled header serves the others.
+  get_directory_property(pch_owner TARVALO_TEST_PCH_OWNER)
+  if(pch_owner)
+    target_precompile_headers(${name} REUSE_FROM ${pch_owner})
+  else()
+    target_precompile_headers(${name} PRIVATE ${TARVALO_PCH_HEADERS} <QtTest> <QtSql>)
+    set_directory_properties(PROPERTIES TARVALO_TEST_PCH_OWNER ${name})
+  endif()
   add_test(NAME ${name} COMMAND ${name})
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 120)
