@@ -123,20 +123,7 @@ void TSerialTransmission::ComPortAfterClose()
 
 void TSerialTransmission::ComPortRxChar(qint64 count)
 {
-    const QByteArray chunk = ComPort->read(count);
-    if (PrintMode) {
-        if (ParseData(chunk))
-            Online = true;
-        return;
-    }
-    TimeoutTimer->SetEnabled(false);
-    if (ParseData(chunk)) {
-        Online = true;
-        RetryCount = 0;
-        PollTimer->SetEnabled(true);
-    } else {
-        TimeoutTimer->SetEnabled(true);
-    }
+    HandleReceived(ComPort->read(count));
 }
 
 void TSerialTransmission::TimeoutTimerTimer()

@@ -70,19 +70,7 @@ void TTcpIpTransmission::SessionClosed()
 
 void TTcpIpTransmission::SocketDataAvailable()
 {
-    if (PrintMode) {
-        if (ParseData(Socket->readAll()))
-            Online = true;
-        return;
-    }
-    TimeoutTimer->SetEnabled(false);
-    if (ParseData(Socket->readAll())) {
-        Online = true;
-        RetryCount = 0;
-        PollTimer->SetEnabled(true);
-    } else {
-        TimeoutTimer->SetEnabled(true);
-    }
+    HandleReceived(Socket->readAll());
 }
 
 void TTcpIpTransmission::TimeoutTimerTimer()

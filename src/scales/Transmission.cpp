@@ -240,3 +240,20 @@ bool TTransmission::TextToFloat(const QByteArray &text, double &value)
     value = v;
     return true;
 }
+
+void TTransmission::HandleReceived(const QByteArray &chunk)
+{
+    if (PrintMode) {
+        if (ParseData(chunk))
+            Online = true;
+        return;
+    }
+    TimeoutTimer->SetEnabled(false);
+    if (ParseData(chunk)) {
+        Online = true;
+        RetryCount = 0;
+        PollTimer->SetEnabled(true);
+    } else {
+        TimeoutTimer->SetEnabled(true);
+    }
+}

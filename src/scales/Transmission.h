@@ -121,6 +121,9 @@ protected:
     void FireOnData();
     // A complete frame was taken: the link is online first, then the listener hears of it.
     bool FrameHandled();
+    // Received bytes of a serial port or socket: parsed; a handled frame ends the
+    // response time-out and re-arms the poll, anything else keeps waiting for the rest.
+    void HandleReceived(const QByteArray &chunk);
     // Stability by time: records a change of Gross or Net ...
     void TrackChange();
     // ... and tells whether neither changed for more than windowMs.
