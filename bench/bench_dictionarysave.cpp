@@ -17,7 +17,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -108,9 +107,15 @@ int main(int argc, char *argv[])
     const QString copy = dir.filePath(QStringLiteral("isql.fdb"));
 
     // What isql-fb needs beyond the calls: start, attach, the dictionary, commit.
-    QFile::copy(schema, copy);
-    const double isqlBase = runIsql(copy, isqlCalls(0), dir.path());
-    QFile::remove(copy);
+    // The fastest of a few runs, so that a busy machine disturbs it least.
+    double isqlBase = -1;
+    for (int i = 0; i < 3; ++i) {
+        QFile::copy(schema, copy);
+        const double ms = runIsql(copy, isqlCalls(0), dir.path());
+        QFile::remove(copy);
+        if (ms >= 0 && (isqlBase < 0 || ms < isqlBase))
+            isqlBase = ms;
+    }
 
     std::printf("%8s %14s %14s %18s %8s\n", "items", "service ms", "isql-fb ms", "isql-fb net ms", "ratio");
     int status = 0;
@@ -128,8 +133,11 @@ int main(int argc, char *argv[])
         }
         // The service's connection is open before its timer starts; isql's start and
         // attach are taken off its figure for the ratio.
-        const double net = std::max(isql - isqlBase, 1.0);
-        std::printf("%8d %14.1f %14.1f %18.1f %8.2f\n", n, service, isql, net, service / net);
+        const double net = isql - isqlBase;
+        if (net > 0)
+            std::printf("%8d %14.1f %14.1f %18.1f %8.2f\n", n, service, isql, net, service / net);
+        else // the calls took less than the noise of starting isql-fb
+            std::printf("%8d %14.1f %14.1f %18s %8s\n", n, service, isql, "n/a", "n/a");
     }
     TManagerSettings::ReleaseInstance();
     return status;
