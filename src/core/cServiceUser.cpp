@@ -130,7 +130,7 @@ TResultRec TServiceUser::SetUserPassword(int idUser, const QString &password)
             QStringLiteral("USER_PASSWORD_UPDATE"),
             TDbParams{{"ID", idUser}, {"PASSW", TPasswordHash::CreateRecord(plain)}, {"ID_USER", idUser}}, &tx);
         result.Code = DbValue::toInt(out, "STATUS");
-        if (result.Code != 2)
+        if (result.Code != toInt(TDbStatus::Updated))
             throw TException(QStringLiteral("The password of user %1 was not stored.").arg(idUser),
                              QStringLiteral("EDatabaseStatus"));
         if (!tx.Commit())

@@ -16,6 +16,9 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 const QString kClassName = QStringLiteral("TConnectionFb");
 
@@ -222,9 +225,26 @@ bool TConnectionFb::EnsureConnected()
     return openWithParams();
 }
 
+bool TConnectionFb::IsDiskFull(const QSqlError &error)
+{
+    // The engine words the system's reason in the process's locale, so the texts are
+    // taken from the system as well as in English.
+    const QString text = error.text() + QLatin1Char('\n') + error.databaseText();
+    for (int code : {ENOSPC, EFBIG, EDQUOT}) {
+        const QString local = QString::fromLocal8Bit(strerror(code));
+        if (!local.isEmpty() && text.contains(local, Qt::CaseInsensitive))
+            return true;
+    }
+    for (const char *english : {"No space left on device", "File too large", "Disk quota exceeded"}) {
+        if (text.contains(QLatin1String(english), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
 bool TConnectionFb::NoteError(const QSqlError &error)
 {
-    if (!Connection().isOpen())
+    if (!Connection().isOpen() || IsDiskFull(error))
         return false;
     const QString text = error.text();
     // SQLCODE -902 is Firebird's code for a broken attachment (shutdown, network

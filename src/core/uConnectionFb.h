@@ -66,6 +66,10 @@ public:
     // Notes a failed call: a broken attachment marks the connection lost, so that the
     // next call reopens it. Returns true when the connection was lost.
     bool NoteError(const QSqlError &error);
+    // Whether the error is the engine failing to write the database file because the
+    // disk (or the file size the system allows) is exhausted. Firebird gives it the
+    // code of a broken attachment, but the attachment is fine.
+    static bool IsDiskFull(const QSqlError &error);
     bool IsLost() const { return m_lost; }
 
     // The connection every service uses.

@@ -27,11 +27,19 @@ TConnectionFb *connection()
     return TConnectionFb::AccessInstance(0);
 }
 
-// The error of a failed statement, worded for the user when the connection broke.
+// The error of a failed statement, worded for the user when the connection broke or
+// the disk is full.
 TException statementError(const QString &what, const QSqlError &error)
 {
     TConnectionFb *c = connection();
     const QString text = error.text().trimmed();
+    // Firebird reports a failed file write with the code of a broken attachment, but the
+    // attachment is fine: the save can be repeated once there is room.
+    if (TConnectionFb::IsDiskFull(error))
+        return TException((strtxtServiceDb002.isEmpty() ? QStringLiteral("The disk of the database is full.")
+                                                         : strtxtServiceDb002)
+                              + QStringLiteral(" (%1)").arg(text),
+                          QStringLiteral("EDiskFull"));
     if (c && c->NoteError(error))
         return TException(QStringLiteral("The connection to the database was lost (%1). "
                                          "It is reopened at the next attempt.")
@@ -176,6 +184,7 @@ bool TDbTransaction::Commit()
             m_error = QStringLiteral("The transaction has already ended.");
         return false;
     }
+    m_statements.clear();
     QSqlDatabase db = connection()->Connection();
     if (!db.commit()) {
         m_error = statementError(QStringLiteral("The database refused the commit"), db.lastError()).Message();
@@ -197,6 +206,7 @@ void TDbTransaction::Rollback()
 {
     if (m_state != State::Active)
         return;
+    m_statements.clear();
     if (TConnectionFb *c = connection()) {
         QSqlDatabase db = c->Connection();
         if (db.isOpen() && !db.rollback())
@@ -207,6 +217,22 @@ void TDbTransaction::Rollback()
         g_active = nullptr;
     m_afterCommit.clear();
     m_pendingIds.clear();
+}
+
+QSqlQuery *TDbTransaction::Prepared(const QString &sql, QSqlError *error)
+{
+    if (m_state != State::Active)
+        return nullptr;
+    auto it = m_statements.find(sql);
+    if (it != m_statements.end())
+        return it->second.get();
+    auto query = std::make_unique<QSqlQuery>(connection()->Connection());
+    if (!query->prepare(sql)) {
+        if (error)
+            *error = query->lastError();
+        return nullptr;
+    }
+    return m_statements.emplace(sql, std::move(query)).first->second.get();
 }
 
 void TDbTransaction::AfterCommit(std::function<void()> action)
@@ -332,15 +358,26 @@ QSqlRecord TServiceDb::Execute(const QString &procedure, const TDbParams &params
     if (!texts.isEmpty())
         sql += QLatin1Char('(') + texts.join(QStringLiteral(", ")) + QLatin1Char(')');
 
-    QSqlQuery query(connection()->Connection());
-    if (!query.prepare(sql))
-        throw statementError(QStringLiteral("Cannot prepare %1").arg(procedure.toUpper()), query.lastError());
-    bindAll(query, markers, params);
-    if (!query.exec())
-        throw statementError(procedure.toUpper(), query.lastError());
+    // In a transaction the statement is prepared once and only rebound afterwards.
+    std::optional<QSqlQuery> own;
+    QSqlQuery *query = nullptr;
+    if (tx) {
+        QSqlError error;
+        query = tx->Prepared(sql, &error);
+        if (!query)
+            throw statementError(QStringLiteral("Cannot prepare %1").arg(procedure.toUpper()), error);
+    } else {
+        own.emplace(connection()->Connection());
+        query = &*own;
+        if (!query->prepare(sql))
+            throw statementError(QStringLiteral("Cannot prepare %1").arg(procedure.toUpper()), query->lastError());
+    }
+    bindAll(*query, markers, params);
+    if (!query->exec())
+        throw statementError(procedure.toUpper(), query->lastError());
     QSqlRecord out;
-    if (query.isSelect() && query.next())
-        out = query.record();
+    if (query->isSelect() && query->next())
+        out = query->record();
     return out;
 }
 
@@ -383,11 +420,13 @@ TResultRec TServiceDb::WriteItem(TItemDBBase &item, const QString &procedure, co
         const int status = out.value(QStringLiteral("STATUS")).toInt();
         result.Code = status;
         if (!rules.Accepted.contains(status)) {
-            if (status == -1) {
+            if (status == toInt(TDbStatus::Duplicate)) {
                 result.Code = item.Id();
                 const QString arg = rules.DuplicateArg.isNull() ? item.Name() : rules.DuplicateArg;
                 throw TException(fillArg(rules.Duplicate, arg), QStringLiteral("EDuplicate"));
             }
+            if (status == toInt(TDbStatus::Refused) && !rules.Refused && !rules.BuiltIn.isEmpty())
+                throw TException(fillArg(rules.BuiltIn, item.Name()), QStringLiteral("EDatabaseStatus"));
             throw TException(rules.Refused ? *rules.Refused
                                            : QStringLiteral("The database did not save \"%1\": %2 answered the "
                                                             "unknown status %3.")
@@ -398,7 +437,7 @@ TResultRec TServiceDb::WriteItem(TItemDBBase &item, const QString &procedure, co
 
         QPointer<TItemDBBase> target(&item);
         std::function<void()> apply;
-        if (status == 1) {
+        if (status == toInt(TDbStatus::Inserted)) {
             const int newId = out.value(QStringLiteral("NEW_ID")).toInt();
             result.Value = newId;
             t->SetPendingId(&item, newId);
@@ -414,7 +453,7 @@ TResultRec TServiceDb::WriteItem(TItemDBBase &item, const QString &procedure, co
                     target->SetIsModified(false);
             };
         }
-        if (status == 4)
+        if (status == toInt(TDbStatus::Deactivated))
             result.Info = rules.Deactivated;
 
         if (own) {

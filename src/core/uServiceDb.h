@@ -6,11 +6,14 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 #include <functional>
 #include <initializer_list>
+#include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -58,6 +61,18 @@
 // Rule of the list save: ids and modified flags reach the items only after the commit
 // succeeded. A failed save leaves the edit copy as it was before, so the user can
 // correct the failing row and save again without losing rows.
+
+// The STATUS answers of the write procedures (..._INSERT_UPDATE).
+enum class TDbStatus : int {
+    Duplicate = -1,   // refused: the name, login or number exists
+    Refused = 0,      // refused: a built-in row (ids 1-300) or a row the procedure does not write
+    Inserted = 1,     // NEW_ID holds the new id
+    Updated = 2,
+    Done = 3,         // nothing left to do; the client treats it as Updated
+    Deactivated = 4,  // a delete refused because the row is referenced; deactivated instead
+};
+
+constexpr int toInt(TDbStatus status) { return static_cast<int>(status); }
 
 // Named input values of one call.
 class TDbParams
@@ -121,12 +136,18 @@ public:
     // The active transaction of the shared connection, if any.
     static TDbTransaction *Active();
 
+    // The statement for this SQL text, prepared once per transaction: a batch rebinds
+    // its values instead of preparing every call again. Null when it cannot be
+    // prepared (error holds why). The statements end with the transaction.
+    QSqlQuery *Prepared(const QString &sql, QSqlError *error);
+
 private:
     enum class State { Failed, Active, Committed, RolledBack };
     State m_state = State::Failed;
     QString m_error;
     QList<std::function<void()>> m_afterCommit;
     QHash<const TItemDBBase *, int> m_pendingIds;
+    std::map<QString, std::unique_ptr<QSqlQuery>> m_statements;
 };
 
 // How a service reads the STATUS of a write and words the outcome.
@@ -135,7 +156,8 @@ struct TWriteRules
     // The statuses that count as success (the convention: 1 inserted, 2 updated,
     // 3 done, 4 deactivated instead of deleted). Services whose procedure gives a
     // status another meaning narrow the list.
-    QList<int> Accepted{1, 2, 3, 4};
+    QList<int> Accepted{toInt(TDbStatus::Inserted), toInt(TDbStatus::Updated), toInt(TDbStatus::Done),
+                        toInt(TDbStatus::Deactivated)};
     // Status -1 (duplicate): the message, "%s" (or "%1") filled with DuplicateArg, which
     // is the item's name unless set. Empty: the refusal gives no text.
     QString Duplicate;
@@ -143,8 +165,11 @@ struct TWriteRules
     // Status 4 accepted: the Info text (services of a single element pass
     // strtxtDeactivationMessage002).
     QString Deactivated = strtxtDeactivationMessage001;
-    // Any other status not accepted: this message; unset, a message that names the
-    // procedure and the status.
+    // Status 0 (a built-in row refused): the message, "%s" (or "%1") filled with the
+    // item's name.
+    QString BuiltIn = strtxtServiceDb001;
+    // Any other status not accepted (0 included when set): this message; unset, a
+    // message that names the procedure and the status.
     std::optional<QString> Refused;
 };
 
@@ -200,6 +225,7 @@ public:
     //   accepted (1, 2, 3, 4 unless the rules narrow them): Success, Code = STATUS;
     //   1 gives NEW_ID in Value (the item's new id), 4 gives Info := rules.Deactivated.
     //   -1 refused as a duplicate: Code := the item's id, Msg := rules.Duplicate.
+    //   0 refused (built in): Code = 0, Msg := rules.Refused or rules.BuiltIn.
     //   Any other status: Code = STATUS, Msg := rules.Refused or a message naming it.
     //   Nothing of a refused write is committed.
     // ID (the item's id), IS_DELETED and ID_USER are added when the procedure declares

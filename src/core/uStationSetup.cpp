@@ -11,6 +11,36 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QXmlStreamReader>
+
+namespace {
+// Whether a station's settings file says that it uses the local database; read only,
+// the file is left exactly as it is. A file that cannot be read says no.
+bool settingsUseLocalDatabase(const QString &settingsFile)
+{
+    QFile file(settingsFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QXmlStreamReader xml(&file);
+    QStringList path;
+    bool local = false; // as the program reads a file without the key
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            path << xml.name().toString().toUpper();
+            if (path.size() == 3 && path.at(1) == QLatin1String("DATABASE") && path.at(2) == QLatin1String("IS_LOCAL"))
+                local = xml.readElementText().trimmed().toInt() > 0;
+            if (xml.isEndElement())
+                path.removeLast();
+        } else if (xml.isEndElement()) {
+            path.removeLast();
+        }
+    }
+    return !xml.hasError() && local;
+}
+} // namespace
 
 QString TStationSetup::LanguageCodeForLocale(const QString &localeName)
 {
@@ -53,8 +83,12 @@ TStationSetup::Result TStationSetup::Run(const QString &sqlDir, const QString &l
     }
 
     const QString settingsFile = data + QStringLiteral("settings.vqk");
+    // Only a database the station uses is brought up to date; a station on a shared
+    // server (or with settings that cannot be read) leaves any local file alone.
+    bool usesLocalDatabase = true;
     if (QFileInfo::exists(settingsFile)) {
         result.Kept << settingsFile;
+        usesLocalDatabase = settingsUseLocalDatabase(settingsFile);
     } else {
         // A new file holds every group of the station with its defaults: a local database.
         {
@@ -86,7 +120,14 @@ TStationSetup::Result TStationSetup::Run(const QString &sqlDir, const QString &l
     }
 
     const QString database = TConnectionFb::LocalDatabasePath();
-    if (QFileInfo::exists(database)) {
+    if (QFileInfo::exists(database) && !usesLocalDatabase) {
+        result.Kept << database;
+    } else if (QFileInfo::exists(database)) {
+        QString error;
+        if (!TDatabaseBuilder::Upgrade(database, sqlDir, &error, &result.Upgraded)) {
+            result.Error = error;
+            return result;
+        }
         result.Kept << database;
     } else {
         QString error;
@@ -98,4 +139,47 @@ TStationSetup::Result TStationSetup::Run(const QString &sqlDir, const QString &l
     }
     result.Success = true;
     return result;
+}
+
+QString TStationSetup::CheckRemoteSchema(const QString &server, const QString &databasePath, const QString &user,
+                                         const QString &password, const QString &sqlDir)
+{
+    const QString name = QStringLiteral("TarvaloSetupSchemaCheck");
+    QString problem;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
+        db.setHostName(server);
+        db.setDatabaseName(databasePath);
+        db.setUserName(user);
+        db.setPassword(password);
+        if (!db.open()) {
+            problem = QStringLiteral("Cannot open %1:%2: %3").arg(server, databasePath, db.lastError().text());
+        } else {
+            const TDatabaseBuilder::SchemaState state = TDatabaseBuilder::ReadState(db, sqlDir);
+            switch (state.State) {
+            case TDatabaseBuilder::SchemaState::Current:
+                if (state.Unversioned)
+                    problem = QStringLiteral("The database %1:%2 does not record its schema version yet.")
+                                  .arg(server, databasePath);
+                break;
+            case TDatabaseBuilder::SchemaState::Older:
+            case TDatabaseBuilder::SchemaState::Empty:
+                problem = QStringLiteral("The database %1:%2 lacks the schema steps %3.")
+                              .arg(server, databasePath, state.Missing.join(QStringLiteral(", ")));
+                break;
+            default:
+                problem = state.Error;
+                break;
+            }
+            if (!problem.isEmpty() && state.State != TDatabaseBuilder::SchemaState::Newer
+                && state.State != TDatabaseBuilder::SchemaState::Foreign
+                && state.State != TDatabaseBuilder::SchemaState::Unreadable)
+                problem += QStringLiteral(" Upgrade it on the server's machine: stop the Firebird server, run "
+                                          "scripts/create-database %1 as the server's user, start the server again.")
+                               .arg(databasePath);
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return problem;
 }

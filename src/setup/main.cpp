@@ -83,7 +83,8 @@ bool setSuperuserPassword(QTextStream &out, QTextStream &err)
 // Points the station at a database on a Firebird server ("server:path"), with the
 // server's user; the password is asked on the terminal (or read as one line from
 // standard input) and stored scrambled in the settings file.
-bool useRemoteDatabase(const QString &serverAndPath, const QString &user, QTextStream &out, QTextStream &err)
+bool useRemoteDatabase(const QString &serverAndPath, const QString &user, const QString &sqlDir, QTextStream &out,
+                       QTextStream &err)
 {
     const int colon = serverAndPath.indexOf(QLatin1Char(':'));
     if (colon <= 0 || colon == serverAndPath.size() - 1) {
@@ -101,6 +102,11 @@ bool useRemoteDatabase(const QString &serverAndPath, const QString &user, QTextS
     if (!TConnectionFb::GetInstance()->TestConnection(server, path, user, password)) {
         err << "No connection to " << server << ":" << path << " as " << user
             << "; check the server, the path, the user and the password." << Qt::endl;
+        return false;
+    }
+    const QString schema = TStationSetup::CheckRemoteSchema(server, path, user, password, sqlDir);
+    if (!schema.isEmpty()) {
+        err << schema << Qt::endl;
         return false;
     }
     settings->CopyCurrentToEdit();
@@ -152,6 +158,8 @@ int main(int argc, char *argv[])
     const TStationSetup::Result result = TStationSetup::Run(parser.value(sqlDir), parser.value(language));
     for (const QString &path : result.Created)
         out << "created: " << path << Qt::endl;
+    for (const QString &script : result.Upgraded)
+        out << "database upgraded with: " << script << Qt::endl;
     if (!result.Success) {
         err << "Station setup failed: " << result.Error << Qt::endl;
         TManagerSettings::ReleaseInstance();
@@ -165,7 +173,7 @@ int main(int argc, char *argv[])
         TManagerSettings::GetInstance()->SetFileName(THelpFunctions::GetDataDir() + QStringLiteral("settings.vqk"));
         TManagerSettings::GetInstance()->Load();
         if (remoteChosen)
-            ok = useRemoteDatabase(parser.value(remote), parser.value(dbUser), out, err);
+            ok = useRemoteDatabase(parser.value(remote), parser.value(dbUser), parser.value(sqlDir), out, err);
         if (ok)
             ok = setSuperuserPassword(out, err);
     }

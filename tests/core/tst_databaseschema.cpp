@@ -24,6 +24,12 @@ private slots:
     void flagsAreSmallint();
     void builtInRowsHaveAuthorOne();
     void writeProceduresAnswerStatus();
+    void namesUniqueAmongLiveRows_data();
+    void namesUniqueAmongLiveRows();
+    void liveNameIndexRefusesDirectDuplicates_data();
+    void liveNameIndexRefusesDirectDuplicates();
+    void referencesCountEveryForeignKey_data();
+    void referencesCountEveryForeignKey();
 
 private:
     static QStringList names(QSqlDatabase db, const QString &sql);
@@ -83,6 +89,9 @@ void TestDatabaseSchema::builderAndScriptMakeTheSameDatabase()
                                           "where coalesce(rdb$system_flag, 0) = 0 order by 1");
     QCOMPARE(names(db, procedures), names(m_db->direct(), procedures));
     QCOMPARE(names(db, tables), names(m_db->direct(), tables));
+    const QString versions = QStringLiteral("select SCRIPT from SCHEMA_VERSION order by 1");
+    QCOMPARE(names(db, versions), names(m_db->direct(), versions));
+    QVERIFY(names(db, versions).contains(QStringLiteral("000_domains.sql")));
     QVERIFY(names(db, procedures).contains(QStringLiteral("WEIGHT_NBR_SELECT_NEW")));
     db.close();
     db = QSqlDatabase();
@@ -196,6 +205,162 @@ void TestDatabaseSchema::writeProceduresAnswerStatus()
         QVERIFY2(outputs.contains(QStringLiteral("STATUS")), qPrintable(p));
         QVERIFY2(outputs.contains(QStringLiteral("NEW_ID")), qPrintable(p));
     }
+}
+
+namespace {
+// Runs statements one by one (each committed); the first failure is returned.
+QString runAll(TestDatabase &db, const QStringList &statements)
+{
+    for (const QString &sql : statements) {
+        QString error;
+        if (!db.exec(sql, TDbParams(), &error))
+            return sql + QStringLiteral(": ") + error;
+    }
+    return QString();
+}
+
+const char *const kDict = "execute procedure DICTIONARY_INSERT_UPDATE(%1)";
+const char *const kItem = "execute procedure DICTIONARY_ITEM_INSERT_UPDATE(%1)";
+
+QString call(const char *procedure, const QString &args)
+{
+    return QString::fromLatin1(procedure).arg(args);
+}
+} // namespace
+
+void TestDatabaseSchema::namesUniqueAmongLiveRows_data()
+{
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QString>("write");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("liveRows"); // rows of that name afterwards
+    const QString kolory = call(kDict, QStringLiteral("0, 'Kolory', 1, 0, 1"));
+    const QString colours = QStringLiteral("select count(*) from DICTIONARY where upper(NAME) = 'KOLORY' and IS_DELETED = 0");
+    QTest::newRow("dictionary, other case") << QStringList{kolory} << call(kDict, QStringLiteral("0, 'KOLORY', 1, 0, 1"))
+                                           << -1 << colours;
+    QTest::newRow("dictionary, name of a deleted one")
+        << QStringList{kolory, call(kDict, QStringLiteral("301, 'Kolory', 1, 1, 1"))} << kolory << 1 << colours;
+    QTest::newRow("dictionary, renamed onto another")
+        << QStringList{kolory, call(kDict, QStringLiteral("0, 'Kształty', 1, 0, 1"))}
+        << call(kDict, QStringLiteral("302, 'kolory', 1, 0, 1")) << -1 << colours;
+    QTest::newRow("dictionary, built in") << QStringList{} << call(kDict, QStringLiteral("1, 'Groups', 1, 0, 1")) << 0
+                                          << QStringLiteral("select count(*) from DICTIONARY where ID = 1 and NAME = 'Access groups'");
+    const QString yellow = QStringLiteral("select count(*) from DICTIONARY_ITEM where upper(NAME) = upper('Żółty') and "
+                                          "IS_DELETED = 0");
+    QTest::newRow("item, Polish letters in other case")
+        << QStringList{kolory, call(kItem, QStringLiteral("0, 'Żółty', 301, 1, 0, 1"))}
+        << call(kItem, QStringLiteral("0, 'ŻÓŁTY', 301, 1, 0, 1")) << -1 << yellow;
+    QTest::newRow("item, same name in another dictionary")
+        << QStringList{kolory, call(kDict, QStringLiteral("0, 'Flagi', 1, 0, 1")),
+                       call(kItem, QStringLiteral("0, 'Żółty', 301, 1, 0, 1"))}
+        << call(kItem, QStringLiteral("0, 'Żółty', 302, 1, 0, 1")) << 1 << yellow + QStringLiteral(" and ID_DICTIONARY = 302");
+    QTest::newRow("user login")
+        << QStringList{QStringLiteral("execute procedure USER_INSERT_UPDATE(0, 'Jan', 'Nowak', 'jnowak', '', 1, 0, 1)")}
+        << QStringLiteral("execute procedure USER_INSERT_UPDATE(0, 'Janina', 'Nowak', 'JNOWAK', '', 1, 0, 1)") << -1
+        << QStringLiteral("select count(*) from USERS where upper(LOGIN) = 'JNOWAK' and IS_DELETED = 0");
+    QTest::newRow("scale") << QStringList{QStringLiteral("execute procedure SCALE_INSERT_UPDATE(0, 'Waga 1', '', 1, 0)")}
+                           << QStringLiteral("execute procedure SCALE_INSERT_UPDATE(0, 'WAGA 1', '', 1, 0)") << -1
+                           << QStringLiteral("select count(*) from SCALE where upper(NAME) = 'WAGA 1' and IS_DELETED = 0");
+}
+
+void TestDatabaseSchema::namesUniqueAmongLiveRows()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QString, write);
+    QFETCH(int, status);
+    QFETCH(QString, liveRows);
+    TestDatabase db;
+    QVERIFY2(db.isValid(), qPrintable(db.errorString()));
+    const QString failed = runAll(db, before);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    QCOMPARE(db.scalar(write).toInt(), status);
+    QCOMPARE(db.scalar(liveRows).toInt(), 1);
+}
+
+void TestDatabaseSchema::liveNameIndexRefusesDirectDuplicates_data()
+{
+    // Whatever writes the rows: two stations whose checks both passed meet the index.
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::newRow("dictionary") << "insert into DICTIONARY (ID, NAME) values (400, 'Kolory')"
+                                << "insert into DICTIONARY (ID, NAME) values (401, 'kolory')";
+    QTest::newRow("item") << "insert into DICTIONARY_ITEM (ID, ID_DICTIONARY, NAME) values (400, 5, 'Kwintal')"
+                          << "insert into DICTIONARY_ITEM (ID, ID_DICTIONARY, NAME) values (401, 5, 'KWINTAL')";
+    QTest::newRow("user") << "insert into USERS (ID, LOGIN) values (400, 'anna')"
+                          << "insert into USERS (ID, LOGIN) values (401, 'Anna')";
+    QTest::newRow("scale") << "insert into SCALE (ID, NAME) values (400, 'Waga')"
+                           << "insert into SCALE (ID, NAME) values (401, 'WAGA')";
+}
+
+void TestDatabaseSchema::liveNameIndexRefusesDirectDuplicates()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    TestDatabase db;
+    QVERIFY2(db.isValid(), qPrintable(db.errorString()));
+    QString error;
+    QVERIFY2(db.exec(first, TDbParams(), &error), qPrintable(error));
+    QVERIFY(!db.exec(second, TDbParams(), &error));
+    QVERIFY2(error.contains(QLatin1String("duplicate"), Qt::CaseInsensitive), qPrintable(error));
+    // A deleted row no longer holds its name.
+    QString table = first.section(QLatin1Char(' '), 2, 2);
+    QVERIFY(db.exec(QStringLiteral("update %1 set IS_DELETED = 1 where ID = 400").arg(table)));
+    QVERIFY2(db.exec(second, TDbParams(), &error), qPrintable(error));
+}
+
+void TestDatabaseSchema::referencesCountEveryForeignKey_data()
+{
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QString>("remove");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("stateQuery");
+    QTest::addColumn<QString>("state"); // the row afterwards: IS_DELETED, IS_ACTIVE
+    const QString dict = call(kDict, QStringLiteral("0, 'Kolory', 1, 0, 1"));
+    const QString item = call(kItem, QStringLiteral("0, 'Żółty', 301, 1, 0, 1"));
+    const QString itemState = QStringLiteral("select IS_DELETED || ',' || IS_ACTIVE from DICTIONARY_ITEM where ID = 301");
+    const QString dictState = QStringLiteral("select IS_DELETED || ',' || IS_ACTIVE from DICTIONARY where ID = 301");
+    const QString removeItem = call(kItem, QStringLiteral("301, 'Żółty', 301, 1, 1, 1"));
+    const QString removeDict = call(kDict, QStringLiteral("301, 'Kolory', 1, 1, 1"));
+    QTest::newRow("item, unreferenced") << QStringList{dict, item} << removeItem << 2 << itemState << "1,1";
+    QTest::newRow("item, referenced by a later table")
+        << QStringList{dict, item, QStringLiteral("insert into LATER_THING (ID, ID_ITEM) values (1, 301)")} << removeItem
+        << 4 << itemState << "0,0";
+    QTest::newRow("dictionary, only its own items") << QStringList{dict, item} << removeDict << 2 << dictState << "1,1";
+    QTest::newRow("dictionary, referenced by a later table")
+        << QStringList{dict, QStringLiteral("insert into LATER_THING (ID, ID_DICTIONARY) values (1, 301)")}
+        << removeDict << 4 << dictState << "0,0";
+    QTest::newRow("access group, only members and levels")
+        << QStringList{call(kItem, QStringLiteral("0, 'Magazyn', 1, 1, 0, 1")),
+                       QStringLiteral("execute procedure ACCESS_GR_USER_INSERT_UPDATE(1, 301, 0, 1)"),
+                       QStringLiteral("execute procedure ACCESS_GR_RIGHT_INSERT_UPDATE(43, 9, 301, 0, 1)")}
+        << call(kItem, QStringLiteral("301, 'Magazyn', 1, 1, 1, 1")) << 2 << itemState << "1,1";
+    const QString scale = QStringLiteral("execute procedure SCALE_INSERT_UPDATE(0, 'Waga', '', 1, 0)");
+    const QString removeScale = QStringLiteral("execute procedure SCALE_INSERT_UPDATE(301, 'Waga', '', 1, 1)");
+    const QString scaleState = QStringLiteral("select IS_DELETED || ',1' from SCALE where ID = 301");
+    QTest::newRow("scale, unreferenced") << QStringList{scale} << removeScale << 2 << scaleState << "1,1";
+    QTest::newRow("scale, referenced by a later table")
+        << QStringList{scale, QStringLiteral("insert into LATER_THING (ID, ID_SCALE) values (1, 301)")} << removeScale << 4
+        << scaleState << "0,1";
+}
+
+void TestDatabaseSchema::referencesCountEveryForeignKey()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QString, remove);
+    QFETCH(int, status);
+    QFETCH(QString, stateQuery);
+    QFETCH(QString, state);
+    // A table of a later schema step that refers to rows of the earlier ones.
+    TestDatabase db(QStringLiteral("UTF8"),
+                    QStringLiteral("create table LATER_THING (ID integer not null primary key, "
+                                   "ID_ITEM integer references DICTIONARY_ITEM (ID), "
+                                   "ID_DICTIONARY integer references DICTIONARY (ID), "
+                                   "ID_SCALE integer references SCALE (ID));\ncommit;"));
+    QVERIFY2(db.isValid(), qPrintable(db.errorString()));
+    const QString failed = runAll(db, before);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    QCOMPARE(db.scalar(remove).toInt(), status);
+    QCOMPARE(db.scalar(stateQuery).toString(), state);
 }
 
 TARVALO_TEST_MAIN(TestDatabaseSchema)

@@ -1,6 +1,7 @@
 #include "core/cManagerSettings.h"
 #include "core/uConnectionFb.h"
 #include "core/uServiceDb.h"
+#include "core/uStationSetup.h"
 #include "support/exceptioncapture.h"
 #include "support/testdatabase.h"
 #include "support/testmain.h"
@@ -16,6 +17,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+
+#include <atomic>
+#include <thread>
 
 #include <grp.h>
 #include <pwd.h>
@@ -37,6 +41,10 @@ private slots:
     void testConnectionChecksCredentials();
     void structureExportOfRemoteDatabase();
     void serverGoneAndBack();
+    void twoStationsSavingOneNameLeaveOneRow_data();
+    void twoStationsSavingOneNameLeaveOneRow();
+    void remoteSchemaIsChecked_data();
+    void remoteSchemaIsChecked();
 
 private:
     bool startServer(QString *why);
@@ -247,6 +255,138 @@ void TestFirebirdServer::serverGoneAndBack()
     QVERIFY2(r.Success, qPrintable(r.Msg));
     TManagerSettings::GetInstance()->GetNextWeighingNbr(r);
     QCOMPARE(r.Code, 50);
+}
+
+void TestFirebirdServer::twoStationsSavingOneNameLeaveOneRow_data()
+{
+    QTest::addColumn<QString>("procedure");
+    QTest::addColumn<QVariantList>("first");  // the inputs of station 1, in order
+    QTest::addColumn<QVariantList>("second"); // station 2: the same name, another case
+    QTest::addColumn<QString>("count");       // live rows of that name afterwards
+    QTest::newRow("dictionary") << "DICTIONARY_INSERT_UPDATE" << QVariantList{0, "Kolory", 1, 0, 1}
+                                << QVariantList{0, "KOLORY", 1, 0, 1}
+                                << "select count(*) from DICTIONARY where upper(NAME) = 'KOLORY' and IS_DELETED = 0";
+    QTest::newRow("dictionary item") << "DICTIONARY_ITEM_INSERT_UPDATE" << QVariantList{0, "Kwintal", 5, 1, 0, 1}
+                                     << QVariantList{0, "kwintal", 5, 1, 0, 1}
+                                     << "select count(*) from DICTIONARY_ITEM where upper(NAME) = 'KWINTAL' "
+                                        "and ID_DICTIONARY = 5 and IS_DELETED = 0";
+    QTest::newRow("user login") << "USER_INSERT_UPDATE" << QVariantList{0, "Jan", "Nowak", "jnowak", "", 1, 0, 1}
+                                << QVariantList{0, "Janina", "Nowak", "JNowak", "", 1, 0, 1}
+                                << "select count(*) from USERS where upper(LOGIN) = 'JNOWAK' and IS_DELETED = 0";
+    QTest::newRow("scale") << "SCALE_INSERT_UPDATE" << QVariantList{0, "Waga wjazdowa", "", 1, 0}
+                           << QVariantList{0, "WAGA WJAZDOWA", "", 1, 0}
+                           << "select count(*) from SCALE where upper(NAME) = 'WAGA WJAZDOWA' and IS_DELETED = 0";
+}
+
+void TestFirebirdServer::twoStationsSavingOneNameLeaveOneRow()
+{
+    QFETCH(QString, procedure);
+    QFETCH(QVariantList, first);
+    QFETCH(QVariantList, second);
+    QFETCH(QString, count);
+    QVERIFY(connectStation());
+    QStringList markers;
+    for (int i = 0; i < first.size(); ++i)
+        markers << QStringLiteral(":P%1").arg(i);
+    const QString sql = QStringLiteral("execute procedure %1(%2)").arg(procedure, markers.join(QStringLiteral(", ")));
+
+    // Station 1 saves and has not committed yet.
+    auto tx = std::make_unique<TDbTransaction>();
+    QVERIFY(tx->IsActive());
+    QSqlQuery mine(TConnectionFb::GetInstance()->Connection());
+    QVERIFY(mine.prepare(sql));
+    for (int i = 0; i < first.size(); ++i)
+        mine.bindValue(i, first.at(i));
+    QVERIFY2(mine.exec(), qPrintable(mine.lastError().text()));
+    QVERIFY(mine.next());
+    QCOMPARE(mine.value(0).toInt(), 1);
+
+    // Station 2, a connection of its own, saves the same name meanwhile: its
+    // transaction starts before station 1 commits, so its own check cannot see the row.
+    std::atomic<bool> started{false};
+    std::atomic<int> otherStatus{-100};
+    QString otherError;
+    const QString password = m_password;
+    const QString database = m_database;
+    std::thread station2([&] {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("station2-names"));
+            db.setHostName(QStringLiteral("127.0.0.1"));
+            db.setDatabaseName(database);
+            db.setUserName(QStringLiteral("SYSDBA"));
+            db.setPassword(password);
+            if (db.open() && db.transaction()) {
+                QSqlQuery q(db);
+                q.exec(QStringLiteral("select current_transaction from rdb$database"));
+                started = true;
+                q.prepare(sql);
+                for (int i = 0; i < second.size(); ++i)
+                    q.bindValue(i, second.at(i));
+                if (q.exec() && q.next())
+                    otherStatus = q.value(0).toInt();
+                else
+                    otherError = q.lastError().text();
+                q.finish();
+                db.commit();
+            } else {
+                otherError = db.lastError().text();
+                started = true;
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("station2-names"));
+    });
+    for (int i = 0; i < 200 && !started; ++i)
+        QThread::msleep(20);
+    QThread::msleep(300);
+    mine.finish();
+    QVERIFY(tx->Commit());
+    station2.join();
+    QVERIFY2(otherError.isEmpty(), qPrintable(otherError));
+    QCOMPARE(otherStatus.load(), -1);
+
+    QSqlQuery check(TConnectionFb::GetInstance()->Connection());
+    QVERIFY(check.exec(count));
+    QVERIFY(check.next());
+    QCOMPARE(check.value(0).toInt(), 1);
+}
+
+void TestFirebirdServer::remoteSchemaIsChecked_data()
+{
+    // A station joining a shared database learns whether its schema is the program's.
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("undo");
+    QTest::addColumn<QStringList>("problem"); // parts of the answer; empty: none
+    QTest::newRow("current") << "" << "" << QStringList{};
+    QTest::newRow("newer") << "insert into SCHEMA_VERSION (SCRIPT) values ('900_later.sql')"
+                           << "delete from SCHEMA_VERSION where SCRIPT = '900_later.sql'"
+                           << QStringList{"newer version", "900_later.sql"};
+    QTest::newRow("unknown step") << "update SCHEMA_VERSION set SCRIPT = '209_gone.sql' where SCRIPT = '210_scale_names.sql'"
+                           << "update SCHEMA_VERSION set SCRIPT = '210_scale_names.sql' where SCRIPT = '209_gone.sql'"
+                           << QStringList{"newer version", "209_gone.sql"};
+    QTest::newRow("lacking a step") << "delete from SCHEMA_VERSION where SCRIPT = '210_scale_names.sql'"
+                                    << "insert into SCHEMA_VERSION (SCRIPT) values ('210_scale_names.sql')"
+                                    << QStringList{"lacks the schema steps 210_scale_names.sql", "scripts/create-database"};
+}
+
+void TestFirebirdServer::remoteSchemaIsChecked()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, undo);
+    QFETCH(QStringList, problem);
+    QVERIFY(connectStation());
+    QSqlQuery q(TConnectionFb::GetInstance()->Connection());
+    if (!change.isEmpty())
+        QVERIFY2(q.exec(change), qPrintable(q.lastError().text()));
+    const QString sqlDir = QDir(TestPaths::sourceDir()).filePath(QStringLiteral("database"));
+    const QString answer = TStationSetup::CheckRemoteSchema(QStringLiteral("localhost"), m_database,
+                                                            QStringLiteral("SYSDBA"), m_password, sqlDir);
+    if (!undo.isEmpty())
+        QVERIFY2(q.exec(undo), qPrintable(q.lastError().text()));
+    if (problem.isEmpty())
+        QVERIFY2(answer.isEmpty(), qPrintable(answer));
+    for (const QString &part : problem)
+        QVERIFY2(answer.contains(part), qPrintable(answer));
 }
 
 TARVALO_TEST_MAIN(TestFirebirdServer)

@@ -1,9 +1,14 @@
 #include "core/uConnectionFb.h"
+#include "core/uFrmResource.h"
 #include "core/uServiceDb.h"
+#include "platform/language.h"
 #include "support/exceptioncapture.h"
+#include "support/filesizelimit.h"
 #include "support/testdatabase.h"
 #include "support/testmain.h"
 
+#include <QFileInfo>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
 
@@ -29,6 +34,7 @@ returns (STATUS integer, NEW_ID integer)
 as
 begin
   if (NAME starting with 'dup') then begin STATUS = -1; exit; end
+  if (NAME starting with 'builtin') then begin STATUS = 0; exit; end
   if (NAME starting with 'boom') then NEW_ID = 1 / 0;
   if (ID = 0) then
   begin
@@ -133,6 +139,8 @@ class TestServiceDb : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
     void init();
     void statusTable_data();
     void statusTable();
@@ -153,10 +161,24 @@ private slots:
     void oneTransactionAtATime();
     void writeInEndedTransactionFails();
     void lostConnectionIsReopened();
+    void batchPreparesEachProcedureOnce();
+    void fullDiskIsReportedAsFullDisk();
 
 private:
+    std::unique_ptr<TFormResources> m_texts;
     std::unique_ptr<TestDatabase> m_db;
 };
+
+void TestServiceDb::initTestCase()
+{
+    LanguageDispatcher::instance().setActiveLanguage(LanguageDispatcher::English);
+    m_texts = std::make_unique<TFormResources>();
+}
+
+void TestServiceDb::cleanupTestCase()
+{
+    m_texts.reset();
+}
 
 void TestServiceDb::init()
 {
@@ -184,6 +206,7 @@ void TestServiceDb::statusTable_data()
                                        << "Test item named dup x already exists in database!" << 0;
     QTest::addRow("-1 duplicate, stored") << "gamma" << "dup y" << false << false << -100 << ""
                                           << "Test item named dup y already exists" << 1;
+    QTest::addRow("0 built-in row refused") << "" << "builtin x" << false << false << 0 << "" << "builtin x" << 0;
     QTest::addRow("unknown status 7") << "" << "odd" << false << false << 7 << "" << "unknown status 7" << 0;
     QTest::addRow("error in procedure") << "" << "boom" << false << false << 0 << "" << "divide" << 0;
 }
@@ -214,6 +237,8 @@ void TestServiceDb::statusTable()
     else
         QVERIFY2(r.Msg.contains(msg, Qt::CaseInsensitive), qPrintable(r.Msg));
     QCOMPARE(rowCount(*m_db), rows);
+    if (name.startsWith(QLatin1String("builtin")))
+        QCOMPARE(r.Msg, QStringLiteral("\"%1\" is a built-in record: it cannot be changed or deleted.").arg(name));
     if (success) {
         QVERIFY(!item->IsModified());
         QVERIFY(log.entries.isEmpty());
@@ -566,6 +591,85 @@ void TestServiceDb::lostConnectionIsReopened()
     r = writeTest(item);
     QVERIFY2(r.Success, qPrintable(r.Msg));
     QCOMPARE(rowCount(*m_db), 2);
+}
+
+void TestServiceDb::batchPreparesEachProcedureOnce()
+{
+    // The statements the attachment holds prepared while a batch runs: one call of the
+    // procedure, rebound for every row, until the transaction ends.
+    auto preparedCalls = [&]() {
+        QSqlQuery q(TConnectionFb::GetInstance()->Connection());
+        q.exec(QStringLiteral("select count(*) from mon$statements where mon$attachment_id = current_connection "
+                              "and mon$sql_text starting with 'execute procedure TEST_ITEM_INSERT_UPDATE'"));
+        return q.next() ? q.value(0).toInt() : -1;
+    };
+    std::vector<std::unique_ptr<TTestItem>> owned;
+    QList<TTestItem *> list;
+    for (const char *name : {"alpha", "beta", "gamma", "delta"}) {
+        owned.push_back(std::make_unique<TTestItem>());
+        owned.back()->SetName(QString::fromLatin1(name));
+        owned.back()->Note = QStringLiteral("note of ") + QString::fromLatin1(name);
+        list << owned.back().get();
+    }
+    int during = -1;
+    const TResultRec r = TServiceDb::SaveList<TTestItem>(list, [&](TTestItem &item, TDbTransaction &tx) {
+        const TResultRec one = writeTest(item, &tx);
+        if (&item == list.last())
+            during = preparedCalls();
+        return one;
+    });
+    QVERIFY2(r.Success, qPrintable(r.Msg));
+    QCOMPARE(during, 1);
+    QCOMPARE(preparedCalls(), 0);
+    // Every row got its own values, not the first row's.
+    for (TTestItem *item : list) {
+        QCOMPARE(m_db->scalar(QStringLiteral("select NAME || '/' || NOTE from TEST_ITEM where ID = :ID"),
+                              {{"ID", item->Id()}}).toString(),
+                 item->Name() + QStringLiteral("/note of ") + item->Name());
+    }
+    // A later batch prepares afresh in its own transaction.
+    list.at(1)->SetName(QStringLiteral("beta 2"));
+    const TResultRec again =
+        TServiceDb::SaveList<TTestItem>(list, [](TTestItem &item, TDbTransaction &tx) { return writeTest(item, &tx); });
+    QVERIFY2(again.Success, qPrintable(again.Msg));
+    QCOMPARE(m_db->scalar(QStringLiteral("select NAME from TEST_ITEM where ID = :ID"), {{"ID", list.at(1)->Id()}}).toString(),
+             QStringLiteral("beta 2"));
+}
+
+void TestServiceDb::fullDiskIsReportedAsFullDisk()
+{
+    std::vector<std::unique_ptr<TTestItem>> owned;
+    QList<TTestItem *> list;
+    for (int i = 0; i < 3000; ++i) {
+        owned.push_back(std::make_unique<TTestItem>());
+        owned.back()->SetName(QStringLiteral("row %1").arg(i));
+        owned.back()->Note = QString(90, QLatin1Char('a' + i % 26));
+        list << owned.back().get();
+    }
+    auto save = [&]() {
+        return TServiceDb::SaveList<TTestItem>(list, [](TTestItem &item, TDbTransaction &tx) { return writeTest(item, &tx); });
+    };
+    ExceptionCapture log;
+    TResultRec r;
+    {
+        // The database file may not grow: as on a disk that is full.
+        FileSizeLimit full(QFileInfo(m_db->path()).size());
+        r = save();
+    }
+    QVERIFY(!r.Success);
+    QVERIFY(!strtxtServiceDb002.isEmpty());
+    QVERIFY2(r.Msg.startsWith(strtxtServiceDb002), qPrintable(r.Msg));
+    QVERIFY2(r.Msg.contains(QLatin1String("disk of the database is full")), qPrintable(r.Msg));
+    QVERIFY2(!r.Msg.contains(QLatin1String("connection"), Qt::CaseInsensitive), qPrintable(r.Msg));
+    for (TTestItem *item : list) {
+        QCOMPARE(item->Id(), 0);
+        QVERIFY(item->IsModified());
+    }
+    // Once there is room the same save goes through on the same connection.
+    r = save();
+    QVERIFY2(r.Success, qPrintable(r.Msg));
+    QCOMPARE(rowCount(*m_db), 3000);
+    QVERIFY(!TConnectionFb::GetInstance()->IsLost());
 }
 
 TARVALO_TEST_MAIN(TestServiceDb)

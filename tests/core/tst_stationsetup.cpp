@@ -1,5 +1,6 @@
 #include "core/cManagerSettings.h"
 #include "core/uConnectionFb.h"
+#include "core/uDatabaseBuilder.h"
 #include "core/uEncryptStr.h"
 #include "core/uStationSetup.h"
 #include "support/testdatadir.h"
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSqlQuery>
 #include <QTest>
 
 namespace {
@@ -51,6 +53,8 @@ private slots:
     void secondRunKeepsEverything();
     void existingFilesAreNeverOverwritten();
     void missingScriptsAreReported();
+    void existingDatabaseIsUpgraded();
+    void newerDatabaseIsRefused();
     void languageCode_data();
     void languageCode();
 };
@@ -137,6 +141,69 @@ void TestStationSetup::missingScriptsAreReported()
     const Run again = runSetup(dir);
     QVERIFY2(again.exitCode == 0, qPrintable(again.err));
     QVERIFY(QFile::exists(dir.filePath(QStringLiteral("database/Tarvalo.fdb"))));
+}
+
+namespace {
+// Runs one statement on the file and gives the first column of the first row.
+QVariant onFile(const QString &path, const QString &sql)
+{
+    QVariant value;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("setupFile"));
+        db.setDatabaseName(path);
+        db.setUserName(QStringLiteral("SYSDBA"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(sql) && q.next())
+                value = q.value(0);
+            else if (!q.isSelect())
+                value = true;
+            q.finish();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("setupFile"));
+    return value;
+}
+} // namespace
+
+void TestStationSetup::existingDatabaseIsUpgraded()
+{
+    // A station set up before the current schema: its database lacks the later steps.
+    TestDataDir dir;
+    const QString sqlDir = QDir(TestPaths::sourceDir()).filePath(QStringLiteral("database"));
+    const QString oldSql = dir.filePath(QStringLiteral("old-sql"));
+    QVERIFY(QDir().mkpath(oldSql));
+    for (const QString &file : TDatabaseBuilder::ScriptFiles(sqlDir)) {
+        if (QFileInfo(file).fileName() < QLatin1String("130"))
+            QVERIFY(QFile::copy(file, QDir(oldSql).filePath(QFileInfo(file).fileName())));
+    }
+    const QString database = dir.filePath(QStringLiteral("database/Tarvalo.fdb"));
+    QString error;
+    QVERIFY2(TDatabaseBuilder::Create(database, oldSql, &error), qPrintable(error));
+    QVERIFY(onFile(database, QStringLiteral("insert into DICTIONARY (ID, NAME, ID_AUTHOR) values (301, 'Kolory', 1)")).isValid());
+
+    const Run r = runSetup(dir);
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    for (const char *script : {"130_unique_names_references.sql", "200_scales.sql", "210_scale_names.sql"})
+        QVERIFY2(r.out.contains(QLatin1String("database upgraded with: ") + QLatin1String(script)), qPrintable(r.out));
+    QCOMPARE(onFile(database, QStringLiteral("select NAME from DICTIONARY where ID = 301")).toString(), QStringLiteral("Kolory"));
+    QCOMPARE(onFile(database, QStringLiteral("select count(*) from SCHEMA_VERSION")).toInt(),
+             TDatabaseBuilder::ScriptFiles(sqlDir).size());
+    QCOMPARE(onFile(database, QStringLiteral("select count(*) from REFERENCE_CHILD")).toInt(), 3);
+}
+
+void TestStationSetup::newerDatabaseIsRefused()
+{
+    TestDataDir dir;
+    QCOMPARE(runSetup(dir).exitCode, 0);
+    const QString database = dir.filePath(QStringLiteral("database/Tarvalo.fdb"));
+    QVERIFY(onFile(database, QStringLiteral("insert into SCHEMA_VERSION (SCRIPT) values ('900_later.sql')")).isValid());
+    const QByteArray before = TestDataDir::readFile(database);
+    const Run r = runSetup(dir);
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains(QLatin1String("newer version")), qPrintable(r.err));
+    QVERIFY(TestDataDir::readFile(database) == before);
 }
 
 void TestStationSetup::languageCode_data()
