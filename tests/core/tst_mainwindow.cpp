@@ -155,7 +155,7 @@ void TestMainWindow::actionsFollowAccessLevel()
     for (int right : {3, 4, 5, 6, 43, 44, 45, 46, 47, 48, 49})
         levels.insert(right, level);
     QVERIFY(AccessFixture::addUser(*m_db, 501, QStringLiteral("Nowak"), QStringLiteral("Anna"), QStringLiteral("anna")));
-    QVERIFY(AccessFixture::addGroup(*m_db, 901, QStringLiteral("Operators"), levels, {501}));
+    QVERIFY(AccessFixture::addGroup(*m_db, 901, QStringLiteral("Scale hall"), levels, {501}));
     TFormMainTarvalo main(TarvaloComposition());
     QVERIFY(main.FormCreate());
     dismissSplash();
