@@ -534,11 +534,11 @@ void TFormMainTarvalo::OpenScaleWindow(int scaleId, const QString &name)
     // hold yet; its buttons stay disabled until then.
 }
 
-void TFormMainTarvalo::BroadcastDataChanged(const QString &className)
+void TFormMainTarvalo::BroadcastDataChanged(TChildWindowId window)
 {
     for (QWidget *w : ChildWindows()) {
         if (auto *child = qobject_cast<TFormAncestorForMDIChild *>(w))
-            child->NotifyDataChanged(className);
+            child->NotifyDataChanged(window);
     }
 }
 

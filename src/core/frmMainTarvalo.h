@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/uAncestorForMDIChild.h"
+
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
@@ -63,7 +65,7 @@ public:
         AddChildWindow(window);
         return window;
     }
-    void BroadcastDataChanged(const QString &className);
+    void BroadcastDataChanged(TChildWindowId window);
     void BuildElementTypeButtons();
     void BuildCustomReportButtons();
     void BuildScaleButtons();
