@@ -2,11 +2,11 @@
 
 #include "core/cManagerDictionaries.h"
 #include "core/cManagerUsers.h"
+#include "core/uDeleteGuard.h"
 #include "core/uFrmResource.h"
 #include "core/uHelpFunctions.h"
 
 namespace {
-TManagerAccessGroups *g_instance = nullptr;
 constexpr int kSuperuserId = 1;
 
 int currentUserId()
@@ -14,19 +14,6 @@ int currentUserId()
     return TManagerUsers::GetInstance()->CurrentUser()->Id();
 }
 } // namespace
-
-TManagerAccessGroups *TManagerAccessGroups::GetInstance()
-{
-    if (!g_instance)
-        g_instance = new TManagerAccessGroups();
-    return g_instance;
-}
-
-void TManagerAccessGroups::ReleaseInstance()
-{
-    delete g_instance;
-    g_instance = nullptr;
-}
 
 TManagerAccessGroups::TManagerAccessGroups()
     : m_groupsSource(std::make_unique<TDataSourceAccessGroups>(&m_editGroups)),
@@ -154,23 +141,8 @@ void TManagerAccessGroups::AddUserToGroup(int idUser, const QString &name, TResu
 
 void TManagerAccessGroups::DeleteGroup(int index, TResultRec &result)
 {
-    THelpFunctions::InitResult(result);
-    TAccessGroup *group = m_editGroups.At(index);
-    if (!group) {
-        result.Msg = strtxtDeleteMessage001;
-        return;
-    }
-    if (!THelpFunctions::IsUserDefinedId(group->Id())) {
-        result.Msg = strtxtManagerAccessGroup002;
-        return;
-    }
-    if (!HasAccess(group->IdAuthor(), Right::AccessRights)) {
-        result.Code = index;
-        result.Msg = strtxtManagerAccessGroup004;
-        return;
-    }
-    m_groupsSource->DeleteRecord(index);
-    result.Success = true;
+    TDeleteGuard{.Right = Right::AccessRights, .BuiltInMessage = strtxtManagerAccessGroup002}.Run(
+        result, m_groupsSource.get(), index);
 }
 
 void TManagerAccessGroups::DeleteUserFromGroup(int index, TResultRec &result)
@@ -181,20 +153,11 @@ void TManagerAccessGroups::DeleteUserFromGroup(int index, TResultRec &result)
         result.Msg = strtxtManagerAccessGroup010;
         return;
     }
-    TUserAccessGroup *member = group->UsersGroups().At(index);
-    if (!member)
-        return;
-    if (!THelpFunctions::IsUserDefinedId(member->Id())) {
-        result.Msg = strtxtManagerAccessGroup003;
-        return;
-    }
-    if (!HasAccess(group->IdAuthor(), Right::AccessRights)) {
-        result.Code = index;
-        result.Msg = strtxtManagerAccessGroup004;
-        return;
-    }
-    m_membersSource->DeleteRecord(index);
-    result.Success = true;
+    // Members belong to their group: its author decides.
+    TDeleteGuard{.Right = Right::AccessRights,
+                 .BuiltInMessage = strtxtManagerAccessGroup003,
+                 .MissingMessage = QString()}
+        .Run(result, m_membersSource.get(), index, group->IdAuthor());
 }
 
 bool TManagerAccessGroups::IsModified() const

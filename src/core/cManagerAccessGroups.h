@@ -4,6 +4,7 @@
 #include "core/cItemAccessGroup.h"
 #include "core/cServiceAccessGroup.h"
 #include "core/uObjectList.h"
+#include "core/uSingleton.h"
 
 #include <QObject>
 #include <QVariant>
@@ -14,12 +15,11 @@
 // the logged-in user's level for a right, and whether that user may change a row.
 // Levels are always computed from the master list (read once and again after
 // ReloadNeeded is set); the access-rights window edits deep copies (EditGroups).
-class TManagerAccessGroups : public QObject
+class TManagerAccessGroups : public QObject, public TSingleton<TManagerAccessGroups>
 {
     Q_OBJECT
+    TSINGLETON_ACCESS(TManagerAccessGroups)
 public:
-    static TManagerAccessGroups *GetInstance();
-    static void ReleaseInstance();
     ~TManagerAccessGroups() override;
 
     bool ReloadNeeded = true;

@@ -1,11 +1,11 @@
 #include "core/cManagerDictionaries.h"
 
 #include "core/cManagerAccessGroups.h"
+#include "core/uDeleteGuard.h"
 #include "core/uFrmResource.h"
 #include "core/uHelpFunctions.h"
 
 namespace {
-TManagerDictionaries *g_instance = nullptr;
 
 template<typename T>
 void appendCopy(TObjectList<T> &list, const T &source)
@@ -13,19 +13,6 @@ void appendCopy(TObjectList<T> &list, const T &source)
     list.AddNew()->CopyFrom(source);
 }
 } // namespace
-
-TManagerDictionaries *TManagerDictionaries::GetInstance()
-{
-    if (!g_instance)
-        g_instance = new TManagerDictionaries();
-    return g_instance;
-}
-
-void TManagerDictionaries::ReleaseInstance()
-{
-    delete g_instance;
-    g_instance = nullptr;
-}
 
 TManagerDictionaries::TManagerDictionaries()
     : m_dictionariesSource(std::make_unique<TDataSourceDictionaries>(&m_editDictionaries)),
@@ -133,23 +120,8 @@ void TManagerDictionaries::AddItem(TResultRec &result)
 
 void TManagerDictionaries::DeleteDictionary(int index, TResultRec &result)
 {
-    THelpFunctions::InitResult(result);
-    TDictionary *dictionary = m_editDictionaries.At(index);
-    if (!dictionary) {
-        result.Msg = strtxtDeleteMessage001;
-        return;
-    }
-    if (!THelpFunctions::IsUserDefinedId(dictionary->Id())) {
-        result.Msg = strtxtManagerDictionaries003;
-        return;
-    }
-    if (!TManagerAccessGroups::GetInstance()->HasAccess(dictionary->IdAuthor(), Right::Dictionaries)) {
-        result.Code = index;
-        result.Msg = strtxtManagerAccessGroup004;
-        return;
-    }
-    m_dictionariesSource->DeleteRecord(index);
-    result.Success = true;
+    TDeleteGuard{.Right = Right::Dictionaries, .BuiltInMessage = strtxtManagerDictionaries003}.Run(
+        result, m_dictionariesSource.get(), index);
 }
 
 void TManagerDictionaries::DeleteItem(int index, TResultRec &result)
@@ -159,23 +131,10 @@ void TManagerDictionaries::DeleteItem(int index, TResultRec &result)
         result.Msg = strtxtDeleteMessage001;
         return;
     }
-    auto *dictionary = qobject_cast<TDictionary *>(m_itemsSource->MasterItem());
-    if (!dictionary)
-        return;
-    TDictionaryItem *item = dictionary->Items().At(index);
-    if (!item)
-        return;
-    if (!THelpFunctions::IsUserDefinedId(item->Id())) {
-        result.Msg = strtxtManagerDictionaries004;
-        return;
-    }
-    if (!TManagerAccessGroups::GetInstance()->HasAccess(item->IdAuthor(), Right::Dictionaries)) {
-        result.Code = index;
-        result.Msg = strtxtManagerAccessGroup004;
-        return;
-    }
-    m_itemsSource->DeleteRecord(index);
-    result.Success = true;
+    TDeleteGuard{.Right = Right::Dictionaries,
+                 .BuiltInMessage = strtxtManagerDictionaries004,
+                 .MissingMessage = QString()}
+        .Run(result, m_itemsSource.get(), index);
 }
 
 bool TManagerDictionaries::IsModified() const

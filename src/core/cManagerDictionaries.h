@@ -4,6 +4,7 @@
 #include "core/cItemDictionary.h"
 #include "core/cServiceDictionary.h"
 #include "core/uObjectList.h"
+#include "core/uSingleton.h"
 
 #include <QObject>
 
@@ -13,12 +14,11 @@
 // items (read once and again after ReloadNeeded is set), item lists and unit names for
 // other subsystems, and the edit list of user dictionaries (ids above 300) that the
 // dictionaries window edits through its two data sources.
-class TManagerDictionaries : public QObject
+class TManagerDictionaries : public QObject, public TSingleton<TManagerDictionaries>
 {
     Q_OBJECT
+    TSINGLETON_ACCESS(TManagerDictionaries)
 public:
-    static TManagerDictionaries *GetInstance();
-    static void ReleaseInstance();
     ~TManagerDictionaries() override;
 
     // Set by whoever changed dictionaries in the database; the next read refreshes.

@@ -7,32 +7,14 @@
 #include <QFile>
 #include <QTextStream>
 
-namespace {
-TManagerLanguages *g_instance = nullptr;
-}
-
-TManagerLanguages *TManagerLanguages::GetInstance()
-{
-    if (!g_instance)
-        g_instance = new TManagerLanguages();
-    return g_instance;
-}
-
-void TManagerLanguages::ReleaseInstance()
-{
-    delete g_instance;
-    g_instance = nullptr;
-}
-
 TManagerLanguages::TManagerLanguages()
 {
     m_defaultLanguageId = LanguageDispatcher::English;
     for (int id = 1; id <= LanguageDispatcher::LanguageCount; ++id) {
-        auto *item = new TItemDBBase(this);
+        TItemDBBase *item = m_languages.AddNew();
         item->SetID(id);
         item->SetName(LanguageDispatcher::languageName(id));
         item->SetIsModified(false);
-        m_languages.append(item);
     }
     m_defaultLanguageId = DefaultLanguageFromFile(LanguageFilePath());
 }

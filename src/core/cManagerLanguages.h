@@ -1,24 +1,23 @@
 #pragma once
 
+#include "core/uObjectList.h"
+#include "core/uSingleton.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
 
 class TItemDBBase;
 
-// The interface languages as items (Id 1..4 in the dispatcher's order, Name as the
-// dispatcher shows it) for the settings dialog's language box, and the default
-// language chosen by the language file "db_lang.vqk" in the data folder's database
-// folder: its first line, trimmed and in any letter case, "PL" gives 1, "EN" 2,
-// "DE" 3; anything else, an empty file or no file keeps English (2).
-class TManagerLanguages : public QObject
+// The interface languages as items for the settings dialog's language box, and the
+// station's default language, which the installer leaves in the language file.
+class TManagerLanguages : public QObject, public TSingleton<TManagerLanguages>
 {
     Q_OBJECT
+    TSINGLETON_ACCESS(TManagerLanguages)
 public:
-    static TManagerLanguages *GetInstance();
-    static void ReleaseInstance();
 
-    const QList<TItemDBBase *> &Languages() const { return m_languages; }
+    const TObjectList<TItemDBBase> &Languages() const { return m_languages; }
     int DefaultLanguageId() const { return m_defaultLanguageId; }
 
     // The language file's place (the data folder's database folder + "db_lang.vqk").
@@ -30,6 +29,6 @@ private:
     TManagerLanguages();
     ~TManagerLanguages() override;
 
-    QList<TItemDBBase *> m_languages;
+    TObjectList<TItemDBBase> m_languages;
     int m_defaultLanguageId = 2;
 };

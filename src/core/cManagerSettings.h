@@ -2,9 +2,13 @@
 
 #include "core/uControlBind.h"
 #include "core/uItemDbBase.h"
+#include "core/uObjectList.h"
+#include "core/uSettingsFields.h"
+#include "core/uSingleton.h"
 
 #include <QList>
 #include <QString>
+#include <array>
 #include <memory>
 
 class TIniXml;
@@ -13,6 +17,7 @@ class TServiceSetting;
 // The station-local options of the settings file, by group. Setters store a value and
 // set their group's flag only when the value changes (texts compared as they are);
 // Save writes only the flagged groups. Settings windows bind these properties by name.
+// Fields() describes every stored value once; defaults, copies, loads and saves use it.
 class TItemSettings : public TBaseControlBind
 {
     Q_OBJECT
@@ -38,6 +43,10 @@ class TItemSettings : public TBaseControlBind
     // FORM_MAIN
     Q_PROPERTY(QString ColorSchemaName READ ColorSchemaName WRITE SetColorSchemaName)
     Q_PROPERTY(bool MainFormIsModified READ MainFormIsModified)
+    Q_PROPERTY(int MainFormPosX READ MainFormPosX WRITE SetMainFormPosX)
+    Q_PROPERTY(int MainFormPosY READ MainFormPosY WRITE SetMainFormPosY)
+    Q_PROPERTY(int MainFormSizeX READ MainFormSizeX WRITE SetMainFormSizeX)
+    Q_PROPERTY(int MainFormSizeY READ MainFormSizeY WRITE SetMainFormSizeY)
     // LICENCE
     Q_PROPERTY(int IdLicence READ IdLicence WRITE SetIdLicence)
     Q_PROPERTY(bool LicenceIsModified READ LicenceIsModified WRITE SetLicenceIsModified)
@@ -64,6 +73,17 @@ public:
     static constexpr int MainFormPosNotStored = -1000;
     static constexpr int MainFormSizeNotStored = 0;
 
+    // The groups of the file, each with its modified flag.
+    enum Group { GroupDb, GroupGeneral, GroupMainForm, GroupLicence, GroupLastLogin, GroupCamera, GroupSeries, GroupIo,
+                 GroupCount };
+    // Every stored value, in the order a load reads them.
+    static const TSettingsFields &Fields();
+    // The groups Save writes, in its order.
+    static const QList<Group> &SavedGroups();
+
+    bool IsModified(Group group) const { return m_modified[group]; }
+    void SetModified(Group group, bool value) { m_modified[group] = value; }
+
     explicit TItemSettings(QObject *parent = nullptr);
     ~TItemSettings() override;
 
@@ -79,7 +99,7 @@ public:
     const QString &DbUser() const { return m_dbUser; }
     const QString &DbPassword() const { return m_dbPassword; }
     const QString &DbLocalPassword() const { return m_dbLocalPassword; }
-    bool DbIsModified() const { return m_dbIsModified; }
+    bool DbIsModified() const { return m_modified[GroupDb]; }
     const QString &DbCharSet() const { return m_dbCharSet; }
     void SetDbPath(const QString &value);
     void SetDbServer(const QString &value);
@@ -89,7 +109,7 @@ public:
     void SetDbUser(const QString &value);
     void SetDbPassword(const QString &value);
     void SetDbLocalPassword(const QString &value);
-    void SetDbIsModified(bool value) { m_dbIsModified = value; }
+    void SetDbIsModified(bool value) { m_modified[GroupDb] = value; }
     // Filled after connecting; never stored.
     void SetDbCharSet(const QString &value) { m_dbCharSet = value; }
 
@@ -98,20 +118,20 @@ public:
     int IdLanguage() const { return m_idLanguage; }
     bool IsPassw2CloseApp() const { return m_isPassw2CloseApp; }
     bool IsPassw2MinApp() const { return m_isPassw2MinApp; }
-    bool GeneralIsModified() const { return m_generalIsModified; }
+    bool GeneralIsModified() const { return m_modified[GroupGeneral]; }
     const QString &LastLogin() const { return m_lastLogin; }
-    bool LastLoginIsModified() const { return m_lastLoginIsModified; }
+    bool LastLoginIsModified() const { return m_modified[GroupLastLogin]; }
     void SetIsFullScreen(bool value);
     void SetIdExportSeparator(int value);
     void SetIdLanguage(int value);
     void SetIsPassw2CloseApp(bool value);
     void SetIsPassw2MinApp(bool value);
-    void SetGeneralIsModified(bool value) { m_generalIsModified = value; }
+    void SetGeneralIsModified(bool value) { m_modified[GroupGeneral] = value; }
     void SetLastLogin(const QString &value);
-    void SetLastLoginIsModified(bool value) { m_lastLoginIsModified = value; }
+    void SetLastLoginIsModified(bool value) { m_modified[GroupLastLogin] = value; }
 
     const QString &ColorSchemaName() const { return m_colorSchemaName; }
-    bool MainFormIsModified() const { return m_mainFormIsModified; }
+    bool MainFormIsModified() const { return m_modified[GroupMainForm]; }
     int MainFormPosX() const { return m_mainFormPosX; }
     int MainFormPosY() const { return m_mainFormPosY; }
     int MainFormSizeX() const { return m_mainFormSizeX; }
@@ -120,12 +140,16 @@ public:
     // Each pair sets MainFormIsModified when either number differs.
     void SetMainFormPos(int x, int y);
     void SetMainFormSize(int x, int y);
-    void ClearMainFormIsModified() { m_mainFormIsModified = false; }
+    void SetMainFormPosX(int x) { SetMainFormPos(x, m_mainFormPosY); }
+    void SetMainFormPosY(int y) { SetMainFormPos(m_mainFormPosX, y); }
+    void SetMainFormSizeX(int x) { SetMainFormSize(x, m_mainFormSizeY); }
+    void SetMainFormSizeY(int y) { SetMainFormSize(m_mainFormSizeX, y); }
+    void ClearMainFormIsModified() { m_modified[GroupMainForm] = false; }
 
     int IdLicence() const { return m_idLicence; }
-    bool LicenceIsModified() const { return m_licenceIsModified; }
+    bool LicenceIsModified() const { return m_modified[GroupLicence]; }
     void SetIdLicence(int value);
-    void SetLicenceIsModified(bool value) { m_licenceIsModified = value; }
+    void SetLicenceIsModified(bool value) { m_modified[GroupLicence] = value; }
 
     int CameraWindowWidth() const { return m_cameraWindowWidth; }
     int CameraWindowHeight() const { return m_cameraWindowHeight; }
@@ -134,7 +158,7 @@ public:
     bool CameraWindowModeVertically() const { return m_cameraWindowMode == 2; }
     bool CameraWindowModeHorizontally() const { return m_cameraWindowMode == 3; }
     bool CameraMultiplex() const { return m_cameraMultiplex; }
-    bool CameraIsModified() const { return m_cameraIsModified; }
+    bool CameraIsModified() const { return m_modified[GroupCamera]; }
     void SetCameraWindowWidth(int value);
     void SetCameraWindowHeight(int value);
     void SetCameraWindowMode(int value);
@@ -143,36 +167,38 @@ public:
     void SetCameraWindowModeVertically(bool) { SetCameraWindowMode(2); }
     void SetCameraWindowModeHorizontally(bool) { SetCameraWindowMode(3); }
     void SetCameraMultiplex(bool value);
-    void SetCameraIsModified(bool value) { m_cameraIsModified = value; }
+    void SetCameraIsModified(bool value) { m_modified[GroupCamera] = value; }
 
     int IdSeriesFormatNum() const { return m_idSeriesFormatNum; }
     bool IsSeriesAutoPrint() const { return m_isSeriesAutoPrint; }
-    bool SeriesIsModified() const { return m_seriesIsModified; }
+    bool SeriesIsModified() const { return m_modified[GroupSeries]; }
     void SetIdSeriesFormatNum(int value);
     void SetIsSeriesAutoPrint(bool value);
-    void SetSeriesIsModified(bool value) { m_seriesIsModified = value; }
+    void SetSeriesIsModified(bool value) { m_modified[GroupSeries] = value; }
 
     bool IoIsActive() const { return m_ioIsActive; }
     const QString &IoIp() const { return m_ioIp; }
     int IoIpPort() const { return m_ioIpPort; }
-    bool IoIsModified() const { return m_ioIsModified; }
+    bool IoIsModified() const { return m_modified[GroupIo]; }
     void SetIoIsActive(bool value);
     void SetIoIp(const QString &value);
     void SetIoIpPort(int value);
-    void SetIoIsModified(bool value) { m_ioIsModified = value; }
+    void SetIoIsModified(bool value) { m_modified[GroupIo] = value; }
 
     // True when any group that Save writes is flagged.
     bool HasModifiedGroups() const;
 
 private:
     template<typename T>
-    static void change(T &field, const T &value, bool &flag)
+    void change(T &field, const T &value, Group group)
     {
         if (field == value)
             return;
         field = value;
-        flag = true;
+        m_modified[group] = true;
     }
+
+    std::array<bool, GroupCount> m_modified{};
 
     QString m_dbPath;
     QString m_dbServer;
@@ -180,7 +206,6 @@ private:
     QString m_dbUser;
     QString m_dbPassword;
     QString m_dbLocalPassword;
-    bool m_dbIsModified = false;
     QString m_dbCharSet;
 
     bool m_isFullScreen = false;
@@ -188,34 +213,27 @@ private:
     int m_idLanguage = 2;
     bool m_isPassw2CloseApp = false;
     bool m_isPassw2MinApp = false;
-    bool m_generalIsModified = false;
     QString m_lastLogin;
-    bool m_lastLoginIsModified = false;
 
     QString m_colorSchemaName;
-    bool m_mainFormIsModified = false;
     int m_mainFormPosX = MainFormPosNotStored;
     int m_mainFormPosY = MainFormPosNotStored;
     int m_mainFormSizeX = MainFormSizeNotStored;
     int m_mainFormSizeY = MainFormSizeNotStored;
 
     int m_idLicence = 0;
-    bool m_licenceIsModified = false;
 
     int m_cameraWindowWidth = 0;
     int m_cameraWindowHeight = 0;
     int m_cameraWindowMode = 0;
     bool m_cameraMultiplex = false;
-    bool m_cameraIsModified = false;
 
     int m_idSeriesFormatNum = 0;
     bool m_isSeriesAutoPrint = false;
-    bool m_seriesIsModified = false;
 
     bool m_ioIsActive = false;
     QString m_ioIp;
     int m_ioIpPort = 0;
-    bool m_ioIsModified = false;
 };
 
 // The station settings of this process: Current is in force, Edit is the settings
@@ -224,17 +242,14 @@ private:
 //
 // The groups SCALES, CAMERAS and TERMINALS of the same file belong to their own
 // managers; they read FileName() here and follow FileNameChanged.
-class TManagerSettings : public QObject
+class TManagerSettings : public QObject, public TSingleton<TManagerSettings>
 {
     Q_OBJECT
+    TSINGLETON_ACCESS(TManagerSettings)
 public:
-    // Key of the local database password within the DATABASE group.
-    static inline const QString KeyDbLocalPassword = QStringLiteral("DATABASE/LOCAL_PASSWORD");
     static inline const QString DefaultDbLocalPassword = QStringLiteral("quiblonde");
     static inline const QString DefaultColorSchemaName = QStringLiteral("Blue");
 
-    static TManagerSettings *GetInstance();
-    static void ReleaseInstance();
     ~TManagerSettings() override;
 
     const QString &FileName() const { return m_fileName; }
@@ -261,13 +276,13 @@ public:
     // The texts come from the message table in the active language; the main window
     // rebuilds the lists after the language is set.
     void BuildOptionLists();
-    const QList<TItemDBBase *> &ComponentSizes() const { return m_componentSizes; }
-    const QList<TItemDBBase *> &ExportSeparators() const { return m_exportSeparators; }
-    const QList<TItemDBBase *> &ReceiptSizes() const { return m_receiptSizes; }
-    const QList<TItemDBBase *> &Roundings() const { return m_roundings; }
-    const QList<TItemDBBase *> &CameraResolutions() const { return m_cameraResolutions; }
-    const QList<TItemDBBase *> &ReceiptPrinters() const { return m_receiptPrinters; }
-    const QList<TItemDBBase *> &SeriesFormats() const { return m_seriesFormats; }
+    const TObjectList<TItemDBBase> &ComponentSizes() const { return m_componentSizes; }
+    const TObjectList<TItemDBBase> &ExportSeparators() const { return m_exportSeparators; }
+    const TObjectList<TItemDBBase> &ReceiptSizes() const { return m_receiptSizes; }
+    const TObjectList<TItemDBBase> &Roundings() const { return m_roundings; }
+    const TObjectList<TItemDBBase> &CameraResolutions() const { return m_cameraResolutions; }
+    const TObjectList<TItemDBBase> &ReceiptPrinters() const { return m_receiptPrinters; }
+    const TObjectList<TItemDBBase> &SeriesFormats() const { return m_seriesFormats; }
 
     // The weighing-number counter of the database (TServiceSetting).
     void GetNextWeighingNbr(TResultRec &result);
@@ -291,19 +306,18 @@ private:
     void loadValues(TIniXml &ini);
     void writeGroups(TIniXml &ini, TItemSettings &from);
 
-    static void fillList(QList<TItemDBBase *> &list, QObject *owner,
-                         const QList<std::pair<int, QString>> &items);
+    static void fillList(TObjectList<TItemDBBase> &list, const QList<std::pair<int, QString>> &items);
 
     QString m_fileName;
     QString m_lastError;
     std::unique_ptr<TItemSettings> m_current;
     std::unique_ptr<TItemSettings> m_edit;
     std::unique_ptr<TServiceSetting> m_settingService;
-    QList<TItemDBBase *> m_componentSizes;
-    QList<TItemDBBase *> m_exportSeparators;
-    QList<TItemDBBase *> m_receiptSizes;
-    QList<TItemDBBase *> m_roundings;
-    QList<TItemDBBase *> m_cameraResolutions;
-    QList<TItemDBBase *> m_receiptPrinters;
-    QList<TItemDBBase *> m_seriesFormats;
+    TObjectList<TItemDBBase> m_componentSizes;
+    TObjectList<TItemDBBase> m_exportSeparators;
+    TObjectList<TItemDBBase> m_receiptSizes;
+    TObjectList<TItemDBBase> m_roundings;
+    TObjectList<TItemDBBase> m_cameraResolutions;
+    TObjectList<TItemDBBase> m_receiptPrinters;
+    TObjectList<TItemDBBase> m_seriesFormats;
 };

@@ -2,33 +2,23 @@
 
 #include "core/cItemAccessGroup.h"
 #include "core/cManagerAccessGroups.h"
+#include "core/uDeleteGuard.h"
 #include "core/uFrmResource.h"
 #include "core/uHelpFunctions.h"
 #include "core/uServiceDb.h"
 
 namespace {
-TManagerUsers *g_instance = nullptr;
 constexpr int kSuperuserId = 1;
 } // namespace
-
-TManagerUsers *TManagerUsers::GetInstance()
-{
-    if (!g_instance)
-        g_instance = new TManagerUsers();
-    return g_instance;
-}
-
-void TManagerUsers::ReleaseInstance()
-{
-    delete g_instance;
-    g_instance = nullptr;
-}
 
 TManagerUsers::TManagerUsers()
     : m_dataSource(std::make_unique<TDataSourceUsers>(&m_editUsers)), m_currentUser(std::make_unique<TUser>())
 {
     m_currentUser->SetIsModified(false);
-    TServiceDb::SetUserIdSource([] { return g_instance ? g_instance->CurrentUser()->Id() : 0; });
+    TServiceDb::SetUserIdSource([] {
+        const TManagerUsers *users = ExistingInstance();
+        return users ? users->CurrentUser()->Id() : 0;
+    });
 }
 
 TManagerUsers::~TManagerUsers()
@@ -82,24 +72,7 @@ void TManagerUsers::AddUser(TResultRec &result)
 
 void TManagerUsers::Delete(int index, TResultRec &result)
 {
-    THelpFunctions::InitResult(result);
-    TUser *user = m_editUsers.At(index);
-    if (!user) {
-        result.Msg = strtxtDeleteMessage001;
-        return;
-    }
-    if (!THelpFunctions::IsUserDefinedId(user->Id())) {
-        result.Code = index;
-        result.Msg = strtxtManagerUsers001;
-        return;
-    }
-    if (!TManagerAccessGroups::GetInstance()->HasAccess(user->IdAuthor(), Right::Users)) {
-        result.Code = index;
-        result.Msg = strtxtManagerAccessGroup004;
-        return;
-    }
-    m_dataSource->DeleteRecord(index);
-    result.Success = true;
+    TDeleteGuard{.Right = Right::Users, .BuiltInMessage = strtxtManagerUsers001}.Run(result, m_dataSource.get(), index);
 }
 
 void TManagerUsers::Validate(TResultRec &result)

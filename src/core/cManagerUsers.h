@@ -4,6 +4,7 @@
 #include "core/cItemUser.h"
 #include "core/cServiceUser.h"
 #include "core/uObjectList.h"
+#include "core/uSingleton.h"
 
 #include <QObject>
 
@@ -12,12 +13,11 @@
 // The users of the program: the master list (read once and again after ReloadNeeded is
 // set), the edit list of the users window (everyone but the superuser, user 1), the
 // login check and the logged-in user, whose id every write sends as ID_USER.
-class TManagerUsers : public QObject
+class TManagerUsers : public QObject, public TSingleton<TManagerUsers>
 {
     Q_OBJECT
+    TSINGLETON_ACCESS(TManagerUsers)
 public:
-    static TManagerUsers *GetInstance();
-    static void ReleaseInstance();
     ~TManagerUsers() override;
 
     bool ReloadNeeded = true;

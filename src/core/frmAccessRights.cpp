@@ -57,33 +57,25 @@ TFormAccessRights::TFormAccessRights(QWidget *parent)
     setWindowTitle(Lang::text("Prawa dostępu", "Access rights", "Zugriffsrechte", "Derechos de acceso"));
     resize(900, 560);
 
-    actClose = makeAction(this, "actClose", Lang::text("Zamknij", "Close", "Schließen", "Cerrar"),
-                          Lang::text("Zamknij okno", "Close window", "Fenster schließen", "Cerrar ventana"),
-                          QStyle::SP_DialogCloseButton);
-    actAccessRefresh = makeAction(this, "actAccessRefresh", Lang::text("Odśwież", "Refresh", "Aktualisieren", "Actualizar"),
-                                  Lang::text("Odśwież listę praw dostępu", "Refresh Access rights list",
-                                             "Liste der Zugriffsrechte aktualisieren",
-                                             "Actualizar la lista de derechos de acceso"),
-                                  QStyle::SP_BrowserReload);
-    actAccessAddItem = makeAction(this, "actAccessAddItem", Lang::text("Dodaj", "Add", "Hinzufügen", "Añadir"),
-                                  Lang::text("Dodaj nową grupę", "Add new group", "Neue Gruppe hinzufügen",
-                                             "Añadir un grupo nuevo"),
-                                  QStyle::SP_FileDialogNewFolder);
-    actAccessDelItem = makeAction(this, "actAccessDelItem", Lang::text("Usuń", "Delete", "Löschen", "Eliminar"),
-                                  Lang::text("Usuń grupę", "Delete group", "Gruppe löschen", "Eliminar grupo"),
-                                  QStyle::SP_TrashIcon);
-    actAccessSave = makeAction(this, "actAccessSave", Lang::text("Zapisz", "Save", "Speichern", "Guardar"),
-                               Lang::text("Zapisz prawa dostępu", "Save access rights", "Zugriffsrechte speichern",
-                                          "Guardar derechos de acceso"),
-                               QStyle::SP_DialogSaveButton);
+    actClose = MakeListAction(this, ListAction::Close, "actClose");
+    actAccessRefresh = MakeListAction(this, ListAction::Refresh, "actAccessRefresh",
+        Lang::text("Odśwież listę praw dostępu", "Refresh Access rights list", "Liste der Zugriffsrechte aktualisieren",
+            "Actualizar la lista de derechos de acceso"));
+    actAccessAddItem = MakeListAction(this, ListAction::Add, "actAccessAddItem",
+        Lang::text("Dodaj nową grupę", "Add new group", "Neue Gruppe hinzufügen", "Añadir un grupo nuevo"));
+    actAccessDelItem = MakeListAction(this, ListAction::Delete, "actAccessDelItem",
+        Lang::text("Usuń grupę", "Delete group", "Gruppe löschen", "Eliminar grupo"));
+    actAccessSave = MakeListAction(this, ListAction::Save, "actAccessSave",
+        Lang::text(
+            "Zapisz prawa dostępu", "Save access rights", "Zugriffsrechte speichern", "Guardar derechos de acceso"));
     actUserAdd = makeAction(this, "actUserAdd", QString(),
-                            Lang::text("Dodaj użytkownika do grupy", "Add user to group",
-                                       "Benutzer zur Gruppe hinzufügen", "Añadir usuario al grupo"),
-                            QStyle::SP_ArrowLeft);
+        Lang::text("Dodaj użytkownika do grupy", "Add user to group", "Benutzer zur Gruppe hinzufügen",
+            "Añadir usuario al grupo"),
+        QStyle::SP_ArrowLeft);
     actUserDel = makeAction(this, "actUserDel", QString(),
-                            Lang::text("Usuń użytkownika z grupy", "Delete user from group",
-                                       "Benutzer aus der Gruppe entfernen", "Quitar usuario del grupo"),
-                            QStyle::SP_ArrowRight);
+        Lang::text("Usuń użytkownika z grupy", "Delete user from group", "Benutzer aus der Gruppe entfernen",
+            "Quitar usuario del grupo"),
+        QStyle::SP_ArrowRight);
 
     m_toolBar = makeToolBar(this, windowTitle());
     m_toolBar->addAction(actClose);
@@ -107,15 +99,15 @@ TFormAccessRights::TFormAccessRights(QWidget *parent)
     groupsView->setObjectName(QStringLiteral("gridGroupsTableView"));
     membersView->setObjectName(QStringLiteral("gridGroupsUsersViewTable"));
     groupsView->setColumns(
-        {column(columnGroupID, QStringLiteral("ID"), E::Text, false, false),
-         column(columnGroupName, Lang::text("Nazwa grupy", "Group name", "Gruppenname", "Nombre del grupo"), E::Text,
+        {column(TDataSourceAccessGroups::colId, QStringLiteral("ID"), E::Text, false, false),
+         column(TDataSourceAccessGroups::colName, Lang::text("Nazwa grupy", "Group name", "Gruppenname", "Nombre del grupo"), E::Text,
                 true, true, 100),
-         hiddenColumn(columnGroupIsModified, modified), hiddenColumn(columnGroupIsDeleted, deleted),
-         hiddenColumn(columnGroupAuthorID, Lang::text("Autor", "Author", "Autor", "Autor"))});
-    membersView->setColumns({column(columnGroupUsersID, QStringLiteral("ID"), E::Text, false, false),
-                             column(columnGridUsersIdUser, userName, E::Text, true, false),
-                             hiddenColumn(columnGridUsersIsModified, modified),
-                             hiddenColumn(columnGridUsersIsDeleted, deleted)});
+         hiddenColumn(TDataSourceAccessGroups::colIsModified, modified), hiddenColumn(TDataSourceAccessGroups::colIsDeleted, deleted),
+         hiddenColumn(TDataSourceAccessGroups::colIdAuthor, Lang::text("Autor", "Author", "Autor", "Autor"))});
+    membersView->setColumns({column(TDataSourceUsersGroups::colId, QStringLiteral("ID"), E::Text, false, false),
+                             column(TDataSourceUsersGroups::colName, userName, E::Text, true, false),
+                             hiddenColumn(TDataSourceUsersGroups::colIsModified, modified),
+                             hiddenColumn(TDataSourceUsersGroups::colIsDeleted, deleted)});
 
     m_accessView = new GridTableView(this);
     m_accessView->setObjectName(QStringLiteral("gridAccessRightsTableView"));
@@ -124,9 +116,9 @@ TFormAccessRights::TFormAccessRights(QWidget *parent)
     m_usersView->setObjectName(QStringLiteral("gridUsersTableView"));
     m_usersView->table()->setObjectName(QStringLiteral("gridUsers"));
     m_usersView->setColumns(
-        {column(columnUsersID, QStringLiteral("ID"), E::Text, false, false),
-         column(columnUsersName, userName, E::Text, true, false),
-         column(columnUsersIsActive, Lang::text("Aktywny", "Active", "Aktiv", "Activo"), E::Check, true, false)});
+        {column(TDataSourceSimpleUsers::colId, QStringLiteral("ID"), E::Text, false, false),
+         column(TDataSourceSimpleUsers::colName, userName, E::Text, true, false),
+         column(TDataSourceSimpleUsers::colIsEnabled, Lang::text("Aktywny", "Active", "Aktiv", "Activo"), E::Check, true, false)});
     for (GridTableView *view : {groupsView, membersView, m_accessView, m_usersView})
         view->setNoDataText(strtxtNoData);
 
@@ -187,9 +179,7 @@ TFormAccessRights::TFormAccessRights(QWidget *parent)
     });
     m_accessView->setEditPermission([this](int, int) { return CanEditAccessTypes(); });
 
-    if (!ActionsAllowed())
-        for (QAction *action : {actAccessAddItem, actAccessDelItem, actAccessSave, actUserAdd, actUserDel})
-            action->setEnabled(false);
+    EnableDataActions({actAccessAddItem, actAccessDelItem, actAccessSave, actUserAdd, actUserDel});
 }
 
 TFormAccessRights::~TFormAccessRights()
@@ -207,9 +197,9 @@ GridTableView *TFormAccessRights::gridGroupsUsersViewTable() const
     return m_groups->detail();
 }
 
-void TFormAccessRights::NotifyDataChanged(const QString &className)
+void TFormAccessRights::NotifyDataChanged(TChildWindowId window)
 {
-    if (className != ClassName() || !manager()->ReloadNeeded)
+    if (window != WindowId() || !manager()->ReloadNeeded)
         return;
     commitEdits();
     if (actAccessSave->isEnabled() && manager()->IsModified() && AskQuestion(strtxtModyficationQuestion)) {
@@ -242,16 +232,16 @@ void TFormAccessRights::BindSources()
 void TFormAccessRights::BuildAccessLevelEntries()
 {
     TManagerDictionaries::GetInstance()->GetDictionaryItems(m_accessLevels, TDictionary::AccessLevels);
-    GridColumn type = column(columnArType, Lang::text("Typ dostępu", "Access type", "Zugriffsart", "Tipo de acceso"),
+    GridColumn type = column(TDataSourceAccessTypes::colIdStatus, Lang::text("Typ dostępu", "Access type", "Zugriffsart", "Tipo de acceso"),
                              GridColumn::Editor::Choice);
     type.width = 160;
     for (const TDictionaryItem *level : m_accessLevels)
         type.choices << GridChoice{level->Id(), level->Name(), AccessLevelIcon(level->Id())};
     m_accessView->setColumns(
-        {column(columnArID, QStringLiteral("ID"), GridColumn::Editor::Text, false, false),
-         column(columnArName, Lang::text("Nazwa uprawnienia", "Access name", "Name des Rechts", "Nombre del derecho"),
+        {column(TDataSourceAccessTypes::colId, QStringLiteral("ID"), GridColumn::Editor::Text, false, false),
+         column(TDataSourceAccessTypes::colName, Lang::text("Nazwa uprawnienia", "Access name", "Name des Rechts", "Nombre del derecho"),
                 GridColumn::Editor::Text, true, false),
-         type, hiddenColumn(columnArIsModified, Lang::text("Zmodyfikowany", "Modified", "Geändert", "Modificado"))});
+         type, hiddenColumn(TDataSourceAccessTypes::colIsModified, Lang::text("Zmodyfikowany", "Modified", "Geändert", "Modificado"))});
 }
 
 bool TFormAccessRights::CanEditAccessTypes() const

@@ -25,9 +25,10 @@ public:
     explicit TFormAccessRights(QWidget *parent = nullptr);
     ~TFormAccessRights() override;
 
-    // "TFormAccessRights" while the groups manager is marked for reloading (users were
-    // saved): reloads every grid; unsaved edits here are offered for saving first.
-    void NotifyDataChanged(const QString &className) override;
+    // Its own id while the groups manager is marked for reloading (users were saved):
+    // reloads every grid; unsaved edits here are offered for saving first.
+    void NotifyDataChanged(TChildWindowId window) override;
+    TChildWindowId WindowId() const override { return TChildWindowId::AccessRights; }
 
     // The picture of an access level (7 none, 8 view, 9 own rows, 10 full); none for others.
     static QIcon AccessLevelIcon(int level);
@@ -48,11 +49,6 @@ public:
     GridTableView *gridUsersTableView() const { return m_usersView; }
     QToolButton *btnUserAdd() const { return m_btnUserAdd; }
     QToolButton *btnUserDel() const { return m_btnUserDel; }
-
-    enum GroupColumn { columnGroupID, columnGroupName, columnGroupIsModified, columnGroupIsDeleted, columnGroupAuthorID };
-    enum MemberColumn { columnGroupUsersID, columnGridUsersIdUser, columnGridUsersIsModified, columnGridUsersIsDeleted };
-    enum AccessColumn { columnArID, columnArName, columnArType, columnArIsModified };
-    enum UserColumn { columnUsersID, columnUsersName, columnUsersIsActive };
 
 protected:
     bool CanCloseWindow() override;

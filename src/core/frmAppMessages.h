@@ -10,11 +10,8 @@ class QPushButton;
 class QTimer;
 class QWidget;
 
-// The program's message box: a fixed-size dialog without border icons, always on top
-// and centred on the screen; a white area with the picture of its kind and the text,
-// and below it the buttons of its kind. Escape closes any kind with Cancel. The saved
-// kind has no buttons, shows its text in bold and closes itself after 2000 ms.
-// Use the global functions below; they create one box per call.
+// The program's own message box, one look for every message whatever the desktop's
+// style; tests answer it through the message box sink. Use the global functions below.
 class TFormAppMessages : public QDialog
 {
     Q_OBJECT

@@ -20,18 +20,22 @@ TManagerDictionaries *manager()
     return TManagerDictionaries::GetInstance();
 }
 
+// Dictionaries and their items share their column ids.
+static_assert(int(TDataSourceDictionaries::colName) == int(TDataSourceDictionaryItems::colName)
+              && int(TDataSourceDictionaries::colIdAuthor) == int(TDataSourceDictionaryItems::colIdAuthor));
+
 QList<GridColumn> dictionaryColumns(const QString &nameCaption)
 {
     using E = GridColumn::Editor;
-    GridColumn name = column(TFormDictionaries::columnName, nameCaption, E::Text, true, true, 100);
+    GridColumn name = column(TDataSourceDictionaries::colName, nameCaption, E::Text, true, true, 100);
     name.widenFilter = true;
-    return {column(TFormDictionaries::columnID, QStringLiteral("ID"), E::Text, false, false),
+    return {column(TDataSourceDictionaries::colId, QStringLiteral("ID"), E::Text, false, false),
             name,
-            column(TFormDictionaries::columnIsEnabled, Lang::text("Aktywny", "Active", "Aktiv", "Activo"), E::Check),
-            hiddenColumn(TFormDictionaries::columnIsModified,
+            column(TDataSourceDictionaries::colIsActive, Lang::text("Aktywny", "Active", "Aktiv", "Activo"), E::Check),
+            hiddenColumn(TDataSourceDictionaries::colIsModified,
                          Lang::text("Zmodyfikowany", "Modified", "Geändert", "Modificado")),
-            hiddenColumn(TFormDictionaries::columnIsDeleted, Lang::text("Usunięty", "Deleted", "Gelöscht", "Eliminado")),
-            hiddenColumn(TFormDictionaries::columnAuthorID, Lang::text("Autor", "Author", "Autor", "Autor"))};
+            hiddenColumn(TDataSourceDictionaries::colIsDeleted, Lang::text("Usunięty", "Deleted", "Gelöscht", "Eliminado")),
+            hiddenColumn(TDataSourceDictionaries::colIdAuthor, Lang::text("Autor", "Author", "Autor", "Autor"))};
 }
 } // namespace
 
@@ -42,31 +46,25 @@ TFormDictionaries::TFormDictionaries(QWidget *parent)
     setWindowTitle(Lang::text("Słowniki", "Dictionaries", "Wörterbücher", "Diccionarios"));
     resize(640, 480);
 
-    actClose = makeAction(this, "actClose", Lang::text("Zamknij", "Close", "Schließen", "Cerrar"),
-                          Lang::text("Zamknij okno", "Close window", "Fenster schließen", "Cerrar ventana"),
-                          QStyle::SP_DialogCloseButton);
-    actDictRefresh = makeAction(this, "actDictRefresh", Lang::text("Odśwież", "Refresh", "Aktualisieren", "Actualizar"),
-                                Lang::text("Odśwież listę słowników", "Refresh dictionaries list",
-                                           "Wörterbuchliste aktualisieren", "Actualizar la lista de diccionarios"),
-                                QStyle::SP_BrowserReload);
+    actClose = MakeListAction(this, ListAction::Close, "actClose");
+    actDictRefresh = MakeListAction(this, ListAction::Refresh, "actDictRefresh",
+        Lang::text("Odśwież listę słowników", "Refresh dictionaries list", "Wörterbuchliste aktualisieren",
+            "Actualizar la lista de diccionarios"));
     actDictAdd = makeAction(this, "actDictAdd",
-                            Lang::text("Dodaj słownik", "Add dictionary", "Wörterbuch hinzufügen", "Añadir diccionario"),
-                            Lang::text("Dodaj nowy słownik", "Add new dictionary", "Neues Wörterbuch hinzufügen",
-                                       "Añadir un diccionario nuevo"),
-                            QStyle::SP_FileDialogNewFolder);
+        Lang::text("Dodaj słownik", "Add dictionary", "Wörterbuch hinzufügen", "Añadir diccionario"),
+        Lang::text(
+            "Dodaj nowy słownik", "Add new dictionary", "Neues Wörterbuch hinzufügen", "Añadir un diccionario nuevo"),
+        QStyle::SP_FileDialogNewFolder);
     actDictAddItem = makeAction(this, "actDictAddItem",
-                                Lang::text("Dodaj element", "Add element", "Eintrag hinzufügen", "Añadir elemento"),
-                                Lang::text("Dodaj element do słownika", "Add element to dictionary",
-                                           "Eintrag zum Wörterbuch hinzufügen", "Añadir un elemento al diccionario"),
-                                QStyle::SP_FileIcon);
-    actDictDelItem = makeAction(this, "actDictDelItem", Lang::text("Usuń", "Delete", "Löschen", "Eliminar"),
-                                Lang::text("Usuń element ze słownika", "Delete element from dictionary",
-                                           "Eintrag aus dem Wörterbuch löschen", "Eliminar un elemento del diccionario"),
-                                QStyle::SP_TrashIcon);
-    actDictSave = makeAction(this, "actDictSave", Lang::text("Zapisz", "Save", "Speichern", "Guardar"),
-                             Lang::text("Zapisz słowniki", "Save dictionaries", "Wörterbücher speichern",
-                                        "Guardar diccionarios"),
-                             QStyle::SP_DialogSaveButton);
+        Lang::text("Dodaj element", "Add element", "Eintrag hinzufügen", "Añadir elemento"),
+        Lang::text("Dodaj element do słownika", "Add element to dictionary", "Eintrag zum Wörterbuch hinzufügen",
+            "Añadir un elemento al diccionario"),
+        QStyle::SP_FileIcon);
+    actDictDelItem = MakeListAction(this, ListAction::Delete, "actDictDelItem",
+        Lang::text("Usuń element ze słownika", "Delete element from dictionary", "Eintrag aus dem Wörterbuch löschen",
+            "Eliminar un elemento del diccionario"));
+    actDictSave = MakeListAction(this, ListAction::Save, "actDictSave",
+        Lang::text("Zapisz słowniki", "Save dictionaries", "Wörterbücher speichern", "Guardar diccionarios"));
 
     m_toolBar = makeToolBar(this, windowTitle());
     m_toolBar->addAction(actClose);
@@ -111,9 +109,7 @@ TFormDictionaries::TFormDictionaries(QWidget *parent)
     InstallEditCheck(master, m_dictionariesSource);
     InstallEditCheck(detail, m_itemsSource);
 
-    if (!ActionsAllowed())
-        for (QAction *action : {actDictAdd, actDictAddItem, actDictDelItem, actDictSave})
-            action->setEnabled(false);
+    EnableDataActions({actDictAdd, actDictAddItem, actDictDelItem, actDictSave});
 }
 
 TFormDictionaries::~TFormDictionaries()
@@ -131,9 +127,9 @@ GridTableView *TFormDictionaries::gridDetailTableView() const
     return m_grid->detail();
 }
 
-void TFormDictionaries::NotifyDataChanged(const QString &className)
+void TFormDictionaries::NotifyDataChanged(TChildWindowId window)
 {
-    Q_UNUSED(className);
+    Q_UNUSED(window);
 }
 
 bool TFormDictionaries::CanCloseWindow()

@@ -20,7 +20,7 @@ public:
     ~TFormDictionaries() override;
 
     // Does nothing: the window reloads only on its own refresh and save.
-    void NotifyDataChanged(const QString &className) override;
+    void NotifyDataChanged(TChildWindowId window) override;
 
     QToolBar *toolBar() const { return m_toolBar; }
     QAction *actClose = nullptr;
@@ -33,9 +33,6 @@ public:
     GridMasterDetailView *gridDictionaries() const { return m_grid; }
     GridTableView *gridMasterTableView() const;
     GridTableView *gridDetailTableView() const;
-
-    // The column ids of both views (the sources' columns, in the order of the layout).
-    enum Column { columnID, columnName, columnIsEnabled, columnIsModified, columnIsDeleted, columnAuthorID };
 
 protected:
     bool CanCloseWindow() override;

@@ -540,11 +540,11 @@ void TFormMainTarvalo::OpenScaleWindow(int scaleId, const QString &name)
         m_composition.openScale(this, scaleId);
 }
 
-void TFormMainTarvalo::BroadcastDataChanged(const QString &className)
+void TFormMainTarvalo::BroadcastDataChanged(TChildWindowId window)
 {
     for (QWidget *w : ChildWindows()) {
         if (auto *child = qobject_cast<TFormAncestorForMDIChild *>(w))
-            child->NotifyDataChanged(className);
+            child->NotifyDataChanged(window);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/uAncestorForMDIChild.h"
 #include "core/uMainComposition.h"
 
 #include <QHash>
@@ -65,7 +66,7 @@ public:
         AddChildWindow(window);
         return window;
     }
-    void BroadcastDataChanged(const QString &className);
+    void BroadcastDataChanged(TChildWindowId window);
     void BuildElementTypeButtons();
     void BuildCustomReportButtons();
     void BuildScaleButtons();

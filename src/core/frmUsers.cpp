@@ -29,22 +29,15 @@ TFormUsers::TFormUsers(QWidget *parent) : TFormAncestorForMDIChild(parent), TLis
     setWindowTitle(Lang::text("Użytkownicy", "Users", "Benutzer", "Usuarios"));
     resize(720, 480);
 
-    actClose = makeAction(this, "actClose", Lang::text("Zamknij", "Close", "Schließen", "Cerrar"),
-                          Lang::text("Zamknij okno", "Close window", "Fenster schließen", "Cerrar ventana"),
-                          QStyle::SP_DialogCloseButton);
-    actUserRefresh = makeAction(this, "actUserRefresh", Lang::text("Odśwież", "Refresh", "Aktualisieren", "Actualizar"),
-                                Lang::text("Odśwież listę", "Refresh list", "Liste aktualisieren", "Actualizar la lista"),
-                                QStyle::SP_BrowserReload);
-    actUserAdd = makeAction(this, "actUserAdd", Lang::text("Dodaj", "Add", "Hinzufügen", "Añadir"),
-                            Lang::text("Dodaj nowego użytkownika", "Add new user", "Neuen Benutzer hinzufügen",
-                                       "Añadir un usuario nuevo"),
-                            QStyle::SP_FileIcon);
-    actUserDel = makeAction(this, "actUserDel", Lang::text("Usuń", "Delete", "Löschen", "Eliminar"),
-                            Lang::text("Usuń użytkownika", "Delete user", "Benutzer löschen", "Eliminar usuario"),
-                            QStyle::SP_TrashIcon);
-    actUserSave = makeAction(this, "actUserSave", Lang::text("Zapisz", "Save", "Speichern", "Guardar"),
-                             Lang::text("Zapisz zmiany", "Save changes", "Änderungen speichern", "Guardar cambios"),
-                             QStyle::SP_DialogSaveButton);
+    actClose = MakeListAction(this, ListAction::Close, "actClose");
+    actUserRefresh = MakeListAction(this, ListAction::Refresh, "actUserRefresh",
+        Lang::text("Odśwież listę", "Refresh list", "Liste aktualisieren", "Actualizar la lista"));
+    actUserAdd = MakeListAction(this, ListAction::Add, "actUserAdd",
+        Lang::text("Dodaj nowego użytkownika", "Add new user", "Neuen Benutzer hinzufügen", "Añadir un usuario nuevo"));
+    actUserDel = MakeListAction(this, ListAction::Delete, "actUserDel",
+        Lang::text("Usuń użytkownika", "Delete user", "Benutzer löschen", "Eliminar usuario"));
+    actUserSave = MakeListAction(this, ListAction::Save, "actUserSave",
+        Lang::text("Zapisz zmiany", "Save changes", "Änderungen speichern", "Guardar cambios"));
 
     m_toolBar = makeToolBar(this, windowTitle());
     m_toolBar->addAction(actClose);
@@ -56,15 +49,15 @@ TFormUsers::TFormUsers(QWidget *parent) : TFormAncestorForMDIChild(parent), TLis
     m_toolBar->addAction(actUserSave);
 
     using E = GridColumn::Editor;
-    GridColumn surname = column(columnSurname, Lang::text("Nazwisko", "Lastname", "Nachname", "Apellido"), E::Text,
+    GridColumn surname = column(TDataSourceUsers::colSurname, Lang::text("Nazwisko", "Lastname", "Nachname", "Apellido"), E::Text,
                                 true, true, 50);
-    GridColumn firstname = column(columnFirstname, Lang::text("Imię", "Firstname", "Vorname", "Nombre"), E::Text,
+    GridColumn firstname = column(TDataSourceUsers::colFirstName, Lang::text("Imię", "Firstname", "Vorname", "Nombre"), E::Text,
                                   true, true, 50);
-    GridColumn login = column(columnLogin, Lang::text("Login", "Login", "Anmeldename", "Usuario"), E::Text, true,
+    GridColumn login = column(TDataSourceUsers::colLogin, Lang::text("Login", "Login", "Anmeldename", "Usuario"), E::Text, true,
                               true, 20);
     surname.widenFilter = firstname.widenFilter = login.widenFilter = true;
     // The password never shows: a mask, typed into blind, neither filtered nor sorted.
-    GridColumn password = column(columnPassword, Lang::text("Hasło", "Password", "Passwort", "Contraseña"),
+    GridColumn password = column(TDataSourceUsers::colPassword, Lang::text("Hasło", "Password", "Passwort", "Contraseña"),
                                  E::Password, true, true, 20);
     password.filterable = false;
     password.sortable = false;
@@ -72,15 +65,15 @@ TFormUsers::TFormUsers(QWidget *parent) : TFormAncestorForMDIChild(parent), TLis
     m_view = new GridTableView(this);
     m_view->setObjectName(QStringLiteral("gridUsersTableView"));
     m_view->table()->setObjectName(QStringLiteral("gridUsers"));
-    m_view->setColumns({column(columnID, QStringLiteral("ID"), E::Text, false, false),
+    m_view->setColumns({column(TDataSourceUsers::colId, QStringLiteral("ID"), E::Text, false, false),
                         surname,
                         firstname,
-                        column(columnIsEnabled, Lang::text("Aktywny", "Active", "Aktiv", "Activo"), E::Check),
+                        column(TDataSourceUsers::colIsEnabled, Lang::text("Aktywny", "Active", "Aktiv", "Activo"), E::Check),
                         login,
                         password,
-                        hiddenColumn(columnIsModified, Lang::text("Zmodyfikowany", "Modified", "Geändert", "Modificado")),
-                        hiddenColumn(columnIsDeleted, Lang::text("Usunięty", "Deleted", "Gelöscht", "Eliminado")),
-                        hiddenColumn(columnAuthorID, Lang::text("Autor", "Author", "Autor", "Autor"))});
+                        hiddenColumn(TDataSourceUsers::colIsModified, Lang::text("Zmodyfikowany", "Modified", "Geändert", "Modificado")),
+                        hiddenColumn(TDataSourceUsers::colIsDeleted, Lang::text("Usunięty", "Deleted", "Gelöscht", "Eliminado")),
+                        hiddenColumn(TDataSourceUsers::colIdAuthor, Lang::text("Autor", "Author", "Autor", "Autor"))});
     m_view->setFilterRowVisible(true);
     m_view->setFilterRowInfoText(strtxtFiltering);
     m_view->setNoDataText(strtxtNoData);
@@ -101,9 +94,7 @@ TFormUsers::TFormUsers(QWidget *parent) : TFormAncestorForMDIChild(parent), TLis
     Rebind();
     InstallEditCheck(m_view, m_source);
 
-    if (!ActionsAllowed())
-        for (QAction *action : {actUserAdd, actUserDel, actUserSave})
-            action->setEnabled(false);
+    EnableDataActions({actUserAdd, actUserDel, actUserSave});
 }
 
 TFormUsers::~TFormUsers()
@@ -111,9 +102,9 @@ TFormUsers::~TFormUsers()
     manager()->ClearEditList();
 }
 
-void TFormUsers::NotifyDataChanged(const QString &className)
+void TFormUsers::NotifyDataChanged(TChildWindowId window)
 {
-    Q_UNUSED(className);
+    Q_UNUSED(window);
 }
 
 bool TFormUsers::CanCloseWindow()
@@ -152,7 +143,7 @@ void TFormUsers::OnSaved()
 {
     // Members and the users offered for groups are read from the users.
     TManagerAccessGroups::GetInstance()->ReloadNeeded = true;
-    NotifyChildWindowsDataChanged(QStringLiteral("TFormAccessRights"));
+    NotifyChildWindowsDataChanged(TChildWindowId::AccessRights);
 }
 
 void TFormUsers::actCloseExecute()

@@ -19,7 +19,7 @@ public:
     ~TFormUsers() override;
 
     // Does nothing: the window reloads only on its own refresh and save.
-    void NotifyDataChanged(const QString &className) override;
+    void NotifyDataChanged(TChildWindowId window) override;
 
     QToolBar *toolBar() const { return m_toolBar; }
     QAction *actClose = nullptr;
@@ -29,18 +29,6 @@ public:
     QAction *actUserSave = nullptr;
 
     GridTableView *gridUsersTableView() const { return m_view; }
-
-    enum Column {
-        columnID,
-        columnSurname,
-        columnFirstname,
-        columnIsEnabled,
-        columnLogin,
-        columnPassword,
-        columnIsModified,
-        columnIsDeleted,
-        columnAuthorID
-    };
 
 protected:
     bool CanCloseWindow() override;

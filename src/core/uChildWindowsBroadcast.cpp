@@ -7,10 +7,10 @@
 #include <QPointer>
 #include <QWidget>
 
-void NotifyChildWindowsDataChanged(const QString &className)
+void NotifyChildWindowsDataChanged(TChildWindowId window)
 {
     if (TFormMainTarvalo *main = TFormMainTarvalo::Instance()) {
-        main->BroadcastDataChanged(className);
+        main->BroadcastDataChanged(window);
         return;
     }
     // Collected first: a window that reloads may ask a question, and a window may go
@@ -22,7 +22,7 @@ void NotifyChildWindowsDataChanged(const QString &className)
         for (TFormAncestorForMDIChild *child : top->findChildren<TFormAncestorForMDIChild *>())
             windows << child;
     }
-    for (const QPointer<TFormAncestorForMDIChild> &window : std::as_const(windows))
-        if (window)
-            window->NotifyDataChanged(className);
+    for (const QPointer<TFormAncestorForMDIChild> &child : std::as_const(windows))
+        if (child)
+            child->NotifyDataChanged(window);
 }

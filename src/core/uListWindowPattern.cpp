@@ -5,7 +5,12 @@
 #include "core/frmAppMessages.h"
 #include "core/uFrmResource.h"
 #include "core/uHelpFunctions.h"
+#include "core/uChildWindowParts.h"
 #include "platform/gridview.h"
+#include "platform/language.h"
+
+#include <QAction>
+#include <QStyle>
 
 namespace {
 void showBox(MessageBoxKind kind, const QString &text)
@@ -211,4 +216,57 @@ void TListWindowPattern::AddGrid(GridTableView *view)
 void TListWindowPattern::AddGrid(GridMasterDetailView *view)
 {
     m_masterDetails.append(view);
+}
+
+void TListWindowPattern::EnableDataActions(std::initializer_list<QAction *> actions) const
+{
+    const bool allowed = ActionsAllowed();
+    for (QAction *action : actions)
+        if (action)
+            action->setEnabled(allowed);
+}
+
+QString TListWindowPattern::ListActionCaption(ListAction kind)
+{
+    switch (kind) {
+    case ListAction::Close:
+        return Lang::text("Zamknij", "Close", "Schließen", "Cerrar");
+    case ListAction::Refresh:
+        return Lang::text("Odśwież", "Refresh", "Aktualisieren", "Actualizar");
+    case ListAction::Add:
+        return Lang::text("Dodaj", "Add", "Hinzufügen", "Añadir");
+    case ListAction::Delete:
+        return Lang::text("Usuń", "Delete", "Löschen", "Eliminar");
+    case ListAction::Save:
+        return Lang::text("Zapisz", "Save", "Speichern", "Guardar");
+    }
+    return QString();
+}
+
+QAction *TListWindowPattern::MakeListAction(QWidget *owner, ListAction kind, const char *name, const QString &hint,
+                                            const QString &caption)
+{
+    int icon = -1;
+    QString text = hint;
+    switch (kind) {
+    case ListAction::Close:
+        icon = QStyle::SP_DialogCloseButton;
+        if (text.isEmpty())
+            text = Lang::text("Zamknij okno", "Close window", "Fenster schließen", "Cerrar ventana");
+        break;
+    case ListAction::Refresh:
+        icon = QStyle::SP_BrowserReload;
+        break;
+    case ListAction::Add:
+        icon = QStyle::SP_FileIcon;
+        break;
+    case ListAction::Delete:
+        icon = QStyle::SP_TrashIcon;
+        break;
+    case ListAction::Save:
+        icon = QStyle::SP_DialogSaveButton;
+        break;
+    }
+    return ChildWindowParts::makeAction(owner, name, caption.isEmpty() ? ListActionCaption(kind) : caption, text,
+                                        icon);
 }

@@ -7,9 +7,12 @@
 #include <QPointer>
 
 #include <functional>
+#include <initializer_list>
 
 class GridMasterDetailView;
 class GridTableView;
+class QAction;
+class QWidget;
 
 // What every list window does with its manager's grid data sources: bind, add, delete,
 // the edit check, refresh, save and the question on close. A window derives from it
@@ -23,8 +26,9 @@ class GridTableView;
 //       void ManagerSave(TResultRec &r) override { TManagerUsers::GetInstance()->Save(r); }
 //       void FocusFailedRow(int code) override { m_grid->focusRow(code); }
 //   };
-//   ctor:  AddGrid(m_grid); Rebind(); InstallEditCheck(m_grid, TManagerUsers::GetInstance()->DataSource());
-//          actUserAdd->setEnabled(ActionsAllowed()); ...
+//   ctor:  actUserAdd = MakeListAction(this, ListAction::Add, "actUserAdd", hint); ...
+//          AddGrid(m_grid); Rebind(); InstallEditCheck(m_grid, TManagerUsers::GetInstance()->DataSource());
+//          EnableDataActions({actUserAdd, actUserDel, actUserSave});
 //   actUserAdd:   RunAdd(m_grid, [](TResultRec &r) { TManagerUsers::GetInstance()->AddUser(r); });
 //   actUserDel:   RunDelete(m_grid->focusedRow(), [](int i, TResultRec &r) { ...->Delete(i, r); });
 //   actUserSave:  SaveAction();   actUserRefresh: Refresh();
@@ -39,6 +43,18 @@ public:
     int Right() const { return m_right; }
     // Add, delete and save need a level above 8 on the window's right.
     bool ActionsAllowed() const;
+    // Disables actions that change data when ActionsAllowed does not hold.
+    void EnableDataActions(std::initializer_list<QAction *> actions) const;
+
+    // --- the standard actions of a list window
+    enum class ListAction { Close, Refresh, Add, Delete, Save };
+    // An action of the window's tool bar with the kind's caption and picture in the
+    // interface language; name and hint are the window's (Close has its own hint). A
+    // window whose action reads otherwise ("Add dictionary") passes the caption.
+    static QAction *MakeListAction(QWidget *owner, ListAction kind, const char *name, const QString &hint = QString(),
+                                   const QString &caption = QString());
+    // The kind's caption, hint of Close included.
+    static QString ListActionCaption(ListAction kind);
 
     // --- binding
     // Assigns a source to a view and makes it read all rows.

@@ -2,6 +2,96 @@
 
 TScale::TScale(QObject *parent) : TItemDBBase(parent)
 {
+    const bool modified = IsModified();
+    SettingsFields::ApplyDefaults(*this, StationFields());
+    SetIsModified(modified);
+    SettingsModified = false;
+    FormGeometryModified = false;
+}
+
+const TSettingsFields &TScale::StationFields()
+{
+    using F = TSettingsField;
+    const QVariant none;          // a missing key leaves the value as it is
+    const QVariant empty = QString();
+    // In the order the keys are written; weighing modes normal, counting, automatic, so
+    // that all three set read as automatic only.
+    static const TSettingsFields fields = {
+        F{GroupStation, "ID_MEASURER", "IdMeasurer", 0, none},
+        F{GroupStation, "ID_MEASURE_CONN", "IdMeasurerConnection", 0, none},
+        F{GroupStation, "PORT_COM", "PortCom", empty, empty},
+        F{GroupStation, "TCP_IP", "TcpIp", empty, empty},
+        F{GroupStation, "PLOT_VALUE", "PlotValue", 0.0, none},
+        F{GroupStation, "ID_UNIT", "IdUnit", 0, none},
+        F{GroupStation, "LOAD_VALUE", "LoadValue", 0.0, none},
+        F{GroupStation, "TCP_IP_PORT", "TcpIpPort", 0, none},
+        F{GroupStation, "IS_ACTIVE", "IsActive", false, none},
+        F{GroupStation, "AUTO_START", "AutoStart", false, none},
+        F{GroupStation, "SHOW_UNIT", "ShowUnit", true, none},
+        F{GroupStation, "FONT_VALUE_HEIGHT", "FontValueHeight", 50, none},
+        F{GroupStation, "FONT_UNIT_HEIGHT", "FontUnitHeight", 30, none},
+        F{GroupStation, "RECEIPT_AUTO_PRINT", "ReceiptAutoPrint", false, none},
+        F{GroupStation, "RECEIPT_DEFAULT_PRINTER", "ReceiptDefaultPrinter", true, none},
+        F{GroupStation, "RECEIPT_PRINTER_NAME", "ReceiptPrinterName", empty, empty},
+        F{GroupStation, "RECEIPT_COPY_NBR", "ReceiptCopyNbr", 1, none},
+        F{GroupStation, "RECEIPT_FOOTER_1", "ReceiptFooter1", empty, empty},
+        F{GroupStation, "RECEIPT_FOOTER_2", "ReceiptFooter2", empty, empty},
+        F{GroupStation, "RECEIPT_FOOTER_3", "ReceiptFooter3", empty, empty},
+        F{GroupStation, "RECEIPT_FOOTER_4", "ReceiptFooter4", empty, empty},
+        F{GroupStation, "RECEIPT_PRINT_GRAPHIC_MODE", "ReceiptPrintGraphic", true, none},
+        F{GroupStation, "ID_RECEIPT_WEIGHT", "IdReceiptWeight", 0, none},
+        F{GroupStation, "RECEIPT_IS_ALIBI_INFO", "ReceiptIsAlibiInfo", false, none},
+        F{GroupStation, "RECEIPT_CUSTOM_PATH", "ReceiptCustomPath", empty, empty},
+        F{GroupStation, "RECEIPT_IS_90_DEGREE", "Receipt90Degree", false, none},
+        F{GroupStation, "ID_RECEIPT_ESC", "IdReceiptESC", 0, none},
+        F{GroupStation, "RECEIPT_IS_EOP", "ReceiptIsEndOfPage", false, none},
+        F{GroupStation, "RECEIPT_IS_OEM", "ReceiptIsOEM", false, none},
+        F{GroupStation, "RECEIPT_IS_SYM_GRAPHIC", "ReceiptIsSymGraphic", false, none},
+        F{GroupStation, "ACCURACY", "Accuracy", 2, none},
+        F{GroupStation, "LOGO_PRINT", "LogoPrint", false, none},
+        F{GroupStation, "PHOTO_PRINT", "PhotoPrint", false, none},
+        F{GroupStation, "LOGO_FILE_PATH", "LogoPath", empty, empty},
+        F{GroupStation, "ID_COMPONENT_SIZE", "IdComponentSize", 0, none},
+        F{GroupStation, "CLEAR_VALUES_AFTER_WEIGHT", "ClearValuesAfterWeight", false, none},
+        F{GroupStation, "ALIBI_ENABLED", "IsAlibiEnabled", false, none},
+        F{GroupStation, "TARE_ENABLED", "IsTareEnabled", false, none},
+        F{GroupStation, "ZERO_ENABLED", "IsZeroEnabled", false, none},
+        F{GroupStation, "NORMAL_WEIGHING", "NormalWeighing", true, none},
+        F{GroupStation, "COUNTING_WEIGHING", "CountingWeighing", false, none},
+        F{GroupStation, "AUTOMAT_WEIGHING", "AutomatWeighing", false, none},
+        F{GroupStation, "MEASURE_PORT_NBR", "MeasurePortNbr", 0, none},
+        F{GroupStation, "ID_COUNTING_ROUND", "IdCountingRound", 0, none},
+        F{GroupStation, "HAND_TARE_ENABLED", "IsHandTareEnabled", false, none},
+        F{GroupStation, "CAMERA_HANDLING_ENABLED", "CameraHandlingEnabled", false, none},
+        F{GroupStation, "CAMERA_1_ENABLED", "Camera1Enabled", false, none},
+        F{GroupStation, "CAMERA_2_ENABLED", "Camera2Enabled", false, none},
+        F{GroupStation, "CAMERA_3_ENABLED", "Camera3Enabled", false, none},
+        F{GroupStation, "CAMERA_4_ENABLED", "Camera4Enabled", false, none},
+        F{GroupStation, "CAMERA_AUTO_OPEN_PREWIEV", "CameraAutoOpenWindow", false, none},
+        F{GroupStation, "CAMERA_SAVE_PICTURES", "CameraSavePictures", false, none},
+        F{GroupStation, "CAMERA_SAVE_PICTURES_TO_DISK", "CameraSavePictureToDisk", false, none},
+        F{GroupStation, "CAMERA_PICTURES_PATH", "CameraPicturesPath", empty, empty},
+        // A station that never chose serial options gets the usual 9600 8N1 without flow control.
+        F{GroupStation, "MEASURER_BAUDRATE", "IdMeasurerBaudRate", 0, 8},
+        F{GroupStation, "MEASURER_FLOWCONTROL", "IdMeasurerFlowControl", 0, 3},
+        F{GroupStation, "MEASURER_PARITY", "IdMeasurerParity", 0, 1},
+        F{GroupStation, "MEASURER_DATABITS", "IdMeasurerDataBits", 0, 4},
+        F{GroupStation, "MEASURER_STOPBITS", "IdMeasurerStopBits", 0, 1},
+        F{GroupStation, "AUTO_STABLE_WEIGHING", "IsAutoStableWeighing", false, none},
+        F{GroupStation, "IS_THRESHOLD_WEIGHING", "IsThresholdWeighing", false, none},
+        F{GroupStation, "THRESHOLD_WEIGHING_VALUE", "WeighingThresholdValue", 0.0, none},
+        F{GroupStation, "IO_IS_OUTPUT_ACTIVE", "IoIsOutputActive", false, none},
+        F{GroupStation, "IO_OUTPUT_NBR", "IoOutputNbr", 0, none},
+
+        F{GroupFormGeometry, "FORM_POS_X", "FormPosX", FormPosNotPlaced, FormPosNotPlaced},
+        F{GroupFormGeometry, "FORM_POS_Y", "FormPosY", FormPosNotPlaced, FormPosNotPlaced},
+        F{GroupFormGeometry, "FORM_SIZE_X", "FormSizeX", 0, 0},
+        F{GroupFormGeometry, "FORM_SIZE_Y", "FormSizeY", 0, 0},
+
+        F{F::NoGroup, nullptr, "ReceiptCustomNewPath", empty, none},
+        F{F::NoGroup, nullptr, "LogoNewPath", empty, none},
+    };
+    return fields;
 }
 
 void TScale::SetDescription(const QString &value)
@@ -399,77 +489,10 @@ void TScale::CopyFrom(const TScale &source)
 {
     TItemDBBase::CopyFrom(source);
     m_description = source.m_description;
-    m_isActive = source.m_isActive;
-    m_idMeasurer = source.m_idMeasurer;
-    m_idMeasurerConnection = source.m_idMeasurerConnection;
-    m_autoStart = source.m_autoStart;
-    m_portCom = source.m_portCom;
-    m_tcpIp = source.m_tcpIp;
-    m_tcpIpPort = source.m_tcpIpPort;
-    m_plotValue = source.m_plotValue;
-    m_idUnit = source.m_idUnit;
-    m_loadValue = source.m_loadValue;
-    m_showUnit = source.m_showUnit;
-    m_fontValueHeight = source.m_fontValueHeight;
-    m_fontUnitHeight = source.m_fontUnitHeight;
-    m_receiptAutoPrint = source.m_receiptAutoPrint;
-    m_receiptDefaultPrinter = source.m_receiptDefaultPrinter;
-    m_receiptPrinterName = source.m_receiptPrinterName;
-    m_receiptCopyNbr = source.m_receiptCopyNbr;
-    m_receiptFooter1 = source.m_receiptFooter1;
-    m_receiptFooter2 = source.m_receiptFooter2;
-    m_receiptFooter3 = source.m_receiptFooter3;
-    m_receiptFooter4 = source.m_receiptFooter4;
-    m_receiptPrintGraphic = source.m_receiptPrintGraphic;
-    m_idReceiptWeight = source.m_idReceiptWeight;
-    m_accuracy = source.m_accuracy;
-    m_logoPath = source.m_logoPath;
-    m_logoNewPath = source.m_logoNewPath;
-    m_logoPrint = source.m_logoPrint;
-    m_photoPrint = source.m_photoPrint;
-    m_idComponentSize = source.m_idComponentSize;
-    m_clearValuesAfterWeight = source.m_clearValuesAfterWeight;
-    m_isAlibiEnabled = source.m_isAlibiEnabled;
-    m_isTareEnabled = source.m_isTareEnabled;
-    m_isZeroEnabled = source.m_isZeroEnabled;
-    m_automatWeighing = source.m_automatWeighing;
-    m_measurePortNbr = source.m_measurePortNbr;
-    m_countingWeighing = source.m_countingWeighing;
-    m_normalWeighing = source.NormalWeighing();
-    m_idCountingRound = source.m_idCountingRound;
-    m_receiptIsAlibiInfo = source.m_receiptIsAlibiInfo;
-    m_receipt90Degree = source.m_receipt90Degree;
-    m_receiptIsEndOfPage = source.m_receiptIsEndOfPage;
-    m_receiptIsOEM = source.m_receiptIsOEM;
-    m_idReceiptESC = source.m_idReceiptESC;
-    m_receiptIsSymGraphic = source.m_receiptIsSymGraphic;
-    m_isHandTareEnabled = source.m_isHandTareEnabled;
-    m_receiptCustomPath = source.m_receiptCustomPath;
-    m_receiptCustomNewPath = source.m_receiptCustomNewPath;
-    m_cameraHandlingEnabled = source.m_cameraHandlingEnabled;
-    m_camera1Enabled = source.m_camera1Enabled;
-    m_camera2Enabled = source.m_camera2Enabled;
-    m_camera3Enabled = source.m_camera3Enabled;
-    m_camera4Enabled = source.m_camera4Enabled;
-    m_cameraAutoOpenWindow = source.m_cameraAutoOpenWindow;
-    m_cameraSavePictures = source.m_cameraSavePictures;
-    m_cameraSavePictureToDisk = source.m_cameraSavePictureToDisk;
-    m_cameraPicturesPath = source.m_cameraPicturesPath;
-    m_idMeasurerBaudRate = source.m_idMeasurerBaudRate;
-    m_idMeasurerFlowControl = source.m_idMeasurerFlowControl;
-    m_idMeasurerParity = source.m_idMeasurerParity;
-    m_idMeasurerDataBits = source.m_idMeasurerDataBits;
-    m_idMeasurerStopBits = source.m_idMeasurerStopBits;
-    m_isAutoStableWeighing = source.m_isAutoStableWeighing;
-    m_isThresholdWeighing = source.m_isThresholdWeighing;
-    m_weighingThresholdValue = source.m_weighingThresholdValue;
-    m_ioIsOutputActive = source.m_ioIsOutputActive;
-    m_ioOutputNbr = source.m_ioOutputNbr;
+    SettingsFields::Copy(*this, source, StationFields());
+    // The setters above flag the copy; it takes the source's flags instead.
+    SetIsModified(source.IsModified());
     DbModified = source.DbModified;
     SettingsModified = source.SettingsModified;
-    FormPosX = source.FormPosX;
-    FormPosY = source.FormPosY;
-    FormSizeX = source.FormSizeX;
-    FormSizeY = source.FormSizeY;
     FormGeometryModified = source.FormGeometryModified;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/uItemDbBase.h"
+#include "core/uSettingsFields.h"
 
 #include <QPoint>
 
@@ -80,12 +81,22 @@ class TScale : public TItemDBBase
     Q_PROPERTY(bool IoIsOutputActive READ IoIsOutputActive WRITE SetIoIsOutputActive)
     Q_PROPERTY(int IoOutputNbr READ IoOutputNbr WRITE SetIoOutputNbr)
     Q_PROPERTY(bool CameraSavePictureToDB READ CameraSavePictureToDB WRITE SetCameraSavePictureToDB)
+    Q_PROPERTY(int FormPosX MEMBER FormPosX)
+    Q_PROPERTY(int FormPosY MEMBER FormPosY)
+    Q_PROPERTY(int FormSizeX MEMBER FormSizeX)
+    Q_PROPERTY(int FormSizeY MEMBER FormSizeY)
 
 public:
     static constexpr int TestScaleId = 2;
     static constexpr int FormPosNotPlaced = -1000;
 
     explicit TScale(QObject *parent = nullptr);
+
+    // The station's options of a scale in the settings file (below "SCALES/ID_<id>/"):
+    // the options with SettingsModified, the window geometry with FormGeometryModified,
+    // and the new paths of ticket and logo, which are copied but never stored.
+    enum Group { GroupStation, GroupFormGeometry };
+    static const TSettingsFields &StationFields();
 
     const QString &Description() const { return m_description; }
     bool IsActive() const { return m_isActive; }
@@ -240,8 +251,8 @@ public:
 
     bool DbModified = false;
     bool SettingsModified = false;
-    int FormPosX = FormPosNotPlaced;
-    int FormPosY = FormPosNotPlaced;
+    int FormPosX = 0;
+    int FormPosY = 0;
     int FormSizeX = 0;
     int FormSizeY = 0;
     bool FormGeometryModified = false;
@@ -273,20 +284,20 @@ private:
     double m_plotValue = 0;
     int m_idUnit = 0;
     double m_loadValue = 0;
-    bool m_showUnit = true;
-    int m_fontValueHeight = 50;
-    int m_fontUnitHeight = 30;
+    bool m_showUnit = false;
+    int m_fontValueHeight = 0;
+    int m_fontUnitHeight = 0;
     bool m_receiptAutoPrint = false;
-    bool m_receiptDefaultPrinter = true;
+    bool m_receiptDefaultPrinter = false;
     QString m_receiptPrinterName;
-    int m_receiptCopyNbr = 1;
+    int m_receiptCopyNbr = 0;
     QString m_receiptFooter1;
     QString m_receiptFooter2;
     QString m_receiptFooter3;
     QString m_receiptFooter4;
-    bool m_receiptPrintGraphic = true;
+    bool m_receiptPrintGraphic = false;
     int m_idReceiptWeight = 0;
-    int m_accuracy = 2;
+    int m_accuracy = 0;
     QString m_logoPath;
     QString m_logoNewPath;
     bool m_logoPrint = false;
@@ -299,7 +310,7 @@ private:
     bool m_automatWeighing = false;
     int m_measurePortNbr = 0;
     bool m_countingWeighing = false;
-    bool m_normalWeighing = true;
+    bool m_normalWeighing = false;
     int m_idCountingRound = 0;
     bool m_receiptIsAlibiInfo = false;
     bool m_receipt90Degree = false;

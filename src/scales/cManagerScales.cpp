@@ -3,23 +3,6 @@
 #include "core/cManagerSettings.h"
 #include "core/uFrmResource.h"
 
-namespace {
-TManagerScales *g_instance = nullptr;
-}
-
-TManagerScales *TManagerScales::GetInstance()
-{
-    if (!g_instance)
-        g_instance = new TManagerScales();
-    return g_instance;
-}
-
-void TManagerScales::ReleaseInstance()
-{
-    delete g_instance;
-    g_instance = nullptr;
-}
-
 TManagerScales::TManagerScales()
 {
     TManagerSettings *settings = TManagerSettings::GetInstance();

@@ -2,6 +2,7 @@
 
 #include "scales/cItemScale.h"
 #include "scales/cServiceScale.h"
+#include "core/uSingleton.h"
 
 #include <QList>
 #include <QObject>
@@ -9,12 +10,11 @@
 // All scales (the master list), copies of the active ones for the windows, and the edit
 // list of the settings dialog. A lazily created process-wide singleton; it follows the
 // settings file's path from the settings manager.
-class TManagerScales : public QObject
+class TManagerScales : public QObject, public TSingleton<TManagerScales>
 {
     Q_OBJECT
+    TSINGLETON_ACCESS(TManagerScales)
 public:
-    static TManagerScales *GetInstance();
-    static void ReleaseInstance();
     ~TManagerScales() override;
 
     QString SettingsFileName;

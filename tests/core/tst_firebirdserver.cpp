@@ -4,6 +4,7 @@
 #include "core/uStationSetup.h"
 #include "support/exceptioncapture.h"
 #include "support/testdatabase.h"
+#include "support/machinerequirement.h"
 #include "support/testmain.h"
 
 #include <QDir>
@@ -114,29 +115,29 @@ void TestFirebirdServer::stopServer()
 void TestFirebirdServer::initTestCase()
 {
     if (!QFile::exists(QStringLiteral("/usr/sbin/firebird")))
-        QSKIP("No Firebird server here (/usr/sbin/firebird, package firebird3.0-server).");
+        TARVALO_MISSING(QStringLiteral("No Firebird server here (/usr/sbin/firebird, package firebird3.0-server)."));
     const passwd *fb = getpwnam("firebird");
     if (!fb)
-        QSKIP("No firebird user to run the server as.");
+        TARVALO_MISSING(QStringLiteral("No firebird user to run the server as."));
     if (geteuid() != 0)
-        QSKIP("Starting the server as the firebird user needs root.");
+        TARVALO_MISSING(QStringLiteral("Starting the server as the firebird user needs root."));
     QFile secret(QStringLiteral("/etc/firebird/3.0/SYSDBA.password"));
     if (!secret.open(QIODevice::ReadOnly))
-        QSKIP("The SYSDBA password file /etc/firebird/3.0/SYSDBA.password cannot be read.");
+        TARVALO_MISSING(QStringLiteral("The SYSDBA password file /etc/firebird/3.0/SYSDBA.password cannot be read."));
     static const QRegularExpression line(QStringLiteral("^ISC_PASSWORD=\"?([^\"\\n]*)\"?\\s*$"),
                                          QRegularExpression::MultilineOption);
     const auto match = line.match(QString::fromUtf8(secret.readAll()));
     if (!match.hasMatch() || match.captured(1).isEmpty())
-        QSKIP("The SYSDBA password file holds no password.");
+        TARVALO_MISSING(QStringLiteral("The SYSDBA password file holds no password."));
     m_password = match.captured(1);
     m_portLock.setStaleLockTime(0);
     if (!m_portLock.tryLock(90000))
-        QSKIP("Another test run keeps the Firebird server port busy.");
+        TARVALO_MISSING(QStringLiteral("Another test run keeps the Firebird server port busy."));
     if (portOpen())
-        QSKIP("Port 3050 is in use by another program; the test starts a server of its own there.");
+        TARVALO_MISSING(QStringLiteral("Port 3050 is in use by another program; the test starts a server of its own there."));
     QString why;
     if (!startServer(&why))
-        QSKIP(qPrintable(QStringLiteral("The Firebird server could not be started: ") + why));
+        TARVALO_MISSING(QStringLiteral("The Firebird server could not be started: ") + why);
 
     // The database of the shared station, owned by the server's user.
     QVERIFY(m_folder.isValid());

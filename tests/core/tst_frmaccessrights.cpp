@@ -1,3 +1,5 @@
+#include "core/cDataSourceAccessGroups.h"
+#include "core/cDataSourceUsers.h"
 #include "core/cItemAccessGroup.h"
 #include "core/cManagerAccessGroups.h"
 #include "core/cManagerUsers.h"
@@ -8,6 +10,7 @@
 #include "platform/language.h"
 #include "platform/messageboxsink.h"
 #include "support/accessfixture.h"
+#include "support/databasecase.h"
 #include "support/testdatabase.h"
 #include "support/testmain.h"
 
@@ -78,7 +81,7 @@ int rightRow(TFormAccessRights &window, int right)
 bool chooseLevel(TFormAccessRights &window, int right, int level)
 {
     GridTableView *view = window.gridAccessRightsTableView();
-    auto *combo = qobject_cast<QComboBox *>(openEditor(view, rightRow(window, right), F::columnArType));
+    auto *combo = qobject_cast<QComboBox *>(openEditor(view, rightRow(window, right), TDataSourceAccessTypes::colIdStatus));
     if (!combo)
         return false;
     combo->setCurrentIndex(combo->findData(level));
@@ -91,8 +94,6 @@ class TestFrmAccessRights : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -108,39 +109,27 @@ private slots:
     void closeQuestion();
 
 private:
-    std::unique_ptr<TFormResources> m_texts;
-    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<DatabaseCase> m_case;
+    TestDatabase *m_db = nullptr;
 };
-
-void TestFrmAccessRights::initTestCase()
-{
-    LanguageDispatcher::instance().setActiveLanguage(LanguageDispatcher::English);
-    m_texts = std::make_unique<TFormResources>();
-}
-
-void TestFrmAccessRights::cleanupTestCase()
-{
-    m_texts.reset();
-}
 
 void TestFrmAccessRights::init()
 {
-    m_db = std::make_unique<TestDatabase>();
-    QVERIFY2(m_db->isValid(), qPrintable(m_db->errorString()));
-    QVERIFY(m_db->connectShared());
+    m_case = std::make_unique<DatabaseCase>();
+    QVERIFY2(m_case->isValid(), qPrintable(m_case->errorString()));
+    m_db = &m_case->db();
     QVERIFY(AccessFixture::addUser(*m_db, 601, QStringLiteral("Nowak"), QStringLiteral("Anna"), QStringLiteral("anna")));
     QVERIFY(AccessFixture::addUser(*m_db, 602, QStringLiteral("Wiśniewski"), QStringLiteral("Piotr"),
                                    QStringLiteral("piotr"), 1, false));
     // A group of the users' own, stored by the superuser, with Anna in it.
     QVERIFY(AccessFixture::addGroup(*m_db, 950, QStringLiteral("Weighers"), {{Right::Weighings, AccessLevel::Full}},
                                     {601}));
-    AccessFixture::logInAs(1);
 }
 
 void TestFrmAccessRights::cleanup()
 {
-    AccessFixture::releaseManagers();
-    m_db.reset();
+    m_db = nullptr;
+    m_case.reset();
 }
 
 void TestFrmAccessRights::layoutAndLevelEntries()
@@ -155,12 +144,12 @@ void TestFrmAccessRights::layoutAndLevelEntries()
 
     GridTableView *groups = window.gridGroupsTableView();
     QCOMPARE(groups->sourceModel()->rowCount(), 3);
-    QCOMPARE(cell(groups, 0, F::columnGroupID).toInt(), 1);
-    QCOMPARE(cell(groups, 2, F::columnGroupName).toString(), QStringLiteral("Weighers"));
-    QVERIFY(!groups->isColumnVisible(F::columnGroupID));
-    QVERIFY(!window.gridGroupsUsersViewTable()->isColumnVisible(F::columnGroupUsersID));
-    QVERIFY(!window.gridAccessRightsTableView()->isColumnVisible(F::columnArID));
-    QVERIFY(!window.gridUsersTableView()->isColumnVisible(F::columnUsersID));
+    QCOMPARE(cell(groups, 0, TDataSourceAccessGroups::colId).toInt(), 1);
+    QCOMPARE(cell(groups, 2, TDataSourceAccessGroups::colName).toString(), QStringLiteral("Weighers"));
+    QVERIFY(!groups->isColumnVisible(TDataSourceAccessGroups::colId));
+    QVERIFY(!window.gridGroupsUsersViewTable()->isColumnVisible(TDataSourceUsersGroups::colId));
+    QVERIFY(!window.gridAccessRightsTableView()->isColumnVisible(TDataSourceAccessTypes::colId));
+    QVERIFY(!window.gridUsersTableView()->isColumnVisible(TDataSourceSimpleUsers::colId));
     for (GridTableView *view : {groups, window.gridGroupsUsersViewTable(), window.gridAccessRightsTableView(),
                                 window.gridUsersTableView()}) {
         QVERIFY(!view->isFilterRowVisible());
@@ -171,16 +160,16 @@ void TestFrmAccessRights::layoutAndLevelEntries()
     GridTableView *users = window.gridUsersTableView();
     QCOMPARE(users->sourceModel()->rowCount(), 2);
     QCOMPARE(rowOfId(users, 1), -1);
-    QCOMPARE(cell(users, rowOfId(users, 601), F::columnUsersName).toString(), QStringLiteral("Nowak Anna"));
-    QVERIFY(!isEditable(users, 0, F::columnUsersName));
+    QCOMPARE(cell(users, rowOfId(users, 601), TDataSourceSimpleUsers::colName).toString(), QStringLiteral("Nowak Anna"));
+    QVERIFY(!isEditable(users, 0, TDataSourceSimpleUsers::colName));
 
     // The levels of the focused group: one row per right, each with its level's picture.
     QVERIFY(groups->focusRow(2));
     GridTableView *levels = window.gridAccessRightsTableView();
     QCOMPARE(levels->sourceModel()->rowCount(), 12);
-    QCOMPARE(cell(levels, rightRow(window, Right::Weighings), F::columnArType).toInt(), 10);
-    QCOMPARE(cell(levels, rightRow(window, Right::Users), F::columnArType).toInt(), 7);
-    const GridColumn *type = levels->filterModel()->column(F::columnArType);
+    QCOMPARE(cell(levels, rightRow(window, Right::Weighings), TDataSourceAccessTypes::colIdStatus).toInt(), 10);
+    QCOMPARE(cell(levels, rightRow(window, Right::Users), TDataSourceAccessTypes::colIdStatus).toInt(), 7);
+    const GridColumn *type = levels->filterModel()->column(TDataSourceAccessTypes::colIdStatus);
     QVERIFY(type);
     QCOMPARE(type->choices.size(), 4);
     QStringList names;
@@ -194,7 +183,7 @@ void TestFrmAccessRights::layoutAndLevelEntries()
     QVERIFY(TFormAccessRights::AccessLevelIcon(6).isNull());
     // The members of the focused group.
     QCOMPARE(window.gridGroupsUsersViewTable()->sourceModel()->rowCount(), 1);
-    QCOMPARE(cell(window.gridGroupsUsersViewTable(), 0, F::columnGridUsersIdUser).toString(),
+    QCOMPARE(cell(window.gridGroupsUsersViewTable(), 0, TDataSourceUsersGroups::colName).toString(),
              QStringLiteral("Nowak Anna"));
 }
 
@@ -232,10 +221,10 @@ void TestFrmAccessRights::levelsEditable()
     QVERIFY(groups->focusRow(rowOfId(groups, group)));
     const int row = rightRow(window, Right::Dictionaries);
     QVERIFY(row >= 0);
-    QCOMPARE(isEditable(window.gridAccessRightsTableView(), row, F::columnArType), editable);
-    QVERIFY(!isEditable(window.gridAccessRightsTableView(), row, F::columnArName));
+    QCOMPARE(isEditable(window.gridAccessRightsTableView(), row, TDataSourceAccessTypes::colIdStatus), editable);
+    QVERIFY(!isEditable(window.gridAccessRightsTableView(), row, TDataSourceAccessTypes::colName));
     // Built-in group names are never edited.
-    QCOMPARE(isEditable(groups, rowOfId(groups, group), F::columnGroupName), group > 300 && editable);
+    QCOMPARE(isEditable(groups, rowOfId(groups, group), TDataSourceAccessGroups::colName), group > 300 && editable);
 }
 
 void TestFrmAccessRights::changeLevelAndSave()
@@ -248,7 +237,7 @@ void TestFrmAccessRights::changeLevelAndSave()
     QVERIFY(groups->focusRow(rowOfId(groups, 950)));
     QVERIFY(chooseLevel(window, Right::Dictionaries, AccessLevel::OwnRows));
     const int row = rightRow(window, Right::Dictionaries);
-    QCOMPARE(cell(window.gridAccessRightsTableView(), row, F::columnArType).toInt(), 9);
+    QCOMPARE(cell(window.gridAccessRightsTableView(), row, TDataSourceAccessTypes::colIdStatus).toInt(), 9);
     QCOMPARE(window.gridAccessRightsTableView()->sourceModel()->index(row, 0).data(TDataSourceBase::RowStateRole).toInt(),
              int(TDataSourceBase::RowModified));
     window.actAccessSave->trigger();
@@ -259,7 +248,7 @@ void TestFrmAccessRights::changeLevelAndSave()
     // Rebound after the save, the focus and the level are those stored.
     QVERIFY(!TManagerAccessGroups::GetInstance()->IsModified());
     QVERIFY(groups->focusRow(rowOfId(groups, 950)));
-    QCOMPARE(cell(window.gridAccessRightsTableView(), rightRow(window, Right::Dictionaries), F::columnArType).toInt(), 9);
+    QCOMPARE(cell(window.gridAccessRightsTableView(), rightRow(window, Right::Dictionaries), TDataSourceAccessTypes::colIdStatus).toInt(), 9);
 }
 
 void TestFrmAccessRights::addAndRemoveMembers()
@@ -285,7 +274,7 @@ void TestFrmAccessRights::addAndRemoveMembers()
     QCOMPARE(boxes.count(), 1);
     QCOMPARE(members->sourceModel()->rowCount(), 2);
     QCOMPARE(members->focusedRow(), 1);
-    QCOMPARE(cell(members, 1, F::columnGridUsersIdUser).toString(), QStringLiteral("Wiśniewski Piotr"));
+    QCOMPARE(cell(members, 1, TDataSourceUsersGroups::colName).toString(), QStringLiteral("Wiśniewski Piotr"));
     QVERIFY(window.gridGroups()->isDetailActive());
 
     // The small remove button needs a member row; the group row is not one.
@@ -297,7 +286,7 @@ void TestFrmAccessRights::addAndRemoveMembers()
     QVERIFY(window.gridGroups()->focusDetailRow(rowOfId(groups, 950), 0));  // Anna
     window.btnUserDel()->click();
     QCOMPARE(boxes.count(), 2);
-    QVERIFY(cell(members, 0, F::columnGridUsersIsDeleted).toBool());
+    QVERIFY(cell(members, 0, TDataSourceUsersGroups::colIsDeleted).toBool());
 
     window.actAccessSave->trigger();
     QCOMPARE(boxes.count(), 2);
@@ -328,14 +317,14 @@ void TestFrmAccessRights::groupAddAndDelete()
     window.actAccessAddItem->trigger();
     const int added = groups->focusedRow();
     QCOMPARE(added, 3);
-    QLineEdit *editor = qobject_cast<QLineEdit *>(openEditor(groups, added, F::columnGroupName));
+    QLineEdit *editor = qobject_cast<QLineEdit *>(openEditor(groups, added, TDataSourceAccessGroups::colName));
     QVERIFY(editor);
     editor->setText(QStringLiteral("Drivers"));
     QVERIFY(window.gridGroups()->focusDetailRow(rowOfId(groups, 950), 0));
     window.actAccessDelItem->trigger();
     QCOMPARE(boxes.count(), 1);
-    QVERIFY(cell(groups, rowOfId(groups, 950), F::columnGroupIsDeleted).toBool());
-    QVERIFY(cell(window.gridGroupsUsersViewTable(), 0, F::columnGridUsersIsDeleted).toBool());
+    QVERIFY(cell(groups, rowOfId(groups, 950), TDataSourceAccessGroups::colIsDeleted).toBool());
+    QVERIFY(cell(window.gridGroupsUsersViewTable(), 0, TDataSourceUsersGroups::colIsDeleted).toBool());
 
     window.actAccessSave->trigger();
     QCOMPARE(boxes.count(), 1);
@@ -361,12 +350,12 @@ void TestFrmAccessRights::usersSaveReloadsOpenWindow()
     users.actUserAdd->trigger();
     auto *source = qobject_cast<TDataSourceBase *>(users.gridUsersTableView()->sourceModel());
     const int row = users.gridUsersTableView()->focusedRow();
-    source->SetValue(row, TFormUsers::columnSurname, QStringLiteral("Kowalczyk"));
-    source->SetValue(row, TFormUsers::columnFirstname, QStringLiteral("Jan"));
-    source->SetValue(row, TFormUsers::columnLogin, QStringLiteral("jan"));
-    source->SetValue(row, TFormUsers::columnPassword, QStringLiteral("secret"));
+    source->SetValue(row, TDataSourceUsers::colSurname, QStringLiteral("Kowalczyk"));
+    source->SetValue(row, TDataSourceUsers::colFirstName, QStringLiteral("Jan"));
+    source->SetValue(row, TDataSourceUsers::colLogin, QStringLiteral("jan"));
+    source->SetValue(row, TDataSourceUsers::colPassword, QStringLiteral("secret"));
     // Anna renamed: the member name follows too.
-    source->SetValue(0, TFormUsers::columnSurname, QStringLiteral("Nowak-Lis"));
+    source->SetValue(0, TDataSourceUsers::colSurname, QStringLiteral("Nowak-Lis"));
     users.actUserSave->trigger();
 
     QCOMPARE(boxes.texts(), QStringList());
@@ -376,7 +365,7 @@ void TestFrmAccessRights::usersSaveReloadsOpenWindow()
     QVERIFY(rowOfName(offered, QStringLiteral("Nowak-Lis Anna")) >= 0);
     GridTableView *groups = access.gridGroupsTableView();
     QVERIFY(groups->focusRow(rowOfId(groups, 950)));
-    QCOMPARE(cell(access.gridGroupsUsersViewTable(), 0, F::columnGridUsersIdUser).toString(),
+    QCOMPARE(cell(access.gridGroupsUsersViewTable(), 0, TDataSourceUsersGroups::colName).toString(),
              QStringLiteral("Nowak-Lis Anna"));
 }
 
@@ -408,16 +397,16 @@ void TestFrmAccessRights::usersSaveAsksAboutUnsavedEdits()
     GridTableView *groups = access.gridGroupsTableView();
     access.actAccessAddItem->trigger();
     const int added = groups->focusedRow();
-    qobject_cast<TDataSourceBase *>(groups->sourceModel())->SetValue(added, F::columnGroupName, groupName);
+    qobject_cast<TDataSourceBase *>(groups->sourceModel())->SetValue(added, TDataSourceAccessGroups::colName, groupName);
 
     TFormUsers users;
     users.actUserAdd->trigger();
     auto *source = qobject_cast<TDataSourceBase *>(users.gridUsersTableView()->sourceModel());
     const int row = users.gridUsersTableView()->focusedRow();
-    source->SetValue(row, TFormUsers::columnSurname, QStringLiteral("Kowalczyk"));
-    source->SetValue(row, TFormUsers::columnFirstname, QStringLiteral("Jan"));
-    source->SetValue(row, TFormUsers::columnLogin, QStringLiteral("jan"));
-    source->SetValue(row, TFormUsers::columnPassword, QStringLiteral("secret"));
+    source->SetValue(row, TDataSourceUsers::colSurname, QStringLiteral("Kowalczyk"));
+    source->SetValue(row, TDataSourceUsers::colFirstName, QStringLiteral("Jan"));
+    source->SetValue(row, TDataSourceUsers::colLogin, QStringLiteral("jan"));
+    source->SetValue(row, TDataSourceUsers::colPassword, QStringLiteral("secret"));
     boxes.answerNext(MessageBoxAnswer(answer));
     users.actUserSave->trigger();
 
@@ -439,7 +428,7 @@ void TestFrmAccessRights::usersSaveAsksAboutUnsavedEdits()
 
     if (!reloaded) {
         // The edits are still there to correct; the next save reloads everything.
-        qobject_cast<TDataSourceBase *>(groups->sourceModel())->SetValue(added, F::columnGroupName,
+        qobject_cast<TDataSourceBase *>(groups->sourceModel())->SetValue(added, TDataSourceAccessGroups::colName,
                                                                          QStringLiteral("Drivers"));
         access.actAccessSave->trigger();
         QCOMPARE(rowOfName(offered, QStringLiteral("Kowalczyk Jan")) >= 0, true);

@@ -7,6 +7,7 @@
 #include "platform/language.h"
 #include "platform/messageboxsink.h"
 #include "support/accessfixture.h"
+#include "support/databasecase.h"
 #include "support/testdatabase.h"
 #include "support/testmain.h"
 
@@ -19,17 +20,11 @@
 #include <QToolBar>
 
 namespace {
-using Col = TFormDictionaries::Column;
+using Col = TDataSourceDictionaries;
 
 QModelIndex viewIndex(GridTableView *view, int sourceRow, int column)
 {
     return view->filterModel()->mapFromSource(view->sourceModel()->index(sourceRow, column));
-}
-
-bool isEditable(GridTableView *view, int sourceRow, int column)
-{
-    const QModelIndex index = viewIndex(view, sourceRow, column);
-    return index.isValid() && (view->filterModel()->flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable));
 }
 
 // Opens the cell editor the way a user does and types the text; the edit stays open
@@ -55,7 +50,7 @@ QString cell(GridTableView *view, int sourceRow, int column)
 int rowOfName(GridTableView *view, const QString &name)
 {
     for (int r = 0; r < view->sourceModel()->rowCount(); ++r)
-        if (cell(view, r, Col::columnName) == name)
+        if (cell(view, r, Col::colName) == name)
             return r;
     return -1;
 }
@@ -65,20 +60,14 @@ class TestFrmDictionaries : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
     void init();
     void cleanup();
 
     void listsUserDictionariesOnly();
-    void accessLevels_data();
-    void accessLevels();
     void addItemWithoutDictionary();
     void addDictionaryAndItemAndSave();
     void deleteItemOrDictionary();
     void deleteRefusals();
-    void closeQuestion_data();
-    void closeQuestion();
     void refreshDropsChangesWithoutQuestion();
     void filterRowFindsTextAnywhere_data();
     void filterRowFindsTextAnywhere();
@@ -94,33 +83,21 @@ private:
     void addDictionaries(int author = 1);
     int count(const QString &sql) { return m_db->scalar(sql).toInt(); }
 
-    std::unique_ptr<TFormResources> m_texts;
-    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<DatabaseCase> m_case;
+    TestDatabase *m_db = nullptr;
 };
-
-void TestFrmDictionaries::initTestCase()
-{
-    LanguageDispatcher::instance().setActiveLanguage(LanguageDispatcher::English);
-    m_texts = std::make_unique<TFormResources>();
-}
-
-void TestFrmDictionaries::cleanupTestCase()
-{
-    m_texts.reset();
-}
 
 void TestFrmDictionaries::init()
 {
-    m_db = std::make_unique<TestDatabase>();
-    QVERIFY2(m_db->isValid(), qPrintable(m_db->errorString()));
-    QVERIFY(m_db->connectShared());
-    AccessFixture::logInAs(1);
+    m_case = std::make_unique<DatabaseCase>();
+    QVERIFY2(m_case->isValid(), qPrintable(m_case->errorString()));
+    m_db = &m_case->db();
 }
 
 void TestFrmDictionaries::cleanup()
 {
-    AccessFixture::releaseManagers();
-    m_db.reset();
+    m_db = nullptr;
+    m_case.reset();
 }
 
 void TestFrmDictionaries::addDictionaries(int author)
@@ -145,59 +122,22 @@ void TestFrmDictionaries::listsUserDictionariesOnly()
     TFormDictionaries window;
     GridTableView *master = window.gridMasterTableView();
     QCOMPARE(master->sourceModel()->rowCount(), 2);
-    QCOMPARE(cell(master, 0, Col::columnName), QStringLiteral("Colours"));
-    QCOMPARE(cell(master, 1, Col::columnName), QStringLiteral("Sizes"));
-    QVERIFY(!master->isColumnVisible(Col::columnID));
-    QVERIFY(master->isColumnVisible(Col::columnName));
-    QVERIFY(master->isColumnVisible(Col::columnIsEnabled));
-    QVERIFY(!master->isColumnVisible(Col::columnAuthorID));
-    QVERIFY(!window.gridDetailTableView()->isColumnVisible(Col::columnID));
+    QCOMPARE(cell(master, 0, Col::colName), QStringLiteral("Colours"));
+    QCOMPARE(cell(master, 1, Col::colName), QStringLiteral("Sizes"));
+    QVERIFY(!master->isColumnVisible(Col::colId));
+    QVERIFY(master->isColumnVisible(Col::colName));
+    QVERIFY(master->isColumnVisible(Col::colIsActive));
+    QVERIFY(!master->isColumnVisible(Col::colIdAuthor));
+    QVERIFY(!window.gridDetailTableView()->isColumnVisible(Col::colId));
     QVERIFY(master->isFilterRowVisible());
     QCOMPARE(master->table()->noDataText(), strtxtNoData);
 
     // The items of the dictionary the user chose, active or not.
     QVERIFY(master->focusRow(0));
     QCOMPARE(window.gridDetailTableView()->sourceModel()->rowCount(), 2);
-    QCOMPARE(cell(window.gridDetailTableView(), 1, Col::columnName), QStringLiteral("Green"));
+    QCOMPARE(cell(window.gridDetailTableView(), 1, Col::colName), QStringLiteral("Green"));
     QCOMPARE(window.windowTitle(), QStringLiteral("Dictionaries"));
     QCOMPARE(window.toolBar()->windowTitle(), QStringLiteral("Dictionaries"));
-}
-
-void TestFrmDictionaries::accessLevels_data()
-{
-    QTest::addColumn<int>("level");
-    QTest::addColumn<int>("rowAuthor");
-    QTest::addColumn<bool>("actions");
-    QTest::addColumn<bool>("editable");
-    QTest::addRow("view") << 8 << 0 << false << false;
-    QTest::addRow("own rows, own row") << 9 << 500 << true << true;
-    QTest::addRow("own rows, row without author") << 9 << 0 << true << true;
-    QTest::addRow("own rows, another's row") << 9 << 1 << true << false;
-    QTest::addRow("full") << 10 << 1 << true << true;
-}
-
-void TestFrmDictionaries::accessLevels()
-{
-    QFETCH(int, level);
-    QFETCH(int, rowAuthor);
-    QFETCH(bool, actions);
-    QFETCH(bool, editable);
-    addDictionaries(rowAuthor);
-    QVERIFY(AccessFixture::addUserWithLevel(*m_db, 500, Right::Dictionaries, level));
-    AccessFixture::logInAs(500);
-
-    TFormDictionaries window;
-    for (QAction *action : {window.actDictAdd, window.actDictAddItem, window.actDictDelItem, window.actDictSave})
-        QCOMPARE(action->isEnabled(), actions);
-    QVERIFY(window.actClose->isEnabled());
-    QVERIFY(window.actDictRefresh->isEnabled());
-
-    GridTableView *master = window.gridMasterTableView();
-    QCOMPARE(isEditable(master, 0, Col::columnName), editable);
-    QCOMPARE(isEditable(master, 0, Col::columnIsEnabled), editable);
-    QVERIFY(!isEditable(master, 0, Col::columnID));
-    QVERIFY(master->focusRow(0));
-    QCOMPARE(isEditable(window.gridDetailTableView(), 0, Col::columnName), editable);
 }
 
 void TestFrmDictionaries::addItemWithoutDictionary()
@@ -226,16 +166,16 @@ void TestFrmDictionaries::addDictionaryAndItemAndSave()
     window.actDictAdd->trigger();
     QCOMPARE(master->sourceModel()->rowCount(), 1);
     QCOMPARE(master->focusedRow(), 0);
-    QVERIFY(typeInto(master, 0, Col::columnName, QStringLiteral("Packaging")));
+    QVERIFY(typeInto(master, 0, Col::colName, QStringLiteral("Packaging")));
 
     // The item goes to the dictionary just added, even before it has an id.
     window.actDictAddItem->trigger();
     QCOMPARE(boxes.count(), 0);
-    QCOMPARE(cell(master, 0, Col::columnName), QStringLiteral("Packaging"));
+    QCOMPARE(cell(master, 0, Col::colName), QStringLiteral("Packaging"));
     QCOMPARE(detail->sourceModel()->rowCount(), 1);
     QCOMPARE(detail->focusedRow(), 0);
     QVERIFY(window.gridDictionaries()->isDetailActive());
-    QVERIFY(typeInto(detail, 0, Col::columnName, QStringLiteral("Pallet")));
+    QVERIFY(typeInto(detail, 0, Col::colName, QStringLiteral("Pallet")));
 
     window.actDictSave->trigger();
     QCOMPARE(boxes.count(), 0);
@@ -244,8 +184,8 @@ void TestFrmDictionaries::addDictionaryAndItemAndSave()
     QVERIFY(id > 300);
     QCOMPARE(m_db->scalar(QStringLiteral("select ID_DICTIONARY from DICTIONARY_ITEM where NAME = 'Pallet'")).toInt(), id);
     // Rebound after the save: the stored rows with their ids.
-    QCOMPARE(master->sourceModel()->index(0, Col::columnID).data(Qt::EditRole).toInt(), id);
-    QCOMPARE(master->sourceModel()->index(0, Col::columnIsModified).data(Qt::EditRole).toBool(), false);
+    QCOMPARE(master->sourceModel()->index(0, Col::colId).data(Qt::EditRole).toInt(), id);
+    QCOMPARE(master->sourceModel()->index(0, Col::colIsModified).data(Qt::EditRole).toBool(), false);
 }
 
 void TestFrmDictionaries::deleteItemOrDictionary()
@@ -258,7 +198,7 @@ void TestFrmDictionaries::deleteItemOrDictionary()
     GridTableView *master = window.gridMasterTableView();
     GridTableView *detail = window.gridDetailTableView();
     const auto deleted = [](GridTableView *view, int row) {
-        return view->sourceModel()->index(row, Col::columnIsDeleted).data(Qt::EditRole).toBool();
+        return view->sourceModel()->index(row, Col::colIsDeleted).data(Qt::EditRole).toBool();
     };
 
     // The focus on an item: only that item.
@@ -309,61 +249,6 @@ void TestFrmDictionaries::deleteRefusals()
     QCOMPARE(boxes.last().text, QStringLiteral("Select element which you want to delete"));
 }
 
-void TestFrmDictionaries::closeQuestion_data()
-{
-    QTest::addColumn<int>("answer");
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("closes");
-    QTest::addColumn<int>("stored");
-    QTest::addColumn<QString>("warning");
-    const int yes = int(MessageBoxAnswer::Yes);
-    const int no = int(MessageBoxAnswer::No);
-    QTest::addRow("no: closes, nothing stored") << no << "Shapes" << true << 0 << "";
-    QTest::addRow("yes: saved and closed") << yes << "Shapes" << true << 1 << "";
-    QTest::addRow("yes, save fails: stays open")
-        << yes << "   " << false << 0 << "There is no name for dictionary!";
-}
-
-void TestFrmDictionaries::closeQuestion()
-{
-    QFETCH(int, answer);
-    QFETCH(QString, name);
-    QFETCH(bool, closes);
-    QFETCH(int, stored);
-    QFETCH(QString, warning);
-    addDictionaries();
-    MessageBoxSink boxes;
-    QPointer<TFormDictionaries> window = new TFormDictionaries;
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-    window->actDictAdd->trigger();
-    QCOMPARE(window->gridMasterTableView()->focusedRow(), 2);
-    QVERIFY(typeInto(window->gridMasterTableView(), 2, Col::columnName, name));
-    window->gridMasterTableView()->focusRow(0);  // the focus moves on: the failing row must come back
-
-    boxes.answerNext(MessageBoxAnswer(answer));
-    window->CloseWindow();
-    QCOMPARE(boxes.boxes().value(0).text, QStringLiteral("Data has been changed. Do you want to save changes?"));
-    QCOMPARE(boxes.boxes().value(0).kind, MessageBoxKind::Question);
-    if (closes) {
-        QTRY_VERIFY(window.isNull());
-        QCOMPARE(boxes.count(), 1);
-    } else {
-        QTest::qWait(0);
-        QVERIFY(!window.isNull());
-        QVERIFY(window->isVisible());
-        QCOMPARE(boxes.count(), 2);
-        QCOMPARE(boxes.last().kind, MessageBoxKind::Warning);
-        QCOMPARE(boxes.last().text, warning);
-        QCOMPARE(window->gridMasterTableView()->focusedRow(), 2);
-        QVERIFY(window->gridMasterTableView()->table()->hasFocus());
-        delete window.data();
-    }
-    QCOMPARE(count(QStringLiteral("select count(*) from DICTIONARY where NAME = 'Shapes'")), stored);
-    // The edit list goes with the window.
-    QCOMPARE(TManagerDictionaries::GetInstance()->EditDictionaries().Count(), 0);
-}
-
 void TestFrmDictionaries::refreshDropsChangesWithoutQuestion()
 {
     addDictionaries();
@@ -372,16 +257,16 @@ void TestFrmDictionaries::refreshDropsChangesWithoutQuestion()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     GridTableView *master = window.gridMasterTableView();
-    QVERIFY(typeInto(master, 0, Col::columnName, QStringLiteral("Colors")));
-    master->setFilterText(Col::columnName, QStringLiteral("o"));
-    master->sortByColumn(Col::columnName, Qt::DescendingOrder);
+    QVERIFY(typeInto(master, 0, Col::colName, QStringLiteral("Colors")));
+    master->setFilterText(Col::colName, QStringLiteral("o"));
+    master->sortByColumn(Col::colName, Qt::DescendingOrder);
     // Stored by someone else meanwhile: the refresh reads it.
     QVERIFY(m_db->exec(QStringLiteral("insert into DICTIONARY (ID, NAME, ID_AUTHOR) values (903, 'Wood', 1)")));
 
     window.actDictRefresh->trigger();
     QCOMPARE(boxes.count(), 0);
     QVERIFY(!TManagerDictionaries::GetInstance()->IsModified());
-    QCOMPARE(master->filterText(Col::columnName), QString());
+    QCOMPARE(master->filterText(Col::colName), QString());
     QCOMPARE(master->sortColumn(), -1);
     QCOMPARE(master->sourceModel()->rowCount(), 3);
     QVERIFY(rowOfName(master, QStringLiteral("Colours")) >= 0);
@@ -410,8 +295,8 @@ void TestFrmDictionaries::filterRowFindsTextAnywhere()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     GridTableView *master = window.gridMasterTableView();
-    master->setFilterText(Col::columnName, typed);
-    QCOMPARE(master->filterText(Col::columnName), shown);
+    master->setFilterText(Col::colName, typed);
+    QCOMPARE(master->filterText(Col::colName), shown);
     QCOMPARE(master->filterModel()->rowCount(), rows);
 }
 

@@ -28,13 +28,13 @@ void TestLanguages::listsTheFourLanguages()
 {
     TestDataDir data;
     const auto &languages = TManagerLanguages::GetInstance()->Languages();
-    QCOMPARE(languages.size(), 4);
+    QCOMPARE(languages.Count(), 4);
     const QStringList names = {QStringLiteral("Polski"), QStringLiteral("English"), QStringLiteral("Deutsch"),
                                QStringLiteral("Español")};
     for (int i = 0; i < 4; ++i) {
-        QCOMPARE(languages.at(i)->Id(), i + 1);
-        QCOMPARE(languages.at(i)->Name(), names.at(i));
-        QVERIFY(!languages.at(i)->IsModified());
+        QCOMPARE(languages.At(i)->Id(), i + 1);
+        QCOMPARE(languages.At(i)->Name(), names.at(i));
+        QVERIFY(!languages.At(i)->IsModified());
     }
     QCOMPARE(TManagerLanguages::GetInstance(), TManagerLanguages::GetInstance());
 }

@@ -11,6 +11,8 @@
 
 #include <QDomDocument>
 #include <QFile>
+#include <QMetaProperty>
+#include <QSet>
 #include <QTest>
 
 namespace {
@@ -32,6 +34,21 @@ QString keyText(const QString &file, const QString &path)
             return QString();
     }
     return e.text();
+}
+
+// The document as Qt reads it: equal for files that differ only in layout.
+QString canonicalXml(const QByteArray &bytes)
+{
+    QDomDocument doc;
+    if (!doc.setContent(bytes))
+        return QStringLiteral("not well-formed");
+    return doc.toString(2);
+}
+
+// A settings file as stations write it now (every group, scrambled credentials).
+QByteArray stationFile()
+{
+    return TestDataDir::readFile(QFINDTESTDATA("data/station-settings.xml"));
 }
 
 QString groupXml(const QString &file, const QString &group)
@@ -77,7 +94,7 @@ private slots:
     void setterRule();
     void remoteFlagOnEveryWrite();
     void cameraModeProperties();
-    void missingKeysLoadAsThePartSays();
+    void missingKeysLoadTheirFallbacks();
     void languageDefault_data();
     void languageDefault();
     void exportSeparator_data();
@@ -100,6 +117,11 @@ private slots:
     void optionListsFollowTheLanguage();
     void noSettingsFileMessage_data();
     void noSettingsFileMessage();
+    void stationFileLoads_data();
+    void stationFileLoads();
+    void stationFileSavesUnchanged();
+    void everyStoredPropertyHasARow();
+    void everyRowIsCopiedAndFlagged();
 };
 
 void TestManagerSettings::initTestCase()
@@ -228,7 +250,7 @@ void TestManagerSettings::cameraModeProperties()
     QVERIFY(s.property("CameraWindowModeSymetric").toBool());
 }
 
-void TestManagerSettings::missingKeysLoadAsThePartSays()
+void TestManagerSettings::missingKeysLoadTheirFallbacks()
 {
     TestDataDir dir;
     const QString file = dir.writeFile(QStringLiteral("settings.vqk"),
@@ -554,7 +576,7 @@ void TestManagerSettings::optionLists()
 {
     TestDataDir dir;
     Manager m(dir.filePath(QStringLiteral("settings.vqk")));
-    auto ids = [](const QList<TItemDBBase *> &list) {
+    auto ids = [](const TObjectList<TItemDBBase> &list) {
         QList<int> r;
         for (auto *i : list)
             r << i->Id();
@@ -566,12 +588,12 @@ void TestManagerSettings::optionLists()
     QCOMPARE(ids(m->Roundings()), QList<int>({1, 2, 3}));
     QCOMPARE(ids(m->ReceiptPrinters()), QList<int>({0, 1, 2, 3}));
     QCOMPARE(ids(m->SeriesFormats()), QList<int>({0}));
-    QCOMPARE(m->CameraResolutions().size(), 58);
-    QCOMPARE(m->ReceiptPrinters().at(1)->Name(), QStringLiteral("Epson Generic"));
-    QCOMPARE(m->ExportSeparators().at(0)->Name(), QStringLiteral("Semicolon [;]"));
-    QCOMPARE(m->ReceiptSizes().at(2)->Name(), QStringLiteral("Other"));
-    QCOMPARE(m->Roundings().at(1)->Name(), QStringLiteral("Upwards"));
-    QCOMPARE(m->SeriesFormats().at(0)->Name(), QStringLiteral("Year/Month/Day/Number"));
+    QCOMPARE(m->CameraResolutions().Count(), 58);
+    QCOMPARE(m->ReceiptPrinters().At(1)->Name(), QStringLiteral("Epson Generic"));
+    QCOMPARE(m->ExportSeparators().At(0)->Name(), QStringLiteral("Semicolon [;]"));
+    QCOMPARE(m->ReceiptSizes().At(2)->Name(), QStringLiteral("Other"));
+    QCOMPARE(m->Roundings().At(1)->Name(), QStringLiteral("Upwards"));
+    QCOMPARE(m->SeriesFormats().At(0)->Name(), QStringLiteral("Year/Month/Day/Number"));
     for (auto *i : m->CameraResolutions())
         QCOMPARE(i->Id(), 0);
 }
@@ -622,15 +644,15 @@ void TestManagerSettings::optionListsFollowTheLanguage()
 {
     TestDataDir dir;
     Manager m(dir.filePath(QStringLiteral("settings.vqk")));
-    QCOMPARE(m->ComponentSizes().at(0)->Name(), QStringLiteral("Small"));
+    QCOMPARE(m->ComponentSizes().At(0)->Name(), QStringLiteral("Small"));
     LanguageDispatcher::instance().setActiveLanguage(LanguageDispatcher::Polish);
     TFormResources::UpdateStrings();
     m->BuildOptionLists();
-    const QString polish = m->ComponentSizes().at(0)->Name();
+    const QString polish = m->ComponentSizes().At(0)->Name();
     LanguageDispatcher::instance().setActiveLanguage(LanguageDispatcher::English);
     TFormResources::UpdateStrings();
     QCOMPARE(polish, QStringLiteral("Mały"));
-    QCOMPARE(m->ComponentSizes().size(), 3);
+    QCOMPARE(m->ComponentSizes().Count(), 3);
 }
 
 void TestManagerSettings::noSettingsFileMessage_data()
@@ -656,6 +678,130 @@ void TestManagerSettings::noSettingsFileMessage()
     if (language == 2)
         QCOMPARE(text, QStringLiteral("No settings file. Error while loading application!"));
     TManagerLanguages::ReleaseInstance();
+}
+
+void TestManagerSettings::stationFileLoads_data()
+{
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QVariant>("expected");
+    QTest::addRow("DbPath") << "DbPath" << QVariant(QStringLiteral("/srv/tarvalo/Tarvalo.fdb"));
+    QTest::addRow("DbServer") << "DbServer" << QVariant(QStringLiteral("weighhouse"));
+    QTest::addRow("DbIsLocal") << "DbIsLocal" << QVariant(false);
+    QTest::addRow("DbUser unscrambled") << "DbUser" << QVariant(QStringLiteral("SYSDBA"));
+    QTest::addRow("DbPassword unscrambled") << "DbPassword" << QVariant(QStringLiteral("masterkey"));
+    QTest::addRow("DbLocalPassword unscrambled") << "DbLocalPassword" << QVariant(QStringLiteral("station7"));
+    QTest::addRow("IsFullScreen") << "IsFullScreen" << QVariant(true);
+    QTest::addRow("IdExportSeparator") << "IdExportSeparator" << QVariant(2);
+    QTest::addRow("IdLanguage") << "IdLanguage" << QVariant(3);
+    QTest::addRow("IsPassw2CloseApp") << "IsPassw2CloseApp" << QVariant(true);
+    QTest::addRow("IsPassw2MinApp") << "IsPassw2MinApp" << QVariant(false);
+    QTest::addRow("LastLogin") << "LastLogin" << QVariant(QStringLiteral("anna"));
+    QTest::addRow("ColorSchemaName") << "ColorSchemaName" << QVariant(QStringLiteral("Silver"));
+    QTest::addRow("MainFormPosX") << "MainFormPosX" << QVariant(40);
+    QTest::addRow("MainFormPosY") << "MainFormPosY" << QVariant(30);
+    QTest::addRow("MainFormSizeX") << "MainFormSizeX" << QVariant(1280);
+    QTest::addRow("MainFormSizeY") << "MainFormSizeY" << QVariant(900);
+    QTest::addRow("IdSeriesFormatNum") << "IdSeriesFormatNum" << QVariant(0);
+    QTest::addRow("IsSeriesAutoPrint") << "IsSeriesAutoPrint" << QVariant(true);
+    QTest::addRow("IdLicence") << "IdLicence" << QVariant(305);
+    QTest::addRow("CameraWindowWidth") << "CameraWindowWidth" << QVariant(640);
+    QTest::addRow("CameraWindowHeight") << "CameraWindowHeight" << QVariant(480);
+    QTest::addRow("CameraWindowMode") << "CameraWindowMode" << QVariant(2);
+    QTest::addRow("CameraWindowModeVertically") << "CameraWindowModeVertically" << QVariant(true);
+    QTest::addRow("CameraMultiplex") << "CameraMultiplex" << QVariant(true);
+    QTest::addRow("IoIsActive") << "IoIsActive" << QVariant(true);
+    QTest::addRow("IoIp") << "IoIp" << QVariant(QStringLiteral("192.168.1.40"));
+    QTest::addRow("IoIpPort") << "IoIpPort" << QVariant(502);
+    QTest::addRow("nothing modified") << "HasModifiedGroups" << QVariant(false);
+}
+
+void TestManagerSettings::stationFileLoads()
+{
+    QFETCH(QString, property);
+    QFETCH(QVariant, expected);
+    TestDataDir dir;
+    const QString file = dir.writeFile(QStringLiteral("settings.vqk"), stationFile());
+    Manager m(file);
+    QVERIFY2(m->Load(), qPrintable(m->LastError()));
+    TItemSettings *c = m->Current();
+    const QVariant actual = property == QLatin1String("HasModifiedGroups")
+                                ? QVariant(c->HasModifiedGroups() || c->MainFormIsModified() || c->LastLoginIsModified())
+                                : c->property(property.toLatin1().constData());
+    QCOMPARE(actual, expected);
+    // Reading changed nothing in the file.
+    QCOMPARE(TestDataDir::readFile(file), stationFile());
+}
+
+void TestManagerSettings::stationFileSavesUnchanged()
+{
+    TestDataDir dir;
+    const QString file = dir.writeFile(QStringLiteral("settings.vqk"), stationFile());
+    Manager m(file);
+    QVERIFY(m->Load());
+    m->CopyCurrentToEdit();
+    TItemSettings *e = m->Edit();
+    for (int group = 0; group < TItemSettings::GroupCount; ++group)
+        e->SetModified(TItemSettings::Group(group), true);
+    const TResultRec r = m->Save();
+    QVERIFY2(r.Success, qPrintable(r.Msg));
+    m->Current()->SetModified(TItemSettings::GroupMainForm, true);
+    m->Current()->SetModified(TItemSettings::GroupLastLogin, true);
+    QVERIFY(m->SaveMainFormGeometry());
+    QVERIFY(m->SaveLastLogin());
+    // Every key was written again, each with the text it had.
+    QCOMPARE(canonicalXml(TestDataDir::readFile(file)), canonicalXml(stationFile()));
+}
+
+void TestManagerSettings::everyStoredPropertyHasARow()
+{
+    // Derived views of stored values and the group flags need no row of their own.
+    const QSet<QByteArray> derived = {"DbIsRemote", "CameraWindowModeSymetric", "CameraWindowModeVertically",
+                                      "CameraWindowModeHorizontally"};
+    QSet<QByteArray> described;
+    for (const TSettingsField &field : TItemSettings::Fields())
+        QVERIFY2(!described.contains(field.Property) && (described.insert(field.Property), true), field.Property);
+    const QMetaObject &mo = TItemSettings::staticMetaObject;
+    for (int i = mo.propertyOffset(); i < mo.propertyCount(); ++i) {
+        const QByteArray name = mo.property(i).name();
+        if (name.endsWith("IsModified") || derived.contains(name))
+            continue;
+        QVERIFY2(described.contains(name), name.constData());
+    }
+}
+
+void TestManagerSettings::everyRowIsCopiedAndFlagged()
+{
+    TItemSettings source;
+    for (const TSettingsField &field : TItemSettings::Fields()) {
+        const QVariant before = source.property(field.Property);
+        QVariant changed;
+        switch (before.metaType().id()) {
+        case QMetaType::Bool:
+            changed = !before.toBool();
+            break;
+        case QMetaType::Int:
+            changed = before.toInt() + 7;
+            break;
+        default:
+            changed = before.toString() + QStringLiteral("-x");
+            break;
+        }
+        QVERIFY(source.setProperty(field.Property, changed));
+        QCOMPARE(source.property(field.Property), changed);
+        if (field.Group != TSettingsField::NoGroup)
+            QVERIFY2(source.IsModified(TItemSettings::Group(field.Group)), field.Property);
+    }
+    TItemSettings copy;
+    copy.CopyFrom(source);
+    for (const TSettingsField &field : TItemSettings::Fields())
+        QVERIFY2(copy.property(field.Property) == source.property(field.Property), field.Property);
+    for (int group = 0; group < TItemSettings::GroupCount; ++group)
+        QCOMPARE(copy.IsModified(TItemSettings::Group(group)), source.IsModified(TItemSettings::Group(group)));
+    copy.SetDefaults();
+    for (const TSettingsField &field : TItemSettings::Fields())
+        if (field.Default.isValid())
+            QVERIFY2(copy.property(field.Property) == field.Default, field.Property);
+    QVERIFY(!copy.HasModifiedGroups());
 }
 
 TARVALO_TEST_MAIN(TestManagerSettings)

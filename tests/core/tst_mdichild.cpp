@@ -12,11 +12,12 @@ class TFormSample : public TFormAncestorForMDIChild
 public:
     int questions = 0;
     bool answerClose = false;
-    QStringList notified;
-    void NotifyDataChanged(const QString &className) override
+    QList<TChildWindowId> notified;
+    TChildWindowId WindowId() const override { return TChildWindowId::Series; }
+    void NotifyDataChanged(TChildWindowId window) override
     {
-        if (className == ClassName())
-            notified << className;
+        if (window == WindowId())
+            notified << window;
     }
 
 protected:
@@ -34,7 +35,7 @@ private slots:
     void closeAsksAndMayRefuse_data();
     void closeAsksAndMayRefuse();
     void closeWithoutQueryNeverAsks();
-    void notifyByClassName();
+    void notifyById();
 };
 
 void TestMdiChild::closeAsksAndMayRefuse_data()
@@ -77,13 +78,13 @@ void TestMdiChild::closeWithoutQueryNeverAsks()
     QTRY_VERIFY(frame.isNull() || !frame->isVisible());
 }
 
-void TestMdiChild::notifyByClassName()
+void TestMdiChild::notifyById()
 {
     TFormSample form;
     QCOMPARE(form.ClassName(), QStringLiteral("TFormSample"));
-    form.NotifyDataChanged(QStringLiteral("TFormAccessRights"));
-    form.NotifyDataChanged(QStringLiteral("TFormSample"));
-    QCOMPARE(form.notified, QStringList{QStringLiteral("TFormSample")});
+    form.NotifyDataChanged(TChildWindowId::AccessRights);
+    form.NotifyDataChanged(TChildWindowId::Series);
+    QCOMPARE(form.notified, QList<TChildWindowId>{TChildWindowId::Series});
 }
 
 TARVALO_TEST_MAIN(TestMdiChild)

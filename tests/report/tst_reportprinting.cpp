@@ -3,6 +3,7 @@
 #include "reporttesthelpers.h"
 #include "support/cupsserver.h"
 #include "support/testdatadir.h"
+#include "support/machinerequirement.h"
 #include "support/testmain.h"
 
 #include <QPrinterInfo>
@@ -36,7 +37,7 @@ private:
 #define REQUIRE_CUPS()                                                                                       \
     do {                                                                                                     \
         if (!m_skipReason.isEmpty())                                                                         \
-            QSKIP(qPrintable(m_skipReason));                                                                 \
+            TARVALO_MISSING(m_skipReason);                                                                    \
     } while (false)
 
 void TestReportPrinting::initTestCase()

@@ -1,6 +1,7 @@
 #include "report/report.h"
 #include "reporttesthelpers.h"
 #include "support/testdatadir.h"
+#include "support/machinerequirement.h"
 #include "support/testmain.h"
 
 #include <QFile>
@@ -74,7 +75,7 @@ void TestReportRender::initTestCase()
     bool ok = false;
     ReportTest::runTool(QStringLiteral("pdftotext"), {QStringLiteral("-v")}, &ok);
     if (!ok)
-        QSKIP("pdftotext (poppler-utils) is missing; scripts/install-deps installs it");
+        TARVALO_MISSING(QStringLiteral("pdftotext (poppler-utils) is missing; scripts/install-deps installs it"));
 }
 
 void TestReportRender::pdfHoldsResolvedValuesSumsAndPages()

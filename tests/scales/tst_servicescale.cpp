@@ -24,6 +24,21 @@ QString settingsFile(TestDatabase &db)
     return db.dataDir().writeFile(QStringLiteral("settings.vqk"), TIniXml::InitialContent());
 }
 
+// Scale 3 as stations write it now: every option and the window geometry.
+QByteArray stationFile()
+{
+    QFile f(QFINDTESTDATA("data/scale-settings.xml"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString canonicalXml(const QByteArray &bytes)
+{
+    QDomDocument doc;
+    if (!doc.setContent(bytes))
+        return QStringLiteral("not well-formed");
+    return doc.toString(2);
+}
+
 QStringList childNames(const QString &file, const QString &element)
 {
     QFile f(file);
@@ -78,6 +93,9 @@ private slots:
     void missingElementGivesCreationDefaults();
     void allThreeModesGiveAutomaticOnly();
     void keysAreWrittenInOrder();
+    void stationFileLoads_data();
+    void stationFileLoads();
+    void stationFileSavesUnchanged();
     void customTicketIsCopied();
     void failedTicketCopyIsTriedAgain();
     void logoIsCopied();
@@ -592,6 +610,73 @@ void TestServiceScale::brokenSettingsFileIsReported()
     QVERIFY(r.Msg.contains("not valid XML"));
     QVERIFY(scale->SettingsModified);
     QCOMPARE(TestDataDir::readFile(m_service.SettingsFileName), QByteArray("<CONFIGURATION><SCALES>"));
+}
+
+void TestServiceScale::stationFileLoads_data()
+{
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QVariant>("expected");
+    QTest::addRow("IdMeasurer") << "IdMeasurer" << QVariant(47);
+    QTest::addRow("PortCom") << "PortCom" << QVariant(QStringLiteral("/dev/ttyS1"));
+    QTest::addRow("PlotValue") << "PlotValue" << QVariant(0.5);
+    QTest::addRow("LoadValue") << "LoadValue" << QVariant(60000.0);
+    QTest::addRow("IsActive") << "IsActive" << QVariant(true);
+    QTest::addRow("ShowUnit") << "ShowUnit" << QVariant(false);
+    QTest::addRow("ReceiptFooter3, empty") << "ReceiptFooter3" << QVariant(QString());
+    QTest::addRow("ReceiptFooter4") << "ReceiptFooter4" << QVariant(QStringLiteral("Drive safely"));
+    QTest::addRow("ReceiptCustomPath") << "ReceiptCustomPath"
+                                       << QVariant(QStringLiteral("/var/lib/tarvalo/receipts/receipt_3.fr3"));
+    QTest::addRow("ReceiptCustomNewPath follows") << "ReceiptCustomNewPath"
+                                                  << QVariant(QStringLiteral("/var/lib/tarvalo/receipts/receipt_3.fr3"));
+    QTest::addRow("LogoPath") << "LogoPath" << QVariant(QStringLiteral("/var/lib/tarvalo/logos/logo_3.png"));
+    QTest::addRow("LogoNewPath stays empty") << "LogoNewPath" << QVariant(QString());
+    QTest::addRow("IdComponentSize") << "IdComponentSize" << QVariant(3);
+    QTest::addRow("NormalWeighing") << "NormalWeighing" << QVariant(true);
+    QTest::addRow("CountingWeighing") << "CountingWeighing" << QVariant(true);
+    QTest::addRow("AutomatWeighing") << "AutomatWeighing" << QVariant(false);
+    QTest::addRow("CameraSavePictureToDB") << "CameraSavePictureToDB" << QVariant(false);
+    QTest::addRow("IdMeasurerBaudRate") << "IdMeasurerBaudRate" << QVariant(10);
+    QTest::addRow("IdMeasurerStopBits") << "IdMeasurerStopBits" << QVariant(2);
+    QTest::addRow("WeighingThresholdValue") << "WeighingThresholdValue" << QVariant(250.5);
+    QTest::addRow("IoOutputNbr") << "IoOutputNbr" << QVariant(4);
+    QTest::addRow("FormPosX") << "FormPosX" << QVariant(12);
+    QTest::addRow("FormSizeY") << "FormSizeY" << QVariant(600);
+}
+
+void TestServiceScale::stationFileLoads()
+{
+    QFETCH(QString, property);
+    QFETCH(QVariant, expected);
+    const QByteArray file = stationFile();
+    QVERIFY(!file.isEmpty());
+    m_service.SettingsFileName = m_db->dataDir().writeFile(QStringLiteral("settings.vqk"), file);
+    TScale *scale = new TScale();
+    scale->SetID(3);
+    m_loaded.append(scale);
+    m_service.LoadSettings(m_loaded);
+    QCOMPARE(scale->property(property.toLatin1().constData()), expected);
+    QVERIFY(!scale->SettingsModified);
+    QVERIFY(!scale->FormGeometryModified);
+    QVERIFY(!scale->IsModified());
+}
+
+void TestServiceScale::stationFileSavesUnchanged()
+{
+    const QByteArray file = stationFile();
+    m_service.SettingsFileName = m_db->dataDir().writeFile(QStringLiteral("settings.vqk"), file);
+    TScale *scale = new TScale();
+    scale->SetID(3);
+    m_loaded.append(scale);
+    m_service.LoadSettings(m_loaded);
+    {
+        TIniXml ini(m_service.SettingsFileName);
+        QVERIFY(m_service.SaveSettings(*scale, ini).Success);
+    }
+    scale->FormGeometryModified = true;
+    QVERIFY(m_service.SaveFormGeometry(*scale).Success);
+    QFile saved(m_service.SettingsFileName);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(canonicalXml(saved.readAll()), canonicalXml(file));
 }
 
 TARVALO_TEST_MAIN(TestServiceScale)

@@ -3,6 +3,7 @@
 #include "core/cManagerAccessGroups.h"
 #include "core/cManagerDictionaries.h"
 #include "core/cManagerUsers.h"
+#include "support/databasecase.h"
 #include "support/testdatabase.h"
 
 #include <QDebug>
@@ -74,9 +75,7 @@ void logInAs(int userId)
 
 void releaseManagers()
 {
-    TManagerAccessGroups::ReleaseInstance();
-    TManagerUsers::ReleaseInstance();
-    TManagerDictionaries::ReleaseInstance();
+    DatabaseCase::releaseManagers();
 }
 
 } // namespace AccessFixture
