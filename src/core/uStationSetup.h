@@ -21,6 +21,14 @@ public:
     // "EN" or "DE" for a new language file; empty: from the system's locale.
     static Result Run(const QString &sqlDir, const QString &languageCode = QString());
 
+    // The interface language of a code ("PL", "en" ...): 1 Polish, 2 English, 3 German,
+    // 4 Spanish; 0 for any other text.
+    static int LanguageIdForCode(const QString &code);
+    // Makes the language the station's own: the settings file's language and, where the
+    // language file can name it, the default of the language file. False with error
+    // when a file cannot be written or the settings file cannot be read.
+    static bool ApplyLanguage(const QString &settingsFile, int languageId, QString *error);
+
     // The language file's code for a locale name ("pl_PL" gives "PL"); English otherwise.
     static QString LanguageCodeForLocale(const QString &localeName);
 };
