@@ -33,7 +33,8 @@ void TServiceUser::CheckLogin(TUser &user, TResultRec &result)
     const QString password = user.Password().trimmed();
     try {
         const QSqlRecord salt = TServiceDb::Execute(QStringLiteral("USER_SELECT_SALT"), TDbParams{{"LOGIN", login}});
-        QString record = TPasswordHash::DeriveRecord(DbValue::toString(salt, "PASSW_SALT"), password);
+        const QString settings = DbValue::toString(salt, "PASSW_SALT");
+        QString record = TPasswordHash::DeriveRecord(settings, password);
         // An unknown login (or one without a password) costs the same derivation and is
         // still answered by the procedure.
         if (record.isEmpty())
@@ -48,6 +49,10 @@ void TServiceUser::CheckLogin(TUser &user, TResultRec &result)
             user.SetIsEnabled(DbValue::toBool(out, "IS_ENABLED"));
             user.SetIsModified(false);
             result.Success = true;
+            // The typed password is known only now: a record made with weaker settings
+            // is replaced. A failure is logged and does not undo the login.
+            if (TPasswordHash::NeedsRehash(settings))
+                SetUserPassword(result.Code, password);
         } else if (result.Code == -1) {
             result.Msg = strtxtServiceUser001;
         } else if (result.Code == -2) {

@@ -15,6 +15,7 @@
 #include "core/uConnectionFb.h"
 #include "core/uFrmResource.h"
 #include "core/uHelpFunctions.h"
+#include "core/uStartDiagnosis.h"
 #include "platform/exceptionsink.h"
 #include "report/reporttexts.h"
 #include "platform/language.h"
@@ -30,10 +31,12 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QProcess>
+#include <QScreen>
 #include <QThread>
 #include <QTimer>
 
@@ -364,8 +367,7 @@ bool TFormMainTarvalo::FormCreate()
     }
     TManagerSettings *settings = TManagerSettings::GetInstance();
     settings->SetFileName(settingsFile);
-    if (!settings->Load() && !settings->LastError().isEmpty())
-        qWarning().noquote() << settings->LastError();
+    m_settingsDamaged = !settings->Load() && !settings->LastError().isEmpty();
     TItemSettings *current = settings->Current();
 
     LanguageDispatcher::instance().setActiveLanguage(current->IdLanguage());
@@ -380,10 +382,25 @@ bool TFormMainTarvalo::FormCreate()
     setColorScheme(current->ColorSchemaName());
 
     // The local database is opened by the embedded engine that the client library
-    // loads by itself; nothing needs pointing at it here.
-    const bool connected = TConnectionFb::GetInstance()->Connect(current->DbServer(), current->DbPath(),
-                                                                 current->DbUser(), current->DbPassword(),
-                                                                 current->DbIsLocal());
+    // loads by itself; nothing needs pointing at it here. Settings that could not be
+    // read say nothing reliable about the database: the defaults would open the local
+    // one on a station that uses the shared server, so none is opened.
+    bool connected = false;
+    m_startProblem.clear();
+    if (m_settingsDamaged) {
+        qWarning().noquote() << settings->LastError();
+        m_startProblem = TStartDiagnosis::DamagedSettingsMessage(settingsFile, settings->LastError());
+    } else {
+        TConnectionFb *connection = TConnectionFb::GetInstance();
+        connected = connection->Connect(current->DbServer(), current->DbPath(), current->DbUser(),
+                                        current->DbPassword(), current->DbIsLocal());
+        if (!connected) {
+            m_startProblem = TStartDiagnosis::ConnectionMessage(
+                TStartDiagnosis::Classify(connection->LastError()),
+                TStartDiagnosis::DatabaseName(current->DbIsLocal(), current->DbServer(), current->DbPath()),
+                current->DbUser(), connection->LastError());
+        }
+    }
     ribbonStatusBar->setPanelIcon(QStringLiteral("database"),
                                   ribbonIcon(connected ? QStringLiteral("connected") : QStringLiteral("disconnected")));
 
@@ -395,7 +412,13 @@ bool TFormMainTarvalo::FormCreate()
     actTerminalList->setEnabled(false);
     actWeightingsCustom->setVisible(false);
     actWeightingsCustom->setEnabled(false);
-    ApplyAccessRights();
+    // The rights come from the database and are only needed after the login, which
+    // applies them; until then every entry that needs a right waits disabled behind
+    // the login window. Without a connection nothing is read.
+    if (connected)
+        lockEntriesUntilLogin();
+    else
+        ApplyAccessRights();
     UpdateStatusBar();
     return true;
 }
@@ -433,7 +456,10 @@ void TFormMainTarvalo::DeferredStart()
             move(current->MainFormPosX(), current->MainFormPosY());
         if (current->MainFormSizeX() > 0 && current->MainFormSizeY() > 0)
             resize(current->MainFormSizeX(), current->MainFormSizeY());
+        keepOnScreen();
     }
+    if (!isConnected() && !m_startProblem.isEmpty())
+        ShowError(m_startProblem);
     if (isConnected()) {
         m_loginShown = true;
         TFormLogin login(this, TFormLogin::ModeStart);
@@ -448,6 +474,26 @@ void TFormMainTarvalo::DeferredStart()
     BuildScaleButtons();
     RefreshCodeTexts();
     m_timerShowScales->start();
+}
+
+void TFormMainTarvalo::keepOnScreen()
+{
+    // A geometry saved on a screen that is gone (a second monitor, another
+    // resolution) would open the window where nobody can reach it.
+    const QRect frame = frameGeometry();
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    for (const QScreen *screen : screens) {
+        const QRect seen = screen->availableGeometry().intersected(frame);
+        if (seen.width() >= std::min(frame.width(), 120) && seen.height() >= std::min(frame.height(), 60))
+            return;
+    }
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    const QSize frameExtra = frame.size() - size();
+    resize(size().boundedTo(available.size() - frameExtra).expandedTo(minimumSize()));
+    move(available.topLeft());
 }
 
 void TFormMainTarvalo::TimerShowScalesTimer()
@@ -489,6 +535,14 @@ void TFormMainTarvalo::ApplyAccessRights()
         a->setEnabled(true);
     if (!connected)
         DisableAllRibbonItems();
+}
+
+void TFormMainTarvalo::lockEntriesUntilLogin()
+{
+    for (auto it = m_rights.cbegin(); it != m_rights.cend(); ++it)
+        const_cast<QAction *>(it.key())->setEnabled(false);
+    actSettings->setEnabled(false);
+    DisableAllRibbonItems();
 }
 
 void TFormMainTarvalo::DisableAllRibbonItems()
@@ -557,8 +611,11 @@ void TFormMainTarvalo::UpdateStatusBar()
 {
     const bool connected = isConnected();
     const QString place = TManagerSettings::GetInstance()->Current()->DbIsLocal() ? strtxtFormMain010 : strtxtFormMain011;
+    // Damaged settings do not tell which place was meant.
     ribbonStatusBar->setPanelText(QStringLiteral("database"),
-                                  QStringLiteral("%1 - %2").arg(place, connected ? strtxtFormMain001 : strtxtFormMain002));
+                                  m_settingsDamaged ? strtxtFormMain002
+                                                    : QStringLiteral("%1 - %2").arg(place, connected ? strtxtFormMain001
+                                                                                                     : strtxtFormMain002));
     ribbonStatusBar->setPanelText(QStringLiteral("user"),
                                   connected ? TManagerUsers::GetInstance()->CurrentUser()->Name() : strtxtFormMain003);
 }
@@ -719,11 +776,13 @@ void TFormMainTarvalo::closeHandler()
     if (ClosingPauseMs > 0)
         QThread::msleep(static_cast<unsigned long>(ClosingPauseMs));
 
+    // A damaged settings file is kept exactly as it is for its repair.
     TManagerSettings *settings = TManagerSettings::GetInstance();
     const QRect geometry = normalGeometry();
     settings->Current()->SetMainFormPos(geometry.x(), geometry.y());
     settings->Current()->SetMainFormSize(geometry.width(), geometry.height());
-    settings->SaveMainFormGeometry();
+    if (!m_settingsDamaged)
+        settings->SaveMainFormGeometry();
 
     const QList<QWidget *> children = ChildWindows();
     for (auto it = children.crbegin(); it != children.crend(); ++it) {

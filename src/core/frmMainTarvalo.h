@@ -40,6 +40,10 @@ public:
     bool FormCreate();
     // The program was asked to end (missing settings, cancelled start login).
     bool IsTerminating() const { return m_terminating; }
+    // Why the start found no database (shown by the deferred start); empty when connected.
+    const QString &StartProblem() const { return m_startProblem; }
+    // The settings file could not be read: no database is opened and the file is not written.
+    bool SettingsDamaged() const { return m_settingsDamaged; }
 
     // --- operations other windows use
     WindowBar *GetWindowsBar() const;
@@ -137,6 +141,8 @@ private:
     void setColorScheme(const QString &name);
     void openHelpFile(const QString &folder, const QString &baseName, const QString &suffix);
     void requestTerminate();
+    void keepOnScreen();
+    void lockEntriesUntilLogin();
     bool closeQueryChildren();
     void closeHandler();
     void releaseSingletons();
@@ -159,4 +165,6 @@ private:
     bool m_deferredStartDone = false;
     bool m_closing = false;
     bool m_loginShown = false;
+    bool m_settingsDamaged = false;
+    QString m_startProblem;
 };

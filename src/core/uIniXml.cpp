@@ -7,8 +7,11 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTextStream>
+#include <QXmlStreamReader>
 
 namespace {
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
 bool isValidElementName(const QString &name)
 {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_.\\-]*$"));
@@ -25,19 +28,26 @@ TIniXml::TIniXml(const QString &fileName) : m_fileName(fileName.trimmed())
 {
     if (!QFile::exists(m_fileName)) {
         QFile file(m_fileName);
-        if (!file.open(QIODevice::WriteOnly) || file.write(InitialContent()) != InitialContent().size()) {
+        // The settings file holds database credentials: its owner alone may read it.
+        if (!file.open(QIODevice::WriteOnly, kOwnerOnly) || file.write(InitialContent()) != InitialContent().size()) {
             m_errorString = file.errorString();
             return;
         }
-        // The settings file holds database credentials: its owner alone may read it.
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
     QFile file(m_fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         m_errorString = file.errorString();
         return;
     }
+    if (file.size() > MaxFileSize) {
+        throw TException(QStringLiteral("The settings file %1 is too large (%2 bytes; at most %3 are read).")
+                             .arg(m_fileName)
+                             .arg(file.size())
+                             .arg(MaxFileSize),
+                         QStringLiteral("EDOMParseError"));
+    }
     const QByteArray content = file.readAll();
+    checkDepth(content);
     QString error;
     int line = 0;
     int column = 0;
@@ -55,6 +65,28 @@ TIniXml::TIniXml(const QString &fileName) : m_fileName(fileName.trimmed())
     }
     m_hasDocument = true;
     m_isError = false;
+}
+
+void TIniXml::checkDepth(const QByteArray &content) const
+{
+    // Writing and freeing a document recurse once per level: a file nested deeper than
+    // any settings file could be is refused before it is parsed.
+    QXmlStreamReader reader(content);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement && ++depth > MaxDepth) {
+            throw TException(QStringLiteral("The settings file %1 is nested too deeply (line %2, column %3: more than %4 "
+                                            "levels).")
+                                 .arg(m_fileName)
+                                 .arg(reader.lineNumber())
+                                 .arg(reader.columnNumber())
+                                 .arg(MaxDepth),
+                             QStringLiteral("EDOMParseError"));
+        }
+        if (token == QXmlStreamReader::EndElement)
+            --depth;
+    }
 }
 
 TIniXml::~TIniXml()
@@ -89,10 +121,18 @@ bool TIniXml::Save()
         file.cancelWriting();
         return false;
     }
+    // The new file would take over the mode of the old one; it holds credentials, so
+    // whatever mode the old one had, only its owner may read the new one.
+    file.setPermissions(kOwnerOnly);
     if (!file.commit()) {
         m_errorString = QStringLiteral("Cannot write %1: %2").arg(m_fileName, file.errorString());
         return false;
     }
+    const QFileDevice::Permissions shared = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    if ((QFile::permissions(m_fileName) & shared) && !QFile::setPermissions(m_fileName, kOwnerOnly))
+        ExceptionSink::report(QStringLiteral("Cannot make %1 readable by its owner only.").arg(m_fileName),
+                              QStringLiteral("EFCreateError"));
     m_changed = false;
     return true;
 }

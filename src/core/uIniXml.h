@@ -9,8 +9,9 @@
 // Reading a missing key creates its empty elements. A changed document is written back
 // (atomically) when the object is destroyed or saved.
 //
-// A file that is not well-formed XML throws a TException from the constructor and is
-// left untouched.
+// A file that is not well-formed XML, larger than MaxFileSize or nested deeper than
+// MaxDepth throws a TException from the constructor and is left untouched. Every save
+// leaves the file readable by its owner only.
 class TIniXml
 {
 public:
@@ -43,10 +44,14 @@ public:
     QString ErrorString() const { return m_errorString; }
     QChar Delimiter() const { return QLatin1Char('/'); }
 
+    static constexpr qint64 MaxFileSize = 8 * 1024 * 1024;
+    static constexpr int MaxDepth = 32;
+
     // The exact content of a newly created settings file.
     static QByteArray InitialContent();
 
 private:
+    void checkDepth(const QByteArray &content) const;
     bool readText(const QString &path, QString &text);
 
     QString m_fileName;

@@ -1,14 +1,14 @@
 #include "core/uPasswordHash.h"
 
-#include <QCryptographicHash>
 #include <QRandomGenerator>
 #include <QStringList>
 
 #include <cstring>
 
+#include <openssl/evp.h>
+
 namespace {
 const QString kScheme = QStringLiteral("pbkdf2-sha256");
-constexpr int kBlockSize = 64;  // SHA-256 block
 constexpr int kMaxIterations = 10000000;
 
 QByteArray randomBytes(int count)
@@ -49,47 +49,12 @@ QByteArray TPasswordHash::Pbkdf2HmacSha256(const QByteArray &password, const QBy
 {
     if (iterations < 1 || keyLength < 1)
         return QByteArray();
-    QByteArray key = password;
-    if (key.size() > kBlockSize)
-        key = QCryptographicHash::hash(key, QCryptographicHash::Sha256);
-    key.append(QByteArray(kBlockSize - key.size(), '\0'));
-    QByteArray innerPad(kBlockSize, Qt::Uninitialized);
-    QByteArray outerPad(kBlockSize, Qt::Uninitialized);
-    for (int i = 0; i < kBlockSize; ++i) {
-        innerPad[i] = char(key[i] ^ 0x36);
-        outerPad[i] = char(key[i] ^ 0x5c);
-    }
-    QCryptographicHash inner(QCryptographicHash::Sha256);
-    QCryptographicHash outer(QCryptographicHash::Sha256);
-    // HMAC into a 32-byte buffer, without allocating in the loop.
-    char u[32];
-    const auto hmac = [&](QByteArrayView message) {
-        inner.reset();
-        inner.addData(innerPad);
-        inner.addData(message);
-        outer.reset();
-        outer.addData(outerPad);
-        outer.addData(inner.resultView());
-        std::memcpy(u, outer.resultView().data(), sizeof u);
-    };
-
-    QByteArray derived;
-    derived.reserve(keyLength + 32);
-    for (quint32 block = 1; derived.size() < keyLength; ++block) {
-        QByteArray first = salt;
-        first.append(char(block >> 24)).append(char(block >> 16)).append(char(block >> 8)).append(char(block));
-        hmac(first);
-        char t[32];
-        std::memcpy(t, u, sizeof t);
-        for (int i = 1; i < iterations; ++i) {
-            hmac(QByteArrayView(u, sizeof u));
-            for (size_t j = 0; j < sizeof t; ++j)
-                t[j] = char(t[j] ^ u[j]);
-        }
-        derived.append(t, sizeof t);
-    }
-    derived.truncate(keyLength);
-    return derived;
+    QByteArray derived(keyLength, Qt::Uninitialized);
+    const int ok = PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()),
+                                     reinterpret_cast<const unsigned char *>(salt.constData()), int(salt.size()),
+                                     iterations, EVP_sha256(), keyLength,
+                                     reinterpret_cast<unsigned char *>(derived.data()));
+    return ok == 1 ? derived : QByteArray();
 }
 
 QString TPasswordHash::CreateRecord(const QString &password, int iterations)
@@ -110,6 +75,15 @@ QString TPasswordHash::DeriveRecord(const QString &settings, const QString &pass
 QString TPasswordHash::DummySettings()
 {
     return settingsText(DefaultIterations, randomBytes(SaltLength));
+}
+
+bool TPasswordHash::NeedsRehash(const QString &settings)
+{
+    int iterations = 0;
+    QByteArray salt;
+    if (!parseSettings(settings, &iterations, &salt))
+        return false;
+    return iterations < DefaultIterations || salt.size() < SaltLength;
 }
 
 QString TPasswordHash::SettingsOf(const QString &record)

@@ -52,6 +52,52 @@ QString TStationSetup::LanguageCodeForLocale(const QString &localeName)
     return QStringLiteral("EN");
 }
 
+int TStationSetup::LanguageIdForCode(const QString &code)
+{
+    static const char *const codes[] = {"PL", "EN", "DE", "ES"};
+    const QString wanted = code.trimmed().toUpper();
+    for (int i = 0; i < 4; ++i) {
+        if (wanted == QLatin1String(codes[i]))
+            return i + 1;
+    }
+    return 0;
+}
+
+bool TStationSetup::ApplyLanguage(const QString &settingsFile, int languageId, QString *error)
+{
+    static const char *const codes[] = {"PL", "EN", "DE"};
+    if (languageId < 1 || languageId > 4) {
+        *error = QStringLiteral("Unknown language %1.").arg(languageId);
+        return false;
+    }
+    // The language file knows no Spanish; it keeps its default then.
+    if (languageId <= 3) {
+        const QString languageFile = THelpFunctions::GetLanguageFilePath();
+        QSaveFile file(languageFile);
+        const QByteArray line = QByteArray(codes[languageId - 1]) + "\r\n";
+        if (!file.open(QIODevice::WriteOnly) || file.write(line) != line.size() || !file.commit()) {
+            *error = QStringLiteral("Cannot write %1: %2").arg(languageFile, file.errorString());
+            return false;
+        }
+    }
+    try {
+        TIniXml ini(settingsFile);
+        if (ini.IsError()) {
+            *error = ini.ErrorString();
+            return false;
+        }
+        ini.WriteInteger(QStringLiteral("GENERAL/LANGUAGE"), languageId);
+        if (!ini.Save()) {
+            *error = ini.ErrorString();
+            return false;
+        }
+    } catch (const std::exception &e) {
+        *error = QString::fromUtf8(e.what());
+        return false;
+    }
+    return true;
+}
+
 TStationSetup::Result TStationSetup::Run(const QString &sqlDir, const QString &languageCode)
 {
     Result result;

@@ -28,6 +28,13 @@ public:
     // upgraded from a station.
     static QString CheckRemoteSchema(const QString &server, const QString &databasePath, const QString &user,
                                      const QString &password, const QString &sqlDir);
+    // The interface language of a code ("PL", "en" ...): 1 Polish, 2 English, 3 German,
+    // 4 Spanish; 0 for any other text.
+    static int LanguageIdForCode(const QString &code);
+    // Makes the language the station's own: the settings file's language and, where the
+    // language file can name it, the default of the language file. False with error
+    // when a file cannot be written or the settings file cannot be read.
+    static bool ApplyLanguage(const QString &settingsFile, int languageId, QString *error);
 
     // The language file's code for a locale name ("pl_PL" gives "PL"); English otherwise.
     static QString LanguageCodeForLocale(const QString &localeName);

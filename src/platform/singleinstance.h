@@ -10,19 +10,44 @@ class QLocalServer;
 // One running instance per user: the first start holds a lock file and a local
 // server named after the guard's key and the user; a later start finds the lock,
 // tells the running instance to come to the front, and ends without any window.
+//
+// Lock and socket live in a folder only the user can write (the private runtime
+// folder, or a folder of its own below the user's cache), so that another local user
+// can neither plant a lock that keeps the program from starting nor listen in its place.
 class SingleInstanceGuard : public QObject
 {
     Q_OBJECT
 public:
+    enum class Outcome {
+        Running,        // this process is the running instance
+        Notified,       // another instance runs and was asked to come forward
+        Unreachable,    // another instance holds the lock but does not answer
+        NoPrivateFolder // no folder only this user can write was found or made
+    };
+
     explicit SingleInstanceGuard(const QString &key, QObject *parent = nullptr);
     ~SingleInstanceGuard() override;
 
     // True when this process is the running instance (it then listens for later
-    // starts). False when another instance runs; that one has been asked to come
-    // forward, and this process should end.
+    // starts). False otherwise; outcome() says why, and this process should end.
     bool tryToRun();
+    Outcome outcome() const { return m_outcome; }
 
     QString serverName() const { return m_serverName; }
+    // The folder of the lock and the socket (empty before tryToRun, or when none was found).
+    QString folder() const { return m_folder; }
+    QString lockFilePath() const;
+    QString socketPath() const;
+
+    // How long a later start tries to reach the running instance (ms).
+    void setNotifyTimeout(int ms) { m_notifyTimeoutMs = ms; }
+
+    // A folder that exists, belongs to the user running this process and that no
+    // one else may write to.
+    static bool isPrivateFolder(const QString &path);
+    // The runtime folder when it is private; else a private folder made below the
+    // user's cache folder; empty when neither can be had.
+    static QString privateFolder();
 
 signals:
     // A later start asked this instance to come to the front.
@@ -32,6 +57,9 @@ private:
     bool notifyRunningInstance();
 
     QString m_serverName;
+    QString m_folder;
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer *m_server = nullptr;
+    Outcome m_outcome = Outcome::Running;
+    int m_notifyTimeoutMs = 3000;
 };

@@ -26,6 +26,10 @@ private slots:
     void saveOnFullDiskKeepsOldFile();
     void uncreatableFileIsErrorState();
     void invalidElementNameGivesDefault();
+    void everySaveLeavesOwnerOnly_data();
+    void everySaveLeavesOwnerOnly();
+    void oversizedFileIsRefused_data();
+    void oversizedFileIsRefused();
 };
 
 void TestIniXml::createsExactFirstContent()
@@ -214,6 +218,92 @@ void TestIniXml::invalidElementNameGivesDefault()
     QVERIFY(!ini.WriteString(QStringLiteral("A/B"), QStringLiteral("x")));
     ExceptionSink::setHandler({});
     QCOMPARE(reported, 1);
+}
+
+void TestIniXml::everySaveLeavesOwnerOnly_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addRow("0644") << 0644;
+    QTest::addRow("0666") << 0666;
+    QTest::addRow("0640") << 0640;
+    QTest::addRow("0600") << 0600;
+    QTest::addRow("0400") << 0400;
+}
+
+void TestIniXml::everySaveLeavesOwnerOnly()
+{
+    QFETCH(int, mode);
+    TestDataDir dir;
+    const QString file = dir.writeFile(QStringLiteral("s.vqk"), TIniXml::InitialContent());
+    QVERIFY(QFile::setPermissions(file, QFileDevice::Permissions::fromInt(0)));
+    // The QFile permission bits: owner 0x600, group 0x060, other 0x006 for read/write.
+    const auto toQt = [](int unixMode) {
+        QFileDevice::Permissions p;
+        if (unixMode & 0400) p |= QFileDevice::ReadOwner | QFileDevice::ReadUser;
+        if (unixMode & 0200) p |= QFileDevice::WriteOwner | QFileDevice::WriteUser;
+        if (unixMode & 0040) p |= QFileDevice::ReadGroup;
+        if (unixMode & 0020) p |= QFileDevice::WriteGroup;
+        if (unixMode & 0004) p |= QFileDevice::ReadOther;
+        if (unixMode & 0002) p |= QFileDevice::WriteOther;
+        return p;
+    };
+    QVERIFY(QFile::setPermissions(file, toQt(mode)));
+    {
+        TIniXml ini(file);
+        QVERIFY(ini.WriteString(QStringLiteral("DATABASE/PASSWORD"), QStringLiteral("scrambled")));
+        QVERIFY2(ini.Save(), qPrintable(ini.ErrorString()));
+    }
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    QCOMPARE(QFile::permissions(file) & others, QFileDevice::Permissions());
+    QVERIFY(QFile::permissions(file).testFlag(QFileDevice::ReadOwner));
+    QVERIFY(QFile::permissions(file).testFlag(QFileDevice::WriteOwner));
+    QVERIFY(TestDataDir::readFile(file).contains("scrambled"));
+}
+
+void TestIniXml::oversizedFileIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("reason");
+    const auto nested = [](int levels) {
+        QByteArray text = "<?xml version=\"1.0\"?>\n<CONFIGURATION>";
+        for (int i = 1; i < levels; ++i)
+            text += "<A>";
+        for (int i = 1; i < levels; ++i)
+            text += "</A>";
+        return text + "</CONFIGURATION>\n";
+    };
+    QTest::addRow("deepest allowed") << nested(TIniXml::MaxDepth) << false << QString();
+    QTest::addRow("one level deeper") << nested(TIniXml::MaxDepth + 1) << true << "nested too deeply";
+    QTest::addRow("a hundred thousand levels") << nested(100000) << true << "nested too deeply";
+    QByteArray huge = "<?xml version=\"1.0\"?>\n<CONFIGURATION><A>";
+    huge += QByteArray(int(TIniXml::MaxFileSize), 'x');
+    huge += "</A></CONFIGURATION>\n";
+    QTest::addRow("larger than allowed") << huge << true << "too large";
+}
+
+void TestIniXml::oversizedFileIsRefused()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, refused);
+    QFETCH(QString, reason);
+    TestDataDir dir;
+    const QString file = dir.writeFile(QStringLiteral("s.vqk"), content);
+    QString message;
+    try {
+        TIniXml ini(file);
+        // What was loaded can be written again.
+        QVERIFY(ini.WriteString(QStringLiteral("GENERAL/LANGUAGE"), QStringLiteral("2")));
+        QVERIFY(ini.Save());
+    } catch (const TException &e) {
+        message = e.Message();
+    }
+    QCOMPARE(!message.isEmpty(), refused);
+    if (refused) {
+        QVERIFY2(message.contains(reason) && message.contains(file), qPrintable(message));
+        QCOMPARE(TestDataDir::readFile(file), content);
+    }
 }
 
 TARVALO_TEST_MAIN(TestIniXml)

@@ -12,6 +12,7 @@
 #include <QSqlRecord>
 #include "core/uFrmResource.h"
 #include "core/uIniXml.h"
+#include "core/uStartDiagnosis.h"
 #include "platform/language.h"
 #include "platform/messageboxsink.h"
 #include "platform/ribbon/ribbonstatusbar.h"
@@ -21,7 +22,11 @@
 #include "support/testmain.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLineEdit>
 #include <QLocalSocket>
 #include <QProcess>
@@ -73,6 +78,18 @@ void answerLogin(const QString &login, const QString &password, bool ok)
     poll->start(10);
 }
 
+// Whether the process has the file open.
+bool openedBy(qint64 pid, const QString &file)
+{
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    const QString wanted = QFileInfo(file).canonicalFilePath();
+    for (const QString &fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        if (QFileInfo(fds.filePath(fd)).symLinkTarget() == wanted)
+            return true;
+    }
+    return false;
+}
+
 void writeSettings(const QString &dataDir, const QList<std::pair<QString, QString>> &values)
 {
     TIniXml ini(dataDir + QStringLiteral("settings.vqk"));
@@ -102,6 +119,15 @@ private slots:
     void colourSchemeIsStored();
     void secondStartEndsAndBringsFirstForward();
     void reportEngineTextsFollowLanguage();
+    void entriesWaitForTheLogin();
+    void damagedSettingsOpenNoDatabase_data();
+    void damagedSettingsOpenNoDatabase();
+    void unreachableDatabaseSaysWhy_data();
+    void unreachableDatabaseSaysWhy();
+    void connectionErrorKinds_data();
+    void connectionErrorKinds();
+    void geometryOffEveryScreenComesBack_data();
+    void geometryOffEveryScreenComesBack();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -381,6 +407,220 @@ void TestMainWindow::reportEngineTextsFollowLanguage()
     QCOMPARE(ReportTexts::text("previewCaption"), QStringLiteral("Vorschau"));
     QCOMPARE(main.actManagingUsers->text(), QStringLiteral("Benutzer"));
     ReportTexts::resetToDefaults();
+}
+
+void TestMainWindow::entriesWaitForTheLogin()
+{
+    TFormMainTarvalo main;
+    QVERIFY(main.FormCreate());
+    dismissSplash();
+    QVERIFY(TConnectionFb::GetInstance()->IsConnected());
+    // Behind the login window nothing that needs a right is usable yet.
+    for (QAction *a : {main.actManagingUsers, main.actManagingDictionaries, main.actManagingAccess, main.actSettings})
+        QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
+    QVERIFY(main.actAppAbout->isEnabled());
+    main.show();
+    answerLogin(QStringLiteral("admin"), kPassword, true);
+    main.DeferredStart();
+    QVERIFY(!main.IsTerminating());
+    for (QAction *a : {main.actManagingUsers, main.actManagingDictionaries, main.actManagingAccess})
+        QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));
+    QCOMPARE(m_boxes->count(MessageBoxKind::Error), 0);
+}
+
+void TestMainWindow::damagedSettingsOpenNoDatabase_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("named"); // the database the message names ("local": the station's file)
+    QTest::addColumn<QString>("where");
+    const QByteArray remote = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CONFIGURATION>\n<DATABASE><IS_LOCAL>0"
+                              "</IS_LOCAL><SERVER>scales-srv</SERVER><PATH>/data/tarvalo.fdb</PATH></DATABASE>\n";
+    QTest::addRow("shared server, file cut off") << remote + "<GENERAL><LANGUAGE>2</LANG"
+                                                << "scales-srv:/data/tarvalo.fdb" << "line ";
+    QTest::addRow("shared server, stray bytes") << remote + "<GENERAL>\x01</GENERAL></CONFIGURATION>\n"
+                                                << "scales-srv:/data/tarvalo.fdb" << "line 4";
+    QByteArray deep = remote;
+    for (int i = 0; i < 40; ++i)
+        deep += "<A>";
+    QTest::addRow("shared server, nested too deeply") << deep << "scales-srv:/data/tarvalo.fdb" << "line 4";
+    QTest::addRow("local database, unclosed root")
+        << QByteArray("<?xml version=\"1.0\"?>\n<CONFIGURATION><DATABASE><IS_LOCAL>1</IS_LOCAL></DATABASE>\n")
+        << "local" << "line ";
+    QTest::addRow("nothing readable") << QByteArray("\x89PNG garbage\n") << "" << "line 1";
+}
+
+void TestMainWindow::damagedSettingsOpenNoDatabase()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, named);
+    QFETCH(QString, where);
+    const QString settingsFile = m_db->dataDir().writeFile(QStringLiteral("settings.vqk"), content);
+    {
+        TFormMainTarvalo main;
+        QVERIFY(main.FormCreate());
+        dismissSplash();
+        QVERIFY(main.SettingsDamaged());
+        // The defaults would name the local database, which exists here: it stays closed.
+        QVERIFY(QFile::exists(m_db->path()));
+        QVERIFY(!TConnectionFb::GetInstance()->IsConnected());
+        QVERIFY(TConnectionFb::GetInstance()->Params().isEmpty());
+        main.show();
+        main.DeferredStart();
+        QVERIFY(!main.IsTerminating());
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(m_boxes->count(MessageBoxKind::Error), 1);
+        const QString text = m_boxes->last().text;
+        QVERIFY2(text.contains(settingsFile), qPrintable(text));
+        QVERIFY2(text.contains(where) && text.contains(QLatin1String("column")), qPrintable(text));
+        if (named == QLatin1String("local"))
+            QVERIFY2(text.contains(TConnectionFb::LocalDatabasePath()), qPrintable(text));
+        else if (!named.isEmpty())
+            QVERIFY2(text.contains(named), qPrintable(text));
+        else
+            QVERIFY2(text.contains(QLatin1String("cannot be read from it")), qPrintable(text));
+        QCOMPARE(main.ribbonStatusBar->panelText(QStringLiteral("database")), strtxtFormMain002);
+        QVERIFY(!main.actManagingUsers->isEnabled());
+        QVERIFY(main.actAppAbout->isEnabled());
+        main.resize(640, 480);
+        QVERIFY(main.close());
+    }
+    // Kept for its repair, byte for byte.
+    QCOMPARE(TestDataDir::readFile(settingsFile), content);
+}
+
+void TestMainWindow::unreachableDatabaseSaysWhy_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("expected"); // a part of the message
+    QTest::addRow("missing file") << "missing" << "does not exist";
+    QTest::addRow("open in another program") << "locked" << "open in another program";
+    QTest::addRow("server down") << "server down" << "does not answer";
+    QTest::addRow("no such server") << "no such host" << "does not answer";
+}
+
+void TestMainWindow::unreachableDatabaseSaysWhy()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, expected);
+    QProcess holder;
+    if (kind == QLatin1String("missing")) {
+        QFile::remove(m_db->path());
+    } else if (kind == QLatin1String("locked")) {
+        // Another program holds the local database with the embedded engine.
+        holder.start(QStringLiteral("isql-fb"), {QStringLiteral("-user"), QStringLiteral("sysdba"), m_db->path()});
+        QVERIFY(holder.waitForStarted());
+        holder.write("select 1 from rdb$database;\n");
+        QTRY_VERIFY_WITH_TIMEOUT(openedBy(holder.processId(), m_db->path()), 60000);
+    } else {
+        writeSettings(m_db->dataDir().path(),
+                      {{QStringLiteral("DATABASE/IS_LOCAL"), QStringLiteral("0")},
+                       {QStringLiteral("DATABASE/SERVER"), kind == QLatin1String("server down")
+                                                               ? QStringLiteral("127.0.0.1/3999")
+                                                               : QStringLiteral("no-such-host.invalid")},
+                       {QStringLiteral("DATABASE/PATH"), QStringLiteral("/data/tarvalo.fdb")}});
+    }
+    {
+        TFormMainTarvalo main;
+        QVERIFY(main.FormCreate());
+        dismissSplash();
+        QVERIFY(!TConnectionFb::GetInstance()->IsConnected());
+        main.show();
+        main.DeferredStart();
+        QVERIFY(!main.IsTerminating());
+        QCOMPARE(m_boxes->count(MessageBoxKind::Error), 1);
+        const QString text = m_boxes->last().text;
+        QVERIFY2(text.contains(expected), qPrintable(text));
+        QVERIFY2(text.contains(QLatin1String("runs without a database")), qPrintable(text));
+        QCOMPARE(main.StartProblem(), text);
+        QVERIFY(main.ribbonStatusBar->panelText(QStringLiteral("database")).endsWith(strtxtFormMain002));
+        for (QAction *a : {main.actManagingUsers, main.actManagingDictionaries, main.actManagingAccess})
+            QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
+        QVERIFY(main.close());
+    }
+    if (holder.state() != QProcess::NotRunning) {
+        holder.closeWriteChannel();
+        if (!holder.waitForFinished(10000))
+            holder.kill();
+        holder.waitForFinished(5000);
+    }
+}
+
+void TestMainWindow::connectionErrorKinds_data()
+{
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<int>("problem");
+    using P = TStartDiagnosis::Problem;
+    QTest::addRow("none") << "" << int(P::None);
+    QTest::addRow("our own missing file")
+        << "The local database /x/Tarvalo.fdb does not exist." << int(P::DatabaseMissing);
+    QTest::addRow("server's missing file")
+        << "Cannot open the database /x.fdb: I/O error during \"open\" operation for file \"/x.fdb\" - Error while "
+           "trying to open file - No such file or directory"
+        << int(P::DatabaseMissing);
+    QTest::addRow("held by another engine")
+        << "I/O error during \"lock\" operation for file \"/x.fdb\" - Database already opened with engine instance, "
+           "incompatible with current"
+        << int(P::DatabaseLocked);
+    QTest::addRow("wrong password")
+        << "Your user name and password are not defined. Ask your database administrator to set up a Firebird login."
+        << int(P::LoginRefused);
+    QTest::addRow("connection refused")
+        << "Unable to complete network request to host \"127.0.0.1\". - Failed to establish a connection."
+        << int(P::ServerUnreachable);
+    QTest::addRow("no server set") << "No database server is set for the remote database /x.fdb."
+                                   << int(P::ServerUnreachable);
+    QTest::addRow("anything else") << "internal Firebird consistency check" << int(P::Other);
+}
+
+void TestMainWindow::connectionErrorKinds()
+{
+    QFETCH(QString, error);
+    QFETCH(int, problem);
+    QCOMPARE(int(TStartDiagnosis::Classify(error)), problem);
+    const QString text = TStartDiagnosis::ConnectionMessage(TStartDiagnosis::Problem(problem),
+                                                            QStringLiteral("srv:/x.fdb"), QStringLiteral("TARVALO"),
+                                                            error);
+    QCOMPARE(text.isEmpty(), problem == int(TStartDiagnosis::Problem::None));
+    if (problem != int(TStartDiagnosis::Problem::None))
+        QVERIFY2(text.contains(QLatin1String("srv:/x.fdb")), qPrintable(text));
+    if (problem == int(TStartDiagnosis::Problem::LoginRefused))
+        QVERIFY2(text.contains(QLatin1String("TARVALO")), qPrintable(text));
+}
+
+void TestMainWindow::geometryOffEveryScreenComesBack_data()
+{
+    QTest::addColumn<QPoint>("stored");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("moved");
+    QTest::addRow("on the screen") << QPoint(20, 30) << QSize(600, 450) << false;
+    QTest::addRow("far right") << QPoint(5000, 30) << QSize(600, 450) << true;
+    QTest::addRow("far left and up") << QPoint(-3000, -2000) << QSize(600, 450) << true;
+    QTest::addRow("only a sliver left") << QPoint(795, 595) << QSize(600, 450) << true;
+    QTest::addRow("larger than the screen") << QPoint(9000, 9000) << QSize(4000, 3000) << true;
+}
+
+void TestMainWindow::geometryOffEveryScreenComesBack()
+{
+    QFETCH(QPoint, stored);
+    QFETCH(QSize, size);
+    QFETCH(bool, moved);
+    writeSettings(m_db->dataDir().path(), {{QStringLiteral("FORM_MAIN/POS_X"), QString::number(stored.x())},
+                                           {QStringLiteral("FORM_MAIN/POS_Y"), QString::number(stored.y())},
+                                           {QStringLiteral("FORM_MAIN/SIZE_X"), QString::number(size.width())},
+                                           {QStringLiteral("FORM_MAIN/SIZE_Y"), QString::number(size.height())}});
+    QFile::remove(m_db->path()); // no login needed for this
+    TFormMainTarvalo main;
+    QVERIFY(main.FormCreate());
+    dismissSplash();
+    main.DeferredStart();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    if (!moved) {
+        QCOMPARE(main.pos(), stored);
+        QCOMPARE(main.size(), size);
+    } else {
+        QVERIFY2(screen.contains(main.frameGeometry().topLeft()), qPrintable(QStringLiteral("%1,%2").arg(main.x()).arg(main.y())));
+        QVERIFY(main.width() <= screen.width() && main.height() <= screen.height());
+    }
 }
 
 TARVALO_TEST_MAIN(TestMainWindow)

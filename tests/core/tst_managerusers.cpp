@@ -77,6 +77,8 @@ private slots:
     void blankFieldsNeverReachTheDatabase();
     void loginWithoutConnectionSaysNothing();
     void superuserPasswordFromSetup();
+    void olderRecordIsRehashedAtLogin_data();
+    void olderRecordIsRehashedAtLogin();
     void currentUserKeepsNoPassword();
 
     void passwordsAreStoredAsSaltedHashes();
@@ -209,6 +211,35 @@ void TestManagerUsers::superuserPasswordFromSetup()
     QVERIFY2(r.Success, qPrintable(r.Msg));
     QCOMPARE(checked.Id(), 1);
     QCOMPARE(checked.Name(), QStringLiteral("Administrator Tarvalo"));
+}
+
+void TestManagerUsers::olderRecordIsRehashedAtLogin_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("rehashed");
+    QTest::addRow("right password: made anew") << "secret" << true;
+    QTest::addRow("wrong password: left alone") << "Secret" << false;
+}
+
+void TestManagerUsers::olderRecordIsRehashedAtLogin()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, rehashed);
+    addUser(*m_db, 501, QStringLiteral("anna"), QStringLiteral("secret")); // 50 iterations
+    const QString before = m_db->scalar(QStringLiteral("select PASSW from USERS where ID = 501")).toString();
+    QVERIFY(before.startsWith(QLatin1String("pbkdf2-sha256$50$")));
+    QCOMPARE(::login(QStringLiteral("anna"), typed).Success, rehashed);
+    const QString after = m_db->scalar(QStringLiteral("select PASSW from USERS where ID = 501")).toString();
+    if (!rehashed) {
+        QCOMPARE(after, before);
+        return;
+    }
+    QVERIFY(after.startsWith(QStringLiteral("pbkdf2-sha256$%1$").arg(TPasswordHash::DefaultIterations)));
+    QVERIFY(!TPasswordHash::NeedsRehash(TPasswordHash::SettingsOf(after)));
+    // The new record keeps the password, and is not made again at the next login.
+    QVERIFY(::login(QStringLiteral("anna"), QStringLiteral("secret")).Success);
+    QVERIFY(!::login(QStringLiteral("anna"), QStringLiteral("Secret")).Success);
+    QCOMPARE(m_db->scalar(QStringLiteral("select PASSW from USERS where ID = 501")).toString(), after);
 }
 
 void TestManagerUsers::currentUserKeepsNoPassword()

@@ -15,6 +15,8 @@ private slots:
     void settingsOf();
     void deriveRefusesForeignSettings();
     void generatedPasswords();
+    void needsRehash_data();
+    void needsRehash();
 };
 
 void TestPasswordHash::pbkdf2Vectors_data()
@@ -54,6 +56,9 @@ void TestPasswordHash::pbkdf2Vectors()
 
 void TestPasswordHash::recordRoundTrip()
 {
+    QVERIFY(TPasswordHash::DefaultIterations >= 600000);
+    QVERIFY(TPasswordHash::CreateRecord(QStringLiteral("x")).startsWith(
+        QStringLiteral("pbkdf2-sha256$%1$").arg(TPasswordHash::DefaultIterations)));
     const QString record = TPasswordHash::CreateRecord(QStringLiteral("Żółć 42"), 1000);
     QVERIFY(record.startsWith(QLatin1String("pbkdf2-sha256$1000$")));
     QVERIFY(!record.contains(QLatin1String("42")) || record.indexOf(QLatin1String("42")) > 20);
@@ -118,6 +123,31 @@ void TestPasswordHash::generatedPasswords()
     for (const QChar c : a)
         QVERIFY2(c.isLetterOrNumber() && !QStringLiteral("0O1lI").contains(c), qPrintable(a));
     QCOMPARE(TPasswordHash::GeneratePassword(4).size(), 8);
+}
+
+void TestPasswordHash::needsRehash_data()
+{
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<bool>("rehash");
+    const QString salt16 = QString::fromLatin1(QByteArray(16, 's').toBase64());
+    const QString salt8 = QString::fromLatin1(QByteArray(8, 's').toBase64());
+    const QString current = QString::number(TPasswordHash::DefaultIterations);
+    QTest::addRow("current settings") << QStringLiteral("pbkdf2-sha256$%1$%2").arg(current, salt16) << false;
+    QTest::addRow("more iterations") << QStringLiteral("pbkdf2-sha256$%1$%2").arg(TPasswordHash::DefaultIterations + 1).arg(salt16)
+                                     << false;
+    QTest::addRow("older count") << QStringLiteral("pbkdf2-sha256$25000$%1").arg(salt16) << true;
+    QTest::addRow("one short") << QStringLiteral("pbkdf2-sha256$%1$%2").arg(TPasswordHash::DefaultIterations - 1).arg(salt16)
+                               << true;
+    QTest::addRow("short salt") << QStringLiteral("pbkdf2-sha256$%1$%2").arg(current, salt8) << true;
+    QTest::addRow("not ours") << "plain" << false;
+    QTest::addRow("empty") << "" << false;
+}
+
+void TestPasswordHash::needsRehash()
+{
+    QFETCH(QString, settings);
+    QFETCH(bool, rehash);
+    QCOMPARE(TPasswordHash::NeedsRehash(settings), rehash);
 }
 
 TARVALO_TEST_MAIN(TestPasswordHash)

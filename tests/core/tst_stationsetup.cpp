@@ -1,16 +1,24 @@
 #include "core/cManagerSettings.h"
+#include "core/cServiceUser.h"
 #include "core/uConnectionFb.h"
 #include "core/uDatabaseBuilder.h"
 #include "core/uEncryptStr.h"
+#include "core/uPasswordHash.h"
 #include "core/uStationSetup.h"
 #include "support/testdatadir.h"
 #include "support/testmain.h"
 
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTest>
+
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 struct Run
@@ -20,13 +28,23 @@ struct Run
     QString err;
 };
 
-Run runSetup(const TestDataDir &dir, const QStringList &args = {})
+void startSetup(QProcess &p, const TestDataDir &dir, const QStringList &args)
 {
-    QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TARVALO_DATA_DIR"), dir.path());
     p.setProcessEnvironment(env);
     p.start(QDir(TestPaths::binDir()).filePath(QStringLiteral("TarvaloSetup")), args);
+}
+
+// stdinText: what standard input holds (a pipe, not a terminal).
+Run runSetup(const TestDataDir &dir, const QStringList &args = {}, const QByteArray &stdinText = QByteArray())
+{
+    QProcess p;
+    startSetup(p, dir, args);
+    if (p.waitForStarted()) {
+        p.write(stdinText);
+        p.closeWriteChannel();
+    }
     Run r;
     if (!p.waitForFinished(120000))
         return r;
@@ -34,6 +52,93 @@ Run runSetup(const TestDataDir &dir, const QStringList &args = {})
     r.out = QString::fromUtf8(p.readAllStandardOutput());
     r.err = QString::fromUtf8(p.readAllStandardError());
     return r;
+}
+
+// A pseudo-terminal whose other end is the setup's standard input, as when a person
+// runs it in a terminal window.
+class Terminal
+{
+public:
+    Terminal()
+    {
+        m_master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (m_master >= 0 && ::grantpt(m_master) == 0 && ::unlockpt(m_master) == 0)
+            m_slave = QString::fromLocal8Bit(::ptsname(m_master));
+    }
+    ~Terminal()
+    {
+        if (m_master >= 0)
+            ::close(m_master);
+    }
+    Terminal(const Terminal &) = delete;
+    Terminal &operator=(const Terminal &) = delete;
+    bool isValid() const { return !m_slave.isEmpty(); }
+    QString slave() const { return m_slave; }
+    void type(const QByteArray &line) const { (void)!::write(m_master, line.constData(), size_t(line.size())); }
+
+private:
+    int m_master = -1;
+    QString m_slave;
+};
+
+// Waits until the process has written the text to its standard output.
+bool waitForOutput(QProcess &p, QByteArray &seen, const QByteArray &text, int ms = 180000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!seen.contains(text)) {
+        if (timer.elapsed() > ms || p.state() == QProcess::NotRunning)
+            return false;
+        p.waitForReadyRead(200);
+        seen += p.readAllStandardOutput();
+    }
+    return true;
+}
+
+// The station's own view: does the administrator have a password, and does a login work.
+struct Station
+{
+    explicit Station(const TestDataDir &dir)
+    {
+        TManagerSettings *m = TManagerSettings::GetInstance();
+        m->SetFileName(dir.filePath(QStringLiteral("settings.vqk")));
+        const TItemSettings *c = m->Current();
+        connected = m->Load()
+            && TConnectionFb::GetInstance()->Connect(c->DbServer(), c->DbPath(), c->DbUser(), c->DbPassword(),
+                                                     c->DbIsLocal());
+    }
+    ~Station()
+    {
+        TConnectionFb::ReleaseInstance();
+        TManagerSettings::ReleaseInstance();
+    }
+    bool loginWorks(const QString &password) const
+    {
+        TUser user;
+        user.SetLogin(QStringLiteral("admin"));
+        user.SetPassword(password);
+        TResultRec r;
+        TServiceUser().CheckLogin(user, r);
+        return r.Success && user.Id() == 1;
+    }
+    bool connected = false;
+};
+
+// The administrator's stored password record.
+QString adminRecord(const TestDataDir &dir)
+{
+    Station station(dir);
+    QSqlQuery q(TConnectionFb::GetInstance()->Connection());
+    if (!station.connected || !q.exec(QStringLiteral("select PASSW from USERS where ID = 1")) || !q.next())
+        return QString();
+    return q.value(0).toString();
+}
+
+QString printedPassword(const QString &out)
+{
+    static const QRegularExpression re(QStringLiteral("shown only now, write it down\\): (\\S+)"));
+    const QRegularExpressionMatch m = re.match(out);
+    return m.hasMatch() ? m.captured(1) : QString();
 }
 
 bool ownerOnly(const QString &file)
@@ -57,6 +162,14 @@ private slots:
     void newerDatabaseIsRefused();
     void languageCode_data();
     void languageCode();
+    void interruptedPrompt_data();
+    void interruptedPrompt();
+    void passwordChosenOnTerminal();
+    void resetPassword_data();
+    void resetPassword();
+    void languageOption_data();
+    void languageOption();
+    void damagedSettingsAreReportedAndKept();
 };
 
 void TestStationSetup::cleanup()
@@ -102,15 +215,19 @@ void TestStationSetup::secondRunKeepsEverything()
     QCOMPARE(runSetup(dir).exitCode, 0);
     const QString settings = dir.filePath(QStringLiteral("settings.vqk"));
     const QString database = dir.filePath(QStringLiteral("database/Tarvalo.fdb"));
+    const QString adminBefore = adminRecord(dir);
     const QByteArray settingsBefore = TestDataDir::readFile(settings);
     const QByteArray databaseBefore = TestDataDir::readFile(database);
-    const QDateTime databaseTime = QFileInfo(database).lastModified();
+    QVERIFY(TPasswordHash::IsRecord(adminBefore));
     const Run again = runSetup(dir);
     QCOMPARE(again.exitCode, 0);
     QVERIFY2(again.out.isEmpty(), qPrintable(again.out));
     QCOMPARE(TestDataDir::readFile(settings), settingsBefore);
-    QCOMPARE(TestDataDir::readFile(database), databaseBefore);
-    QCOMPARE(QFileInfo(database).lastModified(), databaseTime);
+    // Every run opens the database to see whether the administrator has a password
+    // (opening it rewrites the engine's attachment counter, so its bytes are not
+    // compared); what it holds stays as it was.
+    QCOMPARE(QFileInfo(database).size(), qint64(databaseBefore.size()));
+    QCOMPARE(adminRecord(dir), adminBefore);
 }
 
 void TestStationSetup::existingFilesAreNeverOverwritten()
@@ -222,6 +339,176 @@ void TestStationSetup::languageCode()
     QFETCH(QString, locale);
     QFETCH(QString, code);
     QCOMPARE(TStationSetup::LanguageCodeForLocale(locale), code);
+}
+
+void TestStationSetup::interruptedPrompt_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::addColumn<QByteArray>("typedFirst"); // typed before the signal: empty, or the first entry
+    QTest::addRow("Ctrl-C at the first prompt") << int(SIGINT) << QByteArray();
+    QTest::addRow("SIGTERM at the first prompt") << int(SIGTERM) << QByteArray();
+    QTest::addRow("SIGTERM at the repeat prompt") << int(SIGTERM) << QByteArray("Half-typed 1\n");
+    QTest::addRow("killed at the first prompt") << int(SIGKILL) << QByteArray();
+}
+
+void TestStationSetup::interruptedPrompt()
+{
+    QFETCH(int, signalNumber);
+    QFETCH(QByteArray, typedFirst);
+    TestDataDir dir;
+    Terminal terminal;
+    QVERIFY(terminal.isValid());
+    {
+        QProcess p;
+        p.setStandardInputFile(terminal.slave());
+        startSetup(p, dir, {});
+        QByteArray seen;
+        QVERIFY2(waitForOutput(p, seen, "Password (empty: generate one): "), seen.constData());
+        if (!typedFirst.isEmpty()) {
+            terminal.type(typedFirst);
+            QVERIFY2(waitForOutput(p, seen, "Repeat the password: "), seen.constData());
+        }
+        ::kill(pid_t(p.processId()), signalNumber);
+        // It ends without waiting for the next line typed.
+        QVERIFY(p.waitForFinished(30000));
+        if (signalNumber != SIGKILL) {
+            QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(p.exitCode(), 130);
+            const QString err = QString::fromUtf8(p.readAllStandardError());
+            QVERIFY2(err.contains(QLatin1String("Setup interrupted: the administrator still has no password")),
+                     qPrintable(err));
+        }
+    }
+    {
+        Station station(dir);
+        QVERIFY(station.connected);
+        QVERIFY(TServiceUser::SuperuserNeedsPassword());
+    }
+    // The next run completes the step: without a terminal a password is made and
+    // printed, once.
+    const Run again = runSetup(dir);
+    QVERIFY2(again.exitCode == 0, qPrintable(again.err));
+    const QString password = printedPassword(again.out);
+    QVERIFY2(!password.isEmpty(), qPrintable(again.out));
+    const Run third = runSetup(dir);
+    QCOMPARE(third.exitCode, 0);
+    QVERIFY2(!third.out.contains(password), qPrintable(third.out));
+    Station station(dir);
+    QVERIFY(station.connected);
+    QVERIFY(!TServiceUser::SuperuserNeedsPassword());
+    QVERIFY(station.loginWorks(password));
+    QVERIFY(!station.loginWorks(password + QLatin1Char('x')));
+}
+
+void TestStationSetup::passwordChosenOnTerminal()
+{
+    TestDataDir dir;
+    Terminal terminal;
+    QVERIFY(terminal.isValid());
+    QProcess p;
+    p.setStandardInputFile(terminal.slave());
+    startSetup(p, dir, {});
+    QByteArray seen;
+    QVERIFY2(waitForOutput(p, seen, "Password (empty: generate one): "), seen.constData());
+    terminal.type("Chosen-Pass 7\n");
+    QVERIFY2(waitForOutput(p, seen, "Repeat the password: "), seen.constData());
+    terminal.type("Chosen-Pass 7\n");
+    QVERIFY(p.waitForFinished(60000));
+    seen += p.readAllStandardOutput();
+    QCOMPARE(p.exitCode(), 0);
+    // Typed, not shown: neither echoed nor printed.
+    QVERIFY2(!seen.contains("Chosen-Pass"), seen.constData());
+    Station station(dir);
+    QVERIFY(station.loginWorks(QStringLiteral("Chosen-Pass 7")));
+}
+
+void TestStationSetup::resetPassword_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<bool>("changed");
+    QTest::addRow("typed twice") << QByteArray("New-Secret 9\nNew-Secret 9\n") << true;
+    QTest::addRow("the two differ") << QByteArray("New-Secret 9\nNew-Secret 8\n") << false;
+    QTest::addRow("nothing typed") << QByteArray("\n\n") << false;
+    QTest::addRow("input ends") << QByteArray() << false;
+}
+
+void TestStationSetup::resetPassword()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(bool, changed);
+    TestDataDir dir;
+    const Run first = runSetup(dir);
+    QVERIFY2(first.exitCode == 0, qPrintable(first.err));
+    const QString old = printedPassword(first.out);
+    QVERIFY(!old.isEmpty());
+
+    const Run reset = runSetup(dir, {QStringLiteral("--reset-admin-password")}, input);
+    QCOMPARE(reset.exitCode, changed ? 0 : 1);
+    QVERIFY2(!reset.out.contains(QLatin1String("New-Secret")), qPrintable(reset.out));
+    if (changed)
+        QVERIFY2(reset.out.contains(QLatin1String("password was changed")), qPrintable(reset.out));
+    else
+        QVERIFY2(reset.err.contains(QLatin1String("was not changed")), qPrintable(reset.err));
+
+    Station station(dir);
+    QVERIFY(station.connected);
+    QCOMPARE(station.loginWorks(QStringLiteral("New-Secret 9")), changed);
+    QCOMPARE(station.loginWorks(old), !changed);
+}
+
+void TestStationSetup::languageOption_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("languageId");   // 0: refused
+    QTest::addColumn<QByteArray>("languageFile");
+    QTest::addRow("de") << "de" << 3 << QByteArray("DE");
+    QTest::addRow("PL") << "PL" << 1 << QByteArray("PL");
+    QTest::addRow("ES: the language file keeps its code") << "ES" << 4 << QByteArray("EN");
+    QTest::addRow("unknown") << "xx" << 0 << QByteArray("EN");
+    QTest::addRow("empty") << "" << 0 << QByteArray("EN");
+    QTest::addRow("a locale name") << "de_DE" << 0 << QByteArray("EN");
+}
+
+void TestStationSetup::languageOption()
+{
+    QFETCH(QString, code);
+    QFETCH(int, languageId);
+    QFETCH(QByteArray, languageFile);
+    TestDataDir dir;
+    QVERIFY(runSetup(dir, {QStringLiteral("--language"), QStringLiteral("EN")}).exitCode == 0);
+    const QString settingsFile = dir.filePath(QStringLiteral("settings.vqk"));
+    const QByteArray before = TestDataDir::readFile(settingsFile);
+
+    const Run r = runSetup(dir, {QStringLiteral("--language"), code});
+    const QByteArray after = TestDataDir::readFile(settingsFile);
+    const QString languageFilePath = dir.filePath(QStringLiteral("database/db_lang.vqk"));
+    QCOMPARE(TestDataDir::readFile(languageFilePath).trimmed(), languageFile);
+    TManagerSettings *m = TManagerSettings::GetInstance();
+    m->SetFileName(settingsFile);
+    QVERIFY(m->Load());
+    if (languageId == 0) {
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(r.err.contains(QLatin1String("Unknown language")), qPrintable(r.err));
+        QCOMPARE(after, before);
+        QCOMPARE(m->Current()->IdLanguage(), 2);
+    } else {
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QVERIFY2(r.out.contains(QLatin1String("language is now")), qPrintable(r.out));
+        QCOMPARE(m->Current()->IdLanguage(), languageId);
+        QVERIFY(ownerOnly(settingsFile));
+    }
+}
+
+void TestStationSetup::damagedSettingsAreReportedAndKept()
+{
+    TestDataDir dir;
+    const QByteArray damaged = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CONFIGURATION><DATABASE><IS_LOCAL>0"
+                               "</IS_LOCAL>\n<SERVER>scales-srv</SERVER><PATH>/data/t.fdb</PATH></DATABASE>\n<GENERAL>";
+    dir.writeFile(QStringLiteral("settings.vqk"), damaged);
+    const Run r = runSetup(dir);
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains(QLatin1String("line")) && r.err.contains(QLatin1String("settings.vqk")), qPrintable(r.err));
+    QCOMPARE(TestDataDir::readFile(dir.filePath(QStringLiteral("settings.vqk"))), damaged);
 }
 
 TARVALO_TEST_MAIN(TestStationSetup)

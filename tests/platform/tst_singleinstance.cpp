@@ -1,9 +1,68 @@
 #include "platform/singleinstance.h"
 #include "support/testmain.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLockFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+constexpr uid_t kOtherUser = 65534; // nobody
+
+// Points the runtime and cache folders at a temporary place while it lives.
+class Folders
+{
+public:
+    Folders()
+    {
+        m_oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+        m_oldCache = qgetenv("XDG_CACHE_HOME");
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(cache()));
+    }
+    ~Folders()
+    {
+        qputenv("XDG_RUNTIME_DIR", m_oldRuntime);
+        qputenv("XDG_CACHE_HOME", m_oldCache);
+    }
+    QString root() const { return m_root.path(); }
+    QString cache() const { return m_root.path() + QStringLiteral("/cache"); }
+    void setRuntime(const QString &path) { qputenv("XDG_RUNTIME_DIR", QFile::encodeName(path)); }
+    QString makeFolder(const QString &name, mode_t mode, uid_t owner) const
+    {
+        const QString path = m_root.path() + QLatin1Char('/') + name;
+        QDir().mkpath(path);
+        ::chmod(QFile::encodeName(path).constData(), mode);
+        if (owner != ::geteuid())
+            (void)!::chown(QFile::encodeName(path).constData(), owner, owner);
+        return path;
+    }
+
+private:
+    QTemporaryDir m_root;
+    QByteArray m_oldRuntime;
+    QByteArray m_oldCache;
+};
+
+// A lock file as another user's process would leave it: a live process id (init).
+void plantLock(const QString &path)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write("1\nTarvalo\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    file.close();
+    ::chmod(QFile::encodeName(path).constData(), 0644);
+    if (::geteuid() == 0)
+        (void)!::chown(QFile::encodeName(path).constData(), kOtherUser, kOtherUser);
+}
+} // namespace
 
 class TestSingleInstance : public QObject
 {
@@ -11,6 +70,10 @@ class TestSingleInstance : public QObject
 private slots:
     void secondStartAsksFirstToComeForward();
     void guardIsFreeAgainAfterFirstEnds();
+    void plantedLockDoesNotStopTheStart_data();
+    void plantedLockDoesNotStopTheStart();
+    void runningInstanceThatDoesNotAnswerIsReported();
+    void noPrivateFolderIsReported();
 };
 
 void TestSingleInstance::secondStartAsksFirstToComeForward()
@@ -18,9 +81,11 @@ void TestSingleInstance::secondStartAsksFirstToComeForward()
     const QString key = QUuid::createUuid().toString();
     SingleInstanceGuard first(key);
     QVERIFY(first.tryToRun());
+    QCOMPARE(first.outcome(), SingleInstanceGuard::Outcome::Running);
     QSignalSpy spy(&first, &SingleInstanceGuard::activationRequested);
     SingleInstanceGuard second(key);
     QVERIFY(!second.tryToRun());
+    QCOMPARE(second.outcome(), SingleInstanceGuard::Outcome::Notified);
     QTRY_COMPARE(spy.count(), 1);
 }
 
@@ -33,6 +98,97 @@ void TestSingleInstance::guardIsFreeAgainAfterFirstEnds()
     }
     SingleInstanceGuard again(key);
     QVERIFY(again.tryToRun());
+}
+
+void TestSingleInstance::plantedLockDoesNotStopTheStart_data()
+{
+    QTest::addColumn<QString>("runtime"); // what XDG_RUNTIME_DIR is
+    QTest::addColumn<bool>("runtimeUsed");
+    QTest::addRow("private runtime folder") << "private" << true;
+    QTest::addRow("runtime folder everyone may write") << "shared" << false;
+    QTest::addRow("runtime folder of another user") << "other" << false;
+    QTest::addRow("no runtime folder") << "unset" << false;
+    QTest::addRow("runtime folder missing") << "missing" << false;
+}
+
+void TestSingleInstance::plantedLockDoesNotStopTheStart()
+{
+    QFETCH(QString, runtime);
+    QFETCH(bool, runtimeUsed);
+    if (runtime == QLatin1String("other") && ::geteuid() != 0)
+        QSKIP("Handing a folder to another user needs root.");
+    Folders folders;
+    QString runtimeDir;
+    if (runtime == QLatin1String("private"))
+        runtimeDir = folders.makeFolder(QStringLiteral("run"), 0700, ::geteuid());
+    else if (runtime == QLatin1String("shared"))
+        runtimeDir = folders.makeFolder(QStringLiteral("run"), 01777, ::geteuid());
+    else if (runtime == QLatin1String("other"))
+        runtimeDir = folders.makeFolder(QStringLiteral("run"), 0777, kOtherUser);
+    else if (runtime == QLatin1String("missing"))
+        runtimeDir = folders.root() + QStringLiteral("/gone");
+    folders.setRuntime(runtimeDir);
+
+    const QString key = QUuid::createUuid().toString();
+    SingleInstanceGuard probe(key);
+    // Where a shared temporary folder would put them, and in the runtime folder when
+    // another user can write there: a lock that claims a live process, and a socket
+    // name taken by a plain file.
+    plantLock(QDir::temp().filePath(probe.serverName() + QStringLiteral(".lock")));
+    if (!runtimeDir.isEmpty() && QFileInfo(runtimeDir).isDir() && !runtimeUsed) {
+        plantLock(QDir(runtimeDir).filePath(probe.serverName() + QStringLiteral(".lock")));
+        plantLock(QDir(runtimeDir).filePath(probe.serverName()));
+    }
+
+    SingleInstanceGuard guard(key);
+    QVERIFY(guard.tryToRun());
+    QCOMPARE(guard.outcome(), SingleInstanceGuard::Outcome::Running);
+    QVERIFY(SingleInstanceGuard::isPrivateFolder(guard.folder()));
+    QCOMPARE(guard.folder() == QDir(runtimeDir).absolutePath(), runtimeUsed);
+    if (!runtimeUsed)
+        QVERIFY2(guard.folder().startsWith(folders.cache()), qPrintable(guard.folder()));
+    struct stat info{};
+    QCOMPARE(::stat(QFile::encodeName(guard.socketPath()).constData(), &info), 0);
+    QVERIFY(S_ISSOCK(info.st_mode));
+
+    // And it still answers a later start.
+    QSignalSpy spy(&guard, &SingleInstanceGuard::activationRequested);
+    SingleInstanceGuard second(key);
+    QVERIFY(!second.tryToRun());
+    QCOMPARE(second.outcome(), SingleInstanceGuard::Outcome::Notified);
+    QTRY_COMPARE(spy.count(), 1);
+    QFile::remove(QDir::temp().filePath(probe.serverName() + QStringLiteral(".lock")));
+}
+
+void TestSingleInstance::runningInstanceThatDoesNotAnswerIsReported()
+{
+    Folders folders;
+    folders.setRuntime(folders.makeFolder(QStringLiteral("run"), 0700, ::geteuid()));
+    const QString key = QUuid::createUuid().toString();
+    SingleInstanceGuard probe(key);
+    QVERIFY(probe.tryToRun());
+    const QString lockPath = probe.lockFilePath();
+    // A hung instance: its lock is held by a live process, its socket takes no calls.
+    QLocalServer::removeServer(probe.socketPath());
+    SingleInstanceGuard second(key);
+    second.setNotifyTimeout(300);
+    QVERIFY(!second.tryToRun());
+    QCOMPARE(second.outcome(), SingleInstanceGuard::Outcome::Unreachable);
+    QVERIFY(QFile::exists(lockPath));
+}
+
+void TestSingleInstance::noPrivateFolderIsReported()
+{
+    if (::geteuid() != 0)
+        QSKIP("Planting another user's folder needs root.");
+    Folders folders;
+    folders.setRuntime(QString());
+    // Someone else made the guard's folder in the cache first.
+    folders.makeFolder(QStringLiteral("cache"), 0755, ::geteuid());
+    folders.makeFolder(QStringLiteral("cache/tarvalo-instance"), 0777, kOtherUser);
+    SingleInstanceGuard guard(QUuid::createUuid().toString());
+    QVERIFY(!guard.tryToRun());
+    QCOMPARE(guard.outcome(), SingleInstanceGuard::Outcome::NoPrivateFolder);
 }
 
 TARVALO_TEST_MAIN(TestSingleInstance)

@@ -1,0 +1,160 @@
+#include "core/uStartDiagnosis.h"
+
+#include "core/uConnectionFb.h"
+#include "platform/language.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+TStartDiagnosis::Problem TStartDiagnosis::Classify(const QString &connectionError)
+{
+    // The client's texts are English whatever the locale.
+    const QString e = connectionError.toLower();
+    if (e.isEmpty())
+        return Problem::None;
+    if (e.contains(QLatin1String("does not exist")) || e.contains(QLatin1String("no such file or directory")))
+        return Problem::DatabaseMissing;
+    if (e.contains(QLatin1String("\"lock\" operation")) || e.contains(QLatin1String("already opened"))
+        || e.contains(QLatin1String("resource temporarily unavailable")))
+        return Problem::DatabaseLocked;
+    if (e.contains(QLatin1String("user name and password are not defined")))
+        return Problem::LoginRefused;
+    if (e.contains(QLatin1String("unable to complete network request"))
+        || e.contains(QLatin1String("no database server is set")))
+        return Problem::ServerUnreachable;
+    return Problem::Other;
+}
+
+QString TStartDiagnosis::DatabaseName(bool isLocal, const QString &server, const QString &path)
+{
+    if (isLocal)
+        return TConnectionFb::LocalDatabasePath();
+    return server.trimmed().isEmpty() ? path : server.trimmed() + QLatin1Char(':') + path;
+}
+
+QString TStartDiagnosis::ConnectionMessage(Problem problem, const QString &database, const QString &user,
+                                           const QString &connectionError)
+{
+    QString what;
+    switch (problem) {
+    case Problem::None:
+        return QString();
+    case Problem::DatabaseMissing:
+        what = Lang::text("Baza danych %1 nie istnieje. Utwórz ją programem TarvaloSetup albo popraw bazę danych w "
+                          "ustawieniach.",
+                          "The database %1 does not exist. Create it with TarvaloSetup, or correct the database in "
+                          "the settings.",
+                          "Die Datenbank %1 existiert nicht. Legen Sie sie mit TarvaloSetup an oder korrigieren Sie "
+                          "die Datenbank in den Einstellungen.",
+                          "La base de datos %1 no existe. Créela con TarvaloSetup o corrija la base de datos en la "
+                          "configuración.")
+                   .arg(database);
+        break;
+    case Problem::DatabaseLocked:
+        what = Lang::text("Baza danych %1 jest otwarta przez inny program; bazę lokalną może otworzyć tylko jeden "
+                          "program naraz. Zamknij tamten program i uruchom Tarvalo ponownie.",
+                          "The database %1 is open in another program; a local database can be open in only one "
+                          "program at a time. Close that program and start Tarvalo again.",
+                          "Die Datenbank %1 ist in einem anderen Programm geöffnet; eine lokale Datenbank kann nur "
+                          "ein Programm gleichzeitig öffnen. Schließen Sie jenes Programm und starten Sie Tarvalo "
+                          "erneut.",
+                          "La base de datos %1 está abierta en otro programa; una base de datos local solo puede "
+                          "abrirla un programa a la vez. Cierre ese programa e inicie Tarvalo de nuevo.")
+                   .arg(database);
+        break;
+    case Problem::LoginRefused:
+        what = Lang::text("Serwer bazy danych %1 odrzucił użytkownika %2 albo jego hasło zapisane dla tego "
+                          "stanowiska. Ustaw właściwe dane logowania (TarvaloSetup --remote-database).",
+                          "The database server of %1 refused the user %2 or the password stored for this station. "
+                          "Set the right credentials (TarvaloSetup --remote-database).",
+                          "Der Datenbankserver von %1 hat den Benutzer %2 oder das für diesen Arbeitsplatz "
+                          "gespeicherte Kennwort abgelehnt. Hinterlegen Sie die richtigen Zugangsdaten "
+                          "(TarvaloSetup --remote-database).",
+                          "El servidor de la base de datos %1 rechazó el usuario %2 o la contraseña guardada para "
+                          "este puesto. Configure las credenciales correctas (TarvaloSetup --remote-database).")
+                   .arg(database, user);
+        break;
+    case Problem::ServerUnreachable:
+        what = Lang::text("Serwer bazy danych %1 nie odpowiada: może być wyłączony albo sieć lub zapora go blokuje.",
+                          "The database server of %1 does not answer: it may be stopped, or the network or a "
+                          "firewall blocks it.",
+                          "Der Datenbankserver von %1 antwortet nicht: Er ist vielleicht gestoppt, oder das Netz "
+                          "oder eine Firewall blockiert ihn.",
+                          "El servidor de la base de datos %1 no responde: puede estar detenido, o la red o un "
+                          "cortafuegos lo bloquea.")
+                   .arg(database);
+        break;
+    case Problem::Other:
+        what = Lang::text("Nie można otworzyć bazy danych %1: %2",
+                          "The database %1 cannot be opened: %2",
+                          "Die Datenbank %1 kann nicht geöffnet werden: %2",
+                          "No se puede abrir la base de datos %1: %2")
+                   .arg(database, connectionError);
+        break;
+    }
+    return what + QLatin1Char('\n')
+        + Lang::text("Program działa bez bazy danych: dostępne są tylko ustawienia, wygląd, okna i pomoc.",
+                     "The program runs without a database: only the settings, appearance, windows and help can be "
+                     "used.",
+                     "Das Programm läuft ohne Datenbank: Nur Einstellungen, Darstellung, Fenster und Hilfe sind "
+                     "verfügbar.",
+                     "El programa funciona sin base de datos: solo se pueden usar la configuración, la apariencia, "
+                     "las ventanas y la ayuda.");
+}
+
+QString TStartDiagnosis::DatabaseNamedIn(const QByteArray &content, const QString &localDatabase)
+{
+    const QString text = QString::fromUtf8(content);
+    const auto element = [&text](const QString &name) -> QString {
+        const QRegularExpression re(QStringLiteral("<DATABASE\\b[^>]*>.*?<%1>([^<]*)</%1>").arg(name),
+                                    QRegularExpression::DotMatchesEverythingOption);
+        const QRegularExpressionMatch m = re.match(text);
+        return m.hasMatch() ? m.captured(1).trimmed() : QString();
+    };
+    const QString isLocal = element(QStringLiteral("IS_LOCAL"));
+    const QString server = element(QStringLiteral("SERVER"));
+    const QString path = element(QStringLiteral("PATH"));
+    if (isLocal.isEmpty() && server.isEmpty() && path.isEmpty())
+        return QString();
+    if (isLocal.toInt() > 0)
+        return localDatabase;
+    if (path.isEmpty())
+        return server.isEmpty() ? QString() : server + QStringLiteral(":?");
+    return server.isEmpty() ? path : server + QLatin1Char(':') + path;
+}
+
+QString TStartDiagnosis::DamagedSettingsMessage(const QString &settingsFile, const QString &readError)
+{
+    QFile file(settingsFile);
+    QByteArray content;
+    if (file.open(QIODevice::ReadOnly))
+        content = file.read(16 * 1024 * 1024);
+    const QString database = DatabaseNamedIn(content, TConnectionFb::LocalDatabasePath());
+    // The reader's error names the file, and the line and column where it gave up.
+    QString text = Lang::text("Plik ustawień jest uszkodzony. %1",
+                              "The settings file is damaged. %1",
+                              "Die Einstellungsdatei ist beschädigt. %1",
+                              "El archivo de configuración está dañado. %1")
+                       .arg(readError.contains(settingsFile) ? readError : settingsFile + QStringLiteral(": ") + readError);
+    text += QLatin1Char('\n');
+    if (database.isEmpty()) {
+        text += Lang::text("Nie da się z niego odczytać, której bazy danych używa stanowisko.",
+                           "Which database the station uses cannot be read from it.",
+                           "Welche Datenbank der Arbeitsplatz verwendet, ist daraus nicht lesbar.",
+                           "No se puede leer en él qué base de datos usa el puesto.");
+    } else {
+        text += Lang::text("Stanowisko używałoby bazy danych %1.",
+                           "The station would use the database %1.",
+                           "Der Arbeitsplatz würde die Datenbank %1 verwenden.",
+                           "El puesto usaría la base de datos %1.")
+                    .arg(database);
+    }
+    text += QLatin1Char('\n');
+    text += Lang::text("Żadna baza danych nie zostanie otwarta, dopóki plik nie zostanie naprawiony; plik pozostawiono "
+                       "bez zmian.",
+                       "No database is opened until the file is repaired; the file was left as it is.",
+                       "Bis die Datei repariert ist, wird keine Datenbank geöffnet; die Datei bleibt unverändert.",
+                       "No se abrirá ninguna base de datos hasta que se repare el archivo; el archivo se ha dejado "
+                       "como estaba.");
+    return text;
+}
