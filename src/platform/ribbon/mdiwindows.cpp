@@ -97,9 +97,10 @@ void WindowBar::setActive(QMdiSubWindow *window)
 
 // ---------------------------------------------------------------- MdiWindowManager
 
-MdiWindowManager::MdiWindowManager(QMdiArea *area, QObject *parent) : QObject(parent), m_area(area)
+MdiWindowManager::MdiWindowManager(QMdiArea *area, QObject *parent)
+    : QObject(parent), m_area(area), m_viewport(area->viewport())
 {
-    m_area->viewport()->installEventFilter(this);
+    m_viewport->installEventFilter(this);
     connect(m_area, &QMdiArea::subWindowActivated, this, &MdiWindowManager::activated);
     sync();
 }
@@ -127,7 +128,7 @@ QList<QMdiSubWindow *> MdiWindowManager::children() const
 
 QMdiSubWindow *MdiWindowManager::activeChild() const
 {
-    return m_area->currentSubWindow();
+    return m_area ? m_area->currentSubWindow() : nullptr;
 }
 
 WindowBar *MdiWindowManager::windowBar()
@@ -151,6 +152,8 @@ void MdiWindowManager::setRibbon(Ribbon *ribbon)
 
 void MdiWindowManager::sync()
 {
+    if (!m_area)
+        return;
     for (QMdiSubWindow *w : m_area->subWindowList(QMdiArea::CreationOrder))
         track(w);
 }
@@ -175,7 +178,7 @@ void MdiWindowManager::activated(QMdiSubWindow *window)
 {
     sync();
     // With the main window inactive the area reports no window; the current one stays.
-    QMdiSubWindow *current = window ? window : m_area->currentSubWindow();
+    QMdiSubWindow *current = window ? window : activeChild();
     if (m_bar)
         m_bar->setActive(current);
     updateMerge();
@@ -186,7 +189,7 @@ void MdiWindowManager::updateMerge()
 {
     if (!m_ribbon)
         return;
-    QMdiSubWindow *current = m_area->currentSubWindow();
+    QMdiSubWindow *current = activeChild();
     QWidget *child = current && !current->isHidden() ? current->widget() : nullptr;
     if (!child) {
         m_ribbon->unmergeChild();
@@ -198,7 +201,8 @@ void MdiWindowManager::updateMerge()
 
 bool MdiWindowManager::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_area->viewport()) {
+    // Compared with the pointer kept: the area may be half destroyed by now.
+    if (watched == m_viewport) {
         // A window added straight to the area: known once it is fully made.
         if (event->type() == QEvent::ChildAdded)
             QTimer::singleShot(0, this, &MdiWindowManager::sync);
@@ -211,6 +215,9 @@ bool MdiWindowManager::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Show:
         if (m_bar)
             m_bar->setShown(window, true);
+        // A child hides and shows itself while it is maximised, minimised or restored:
+        // the active one takes its tab back.
+        updateMerge();
         break;
     case QEvent::Hide:
         // Only the window's own hiding (closing): hiding the whole main window while it
@@ -231,7 +238,7 @@ bool MdiWindowManager::eventFilter(QObject *watched, QEvent *event)
             break;
         if (window->isMaximized() || window->isMinimized())
             break;
-        QMdiSubWindow *active = m_area->currentSubWindow();
+        QMdiSubWindow *active = activeChild();
         const QSize activeSize = !active ? QSize(0, 0) : active == window ? resize->oldSize() : active->size();
         if (!childCanResize(resize->size(), activeSize)) {
             m_reverting = true;
@@ -257,6 +264,8 @@ bool MdiWindowManager::childCanResize(const QSize &newSize, const QSize &activeC
 QList<QMdiSubWindow *> MdiWindowManager::arrangeOrder() const
 {
     QList<QMdiSubWindow *> order;
+    if (!m_area)
+        return order;
     const QList<QMdiSubWindow *> history = m_area->subWindowList(QMdiArea::ActivationHistoryOrder);
     for (auto it = history.crbegin(); it != history.crend(); ++it) {
         if (!(*it)->isHidden())
@@ -275,6 +284,8 @@ void MdiWindowManager::toNormalState(const QList<QMdiSubWindow *> &windows)
 
 void MdiWindowManager::cascade()
 {
+    if (!m_area)
+        return;
     QPointer<QMdiSubWindow> active = activeChild();
     m_arranging = true;
     toNormalState(arrangeOrder());

@@ -49,7 +49,7 @@ public:
     explicit MdiWindowManager(QMdiArea *area, QObject *parent = nullptr);
     ~MdiWindowManager() override;
 
-    QMdiArea *area() const { return m_area; }
+    QMdiArea *area() const { return m_area.data(); }
     // Adds the widget as a child window that is deleted when closed, and shows it.
     QMdiSubWindow *addChild(QWidget *widget);
     // The child windows in the order they came.
@@ -97,7 +97,9 @@ private:
     void toNormalState(const QList<QMdiSubWindow *> &windows);
     void tile(Qt::Orientation orientation);
 
-    QMdiArea *m_area;
+    // Both may go before this manager (a main window deletes its children in any order).
+    QPointer<QMdiArea> m_area;
+    QPointer<QWidget> m_viewport;
     QList<QPointer<QMdiSubWindow>> m_windows;
     QPointer<WindowBar> m_bar;
     QPointer<Ribbon> m_ribbon;
