@@ -23,7 +23,7 @@ WindowBar::WindowBar(QWidget *parent) : QToolBar(parent)
 QToolButton *WindowBar::buttonFor(QMdiSubWindow *window) const
 {
     for (const Entry &e : m_entries) {
-        if (e.window == window)
+        if (e.window.data() == static_cast<QObject *>(window))
             return e.button;
     }
     return nullptr;
@@ -69,11 +69,11 @@ void WindowBar::add(QMdiSubWindow *window)
     m_entries.append(Entry{window, button, action});
 }
 
-void WindowBar::remove(QMdiSubWindow *window)
+void WindowBar::remove(QObject *window)
 {
     for (int i = 0; i < m_entries.size(); ++i) {
         Entry &e = m_entries[i];
-        if (e.window == window || e.window.isNull()) {
+        if (e.window.data() == window || e.window.isNull()) {
             removeAction(e.action);
             e.button->deleteLater();
             m_entries.removeAt(i--);
@@ -84,7 +84,7 @@ void WindowBar::remove(QMdiSubWindow *window)
 void WindowBar::setShown(QMdiSubWindow *window, bool shown)
 {
     for (const Entry &e : m_entries) {
-        if (e.window == window)
+        if (e.window.data() == static_cast<QObject *>(window))
             e.action->setVisible(shown);
     }
 }
@@ -92,7 +92,7 @@ void WindowBar::setShown(QMdiSubWindow *window, bool shown)
 void WindowBar::setActive(QMdiSubWindow *window)
 {
     for (const Entry &e : m_entries)
-        e.button->setChecked(window && e.window == window);
+        e.button->setChecked(window && e.window.data() == static_cast<QObject *>(window));
 }
 
 // ---------------------------------------------------------------- MdiWindowManager
@@ -119,9 +119,10 @@ QMdiSubWindow *MdiWindowManager::addChild(QWidget *widget)
 QList<QMdiSubWindow *> MdiWindowManager::children() const
 {
     QList<QMdiSubWindow *> result;
-    for (const QPointer<QMdiSubWindow> &w : m_windows) {
-        if (w)
-            result << w.data();
+    for (const QPointer<QObject> &w : m_windows) {
+        // qobject_cast: a window in its destructor is left out.
+        if (auto *window = qobject_cast<QMdiSubWindow *>(w.data()))
+            result << window;
     }
     return result;
 }
@@ -160,14 +161,19 @@ void MdiWindowManager::sync()
 
 void MdiWindowManager::track(QMdiSubWindow *window)
 {
-    if (!window || m_windows.contains(window))
+    if (!window)
         return;
-    m_windows.append(window);
+    for (const QPointer<QObject> &known : std::as_const(m_windows)) {
+        if (known.data() == static_cast<QObject *>(window))
+            return;
+    }
+    m_windows.append(QPointer<QObject>(window));
     window->installEventFilter(this);
-    connect(window, &QObject::destroyed, this, [this] {
-        m_windows.removeAll(QPointer<QMdiSubWindow>());
+    QObject *const object = window;
+    connect(window, &QObject::destroyed, this, [this, object] {
+        m_windows.removeIf([object](const QPointer<QObject> &w) { return w.isNull() || w.data() == object; });
         if (m_bar)
-            m_bar->remove(nullptr);
+            m_bar->remove(object);
     });
     if (m_bar)
         m_bar->add(window);

@@ -25,14 +25,16 @@ public:
 
 private:
     friend class MdiWindowManager;
+    // Windows are kept as plain objects: a window being destroyed is no longer a
+    // QMdiSubWindow, and must be compared and forgotten without being cast to one.
     struct Entry
     {
-        QPointer<QMdiSubWindow> window;
+        QPointer<QObject> window;
         QToolButton *button = nullptr;
         QAction *action = nullptr;
     };
     void add(QMdiSubWindow *window);
-    void remove(QMdiSubWindow *window);
+    void remove(QObject *window);
     void setShown(QMdiSubWindow *window, bool shown);
     void setActive(QMdiSubWindow *window);
     QList<Entry> m_entries;
@@ -100,7 +102,7 @@ private:
     // Both may go before this manager (a main window deletes its children in any order).
     QPointer<QMdiArea> m_area;
     QPointer<QWidget> m_viewport;
-    QList<QPointer<QMdiSubWindow>> m_windows;
+    QList<QPointer<QObject>> m_windows;
     QPointer<WindowBar> m_bar;
     QPointer<Ribbon> m_ribbon;
     bool m_sizeRule = false;
