@@ -15,6 +15,7 @@
 #include "core/frmSplashScreen.h"
 #include "core/uAncestorForMDIChild.h"
 #include "core/uAppLogs.h"
+#include "core/uBrand.h"
 #include "core/uConnectionFb.h"
 #include "core/uFrmResource.h"
 #include "core/uHelpFunctions.h"
@@ -35,6 +36,8 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -61,6 +64,8 @@ TFormMainTarvalo::TFormMainTarvalo(QWidget *parent) : QMainWindow(parent)
     g_instance = this;
     setObjectName(QStringLiteral("FormMainTarvalo"));
     setMinimumSize(500, 400);
+    // Every window of the program, dialogs and child windows included, shows this icon.
+    ApplyProgramIcon();
 
     m_mdiArea = new QMdiArea(this);
     m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -399,6 +404,15 @@ bool TFormMainTarvalo::isConnected() const
     return TConnectionFb::GetInstance()->IsConnected();
 }
 
+bool TFormMainTarvalo::event(QEvent *event)
+{
+    // A hint of a hovered entry would hide the status panels (database, user, windows)
+    // and paint over them; the entries show their hints as tool tips instead.
+    if (event->type() == QEvent::StatusTip)
+        return true;
+    return QMainWindow::event(event);
+}
+
 void TFormMainTarvalo::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
@@ -421,6 +435,8 @@ void TFormMainTarvalo::DeferredStart()
             move(current->MainFormPosX(), current->MainFormPosY());
         if (current->MainFormSizeX() > 0 && current->MainFormSizeY() > 0)
             resize(current->MainFormSizeX(), current->MainFormSizeY());
+        else
+            useWholeScreen();
     }
     if (isConnected()) {
         m_loginShown = true;
@@ -436,6 +452,23 @@ void TFormMainTarvalo::DeferredStart()
     BuildScaleButtons();
     RefreshCodeTexts();
     m_timerShowScales->start();
+}
+
+void TFormMainTarvalo::useWholeScreen()
+{
+    // A new station: the child windows need the room. The normal size becomes the
+    // screen's work area too, so that the size saved at close is a useful one.
+    QScreen *on = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!on)
+        return;
+    const QRect area = on->availableGeometry();
+    const QMargins frame = frameGeometry().size() != size() ? QMargins(geometry().left() - frameGeometry().left(),
+                                                                       geometry().top() - frameGeometry().top(),
+                                                                       frameGeometry().right() - geometry().right(),
+                                                                       frameGeometry().bottom() - geometry().bottom())
+                                                            : QMargins();
+    setGeometry(area.marginsRemoved(frame));
+    setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 void TFormMainTarvalo::TimerShowScalesTimer()
