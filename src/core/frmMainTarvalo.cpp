@@ -12,6 +12,7 @@
 #include "core/frmSplashScreen.h"
 #include "core/uAncestorForMDIChild.h"
 #include "core/uAppLogs.h"
+#include "core/uBrand.h"
 #include "core/uConnectionFb.h"
 #include "core/uFrmResource.h"
 #include "core/uHelpFunctions.h"
@@ -32,6 +33,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -60,6 +62,8 @@ TFormMainTarvalo::TFormMainTarvalo(TMainComposition composition, QWidget *parent
     g_instance = this;
     setObjectName(QStringLiteral("FormMainTarvalo"));
     setMinimumSize(500, 400);
+    // Every window of the program, dialogs and child windows included, shows this icon.
+    ApplyProgramIcon();
 
     m_mdiArea = new QMdiArea(this);
     m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -434,6 +438,15 @@ bool TFormMainTarvalo::isConnected() const
     return TConnectionFb::GetInstance()->IsConnected();
 }
 
+bool TFormMainTarvalo::event(QEvent *event)
+{
+    // A hint of a hovered entry would hide the status panels (database, user, windows)
+    // and paint over them; the entries show their hints as tool tips instead.
+    if (event->type() == QEvent::StatusTip)
+        return true;
+    return QMainWindow::event(event);
+}
+
 void TFormMainTarvalo::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
@@ -456,6 +469,8 @@ void TFormMainTarvalo::DeferredStart()
             move(current->MainFormPosX(), current->MainFormPosY());
         if (current->MainFormSizeX() > 0 && current->MainFormSizeY() > 0)
             resize(current->MainFormSizeX(), current->MainFormSizeY());
+        else
+            useWholeScreen();
         keepOnScreen();
     }
     if (!isConnected() && !m_startProblem.isEmpty())
@@ -476,6 +491,21 @@ void TFormMainTarvalo::DeferredStart()
     m_timerShowScales->start();
 }
 
+void TFormMainTarvalo::useWholeScreen()
+{
+    // A new station: the child windows need the room. The normal size becomes the
+    // screen's work area too, so that the size saved at close is a useful one.
+    QScreen *on = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!on)
+        return;
+    const QRect area = on->availableGeometry();
+    const QMargins frame = frameGeometry().size() != size() ? QMargins(geometry().left() - frameGeometry().left(),
+                                                                       geometry().top() - frameGeometry().top(),
+                                                                       frameGeometry().right() - geometry().right(),
+                                                                       frameGeometry().bottom() - geometry().bottom())
+                                                            : QMargins();
+    setGeometry(area.marginsRemoved(frame));
+    setWindowState(windowState() | Qt::WindowMaximized);
 void TFormMainTarvalo::keepOnScreen()
 {
     // A geometry saved on a screen that is gone (a second monitor, another

@@ -125,6 +125,7 @@ public slots:
     void EndSession();
 
 protected:
+    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -139,6 +140,7 @@ private:
     // Runs an action's work after its right check: a level below 8 warns and stops.
     void runChecked(QAction *action, const std::function<void()> &work);
     void setColorScheme(const QString &name);
+    void useWholeScreen();
     void openHelpFile(const QString &folder, const QString &baseName, const QString &suffix);
     void requestTerminate();
     void keepOnScreen();

@@ -1,5 +1,6 @@
 #include "core/uBrand.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QSvgRenderer>
 
@@ -20,4 +21,15 @@ void TBrandPicture::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     QSvgRenderer renderer(QStringLiteral(":/core/images/brand.svg"));
     renderer.render(&painter, QRectF(rect()));
+}
+
+QIcon ProgramIcon()
+{
+    initCoreResources();
+    return QIcon(QStringLiteral(":/core/images/icon.svg"));
+}
+
+void ApplyProgramIcon()
+{
+    QApplication::setWindowIcon(ProgramIcon());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QWidget>
 
 // The brand picture of the splash, about and closing windows, painted from its
@@ -14,3 +15,8 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
 };
+
+// The program's own icon (title bars, task bar, child windows, dialogs).
+QIcon ProgramIcon();
+// Makes it the icon of the application and so of every window that sets none of its own.
+void ApplyProgramIcon();

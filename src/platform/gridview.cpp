@@ -6,10 +6,10 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSplitter>
@@ -19,23 +19,16 @@ namespace {
 GridRowStyle g_deletedStyle{QColor(0xC0, 0x00, 0x00), QColor(), true};
 GridRowStyle g_modifiedStyle{QColor(0x00, 0x00, 0xC0), QColor(), false};
 
-QRegularExpression likeExpression(const QString &pattern)
+// Compares a part of a pattern ("_" stands for any character) with the value at pos.
+bool partMatchesAt(const QString &value, qsizetype pos, const QString &part, qint64 &comparisons)
 {
-    QString rx;
-    rx.reserve(pattern.size() * 2 + 2);
-    rx += QLatin1Char('^');
-    for (const QChar c : pattern) {
-        if (c == QLatin1Char('%'))
-            rx += QLatin1String(".*");
-        else if (c == QLatin1Char('_'))
-            rx += QLatin1Char('.');
-        else
-            rx += QRegularExpression::escape(QString(c));
+    for (qsizetype i = 0; i < part.size(); ++i) {
+        ++comparisons;
+        const QChar p = part.at(i);
+        if (p != QLatin1Char('_') && value.at(pos + i).toCaseFolded() != p)
+            return false;
     }
-    rx += QLatin1Char('$');
-    return QRegularExpression(rx, QRegularExpression::CaseInsensitiveOption
-                                      | QRegularExpression::DotMatchesEverythingOption
-                                      | QRegularExpression::UseUnicodePropertiesOption);
+    return true;
 }
 
 bool isNumber(const QVariant &v)
@@ -72,6 +65,60 @@ const GridChoice *findChoice(const GridColumn *column, const QVariant &value)
     return nullptr;
 }
 } // namespace
+
+// --- LikePattern
+
+LikePattern::LikePattern(const QString &pattern) : m_pattern(pattern)
+{
+    // Folded character by character, so that "_" keeps standing for one character.
+    QString perChar;
+    perChar.reserve(pattern.size());
+    for (const QChar c : pattern)
+        perChar += c.toCaseFolded();
+    m_parts = perChar.split(QLatin1Char('%'));
+}
+
+bool LikePattern::matches(const QString &value, qint64 *comparisons) const
+{
+    qint64 count = 0;
+    const auto done = [&](bool result) {
+        if (comparisons)
+            *comparisons += count;
+        return result;
+    };
+    if (m_parts.isEmpty())
+        return done(value.isEmpty());
+    const QString &first = m_parts.first();
+    if (m_parts.size() == 1)
+        return done(value.size() == first.size() && partMatchesAt(value, 0, first, count));
+    // Anchored at both ends; between them each part is taken at its leftmost place,
+    // which leaves the most room for the parts after it, so no choice is ever undone.
+    const QString &last = m_parts.last();
+    if (first.size() + last.size() > value.size())
+        return done(false);
+    if (!partMatchesAt(value, 0, first, count))
+        return done(false);
+    const qsizetype end = value.size() - last.size();
+    if (!partMatchesAt(value, end, last, count))
+        return done(false);
+    qsizetype pos = first.size();
+    for (qsizetype i = 1; i + 1 < m_parts.size(); ++i) {
+        const QString &part = m_parts.at(i);
+        if (part.isEmpty())
+            continue;
+        bool found = false;
+        for (; pos + part.size() <= end; ++pos) {
+            if (partMatchesAt(value, pos, part, count)) {
+                found = true;
+                break;
+            }
+        }
+        if (!found)
+            return done(false);
+        pos += part.size();
+    }
+    return done(true);
+}
 
 GridRowStyle GridRowStyle::deleted()
 {
@@ -124,7 +171,7 @@ QString GridFilterModel::widenFilterText(const QString &text)
 
 bool GridFilterModel::likeMatch(const QString &value, const QString &pattern)
 {
-    return likeExpression(pattern).match(value).hasMatch();
+    return LikePattern(pattern).matches(value);
 }
 
 void GridFilterModel::setFilterText(int columnId, const QString &text)
@@ -136,8 +183,8 @@ void GridFilterModel::setFilterText(int columnId, const QString &text)
         const GridColumn *c = column(columnId);
         Filter f;
         f.text = text;
-        f.pattern = c && c->widenFilter ? widenFilterText(text) : text;
-        if (m_filters.value(columnId).pattern == f.pattern && m_filters.contains(columnId)) {
+        f.pattern = LikePattern(c && c->widenFilter ? widenFilterText(text) : text);
+        if (m_filters.contains(columnId) && m_filters.value(columnId).pattern.pattern() == f.pattern.pattern()) {
             m_filters[columnId].text = text;
             return;
         }
@@ -176,7 +223,7 @@ bool GridFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceP
         const GridColumn *c = column(it.key());
         if (c && c->editor == GridColumn::Editor::Check) {
             const bool checked = idx.data(Qt::CheckStateRole).toInt() == Qt::Checked;
-            if (checked != (it->pattern == QLatin1String("1")))
+            if (checked != (it->pattern.pattern() == QLatin1String("1")))
                 return false;
             continue;
         }
@@ -185,7 +232,7 @@ bool GridFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceP
             value = choiceText(c, idx.data(Qt::EditRole));
         else
             value = idx.data(Qt::EditRole).toString();
-        if (!likeExpression(it->pattern).match(value).hasMatch())
+        if (!it->pattern.matches(value))
             return false;
     }
     return true;
@@ -330,6 +377,18 @@ void GridItemDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, 
     QStyledItemDelegate::setModelData(editor, model, index);
 }
 
+void GridItemDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                                            const QModelIndex &index) const
+{
+    // A drop-down shows the entry's picture itself: it covers the whole cell, so that the
+    // cell's own picture does not show beside it a second time.
+    if (qobject_cast<QComboBox *>(editor)) {
+        editor->setGeometry(option.rect);
+        return;
+    }
+    QStyledItemDelegate::updateEditorGeometry(editor, option, index);
+}
+
 // --- GridTable
 
 GridTable::GridTable(QWidget *parent) : QTableView(parent)
@@ -403,8 +462,13 @@ public:
                 line->setClearButtonEnabled(true);
                 QObject::connect(line, &QLineEdit::textEdited, m_view,
                                  [this, id](const QString &text) { m_view->applyFilter(id, text, false); });
-                QObject::connect(line, &QLineEdit::editingFinished, m_view,
-                                 [this, line, id] { m_view->applyFilter(id, line->text(), true); });
+                line->installEventFilter(this);
+                QObject::connect(line, &QLineEdit::editingFinished, m_view, [this, line, id] {
+                    // Leaving the window (switching to another one, or the window closing
+                    // around the view) ends no editing; the window may be half gone by then.
+                    if (m_view && !m_leftWindow)
+                        m_view->applyFilter(id, line->text(), true);
+                });
                 editor = line;
             }
             m_editors.insert(id, editor);
@@ -421,6 +485,15 @@ public:
     }
 
     QWidget *editor(int id) const { return m_editors.value(id); }
+
+    // The view is going: its editors may still lose the focus (and finish editing) while
+    // the window around them closes, but must not reach the view any more.
+    void detach()
+    {
+        for (QWidget *w : std::as_const(m_editors))
+            QObject::disconnect(w, nullptr, m_view, nullptr);
+        m_view = nullptr;
+    }
 
     void showText(int id, const QString &text)
     {
@@ -444,6 +517,8 @@ public:
 
     void reposition()
     {
+        if (!m_view)
+            return;
         QTableView *table = m_view->table();
         QHeaderView *header = table->horizontalHeader();
         const int offset = table->frameWidth() + (table->verticalHeader()->isVisible() ? table->verticalHeader()->width() : 0);
@@ -462,8 +537,18 @@ public:
 protected:
     void resizeEvent(QResizeEvent *) override { reposition(); }
 
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn)
+            m_leftWindow = false;
+        else if (event->type() == QEvent::FocusOut)
+            m_leftWindow = static_cast<QFocusEvent *>(event)->reason() == Qt::ActiveWindowFocusReason;
+        return QWidget::eventFilter(watched, event);
+    }
+
 private:
     GridTableView *m_view;
+    bool m_leftWindow = false;
     QHash<int, QWidget *> m_editors;
     QString m_infoText;
 };
@@ -513,7 +598,19 @@ GridTableView::GridTableView(QWidget *parent)
     });
 }
 
-GridTableView::~GridTableView() = default;
+GridTableView::~GridTableView()
+{
+    // The children outlive this part of the view: a closing window still moves the focus
+    // out of the filter row, a dying model still resets. None of that may reach it.
+    m_filterRow->detach();
+    const QList<QObject *> senders{m_filter, m_table->selectionModel(), m_table->horizontalHeader(),
+                                   m_table->horizontalScrollBar()};
+    for (QObject *sender : senders) {
+        if (sender)
+            QObject::disconnect(sender, nullptr, this, nullptr);
+    }
+    blockSignals(true);
+}
 
 void GridTableView::setColumns(const QList<GridColumn> &columns)
 {
@@ -541,10 +638,14 @@ void GridTableView::applyColumnVisibility()
             continue;
         }
         header->setSectionResizeMode(i, QHeaderView::Interactive);
+        // Never narrower than its caption (with room for the sort mark), in any language.
+        const int captionWidth = header->fontMetrics().horizontalAdvance(c->caption) + 2 * header->fontMetrics().height() + 8;
         if (c->width > 0)
-            m_table->setColumnWidth(i, c->width);
+            m_table->setColumnWidth(i, std::max(c->width, captionWidth));
         else if (c->editor == GridColumn::Editor::Check)
-            m_table->setColumnWidth(i, std::max(60, header->fontMetrics().horizontalAdvance(c->caption) + 16));
+            m_table->setColumnWidth(i, std::max(60, captionWidth));
+        else if (m_table->columnWidth(i) < captionWidth)
+            m_table->setColumnWidth(i, captionWidth);
     }
     header->setStretchLastSection(!stretched);
     m_filterRow->reposition();

@@ -61,6 +61,26 @@ struct GridRowStyle
     static void setModified(const GridRowStyle &style);
 };
 
+// A filter pattern with SQL LIKE rules ("%" any text, "_" one character), ignoring case,
+// prepared once for many values. Matching needs at most about (value length + 1) x
+// (pattern length + 1) character comparisons, whatever the pattern: a text of many "%"
+// cannot stall the window the way a backtracking matcher would.
+class LikePattern
+{
+public:
+    LikePattern() = default;
+    explicit LikePattern(const QString &pattern);
+
+    const QString &pattern() const { return m_pattern; }
+    // comparisons, when given, grows by the character comparisons made.
+    bool matches(const QString &value, qint64 *comparisons = nullptr) const;
+
+private:
+    QString m_pattern;
+    // The pattern split at "%", case-folded; one part when there is no "%".
+    QList<QString> m_parts;
+};
+
 // Filter, sort, captions and edit permission between a grid view and its source model.
 // Filters compare with SQL LIKE rules ("%" any text, "_" one character), ignoring case;
 // a text without wildcards must match the whole cell.
@@ -102,7 +122,7 @@ private:
     struct Filter
     {
         QString text;
-        QString pattern;  // effective pattern (after widening)
+        LikePattern pattern;  // effective pattern (after widening)
     };
     QList<GridColumn> m_columns;
     QHash<int, Filter> m_filters;
@@ -119,6 +139,8 @@ public:
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
+    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                              const QModelIndex &index) const override;
     // The editor open now, if any.
     QWidget *currentEditor() const { return m_editor; }
 

@@ -7,6 +7,7 @@
 #include "core/frmMainTarvalo.h"
 #include "core/frmSplashScreen.h"
 #include "core/frmUsers.h"
+#include "core/uBrand.h"
 #include "core/uConnectionFb.h"
 #include "core/uServiceDb.h"
 #include <QSqlRecord>
@@ -15,6 +16,8 @@
 #include "core/uStartDiagnosis.h"
 #include "platform/language.h"
 #include "platform/messageboxsink.h"
+#include "platform/ribbon/mdiwindows.h"
+#include "platform/ribbon/ribbon.h"
 #include "platform/ribbon/ribbonstatusbar.h"
 #include "report/reporttexts.h"
 #include "support/accessfixture.h"
@@ -29,6 +32,11 @@
 #include <QScreen>
 #include <QLineEdit>
 #include <QLocalSocket>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QStatusTipEvent>
+#include <QStyle>
+#include <QToolButton>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
@@ -116,6 +124,9 @@ private slots:
     void loginShowsUserAndCloseSavesGeometry();
     void storedGeometryAndFullScreen_data();
     void storedGeometryAndFullScreen();
+    void programIconOnEveryWindow();
+    void statusTipLeavesPanels();
+    void childKeepsItsTabThroughWindowStates();
     void colourSchemeIsStored();
     void secondStartEndsAndBringsFirstForward();
     void reportEngineTextsFollowLanguage();
@@ -309,6 +320,8 @@ void TestMainWindow::loginShowsUserAndCloseSavesGeometry()
         QCOMPARE(main.ribbonStatusBar->panelText(QStringLiteral("user")), QStringLiteral("Administrator Tarvalo"));
         // User 1 has full access everywhere.
         QVERIFY(main.actManagingAccess->isEnabled());
+        // A new station opens maximised; the user brings it back and sizes it.
+        main.showNormal();
         main.resize(900, 700);
         QVERIFY(main.close());
     }
@@ -320,27 +333,135 @@ void TestMainWindow::loginShowsUserAndCloseSavesGeometry()
 
 void TestMainWindow::storedGeometryAndFullScreen_data()
 {
+    QTest::addColumn<bool>("stored");
     QTest::addColumn<bool>("fullScreen");
-    QTest::addRow("normal") << false;
-    QTest::addRow("full screen") << true;
+    QTest::addRow("normal") << true << false;
+    QTest::addRow("full screen") << true << true;
+    QTest::addRow("new station") << false << false;
 }
 
 void TestMainWindow::storedGeometryAndFullScreen()
 {
+    QFETCH(bool, stored);
     QFETCH(bool, fullScreen);
-    writeSettings(m_db->dataDir().path(), {{QStringLiteral("FORM_MAIN/SIZE_X"), QStringLiteral("777")},
-                                           {QStringLiteral("FORM_MAIN/SIZE_Y"), QStringLiteral("555")},
-                                           {QStringLiteral("GENERAL/FULL_SCREEN"), fullScreen ? "1" : "0"}});
+    if (stored)
+        writeSettings(m_db->dataDir().path(), {{QStringLiteral("FORM_MAIN/SIZE_X"), QStringLiteral("777")},
+                                               {QStringLiteral("FORM_MAIN/SIZE_Y"), QStringLiteral("555")}});
+    writeSettings(m_db->dataDir().path(), {{QStringLiteral("GENERAL/FULL_SCREEN"), fullScreen ? "1" : "0"}});
     QFile::remove(m_db->path()); // no login needed for this
     TFormMainTarvalo main(TarvaloComposition());
     QVERIFY(main.FormCreate());
     dismissSplash();
     QCOMPARE(main.isMaximized() || main.windowState().testFlag(Qt::WindowMaximized), fullScreen);
+    main.show();
     main.DeferredStart();
-    if (!fullScreen)
+    if (stored && !fullScreen) {
         QCOMPARE(main.size(), QSize(777, 555));
-    else
+        QVERIFY(!main.isMaximized());
+    } else if (stored) {
         QVERIFY(main.size() != QSize(777, 555));
+    } else {
+        // No size saved yet: the window takes the screen, and its normal size is the
+        // screen's work area too, not a small default that hides child windows.
+        QVERIFY(main.windowState().testFlag(Qt::WindowMaximized));
+        const QRect area = main.screen()->availableGeometry();
+        const QRect normal = main.normalGeometry();
+        QVERIFY2(area.contains(normal), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(normal.x()).arg(normal.y())
+                                                          .arg(normal.width()).arg(normal.height())));
+        QVERIFY(normal.width() >= area.width() * 9 / 10);
+        QVERIFY(normal.height() >= area.height() * 9 / 10);
+        QTRY_VERIFY(main.width() >= area.width() * 9 / 10);
+    }
+}
+
+void TestMainWindow::programIconOnEveryWindow()
+{
+    const auto picture = [](const QIcon &icon) { return icon.pixmap(QSize(32, 32)).toImage(); };
+    const QImage own = picture(ProgramIcon());
+    QVERIFY(!own.isNull());
+    // Not the toolkit's picture for a window without an icon.
+    QVERIFY(own != picture(QApplication::style()->standardIcon(QStyle::SP_TitleBarMenuButton)));
+
+    TFormMainTarvalo main;
+    QVERIFY(main.FormCreate());
+    dismissSplash();
+    main.show();
+    answerLogin(QStringLiteral("admin"), kPassword, true);
+    main.DeferredStart();
+    QVERIFY(!main.IsTerminating());
+    QCOMPARE(picture(main.windowIcon()), own);
+    QCOMPARE(picture(QApplication::windowIcon()), own);
+    main.actManagingUsers->trigger();
+    QCOMPARE(main.ChildWindows().size(), 1);
+    auto *frame = qobject_cast<QMdiSubWindow *>(main.ChildWindows().first()->parentWidget());
+    QVERIFY(frame);
+    QCOMPARE(picture(frame->windowIcon()), own);
+    TFormLogin login(&main, TFormLogin::ModeClosing);
+    QCOMPARE(picture(login.windowIcon()), own);
+}
+
+void TestMainWindow::statusTipLeavesPanels()
+{
+    QFile::remove(m_db->path());
+    TFormMainTarvalo main;
+    QVERIFY(main.FormCreate());
+    dismissSplash();
+    main.show();
+    main.DeferredStart();
+    QWidget *database = main.ribbonStatusBar->panel(QStringLiteral("database"));
+    QVERIFY(database->isVisible());
+    // A hovered entry's hint travels up to the main window.
+    RibbonButton *about = nullptr;
+    for (RibbonButton *b : main.ribbon->findChildren<RibbonButton *>())
+        if (b->action() == main.actAppAbout)
+            about = b;
+    QVERIFY(about);
+    QStatusTipEvent tip(QStringLiteral("Close window"));
+    QCoreApplication::sendEvent(about, &tip);
+    QVERIFY(main.ribbonStatusBar->currentMessage().isEmpty());
+    QVERIFY(database->isVisible());
+    QCOMPARE(main.ribbonStatusBar->panelText(QStringLiteral("database")),
+             strtxtFormMain010 + QStringLiteral(" - ") + strtxtFormMain002);
+}
+
+void TestMainWindow::childKeepsItsTabThroughWindowStates()
+{
+    TFormMainTarvalo main;
+    QVERIFY(main.FormCreate());
+    dismissSplash();
+    main.show();
+    answerLogin(QStringLiteral("admin"), kPassword, true);
+    main.DeferredStart();
+    QVERIFY(!main.IsTerminating());
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    main.actManagingUsers->trigger();
+    QCOMPARE(main.ChildWindows().size(), 1);
+    QWidget *users = main.ChildWindows().first();
+    auto *frame = qobject_cast<QMdiSubWindow *>(users->parentWidget());
+    QVERIFY(frame);
+    const auto keepsTab = [&](const char *step) {
+        QCoreApplication::processEvents();
+        QVERIFY2(main.ribbon->mergedChild() == users, step);
+        QVERIFY2(main.ribbon->mergedTab(), step);
+        QVERIFY2(main.ribbon->currentTab() == main.ribbon->mergedTab(), step);
+        QVERIFY2(main.ribbon->isTabVisible(main.ribbon->mergedTab()), step);
+    };
+    keepsTab("opened");
+    main.actWindowMax->trigger();
+    QVERIFY(frame->isMaximized());
+    keepsTab("maximised");
+    main.actWindowMin->trigger();
+    QVERIFY(frame->isMinimized());
+    keepsTab("minimised");
+    // Restored from its button on the window bar.
+    QToolButton *button = main.GetWindowsBar()->buttonFor(frame);
+    QVERIFY(button);
+    button->click();
+    QVERIFY(!frame->isMinimized());
+    keepsTab("restored");
+    frame->showMaximized();
+    frame->showNormal();
+    keepsTab("maximised and restored");
 }
 
 void TestMainWindow::colourSchemeIsStored()

@@ -6,7 +6,10 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QPointer>
+#include <QRandomGenerator>
 #include <QStandardItemModel>
+#include <QVBoxLayout>
 #include <QTest>
 
 namespace {
@@ -63,6 +66,10 @@ class TestGridView : public QObject
 private slots:
     void likeMatch_data();
     void likeMatch();
+    void likeMatchAgreesWithReference_data();
+    void likeMatchAgreesWithReference();
+    void likeMatchRandomPatterns();
+    void manyPercentsOnTenThousandRows();
     void widenFilterText_data();
     void widenFilterText();
     void filter_data();
@@ -78,6 +85,10 @@ private slots:
     void captionsAndHiddenColumns();
     void choiceColumnShowsText();
     void masterDetailFocus();
+    void captionsNotClipped_data();
+    void captionsNotClipped();
+    void destroyedWithFocusInFilterRow_data();
+    void destroyedWithFocusInFilterRow();
 };
 
 void TestGridView::likeMatch_data()
@@ -96,6 +107,16 @@ void TestGridView::likeMatch_data()
     QTest::addRow("brackets") << "[x]+(y)" << "%]+(%" << true;
     QTest::addRow("polish letters ignore case") << "ŁÓDŹ" << "%łódź%" << true;
     QTest::addRow("empty value") << "" << "%a%" << false;
+    QTest::addRow("empty pattern, empty value") << "" << "" << true;
+    QTest::addRow("empty pattern") << "a" << "" << false;
+    QTest::addRow("only percents") << "" << "%%%" << true;
+    QTest::addRow("percents in a row") << "Sand" << "s%%%d" << true;
+    QTest::addRow("one character, not none") << "K12" << "K_12" << false;
+    QTest::addRow("parts in order") << "abcabc" << "%c%a%" << true;
+    QTest::addRow("parts out of order") << "cba" << "a%b%c" << false;
+    QTest::addRow("ends may not overlap") << "aba" << "ab%ba" << false;
+    QTest::addRow("ends meet") << "abba" << "ab%ba" << true;
+    QTest::addRow("leftmost part leaves room") << "xaab" << "%a_b" << true;
 }
 
 void TestGridView::likeMatch()
@@ -104,6 +125,103 @@ void TestGridView::likeMatch()
     QFETCH(QString, pattern);
     QFETCH(bool, match);
     QCOMPARE(GridFilterModel::likeMatch(value, pattern), match);
+}
+
+namespace {
+// The plain dynamic-programming reading of LIKE: slow but obviously right.
+bool referenceLike(const QString &value, const QString &pattern)
+{
+    const qsizetype n = value.size();
+    const qsizetype m = pattern.size();
+    // at[j]: the first i characters of the value match the first j of the pattern.
+    QList<bool> previous(m + 1, false);
+    previous[0] = true;
+    for (qsizetype j = 1; j <= m; ++j)
+        previous[j] = previous[j - 1] && pattern.at(j - 1) == QLatin1Char('%');
+    for (qsizetype i = 1; i <= n; ++i) {
+        QList<bool> row(m + 1, false);
+        for (qsizetype j = 1; j <= m; ++j) {
+            const QChar p = pattern.at(j - 1);
+            if (p == QLatin1Char('%'))
+                row[j] = row[j - 1] || previous[j];
+            else if (p == QLatin1Char('_') || p.toCaseFolded() == value.at(i - 1).toCaseFolded())
+                row[j] = previous[j - 1];
+        }
+        previous = row;
+    }
+    return previous[m];
+}
+} // namespace
+
+void TestGridView::likeMatchAgreesWithReference_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("pattern");
+    const QString run = QString(200, QLatin1Char('a'));
+    QString manyParts;
+    for (int i = 0; i < 40; ++i)
+        manyParts += QStringLiteral("%a");
+    QTest::addRow("many parts, no end") << run << manyParts + QStringLiteral("%b");
+    QTest::addRow("many parts, found") << run << manyParts + QStringLiteral("%");
+    QTest::addRow("only percents") << run << QString(300, QLatin1Char('%'));
+    QTest::addRow("percents and underscores") << run << QStringLiteral("%_%_%_%_%_%_%_%_%_%_%_%_%_%_%_%ab");
+    QTest::addRow("long part near the end") << run + QStringLiteral("b") << QStringLiteral("%") + QString(60, QLatin1Char('a')) + QStringLiteral("b%");
+    QTest::addRow("typed text") << QStringLiteral("Przedsiębiorstwo Handlowe Kowalski") << QStringLiteral("%han%kow%");
+}
+
+void TestGridView::likeMatchAgreesWithReference()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, pattern);
+    qint64 comparisons = 0;
+    const bool result = LikePattern(pattern).matches(value, &comparisons);
+    QCOMPARE(result, referenceLike(value, pattern));
+    // The work grows with the sizes, never with the number of ways to place the parts.
+    const qint64 bound = (value.size() + 1) * (pattern.size() + 1);
+    QVERIFY2(comparisons <= bound, qPrintable(QStringLiteral("%1 > %2").arg(comparisons).arg(bound)));
+}
+
+void TestGridView::likeMatchRandomPatterns()
+{
+    QRandomGenerator random(20261214);
+    const QString alphabet = QStringLiteral("abAB%_");
+    for (int round = 0; round < 3000; ++round) {
+        QString value;
+        QString pattern;
+        for (int i = random.bounded(12); i > 0; --i)
+            value += alphabet.at(random.bounded(4));
+        for (int i = random.bounded(10); i > 0; --i)
+            pattern += alphabet.at(random.bounded(alphabet.size()));
+        qint64 comparisons = 0;
+        QVERIFY2(LikePattern(pattern).matches(value, &comparisons) == referenceLike(value, pattern),
+                 qPrintable(value + QStringLiteral(" LIKE ") + pattern));
+        QVERIFY(comparisons <= (value.size() + 1) * (pattern.size() + 1));
+    }
+}
+
+void TestGridView::manyPercentsOnTenThousandRows()
+{
+    // Long names of one repeated letter are the worst case for a backtracking matcher.
+    QStringList names;
+    for (int i = 0; i < 10000; ++i)
+        names << QString(40 + i % 20, QLatin1Char(i % 3 ? 'a' : 'A')) + (i % 7 ? QStringLiteral("b") : QStringLiteral("c"));
+    auto model = makeModel(names);
+    GridTableView view;
+    view.setColumns(nameColumns());
+    view.setFilterRowVisible(true);
+    view.setSourceModel(model.get());
+    QString typed;
+    for (int i = 0; i < 15; ++i)
+        typed += QStringLiteral("a%");
+    typed += QStringLiteral("b");
+    // Every keystroke filters again, as typing into the filter row does.
+    for (qsizetype i = 1; i <= typed.size(); ++i)
+        view.setFilterText(1, typed.left(i));
+    int expected = 0;
+    for (const QString &name : names)
+        expected += referenceLike(name, QLatin1Char('%') + typed + QLatin1Char('%')) ? 1 : 0;
+    QCOMPARE(view.table()->model()->rowCount(), expected);
+    QVERIFY(expected > 0 && expected < names.size());
 }
 
 void TestGridView::widenFilterText_data()
@@ -361,6 +479,8 @@ void TestGridView::choiceColumnShowsText()
     auto *combo = view.table()->findChild<QComboBox *>();
     QVERIFY(combo);
     QCOMPARE(combo->currentText(), QStringLiteral("Full access"));
+    // The drop-down covers the whole cell: its picture is shown once, not beside the cell's.
+    QCOMPARE(combo->geometry(), view.table()->visualRect(cell));
     combo->setCurrentIndex(0);
     view.focusGrid();
     QCOMPARE(model.index(1, 1).data(Qt::EditRole).toInt(), 7);
@@ -388,6 +508,108 @@ void TestGridView::masterDetailFocus()
     QVERIFY(view.isDetailActive());
     QVERIFY(!view.focusDetailRow(1, 4));
     QVERIFY(!view.isDetailActive());
+}
+
+void TestGridView::captionsNotClipped_data()
+{
+    QTest::addColumn<QStringList>("captions");
+    QTest::addRow("Polish") << QStringList{"Nazwisko i imię", "Nazwa uprawnienia", "Typ dostępu", "Aktywny"};
+    QTest::addRow("English") << QStringList{"Surname and firstname", "Access name", "Access type", "Active"};
+    QTest::addRow("German") << QStringList{"Nachname und Vorname", "Zugriffsberechtigung", "Zugriffsart", "Aktiv"};
+    QTest::addRow("Spanish") << QStringList{"Apellido y nombre", "Nombre del permiso", "Tipo de acceso", "Activo"};
+}
+
+void TestGridView::captionsNotClipped()
+{
+    QFETCH(QStringList, captions);
+    QStandardItemModel model(1, captions.size() + 1);
+    QList<GridColumn> columns;
+    GridColumn id;
+    id.id = 0;
+    id.caption = QStringLiteral("ID");
+    columns << id;
+    for (int i = 0; i < captions.size(); ++i) {
+        GridColumn c;
+        c.id = i + 1;
+        c.caption = captions.at(i);
+        c.editor = i == captions.size() - 1 ? GridColumn::Editor::Check : GridColumn::Editor::Text;
+        if (i == 1)
+            c.width = 40; // a layout's width that is too small for the caption
+        columns << c;
+    }
+    GridTableView view;
+    view.setColumns(columns);
+    view.setSourceModel(&model);
+    view.resize(1200, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QHeaderView *header = view.table()->horizontalHeader();
+    for (int i = 0; i < columns.size(); ++i) {
+        const int needed = header->fontMetrics().horizontalAdvance(columns.at(i).caption) + 8;
+        QVERIFY2(header->sectionSize(i) >= needed,
+                 qPrintable(QStringLiteral("%1: %2 < %3").arg(columns.at(i).caption).arg(header->sectionSize(i)).arg(needed)));
+    }
+    // A width the user gives a column stays when the window binds its source again.
+    header->resizeSection(3, 400);
+    view.setSourceModel(&model);
+    QCOMPARE(header->sectionSize(3), 400);
+}
+
+void TestGridView::destroyedWithFocusInFilterRow_data()
+{
+    QTest::addColumn<bool>("topLevel");
+    QTest::addRow("grid as a window") << true;
+    QTest::addRow("grid inside a window") << false;
+}
+
+void TestGridView::destroyedWithFocusInFilterRow()
+{
+    QFETCH(bool, topLevel);
+    auto model = makeModel({"Kowalski", "Nowak"});
+    auto *window = new QWidget;
+    auto *view = new GridTableView(topLevel ? nullptr : window);
+    QWidget *shown = topLevel ? static_cast<QWidget *>(view) : window;
+    if (!topLevel) {
+        auto *layout = new QVBoxLayout(window);
+        layout->addWidget(view);
+        layout->addWidget(new QLineEdit(window));
+    }
+    view->setColumns(nameColumns());
+    view->setFilterRowVisible(true);
+    view->setSourceModel(model.get());
+    shown->resize(400, 300);
+    shown->show();
+    QVERIFY(QTest::qWaitForWindowActive(shown));
+    QLineEdit *cell = nullptr;
+    for (QLineEdit *e : view->findChildren<QLineEdit *>())
+        if (e->isVisible() && !cell)
+            cell = e;
+    QVERIFY(cell);
+    cell->setFocus();
+    QTest::keyClicks(cell, QStringLiteral("ow"));
+    QCOMPARE(QApplication::focusWidget(), cell);
+    // Once its destruction has begun, the view says nothing more, whatever its editors do.
+    int filterChanges = 0;
+    int rowChanges = 0;
+    bool destroying = false;
+    connect(view, &GridTableView::filterChanged, this, [&] {
+        if (destroying)
+            ++filterChanges;
+    });
+    connect(view, &GridTableView::focusedRowChanged, this, [&] {
+        if (destroying)
+            ++rowChanges;
+    });
+    QPointer<QLineEdit> guard(cell);
+    destroying = true;
+    delete shown;
+    if (!topLevel)
+        QVERIFY(guard.isNull());
+    else
+        delete window;
+    QCOMPARE(filterChanges, 0);
+    QCOMPARE(rowChanges, 0);
+    QVERIFY(guard.isNull());
 }
 
 TARVALO_TEST_MAIN(TestGridView)

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -87,6 +88,8 @@ private slots:
     void activeChildToolbarsMergeIntoRibbon();
     void closingMergedChildUnmerges();
     void childWithoutToolbarsMergesNothing();
+    void mergedTabSurvivesWindowStates_data();
+    void mergedTabSurvivesWindowStates();
     void tiling_data();
     void tiling();
     void cascadeRestoresNormalState();
@@ -211,6 +214,69 @@ void TestMdiWindows::childWithoutToolbarsMergesNothing()
     m_area->setActiveSubWindow(w);
     QCOMPARE(tabCaptions(m_ribbon), (QStringList{"Scales", "Windows"}));
     QVERIFY(!m_ribbon->mergedChild());
+}
+
+void TestMdiWindows::mergedTabSurvivesWindowStates_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addRow("maximise, restore") << QStringList{"max", "normal"};
+    QTest::addRow("minimise, restore") << QStringList{"min", "normal"};
+    QTest::addRow("maximise, minimise, restore") << QStringList{"max", "min", "normal"};
+    QTest::addRow("minimise, maximise, restore") << QStringList{"min", "max", "normal"};
+    QTest::addRow("ribbon entries") << QStringList{"maxActive", "minAll", "normal"};
+    QTest::addRow("title bar") << QStringList{"maxMenu", "normal", "minMenu", "normal"};
+}
+
+void TestMdiWindows::mergedTabSurvivesWindowStates()
+{
+    QFETCH(QStringList, steps);
+    // Another child sits behind, as it would in the program.
+    m_windows->addChild(new ChildWindow(QStringLiteral("Users")));
+    auto *elements = new ToolbarChild;
+    QMdiSubWindow *a = m_windows->addChild(elements);
+    m_area->setActiveSubWindow(a);
+    QVERIFY(m_ribbon->mergedTab());
+    for (const QString &step : steps) {
+        if (step == QLatin1String("max"))
+            a->showMaximized();
+        else if (step == QLatin1String("min"))
+            a->showMinimized();
+        else if (step == QLatin1String("normal"))
+            a->showNormal();
+        else if (step == QLatin1String("maxActive"))
+            m_windows->maximizeActive();
+        else if (step == QLatin1String("minAll"))
+            m_windows->minimizeAll();
+        else if (step == QLatin1String("maxMenu") || step == QLatin1String("minMenu")) {
+            // The entries of the window's own system menu.
+            const QString text = step == QLatin1String("maxMenu") ? QStringLiteral("Ma&ximize") : QStringLiteral("Mi&nimize");
+            QAction *entry = nullptr;
+            for (QAction *act : a->systemMenu()->actions()) {
+                if (act->text() == text)
+                    entry = act;
+            }
+            QVERIFY2(entry, qPrintable(text));
+            entry->trigger();
+        }
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY2(m_area->activeSubWindow() == a || m_area->currentSubWindow() == a, qPrintable(step));
+        QVERIFY2(m_ribbon->mergedChild() == elements, qPrintable(step));
+        QVERIFY2(m_ribbon->mergedTab(), qPrintable(step));
+        QCOMPARE(m_ribbon->currentTab(), m_ribbon->mergedTab());
+        QCOMPARE(tabCaptions(m_ribbon), (QStringList{"Scales", "Windows", "Element"}));
+        QCOMPARE(m_ribbon->mergedTab()->groups().at(0)->actions(),
+                 (QList<QAction *>{elements->save, elements->remove, elements->close}));
+        QVERIFY(elements->main->isHidden());
+    }
+    QVERIFY(!a->isMinimized());
+    QVERIFY(!a->isMaximized());
+    // Still given back when another child becomes active.
+    QMdiSubWindow *b = m_windows->children().first();
+    m_area->setActiveSubWindow(b);
+    QVERIFY(!m_ribbon->mergedTab());
+    QVERIFY(!elements->main->isHidden());
+    QCOMPARE(elements->main->actions(), elements->mainActions);
 }
 
 void TestMdiWindows::tiling_data()

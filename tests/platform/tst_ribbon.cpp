@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
+#include <QPixmap>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
@@ -29,6 +30,8 @@ private slots:
     void statusBarPanels();
     void colorSchemes_data();
     void colorSchemes();
+    void disabledEntriesLookDisabled_data();
+    void disabledEntriesLookDisabled();
 };
 
 namespace {
@@ -355,6 +358,78 @@ void TestRibbon::colorSchemes()
     // The group is painted in the scheme's colour (an empty spot of it).
     const QImage image = settings->grab().toImage();
     QCOMPARE(image.pixelColor(image.width() / 2, 12).name(), group);
+}
+
+void TestRibbon::disabledEntriesLookDisabled_data()
+{
+    QTest::addColumn<QString>("scheme");
+    for (const char *scheme : {"Blue", "Black", "Silver"})
+        QTest::addRow("%s", scheme) << QString::fromLatin1(scheme);
+}
+
+void TestRibbon::disabledEntriesLookDisabled()
+{
+    QFETCH(QString, scheme);
+    ColorScheme::apply(scheme);
+    QMainWindow main;
+    auto *ribbon = new Ribbon;
+    main.setMenuWidget(ribbon);
+    RibbonGroup *group = ribbon->addTab(QStringLiteral("Managing"))->addGroup(QStringLiteral("Managing"));
+    QPixmap picture(32, 32);
+    picture.fill(QColor(0x20, 0x40, 0x80));
+    // Text alone and picture alone, each enabled and disabled.
+    QList<RibbonButton *> buttons;
+    for (bool enabled : {true, false}) {
+        auto *text = new QAction(QStringLiteral("Users WWW"), &main);
+        auto *icon = new QAction(QIcon(picture), QString(), &main);
+        text->setEnabled(enabled);
+        icon->setEnabled(enabled);
+        buttons << group->addLargeButton(text) << group->addLargeButton(icon);
+    }
+    main.resize(600, 300);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QCoreApplication::processEvents();
+    const QImage image = group->grab().toImage();
+    const QColor background = image.pixelColor(2, image.height() / 2);
+    // How far the most contrasting spot of a button lies from the group's colour.
+    const auto contrast = [&](RibbonButton *button) {
+        const QRect r(button->mapTo(group, QPoint(0, 0)), button->size());
+        int most = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                most = std::max(most, std::abs(c.red() - background.red()) + std::abs(c.green() - background.green())
+                                          + std::abs(c.blue() - background.blue()));
+            }
+        }
+        return most;
+    };
+    // How colourful the picture of a button is: the most saturated spot that is not the group.
+    const auto colourfulness = [&](RibbonButton *button) {
+        const QRect r(button->mapTo(group, QPoint(0, 0)), button->size());
+        int most = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (std::abs(c.red() - background.red()) + std::abs(c.green() - background.green())
+                        + std::abs(c.blue() - background.blue()) > 30)
+                    most = std::max(most, c.hsvSaturation());
+            }
+        }
+        return most;
+    };
+    const int text = contrast(buttons.at(0));
+    const int disabledText = contrast(buttons.at(2));
+    QVERIFY2(text > 150, qPrintable(QString::number(text)));
+    // A greyed label: much closer to the group's colour, still legible.
+    QVERIFY2(disabledText * 10 < text * 7, qPrintable(QStringLiteral("%1 vs %2").arg(disabledText).arg(text)));
+    QVERIFY2(disabledText > 30, qPrintable(QString::number(disabledText)));
+    // A greyed picture: its colour gone.
+    const int icon = colourfulness(buttons.at(1));
+    const int disabledIcon = colourfulness(buttons.at(3));
+    QVERIFY2(icon > 150, qPrintable(QString::number(icon)));
+    QVERIFY2(disabledIcon * 3 < icon, qPrintable(QStringLiteral("%1 vs %2").arg(disabledIcon).arg(icon)));
 }
 
 TARVALO_TEST_MAIN(TestRibbon)

@@ -4,7 +4,15 @@
 
 namespace {
 ColorScheme::Scheme g_current = ColorScheme::Scheme::Blue;
+
+// A colour part of the way from one to another.
+QColor blend(const QColor &from, const QColor &to, double part)
+{
+    return QColor::fromRgbF(float(from.redF() + (to.redF() - from.redF()) * part),
+                            float(from.greenF() + (to.greenF() - from.greenF()) * part),
+                            float(from.blueF() + (to.blueF() - from.blueF()) * part));
 }
+} // namespace
 
 namespace ColorScheme {
 
@@ -84,11 +92,14 @@ QString styleSheet(Scheme scheme)
                "RibbonTab#ribbonContextualTab { background-color: %6; }\n"
                "RibbonGroup { background-color: %3; border: 1px solid %5; border-radius: 3px; }\n"
                "RibbonGroup QToolButton { color: %2; }\n"
+               // A style sheet colour holds for every state unless told otherwise: a
+               // disabled entry must look disabled in every scheme.
+               "RibbonGroup QToolButton:disabled { color: %7; }\n"
                "QLabel#ribbonGroupCaption { color: %4; }\n"
                "RibbonStatusBar { background-color: %1; color: %2; }\n"
                "RibbonStatusBar QLabel { color: %2; }\n")
         .arg(c.ribbon.name(), c.ribbonText.name(), c.group.name(), c.groupCaption.name(),
-             c.group.darker(125).name(), c.contextual.name());
+             c.group.darker(125).name(), c.contextual.name(), blend(c.ribbonText, c.group, 0.6).name());
 }
 
 void apply(Scheme scheme)

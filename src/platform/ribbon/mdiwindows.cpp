@@ -23,7 +23,7 @@ WindowBar::WindowBar(QWidget *parent) : QToolBar(parent)
 QToolButton *WindowBar::buttonFor(QMdiSubWindow *window) const
 {
     for (const Entry &e : m_entries) {
-        if (e.window == window)
+        if (e.window.data() == static_cast<QObject *>(window))
             return e.button;
     }
     return nullptr;
@@ -69,11 +69,11 @@ void WindowBar::add(QMdiSubWindow *window)
     m_entries.append(Entry{window, button, action});
 }
 
-void WindowBar::remove(QMdiSubWindow *window)
+void WindowBar::remove(QObject *window)
 {
     for (int i = 0; i < m_entries.size(); ++i) {
         Entry &e = m_entries[i];
-        if (e.window == window || e.window.isNull()) {
+        if (e.window.data() == window || e.window.isNull()) {
             removeAction(e.action);
             e.button->deleteLater();
             m_entries.removeAt(i--);
@@ -84,7 +84,7 @@ void WindowBar::remove(QMdiSubWindow *window)
 void WindowBar::setShown(QMdiSubWindow *window, bool shown)
 {
     for (const Entry &e : m_entries) {
-        if (e.window == window)
+        if (e.window.data() == static_cast<QObject *>(window))
             e.action->setVisible(shown);
     }
 }
@@ -92,14 +92,15 @@ void WindowBar::setShown(QMdiSubWindow *window, bool shown)
 void WindowBar::setActive(QMdiSubWindow *window)
 {
     for (const Entry &e : m_entries)
-        e.button->setChecked(window && e.window == window);
+        e.button->setChecked(window && e.window.data() == static_cast<QObject *>(window));
 }
 
 // ---------------------------------------------------------------- MdiWindowManager
 
-MdiWindowManager::MdiWindowManager(QMdiArea *area, QObject *parent) : QObject(parent), m_area(area)
+MdiWindowManager::MdiWindowManager(QMdiArea *area, QObject *parent)
+    : QObject(parent), m_area(area), m_viewport(area->viewport())
 {
-    m_area->viewport()->installEventFilter(this);
+    m_viewport->installEventFilter(this);
     connect(m_area, &QMdiArea::subWindowActivated, this, &MdiWindowManager::activated);
     sync();
 }
@@ -118,16 +119,17 @@ QMdiSubWindow *MdiWindowManager::addChild(QWidget *widget)
 QList<QMdiSubWindow *> MdiWindowManager::children() const
 {
     QList<QMdiSubWindow *> result;
-    for (const QPointer<QMdiSubWindow> &w : m_windows) {
-        if (w)
-            result << w.data();
+    for (const QPointer<QObject> &w : m_windows) {
+        // qobject_cast: a window in its destructor is left out.
+        if (auto *window = qobject_cast<QMdiSubWindow *>(w.data()))
+            result << window;
     }
     return result;
 }
 
 QMdiSubWindow *MdiWindowManager::activeChild() const
 {
-    return m_area->currentSubWindow();
+    return m_area ? m_area->currentSubWindow() : nullptr;
 }
 
 WindowBar *MdiWindowManager::windowBar()
@@ -151,20 +153,27 @@ void MdiWindowManager::setRibbon(Ribbon *ribbon)
 
 void MdiWindowManager::sync()
 {
+    if (!m_area)
+        return;
     for (QMdiSubWindow *w : m_area->subWindowList(QMdiArea::CreationOrder))
         track(w);
 }
 
 void MdiWindowManager::track(QMdiSubWindow *window)
 {
-    if (!window || m_windows.contains(window))
+    if (!window)
         return;
-    m_windows.append(window);
+    for (const QPointer<QObject> &known : std::as_const(m_windows)) {
+        if (known.data() == static_cast<QObject *>(window))
+            return;
+    }
+    m_windows.append(QPointer<QObject>(window));
     window->installEventFilter(this);
-    connect(window, &QObject::destroyed, this, [this] {
-        m_windows.removeAll(QPointer<QMdiSubWindow>());
+    QObject *const object = window;
+    connect(window, &QObject::destroyed, this, [this, object] {
+        m_windows.removeIf([object](const QPointer<QObject> &w) { return w.isNull() || w.data() == object; });
         if (m_bar)
-            m_bar->remove(nullptr);
+            m_bar->remove(object);
     });
     if (m_bar)
         m_bar->add(window);
@@ -175,7 +184,7 @@ void MdiWindowManager::activated(QMdiSubWindow *window)
 {
     sync();
     // With the main window inactive the area reports no window; the current one stays.
-    QMdiSubWindow *current = window ? window : m_area->currentSubWindow();
+    QMdiSubWindow *current = window ? window : activeChild();
     if (m_bar)
         m_bar->setActive(current);
     updateMerge();
@@ -186,7 +195,7 @@ void MdiWindowManager::updateMerge()
 {
     if (!m_ribbon)
         return;
-    QMdiSubWindow *current = m_area->currentSubWindow();
+    QMdiSubWindow *current = activeChild();
     QWidget *child = current && !current->isHidden() ? current->widget() : nullptr;
     if (!child) {
         m_ribbon->unmergeChild();
@@ -198,7 +207,8 @@ void MdiWindowManager::updateMerge()
 
 bool MdiWindowManager::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_area->viewport()) {
+    // Compared with the pointer kept: the area may be half destroyed by now.
+    if (watched == m_viewport) {
         // A window added straight to the area: known once it is fully made.
         if (event->type() == QEvent::ChildAdded)
             QTimer::singleShot(0, this, &MdiWindowManager::sync);
@@ -211,6 +221,9 @@ bool MdiWindowManager::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Show:
         if (m_bar)
             m_bar->setShown(window, true);
+        // A child hides and shows itself while it is maximised, minimised or restored:
+        // the active one takes its tab back.
+        updateMerge();
         break;
     case QEvent::Hide:
         // Only the window's own hiding (closing): hiding the whole main window while it
@@ -231,7 +244,7 @@ bool MdiWindowManager::eventFilter(QObject *watched, QEvent *event)
             break;
         if (window->isMaximized() || window->isMinimized())
             break;
-        QMdiSubWindow *active = m_area->currentSubWindow();
+        QMdiSubWindow *active = activeChild();
         const QSize activeSize = !active ? QSize(0, 0) : active == window ? resize->oldSize() : active->size();
         if (!childCanResize(resize->size(), activeSize)) {
             m_reverting = true;
@@ -257,6 +270,8 @@ bool MdiWindowManager::childCanResize(const QSize &newSize, const QSize &activeC
 QList<QMdiSubWindow *> MdiWindowManager::arrangeOrder() const
 {
     QList<QMdiSubWindow *> order;
+    if (!m_area)
+        return order;
     const QList<QMdiSubWindow *> history = m_area->subWindowList(QMdiArea::ActivationHistoryOrder);
     for (auto it = history.crbegin(); it != history.crend(); ++it) {
         if (!(*it)->isHidden())
@@ -275,6 +290,8 @@ void MdiWindowManager::toNormalState(const QList<QMdiSubWindow *> &windows)
 
 void MdiWindowManager::cascade()
 {
+    if (!m_area)
+        return;
     QPointer<QMdiSubWindow> active = activeChild();
     m_arranging = true;
     toNormalState(arrangeOrder());

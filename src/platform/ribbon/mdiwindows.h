@@ -25,14 +25,16 @@ public:
 
 private:
     friend class MdiWindowManager;
+    // Windows are kept as plain objects: a window being destroyed is no longer a
+    // QMdiSubWindow, and must be compared and forgotten without being cast to one.
     struct Entry
     {
-        QPointer<QMdiSubWindow> window;
+        QPointer<QObject> window;
         QToolButton *button = nullptr;
         QAction *action = nullptr;
     };
     void add(QMdiSubWindow *window);
-    void remove(QMdiSubWindow *window);
+    void remove(QObject *window);
     void setShown(QMdiSubWindow *window, bool shown);
     void setActive(QMdiSubWindow *window);
     QList<Entry> m_entries;
@@ -49,7 +51,7 @@ public:
     explicit MdiWindowManager(QMdiArea *area, QObject *parent = nullptr);
     ~MdiWindowManager() override;
 
-    QMdiArea *area() const { return m_area; }
+    QMdiArea *area() const { return m_area.data(); }
     // Adds the widget as a child window that is deleted when closed, and shows it.
     QMdiSubWindow *addChild(QWidget *widget);
     // The child windows in the order they came.
@@ -97,8 +99,10 @@ private:
     void toNormalState(const QList<QMdiSubWindow *> &windows);
     void tile(Qt::Orientation orientation);
 
-    QMdiArea *m_area;
-    QList<QPointer<QMdiSubWindow>> m_windows;
+    // Both may go before this manager (a main window deletes its children in any order).
+    QPointer<QMdiArea> m_area;
+    QPointer<QWidget> m_viewport;
+    QList<QPointer<QObject>> m_windows;
     QPointer<WindowBar> m_bar;
     QPointer<Ribbon> m_ribbon;
     bool m_sizeRule = false;
