@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QMetaEnum>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QScrollArea>
@@ -264,7 +265,7 @@ void ReportDesigner::createDocks()
     addDockWidget(Qt::RightDockWidgetArea, m_paletteDock);
     connect(m_paletteTree, &QTreeWidget::itemActivated, this,
             [this](QTreeWidgetItem *item, int) { paletteActivated(item); });
-    resizeDocks({m_propertyDock, m_treeDock}, {290, 260}, Qt::Horizontal);
+    resizeDocks({m_propertyDock, m_treeDock}, {340, 260}, Qt::Horizontal);
 }
 
 void ReportDesigner::createActions()
@@ -462,6 +463,9 @@ void ReportDesigner::setFileName(const QString &fileName)
 
 void ReportDesigner::resetHistory()
 {
+    // The palette offers what the layout itself declares.
+    if (m_paletteTree)
+        setPaletteGroups(m_palette);
     m_current = m_clean = m_layout.saveToData();
     m_undo.clear();
     m_redo.clear();

@@ -370,10 +370,16 @@ private slots:
 
     void paletteExpressions()
     {
-        auto designer = openDesigner(QStringLiteral("sample_report.fr3"));
+        auto designer = std::make_unique<ReportDesigner>();
         designer->setPaletteGroups({{QStringLiteral("Tickets"),
                                      {{QStringLiteral("net"), QStringLiteral("F_042_VALUE")},
                                       {QStringLiteral("gross"), QStringLiteral("F_040_VALUE")}}}});
+        // Loaded after the program's groups were given: the layout's own names join them.
+        QVERIFY(designer->loadFromFile(ReportTest::dataPath(QStringLiteral("sample_report.fr3"))));
+        designer->resize(1400, 1000);
+        designer->setZoom(0.5);
+        designer->show();
+        QVERIFY(QTest::qWaitForWindowExposed(designer.get()));
         QTreeWidget *palette = designer->palette();
         // The program's groups, then the layout's variables and data fields, then the system names.
         QCOMPARE(palette->topLevelItem(0)->text(0), QStringLiteral("Tickets"));
