@@ -1,21 +1,9 @@
 # Small helpers so that each folder's CMakeLists.txt stays a few lines.
 
 set(TARVALO_WARNINGS -Wall -Wextra -Wno-unused-parameter)
-
-# Globbed sources: when the list changes, moc must scan again, but the Ninja
-# autogen rule only watches the headers it saw last time. Forget what it knew.
-function(tarvalo_autogen_follows_sources name sources)
-  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${name}_sources.stamp)
-  set(old_sources "")
-  if(EXISTS ${stamp})
-    file(READ ${stamp} old_sources)
-  endif()
-  if(NOT old_sources STREQUAL "${sources}")
-    file(WRITE ${stamp} "${sources}")
-    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/timestamp
-                ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${name}_autogen.dir/ParseCache.txt)
-  endif()
-endfunction()
+if(TARVALO_WERROR)
+  list(APPEND TARVALO_WARNINGS -Werror)
+endif()
 
 # Qt's headers are most of every compile: each library and each folder of tests
 # precompiles them once.
@@ -25,20 +13,21 @@ if(CCACHE_PROGRAM)
   add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fpch-preprocess>)
 endif()
 
-# tarvalo_add_lib(name [STATIC] SOURCES ... [LIBS ...] [INCLUDES ...])
+# tarvalo_add_lib(name FOLDER folder SOURCES ... [LIBS ...])
+# A layer of src/: its headers are seen as "folder/x.h" by the layer itself and by what
+# links it, never by the layers below, so an upward include fails to compile.
 function(tarvalo_add_lib name)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS;INCLUDES" ${ARGN})
+  cmake_parse_arguments(A "" "FOLDER" "SOURCES;LIBS" ${ARGN})
   add_library(${name} STATIC ${A_SOURCES})
-  tarvalo_autogen_follows_sources(${name} "${A_SOURCES}")
   target_compile_options(${name} PRIVATE ${TARVALO_WARNINGS})
   target_precompile_headers(${name} PRIVATE ${TARVALO_PCH_HEADERS})
-  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${A_INCLUDES})
+  set(view ${CMAKE_BINARY_DIR}/layers/${name})
+  if(NOT EXISTS ${view}/${A_FOLDER})
+    file(MAKE_DIRECTORY ${view})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${A_FOLDER} ${view}/${A_FOLDER} SYMBOLIC)
+  endif()
+  target_include_directories(${name} PUBLIC ${view})
   target_link_libraries(${name} PUBLIC ${A_LIBS})
-  target_compile_definitions(${name} PUBLIC
-    TARVALO_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
-    TARVALO_VERSION_MINOR=${PROJECT_VERSION_MINOR}
-    TARVALO_VERSION_PATCH=${PROJECT_VERSION_PATCH}
-    TARVALO_VERSION_TWEAK=${PROJECT_VERSION_TWEAK})
 endfunction()
 
 # tarvalo_add_app(name SOURCES ... [LIBS ...])

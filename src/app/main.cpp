@@ -1,3 +1,4 @@
+#include "app/uComposition.h"
 #include "core/frmMainTarvalo.h"
 #include "platform/guardedapplication.h"
 #include "platform/singleinstance.h"
@@ -14,7 +15,7 @@ int main(int argc, char *argv[])
     if (!guard.tryToRun())
         return 0;
 
-    auto *mainWindow = new TFormMainTarvalo;
+    auto *mainWindow = new TFormMainTarvalo(TarvaloComposition());
     QObject::connect(&guard, &SingleInstanceGuard::activationRequested, mainWindow, &TFormMainTarvalo::BringToFront);
     if (!mainWindow->FormCreate()) {
         delete mainWindow;

@@ -6,9 +6,6 @@
 #include "core/cManagerSettings.h"
 #include "core/cManagerUsers.h"
 #include "core/frmAbout.h"
-#include "core/frmAccessRights.h"
-#include "core/frmDictionaries.h"
-#include "core/frmUsers.h"
 #include "core/frmAppClosing.h"
 #include "core/frmAppMessages.h"
 #include "core/frmLogin.h"
@@ -25,8 +22,6 @@
 #include "platform/ribbon/mdiwindows.h"
 #include "platform/ribbon/ribbon.h"
 #include "platform/ribbon/ribbonstatusbar.h"
-#include "scales/cManagerMeasurers.h"
-#include "scales/cManagerScales.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -56,7 +51,8 @@ constexpr int LevelView = 8;
 
 int TFormMainTarvalo::ClosingPauseMs = 1000;
 
-TFormMainTarvalo::TFormMainTarvalo(QWidget *parent) : QMainWindow(parent)
+TFormMainTarvalo::TFormMainTarvalo(TMainComposition composition, QWidget *parent)
+    : QMainWindow(parent), m_composition(std::move(composition))
 {
     g_instance = this;
     setObjectName(QStringLiteral("FormMainTarvalo"));
@@ -70,6 +66,7 @@ TFormMainTarvalo::TFormMainTarvalo(QWidget *parent) : QMainWindow(parent)
     m_windows->setSizeRuleEnabled(true);
 
     createActions();
+    applyComposition();
     createRibbon();
     createStatusBar();
     m_windows->setRibbon(ribbon);
@@ -141,28 +138,26 @@ void TFormMainTarvalo::runChecked(QAction *action, const std::function<void()> &
 
 void TFormMainTarvalo::createActions()
 {
-    // Actions whose windows this program does not hold yet have no work: they stay
-    // visible and disabled.
-    actWeightings = makeAction(QStringLiteral("actWeightings"), QString(), QStringLiteral("list"), 43, nullptr);
+    // The subsystems' entries get their right and their work from the composition; one
+    // without work stays visible and disabled.
+    actWeightings = makeAction(QStringLiteral("actWeightings"), QString(), QStringLiteral("list"), 0, nullptr);
     actWeightingsCustom = makeAction(QStringLiteral("actWeightingsCustom"), QString(), QStringLiteral("list"), 0, nullptr);
-    actWeightingsSeries = makeAction(QStringLiteral("actWeightingsSeries"), QString(), QStringLiteral("series"), 49, nullptr);
-    actElements = makeAction(QStringLiteral("actElements"), QString(), QStringLiteral("elements"), 45, nullptr);
-    actReportCreator = makeAction(QStringLiteral("actReportCreator"), QString(), QStringLiteral("wizard"), 44, nullptr);
-    actReportTemplates = makeAction(QStringLiteral("actReportTemplates"), QString(), QStringLiteral("template"), 44, nullptr);
-    actReport = makeAction(QStringLiteral("actReport"), QString(), QStringLiteral("report"), 44, nullptr);
-    actReportExcel = makeAction(QStringLiteral("actReportExcel"), QString(), QStringLiteral("list"), 44, nullptr);
-    actManagingUsers = makeAction(QStringLiteral("actManagingUsers"), QString(), QStringLiteral("users"), 6,
-                                  [this] { ShowSingleChild<TFormUsers>(); });
-    actManagingDictionaries = makeAction(QStringLiteral("actManagingDictionaries"), QString(),
-                                         QStringLiteral("dictionary"), 4, [this] { ShowSingleChild<TFormDictionaries>(); });
-    actManagingAccess = makeAction(QStringLiteral("actManagingAccess"), QString(), QStringLiteral("access"), 5,
-                                   [this] { ShowSingleChild<TFormAccessRights>(); });
+    actWeightingsSeries = makeAction(QStringLiteral("actWeightingsSeries"), QString(), QStringLiteral("series"), 0, nullptr);
+    actElements = makeAction(QStringLiteral("actElements"), QString(), QStringLiteral("elements"), 0, nullptr);
+    actReportCreator = makeAction(QStringLiteral("actReportCreator"), QString(), QStringLiteral("wizard"), 0, nullptr);
+    actReportTemplates = makeAction(QStringLiteral("actReportTemplates"), QString(), QStringLiteral("template"), 0, nullptr);
+    actReport = makeAction(QStringLiteral("actReport"), QString(), QStringLiteral("report"), 0, nullptr);
+    actReportExcel = makeAction(QStringLiteral("actReportExcel"), QString(), QStringLiteral("list"), 0, nullptr);
+    actManagingUsers = makeAction(QStringLiteral("actManagingUsers"), QString(), QStringLiteral("users"), 0, nullptr);
+    actManagingDictionaries =
+        makeAction(QStringLiteral("actManagingDictionaries"), QString(), QStringLiteral("dictionary"), 0, nullptr);
+    actManagingAccess = makeAction(QStringLiteral("actManagingAccess"), QString(), QStringLiteral("access"), 0, nullptr);
     actManagingElemTypes =
-        makeAction(QStringLiteral("actManagingElemTypes"), QString(), QStringLiteral("elementtype"), 46, nullptr);
+        makeAction(QStringLiteral("actManagingElemTypes"), QString(), QStringLiteral("elementtype"), 0, nullptr);
     actManagingWeightTypes =
-        makeAction(QStringLiteral("actManagingWeightTypes"), QString(), QStringLiteral("weighingtype"), 47, nullptr);
-    actManagingSeries = makeAction(QStringLiteral("actManagingSeries"), QString(), QStringLiteral("series"), 48, nullptr);
-    actTerminalList = makeAction(QStringLiteral("actTerminalList"), QString(), QStringLiteral("list"), 50, nullptr);
+        makeAction(QStringLiteral("actManagingWeightTypes"), QString(), QStringLiteral("weighingtype"), 0, nullptr);
+    actManagingSeries = makeAction(QStringLiteral("actManagingSeries"), QString(), QStringLiteral("series"), 0, nullptr);
+    actTerminalList = makeAction(QStringLiteral("actTerminalList"), QString(), QStringLiteral("list"), 0, nullptr);
     actSettings = makeAction(QStringLiteral("actSettings"), QString(), QStringLiteral("settings"), 0, nullptr);
 
     m_schemeGroup = new QActionGroup(this);
@@ -209,6 +204,23 @@ void TFormMainTarvalo::createActions()
     pmReport = new QMenu(this);
     pmReport->addAction(actReport);
     pmReport->addAction(actReportExcel);
+}
+
+void TFormMainTarvalo::applyComposition()
+{
+    for (const TMainEntry &entry : m_composition.entries) {
+        auto *action = findChild<QAction *>(entry.action, Qt::FindDirectChildrenOnly);
+        if (!action) {
+            qWarning("The main window has no action %s", qPrintable(entry.action));
+            continue;
+        }
+        if (entry.right > 0)
+            m_rights.insert(action, entry.right);
+        else
+            m_rights.remove(action);
+        if (entry.run)
+            m_work.insert(action, [this, run = entry.run] { run(this); });
+    }
 }
 
 void TFormMainTarvalo::createRibbon()
@@ -441,13 +453,11 @@ void TFormMainTarvalo::DeferredStart()
 void TFormMainTarvalo::TimerShowScalesTimer()
 {
     m_timerShowScales->stop();
-    for (QAction *action : bmbScales->actions()) {
-        const int id = action->data().toInt();
-        if (id <= 0)
-            continue;
-        const TScale *scale = TManagerScales::GetInstance()->GetScaleById(id);
-        if (scale && scale->AutoStart())
-            OpenScaleWindow(id, scale->Name());
+    if (!m_composition.activeScales || !m_composition.openScale)
+        return;
+    for (const TMainScaleButton &scale : m_composition.activeScales()) {
+        if (scale.autoStart)
+            OpenScaleWindow(scale.id, scale.name);
     }
 }
 
@@ -455,11 +465,11 @@ void TFormMainTarvalo::ApplyAccessRights()
 {
     const bool connected = isConnected();
     TManagerAccessGroups *access = TManagerAccessGroups::GetInstance();
-    for (auto it = m_rights.cbegin(); it != m_rights.cend(); ++it) {
-        auto *action = const_cast<QAction *>(it.key());
-        if (action == actReport || action == actReportExcel || action == actTerminalList)
-            continue; // checked when they run, or never enabled
-        action->setEnabled(IsAvailable(action) && connected && access->GetAccessLevel(it.value()) > 7);
+    for (QAction *action : {actWeightings, actWeightingsSeries, actElements, actReportCreator, actReportTemplates,
+                            actManagingUsers, actManagingDictionaries, actManagingAccess, actManagingElemTypes,
+                            actManagingWeightTypes, actManagingSeries}) {
+        const int right = RightOf(action);
+        action->setEnabled(IsAvailable(action) && connected && (right == 0 || access->GetAccessLevel(right) > 7));
     }
     // Right 44 covers the template buttons, right 45 the element-type buttons.
     const bool reports = connected && access->GetAccessLevel(44) > 7;
@@ -492,18 +502,15 @@ void TFormMainTarvalo::DisableAllRibbonItems()
 void TFormMainTarvalo::BuildScaleButtons()
 {
     bmbScales->clear();
-    for (const TScale *scale : TManagerScales::GetInstance()->GetActiveScales()) {
-        auto *action = new QAction(ribbonIcon(QStringLiteral("scale")), scale->Name(), bmbScales);
-        action->setToolTip(scale->Description());
-        action->setData(scale->Id());
-        const int id = scale->Id();
-        // The scale window comes with the weighing subsystem; until then the button
-        // shows the scale but cannot open it.
-        action->setEnabled(false);
-        connect(action, &QAction::triggered, this, [this, id] {
-            if (const TScale *s = TManagerScales::GetInstance()->GetScaleById(id))
-                OpenScaleWindow(id, s->Name());
-        });
+    const QList<TMainScaleButton> scales =
+        m_composition.activeScales ? m_composition.activeScales() : QList<TMainScaleButton>();
+    for (const TMainScaleButton &scale : scales) {
+        auto *action = new QAction(ribbonIcon(QStringLiteral("scale")), scale.name, bmbScales);
+        action->setToolTip(scale.description);
+        action->setData(scale.id);
+        action->setEnabled(static_cast<bool>(m_composition.openScale));
+        connect(action, &QAction::triggered, this,
+                [this, id = scale.id, name = scale.name] { OpenScaleWindow(id, name); });
         bmbScales->addLargeButton(action);
     }
     if (!isConnected())
@@ -528,10 +535,9 @@ void TFormMainTarvalo::BuildCustomReportButtons()
 
 void TFormMainTarvalo::OpenScaleWindow(int scaleId, const QString &name)
 {
-    Q_UNUSED(scaleId);
     Q_UNUSED(name);
-    // The scale window belongs to the weighing subsystem, which this program does not
-    // hold yet; its buttons stay disabled until then.
+    if (m_composition.openScale)
+        m_composition.openScale(this, scaleId);
 }
 
 void TFormMainTarvalo::BroadcastDataChanged(const QString &className)
@@ -751,12 +757,6 @@ void TFormMainTarvalo::CloseMainWindow()
 
 void TFormMainTarvalo::releaseSingletons()
 {
-    TConnectionFb::ReleaseInstance();
-    TManagerSettings::ReleaseInstance();
-    TManagerScales::ReleaseInstance();
-    TManagerMeasurers::ReleaseInstance();
-    TManagerUsers::ReleaseInstance();
-    TManagerDictionaries::ReleaseInstance();
-    TManagerAccessGroups::ReleaseInstance();
-    TManagerLanguages::ReleaseInstance();
+    for (const auto &release : std::as_const(m_composition.release))
+        release();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/uMainComposition.h"
+
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
@@ -22,12 +24,12 @@ class WindowBar;
 // The main window: the ribbon frame of every working window. It runs the start-up
 // (settings, language, splash, connection, login, rights) and the shut-down (close
 // questions, closing window, geometry, singletons released in a fixed order), and
-// composes the program: its actions open the windows of every subsystem.
+// runs what the program's composition puts behind its actions.
 class TFormMainTarvalo : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit TFormMainTarvalo(QWidget *parent = nullptr);
+    explicit TFormMainTarvalo(TMainComposition composition = {}, QWidget *parent = nullptr);
     ~TFormMainTarvalo() override;
 
     // The main window of this process, or none.
@@ -126,6 +128,7 @@ private:
     void createActions();
     void createRibbon();
     void createStatusBar();
+    void applyComposition();
     QAction *makeAction(const QString &name, const QString &caption, const QString &icon, int right,
                         std::function<void()> run);
     // Runs an action's work after its right check: a level below 8 warns and stops.
@@ -148,6 +151,7 @@ private:
     QTimer *m_timerLangStrings = nullptr;
     QHash<const QAction *, int> m_rights;
     QHash<const QAction *, std::function<void()>> m_work;
+    TMainComposition m_composition;
     int m_reportTag = 0;
     bool m_terminating = false;
     bool m_deferredStartPosted = false;

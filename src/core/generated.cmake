@@ -22,6 +22,6 @@ add_custom_command(
 set_source_files_properties(
   ${TARVALO_TEXTS_OUT}/uFrmResourceTexts.h ${TARVALO_TEXTS_OUT}/uFrmResourceTexts.cpp
   PROPERTIES GENERATED ON SKIP_AUTOMOC ON SKIP_AUTOUIC ON)
-target_sources(tarvalo_lib PRIVATE
+target_sources(tarvalo_core PRIVATE
   ${TARVALO_TEXTS_OUT}/uFrmResourceTexts.h ${TARVALO_TEXTS_OUT}/uFrmResourceTexts.cpp)
-target_include_directories(tarvalo_lib PUBLIC ${TARVALO_GENERATED_DIR})
+target_include_directories(tarvalo_core PUBLIC ${TARVALO_GENERATED_DIR})

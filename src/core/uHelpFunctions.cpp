@@ -1,4 +1,5 @@
 #include "core/uHelpFunctions.h"
+#include "tarvaloversion.h"
 
 #include "platform/clock.h"
 #include "platform/rtfcodec.h"
@@ -207,14 +208,8 @@ QString THelpFunctions::AppTitle()
 QString THelpFunctions::GetAppTitleWithVersion()
 {
     const QString title = AppTitle();
-#if defined(TARVALO_VERSION_MAJOR) && defined(TARVALO_VERSION_MINOR) && defined(TARVALO_VERSION_PATCH) \
-    && defined(TARVALO_VERSION_TWEAK)
-    // An empty CMake component expands to nothing; 0 + keeps the expression valid.
-    return GetAppTitleWithVersion(title, 0 + TARVALO_VERSION_MAJOR, 0 + TARVALO_VERSION_MINOR,
-                                  0 + TARVALO_VERSION_PATCH, 0 + TARVALO_VERSION_TWEAK);
-#else
-    return GetAppTitleWithVersion(title, 32767, 32767, 32767, 32767);
-#endif
+    return GetAppTitleWithVersion(title, TARVALO_VERSION_MAJOR, TARVALO_VERSION_MINOR, TARVALO_VERSION_PATCH,
+                                  TARVALO_VERSION_TWEAK);
 }
 
 QString THelpFunctions::GetAppTitleWithVersion(const QString &title, int major, int minor, int release, int build)

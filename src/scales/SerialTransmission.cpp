@@ -38,7 +38,6 @@ TSerialTransmission::TSerialTransmission(QObject *parent)
             ComPortRxChar(ComPort->bytesAvailable());
     });
     connect(ComPort.get(), &QSerialPort::errorOccurred, this, &TSerialTransmission::portError);
-    TimeoutTimer->OnTimer = [this] { TimeoutTimerTimer(); };
 }
 
 TSerialTransmission::~TSerialTransmission()
@@ -126,37 +125,6 @@ void TSerialTransmission::ComPortRxChar(qint64 count)
     HandleReceived(ComPort->read(count));
 }
 
-void TSerialTransmission::TimeoutTimerTimer()
-{
-    TimeoutTimer->SetEnabled(false);
-    if (PrintMode) {
-        // Print mode polls nothing; the timer only runs after the port was lost.
-        if (!IsConnected())
-            reopen();
-        return;
-    }
-    Online = false;
-    Overload = false;
-    ResetTracking();
-    if (!IsConnected()) {
-        reopen();
-        return;
-    }
-    if (RetryCount < 3) {
-        ++RetryCount;
-    } else {
-        FireOnData();
-        DataLost();
-    }
-    Poll();
-}
-
-void TSerialTransmission::DataLost()
-{
-    DataValid = false;
-    ClearValues();
-}
-
 bool TSerialTransmission::OpenPort()
 {
     if (ComPort->isOpen())
@@ -185,6 +153,7 @@ bool TSerialTransmission::OpenPort()
 void TSerialTransmission::ClosePort()
 {
     // A requested close is final: no reopen is pending afterwards.
+    NoteClosed();
     TimeoutTimer->SetEnabled(false);
     if (ComPort->isOpen())
         ComPort->close();
@@ -211,11 +180,13 @@ void TSerialTransmission::portError(QSerialPort::SerialPortError error)
     ComPortAfterClose();
     PollTimer->SetEnabled(false);
     TimeoutTimer->SetEnabled(false);
+    const quint64 session = Session();
     FireOnData();
-    TimeoutTimer->SetEnabled(true);
+    if (session == Session())
+        TimeoutTimer->SetEnabled(true);
 }
 
-void TSerialTransmission::reopen()
+void TSerialTransmission::ReconnectAfterTimeout()
 {
     if (!Open())
         TimeoutTimer->SetEnabled(true);

@@ -13,16 +13,9 @@ enum class TParityBits { None, Odd, Even, Mark, Space };
 enum class TFlowControl { Hardware, Software, None, Custom };
 
 // Base of the drivers on a serial line. Port names are device paths (/dev/ttyS0,
-// /dev/ttyUSB0, a pseudo-terminal).
-//
-// It carries the receive and time-out pattern every serial driver shares:
-// - receive: the time-out stops, the chunk is parsed; a handled frame brings the next
-//   poll 300 ms later, anything else waits a full time-out period again (print mode:
-//   parse only, no timer);
-// - time-out: the first three missing answers are retried silently, the fourth and
-//   every later one is reported through OnData with Online false;
-// - a port that goes away (device unplugged, peer gone) is closed, reported through
-//   OnData with Online false, and reopened once per time-out period.
+// /dev/ttyUSB0, a pseudo-terminal). A port that goes away (device unplugged, peer gone)
+// is closed, reported through OnData with Online false, and reopened once per time-out
+// period.
 class TSerialTransmission : public TTransmission
 {
     Q_OBJECT
@@ -53,11 +46,7 @@ protected:
     virtual void ComPortAfterClose();
     // The receive event: count bytes have arrived.
     virtual void ComPortRxChar(qint64 count);
-    // The serial time-out pattern; in print mode only the reopen of a lost port.
-    virtual void TimeoutTimerTimer();
-    // After the fourth and every later time-out has been reported: DataValid false and
-    // the values cleared. Drivers that keep DataValid or reset own state override it.
-    virtual void DataLost();
+    void ReconnectAfterTimeout() override;
 
     // The shared Open: true when the port is open or opens; false with LastError.
     bool OpenPort();
@@ -68,7 +57,6 @@ protected:
 
 private:
     void portError(QSerialPort::SerialPortError error);
-    void reopen();
 
     TBaudRate m_baudRate = TBaudRate::B9600;
     TDataBits m_dataBits = TDataBits::Eight;

@@ -17,7 +17,6 @@ TTcpIpTransmission::TTcpIpTransmission(QObject *parent)
     });
     connect(Socket.get(), &QTcpSocket::errorOccurred, this, &TTcpIpTransmission::socketError);
     m_dataConnection = connect(Socket.get(), &QTcpSocket::readyRead, this, [this] { SocketDataAvailable(); });
-    TimeoutTimer->OnTimer = [this] { TimeoutTimerTimer(); };
 }
 
 TTcpIpTransmission::~TTcpIpTransmission()
@@ -73,31 +72,31 @@ void TTcpIpTransmission::SocketDataAvailable()
     HandleReceived(Socket->readAll());
 }
 
-void TTcpIpTransmission::TimeoutTimerTimer()
+bool TTcpIpTransmission::IsClosed() const
 {
-    TimeoutTimer->SetEnabled(false);
-    Online = false;
-    Overload = false;
-    ResetTracking();
-    if (Socket->state() == QAbstractSocket::UnconnectedState) {
-        Open();
-        FireOnData();
-    } else if (RetryCount < 3) {
-        ++RetryCount;
-        if (Poll())
-            return;
-    } else {
-        FireOnData();
-        DataLost();
-        Close();
-    }
-    TimeoutTimer->SetEnabled(true);
+    return Socket->state() == QAbstractSocket::UnconnectedState;
 }
 
-void TTcpIpTransmission::DataLost()
+void TTcpIpTransmission::ReconnectAfterTimeout()
 {
-    DataValid = false;
-    ClearValues();
+    const quint64 session = Session();
+    Open();
+    FireOnData();
+    if (session == Session())
+        TimeoutTimer->SetEnabled(true);
+}
+
+void TTcpIpTransmission::RetryAfterTimeout()
+{
+    if (!Poll())
+        TimeoutTimer->SetEnabled(true);
+}
+
+void TTcpIpTransmission::AfterLossReported()
+{
+    Close();
+    // Closed here by the link itself: the next period connects anew.
+    TimeoutTimer->SetEnabled(true);
 }
 
 bool TTcpIpTransmission::OpenSocket()
@@ -114,6 +113,7 @@ bool TTcpIpTransmission::OpenSocket()
 void TTcpIpTransmission::CloseSocket()
 {
     m_closeRequested = true;
+    NoteClosed();
     TimeoutTimer->SetEnabled(false);
     Socket->abort();
     if (m_sessionUp) {
@@ -148,6 +148,8 @@ void TTcpIpTransmission::socketError(QAbstractSocket::SocketError error)
 void TTcpIpTransmission::reportLoss()
 {
     Online = false;
+    const quint64 session = Session();
     FireOnData();
-    TimeoutTimer->SetEnabled(true);
+    if (session == Session())
+        TimeoutTimer->SetEnabled(true);
 }

@@ -4,15 +4,10 @@
 
 #include <QTcpSocket>
 
-// Base of the drivers on a TCP connection to the indicator.
-//
-// The shared pattern:
-// - connected: the state is reset and polling starts;
-// - a failed connection attempt, or a connection the indicator (or the network) drops,
-//   is reported through OnData with Online false and retried once per time-out period;
-// - time-out: a closed socket is reconnected (and reported); otherwise three silent
-//   retries, then the loss is reported, the values cleared and the socket closed, so
-//   that the next period connects anew.
+// Base of the drivers on a TCP connection to the indicator. A failed connection
+// attempt, or a connection the indicator (or the network) drops, is reported through
+// OnData with Online false and retried once per time-out period; after the loss has been
+// reported at a time-out the socket is closed, so that the next period connects anew.
 class TTcpIpTransmission : public TTransmission
 {
     Q_OBJECT
@@ -25,6 +20,7 @@ public:
     std::unique_ptr<QTcpSocket> Socket;
 
     bool IsConnected() const override;
+    bool IsClosed() const override;
     // Each takes effect only while the socket is closed.
     void SetHost(const QString &address);
     void SetPort(quint16 port);
@@ -35,10 +31,9 @@ protected:
     virtual void SessionClosed();
     // The data-available event.
     virtual void SocketDataAvailable();
-    virtual void TimeoutTimerTimer();
-    // After the loss has been reported at the fourth time-out: DataValid false and the
-    // values cleared; drivers with own state reset it here too.
-    virtual void DataLost();
+    void ReconnectAfterTimeout() override;
+    void RetryAfterTimeout() override;
+    void AfterLossReported() override;
 
     // The shared Open: starts connecting when the socket is closed; true unless it fails at once.
     bool OpenSocket();

@@ -2,6 +2,8 @@
 
 #include "platform/clock.h"
 
+#include <cmath>
+
 namespace {
 bool g_manualTimers = false;
 }
@@ -74,6 +76,7 @@ TTransmission::TTransmission(QObject *parent)
       m_startTicks(Clock::msecsSinceStart())
 {
     PollTimer->OnTimer = [this] { PollTimerTimer(); };
+    TimeoutTimer->OnTimer = [this] { TimeoutTimerTimer(); };
 }
 
 TTransmission::~TTransmission()
@@ -95,12 +98,81 @@ void TTransmission::FireOnData()
         OnData();
 }
 
-bool TTransmission::FrameHandled()
+bool TTransmission::ApplyReading(const TIndicatorReading &reading)
 {
+    if (!reading.Handled())
+        return false;
+    if (reading.Result == TIndicatorReading::Outcome::Frame) {
+        if (reading.ValueKind)
+            ValueKind = *reading.ValueKind;
+        const bool finite = (!reading.Net || std::isfinite(*reading.Net))
+            && (!reading.Gross || std::isfinite(*reading.Gross)) && (!reading.Tare || std::isfinite(*reading.Tare));
+        if (!finite) {
+            DataValid = false;
+        } else {
+            if (reading.ClearValues)
+                ClearValues();
+            if (reading.Net)
+                Net = *reading.Net;
+            if (reading.Gross)
+                Gross = *reading.Gross;
+            if (reading.Tare)
+                Tare = *reading.Tare;
+            if (reading.DataValid)
+                DataValid = *reading.DataValid;
+        }
+        if (reading.Overload)
+            Overload = *reading.Overload;
+        if (reading.Stable)
+            Stable = *reading.Stable;
+        if (reading.StableAfterMs > 0 && finite) {
+            TrackChange();
+            Stable = UnchangedFor(reading.StableAfterMs);
+        }
+        if (reading.AlibiNbr)
+            AlibiNbr = *reading.AlibiNbr;
+        // A weight the indicator itself calls out of range is never weighed.
+        if (Overload) {
+            Stable = false;
+            DataValid = false;
+        }
+    }
     Online = true;
     RetryCount = 0;
     FireOnData();
     return true;
+}
+
+bool TTransmission::ParseData(const QByteArray &chunk)
+{
+    const quint64 session = m_session;
+    bool handled = false;
+    QByteArray next = chunk;
+    for (;;) {
+        const qsizetype before = Buffer.size() + next.size();
+        const TIndicatorReading reading = ReadFrame(next);
+        next.clear();
+        if (!ApplyReading(reading))
+            break;
+        handled = true;
+        // Stop when the listener closed the link, or when the parser consumed nothing
+        // more (it would only report the same bytes again).
+        if (session != m_session || Buffer.isEmpty() || Buffer.size() >= before)
+            break;
+    }
+    return handled;
+}
+
+void TTransmission::NoteClosed()
+{
+    ++m_session;
+}
+
+void TTransmission::DropStaleInput()
+{
+    if (!m_receivedSincePoll)
+        Buffer.clear();
+    m_receivedSincePoll = false;
 }
 
 void TTransmission::TrackChange()
@@ -219,23 +291,11 @@ bool TTransmission::TextToFloat(const QByteArray &text, double &value)
     }
     if (digits == 0)
         return false;
-    if (i < n && (s.at(i) == 'e' || s.at(i) == 'E')) {
-        ++i;
-        if (i < n && (s.at(i) == '+' || s.at(i) == '-'))
-            ++i;
-        int expDigits = 0;
-        while (i < n && isDigit(i)) {
-            ++i;
-            ++expDigits;
-        }
-        if (expDigits == 0)
-            return false;
-    }
     if (i != n)
         return false;
     bool ok = false;
     const double v = s.toDouble(&ok); // QByteArray::toDouble always reads "." (C locale)
-    if (!ok)
+    if (!ok || !std::isfinite(v))
         return false;
     value = v;
     return true;
@@ -243,17 +303,56 @@ bool TTransmission::TextToFloat(const QByteArray &text, double &value)
 
 void TTransmission::HandleReceived(const QByteArray &chunk)
 {
+    const quint64 session = m_session;
+    m_receivedSincePoll = true;
+    const bool handled = ParseData(chunk);
+    if (session != m_session || PrintMode || !handled)
+        return;
+    TimeoutTimer->SetEnabled(false);
+    PollTimer->SetEnabled(true);
+}
+
+void TTransmission::TimeoutTimerTimer()
+{
+    TimeoutTimer->SetEnabled(false);
     if (PrintMode) {
-        if (ParseData(chunk))
-            Online = true;
+        // Print mode polls nothing; the timer only runs after the port was lost.
+        if (IsClosed())
+            ReconnectAfterTimeout();
         return;
     }
-    TimeoutTimer->SetEnabled(false);
-    if (ParseData(chunk)) {
-        Online = true;
-        RetryCount = 0;
-        PollTimer->SetEnabled(true);
-    } else {
-        TimeoutTimer->SetEnabled(true);
+    Online = false;
+    Overload = false;
+    ResetTracking();
+    if (IsClosed()) {
+        ReconnectAfterTimeout();
+        return;
     }
+    if (RetryCount < 3) {
+        ++RetryCount;
+        RetryAfterTimeout();
+        return;
+    }
+    const quint64 session = m_session;
+    FireOnData();
+    if (session != m_session)
+        return; // the listener closed the link: it stays closed
+    DataLost();
+    AfterLossReported();
+}
+
+void TTransmission::RetryAfterTimeout()
+{
+    Poll();
+}
+
+void TTransmission::AfterLossReported()
+{
+    Poll();
+}
+
+void TTransmission::DataLost()
+{
+    DataValid = false;
+    ClearValues();
 }

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QTimer>
 
+#include "scales/IndicatorReading.h"
+
 #include <array>
 #include <functional>
 #include <memory>
@@ -48,6 +50,13 @@ private:
 // Abstract base of every indicator driver: the values and state of the last frame,
 // the poll/time-out/spare timers, the window's request flags and the data event.
 // Everything runs on the GUI thread.
+//
+// A driver is a class on one of the two transports (TSerialTransmission,
+// TTcpIpTransmission) that implements Open, Close, Poll and ReadFrame, plus its row in
+// the indicator type table (drivers/uIndicatorTypes). ReadFrame appends the chunk to
+// Buffer, consumes what it used and hands back a TIndicatorReading; this class applies
+// it, fires OnData, and owns the receive step and the response time-out for both
+// transports, so no driver repeats them.
 class TTransmission : public QObject
 {
     Q_OBJECT
@@ -93,11 +102,20 @@ public:
     // Sends the next request, or only re-arms the response time-out.
     virtual bool Poll() = 0;
     virtual bool IsConnected() const = 0;
+    // No port or socket at all (not even connecting); the time-out then reconnects.
+    virtual bool IsClosed() const { return !IsConnected(); }
     virtual bool Open() = 0;
     virtual void Close() = 0;
-    // Appends a chunk to Buffer and parses it; true when a complete frame or an
-    // acknowledgement was handled (the link is then online and OnData has fired).
-    virtual bool ParseData(const QByteArray &chunk) = 0;
+    // The driver's parser: appends the chunk to Buffer, drops what it consumed and
+    // reports what it found. Called again with an empty chunk while it keeps consuming,
+    // so that every complete frame of a read is reported.
+    virtual TIndicatorReading ReadFrame(const QByteArray &chunk) = 0;
+    // Appends a chunk and reports every complete frame in it through OnData; true when
+    // at least one frame or acknowledgement was handled (the link is then online).
+    bool ParseData(const QByteArray &chunk);
+    // Applies one reading to the fields; a handled one sets the link online and fires
+    // OnData. Returns whether it was handled.
+    bool ApplyReading(const TIndicatorReading &reading);
 
     void ClearValues();
     double CalcTare() const;
@@ -111,19 +129,39 @@ public:
 
     // Strips every byte up to 0x20 from both ends.
     static QByteArray TrimText(const QByteArray &text);
-    // Converts an indicator's number: "." and "," are both the decimal point, whatever
-    // the locale; an optional sign and exponent; no blanks, no thousands separators.
+    // Converts an indicator's number: an optional sign, digits and "." or "," as the
+    // decimal point, whatever the locale. No blanks, thousands separators, exponents,
+    // infinities or NaN: a weight is a plain decimal number.
     static bool TextToFloat(const QByteArray &text, double &value);
 
 protected:
     // Handler of PollTimer: a one-shot that the driver re-arms.
     void PollTimerTimer();
     void FireOnData();
-    // A complete frame was taken: the link is online first, then the listener hears of it.
-    bool FrameHandled();
     // Received bytes of a serial port or socket: parsed; a handled frame ends the
-    // response time-out and re-arms the poll, anything else keeps waiting for the rest.
+    // response time-out and re-arms the poll. Bytes that make no frame leave the
+    // time-out running, so a line full of garbage is lost like a silent one.
     void HandleReceived(const QByteArray &chunk);
+    // Handler of TimeoutTimer for both transports: three silent retries, then the loss
+    // is reported through OnData at every further time-out until a frame comes.
+    virtual void TimeoutTimerTimer();
+    // Time-out on a closed port or socket: open it again.
+    virtual void ReconnectAfterTimeout() = 0;
+    // Time-out with a retry left: ask again.
+    virtual void RetryAfterTimeout();
+    // The loss has just been reported (OnData) at the fourth or a later time-out.
+    virtual void AfterLossReported();
+    // After the loss has been reported: DataValid false and the values cleared.
+    // Drivers that keep DataValid or reset own state override it.
+    virtual void DataLost();
+    // For Poll of a streaming indicator: empties Buffer only when no byte came since
+    // the previous poll (a partial line the indicator never finished); bytes of a frame
+    // still arriving are kept.
+    void DropStaleInput();
+    // A requested Close: a receive step or time-out under way must not bring the link
+    // back online or re-arm its timers.
+    void NoteClosed();
+    quint64 Session() const { return m_session; }
     // Stability by time: records a change of Gross or Net ...
     void TrackChange();
     // ... and tells whether neither changed for more than windowMs.
@@ -132,4 +170,6 @@ protected:
 
 private:
     qint64 m_startTicks = 0;
+    quint64 m_session = 0;
+    bool m_receivedSincePoll = false;
 };

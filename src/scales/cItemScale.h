@@ -7,10 +7,8 @@
 // A scale: its name and description live in the shared database, its other options
 // belong to this station and live in the SCALES group of the settings file.
 //
-// Every setter stores a value only when it differs, and then sets the flags of its
-// half: IsModified, SettingsModified (a settings-file option) and/or DbModified (the
-// database row). Texts are compared and stored unchanged; only Name is compared trimmed.
-// Scale 2 is the built-in test scale: it has no indicator link.
+// Setters mark which half changed (SettingsModified, DbModified), so that a save writes
+// only what changed. Scale 2 is the built-in test scale: it has no indicator link.
 class TScale : public TItemDBBase
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "scales/cManagerMeasurers.h"
 
 #include "core/uFrmResource.h"
+#include "scales/drivers/uIndicatorTypes.h"
 
 namespace {
 std::unique_ptr<TManagerMeasurers> g_instance;
@@ -105,96 +106,11 @@ void TManagerMeasurers::GetRecommendedSettings(int idMeasurer, int idConnection,
     list.emplace_back(strtxtServiceMeasurer_013, yesNo(m->CanZero()));
     list.emplace_back(strtxtServiceMeasurer_014, yesNo(m->HasTcpIp()));
 
-    if (!(idConnection == 1 || (idMeasurer == 4 && idConnection == 2)))
+    const TIndicatorType *type = FindIndicatorType(idMeasurer);
+    if (!type || !type->AdvisesFor(idConnection))
         return;
-    auto add = [&list](const QString &parameter, const QString &value) { list.emplace_back(parameter, value); };
-    const QString &portSettings = strtxtFormOneScaleSettings004;
-    const QString &line9600 = strtxtFormOneScaleSettings005;
-    const QString &rnP = strtxtFormOneScaleSettings006;
-    const QString &rsi01 = strtxtFormOneScaleSettings011;
-    const QString &rsi02 = strtxtFormOneScaleSettings012;
-    const QString &rsi03 = strtxtFormOneScaleSettings013;
-    const QString &rsi04 = strtxtFormOneScaleSettings014;
-    const QString &rsi05 = strtxtFormOneScaleSettings021;
-    const QString &rsi06 = strtxtFormOneScaleSettings015;
-    const QString &rsi08 = strtxtFormOneScaleSettings023;
-    // The Q-322 menu: rSI 01 to 04 and 06.
-    auto q322 = [&](const char *r03, const char *r04, const char *r06) {
-        add(portSettings, line9600);
-        add(rsi01, "04");
-        add(rsi02, "00");
-        add(rsi03, r03);
-        add(rsi04, r04);
-        add(rsi06, r06);
-    };
-    // The Q-321 menu: rSI 01 to 06 and 08.
-    auto q321 = [&](const char *r03, const char *r04) {
-        add(portSettings, line9600);
-        add(rsi01, "b 9600");
-        add(rsi02, "P n81");
-        add(rsi03, r03);
-        add(rsi04, r04);
-        add(rsi05, "rPb 4");
-        add(rsi06, "E-b05");
-        add(rsi08, "ALL-P");
-    };
-    switch (idMeasurer) {
-    case 4:
-        add(portSettings, line9600);
-        add(rnP, strtxtFormOneScaleSettings007);
-        break;
-    case 5:
-        add(portSettings, line9600);
-        add(rnP, strtxtFormOneScaleSettings009);
-        break;
-    case 16:
-        add(portSettings, line9600);
-        add(rnP, "X=4");
-        break;
-    case 6: q322("00", "01", "00"); break;
-    case 7: q322("01", "01", "00"); break;
-    case 8: q322("02", "01", "00"); break;
-    case 9: q322("00", "03", "01"); break;
-    case 10: q322("00", "00", "00"); break;
-    case 11: q321("F-M-0", "Continuous transmission"); break;
-    case 12: q321("F-M-1", "Continuous transmission"); break;
-    case 13: q321("F-M-2", "Continuous transmission"); break;
-    case 14: q321("F-M-0", "Command mode"); break;
-    case 31: add("USErA/SEtC", "1"); break;
-    case 32: add("USErA/SEtC", "0"); break;
-    case 33:
-        add("SErIAL/RS232/ContIn", "nod t");
-        add("SErIAL/RS232/ContIn/HErtZ", "10");
-        break;
-    case 34:
-        add("SErIAL/RS232/ContIn", "nod td");
-        add("SErIAL/RS232/ContIn/HErtZ", "10");
-        break;
-    case 35: add("SErIAL/RS232/ContIn", "rIP"); break;
-    case 36: add("SErIAL/RS232/ContIn", "HdrIP, HdrIPn"); break;
-    case 37:
-        add("SErIAL/RS232", "MOdbuS");
-        add("SErIAL/RS232/MOdbuS/ADR", "1");
-        add("SErIAL/RS232/MOdbuS/Delay", "0");
-        break;
-    case 38:
-        add("SErIAL/RS232", "ASCII");
-        add("SErIAL/RS232/ASCII", "nodU60, nod td");
-        add("SErIAL/RS232/ASCII/ADR", "1");
-        add("SErIAL/RS232/ASCII/Delay", "0");
-        break;
-    case 41: add("UF-6", "232 2"); break;
-    case 42: add("UF-6", "232 5"); break;
-    case 43: add("UF-6", "232 3"); break;
-    case 44: add("UF-6", "232 6"); break;
-    case 45: add("UF-6", "232 9"); break;
-    case 46: add("F2 Prt", "P ModE/SEr rE"); break;
-    case 47:
-    case 48: add("F2 Prt", "P ModE/Print"); break;
-    case 51: add("RNP", "2"); break;
-    case 52: add("RNP", "4"); break;
-    default: break; // 40, 49: none
-    }
+    for (const TIndicatorSetting &setting : type->Settings)
+        list.emplace_back(setting.Parameter.Text(), setting.Value.Text());
 }
 
 TBaudRate TManagerMeasurers::MapBaudRate(int id)

@@ -2,7 +2,7 @@
 
 #include "scales/cItemMeasurer.h"
 
-// Builds the indicator catalogue and the connection kinds; both are fixed in code.
+// Builds the indicator catalogue (from the indicator type table) and the connection kinds.
 class TServiceMeasurer
 {
 public:

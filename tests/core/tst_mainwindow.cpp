@@ -1,3 +1,4 @@
+#include "app/uComposition.h"
 #include "core/cManagerAccessGroups.h"
 #include "core/cManagerSettings.h"
 #include "core/cManagerUsers.h"
@@ -155,7 +156,7 @@ void TestMainWindow::actionsFollowAccessLevel()
         levels.insert(right, level);
     QVERIFY(AccessFixture::addUser(*m_db, 501, QStringLiteral("Nowak"), QStringLiteral("Anna"), QStringLiteral("anna")));
     QVERIFY(AccessFixture::addGroup(*m_db, 901, QStringLiteral("Operators"), levels, {501}));
-    TFormMainTarvalo main;
+    TFormMainTarvalo main(TarvaloComposition());
     QVERIFY(main.FormCreate());
     dismissSplash();
     AccessFixture::logInAs(501);
@@ -186,7 +187,7 @@ void TestMainWindow::noAccessWarnsAndOpensNothing()
 {
     QVERIFY(AccessFixture::addUser(*m_db, 502, QStringLiteral("Kowal"), QStringLiteral("Jan"), QStringLiteral("jan")));
     QVERIFY(AccessFixture::addGroup(*m_db, 902, QStringLiteral("Guests"), {{6, 7}}, {502}));
-    TFormMainTarvalo main;
+    TFormMainTarvalo main(TarvaloComposition());
     QVERIFY(main.FormCreate());
     dismissSplash();
     AccessFixture::logInAs(502);
@@ -203,7 +204,7 @@ void TestMainWindow::noAccessWarnsAndOpensNothing()
 void TestMainWindow::viewLevelOpensOneUsersWindow()
 {
     QVERIFY(AccessFixture::addUserWithLevel(*m_db, 503, 6, 8));
-    TFormMainTarvalo main;
+    TFormMainTarvalo main(TarvaloComposition());
     QVERIFY(main.FormCreate());
     dismissSplash();
     AccessFixture::logInAs(503);
@@ -218,7 +219,7 @@ void TestMainWindow::viewLevelOpensOneUsersWindow()
 void TestMainWindow::withoutConnectionOnlyFrameActionsWork()
 {
     QFile::remove(m_db->path());
-    TFormMainTarvalo main;
+    TFormMainTarvalo main(TarvaloComposition());
     QVERIFY(main.FormCreate());
     dismissSplash();
     main.show();
@@ -242,7 +243,7 @@ void TestMainWindow::missingSettingsFileShowsMessageAndEnds()
     QFile::remove(m_db->dataDir().path() + QStringLiteral("settings.vqk"));
     // The language file chooses the language of the message, before any setting is read.
     m_db->dataDir().writeFile(QStringLiteral("database/db_lang.vqk"), "DE\n");
-    TFormMainTarvalo main;
+    TFormMainTarvalo main(TarvaloComposition());
     QVERIFY(!main.FormCreate());
     QVERIFY(main.IsTerminating());
     QCOMPARE(m_boxes->count(), 1);
@@ -253,7 +254,7 @@ void TestMainWindow::missingSettingsFileShowsMessageAndEnds()
 void TestMainWindow::cancelledLoginEndsProgram()
 {
     const QString settingsFile = m_db->dataDir().path() + QStringLiteral("settings.vqk");
-    TFormMainTarvalo main;
+    TFormMainTarvalo main(TarvaloComposition());
     QVERIFY(main.FormCreate());
     dismissSplash();
     main.show();
@@ -270,7 +271,7 @@ void TestMainWindow::loginShowsUserAndCloseSavesGeometry()
 {
     const QString settingsFile = m_db->dataDir().path() + QStringLiteral("settings.vqk");
     {
-        TFormMainTarvalo main;
+        TFormMainTarvalo main(TarvaloComposition());
         QVERIFY(main.FormCreate());
         dismissSplash();
         main.show();
@@ -305,7 +306,7 @@ void TestMainWindow::storedGeometryAndFullScreen()
                                            {QStringLiteral("FORM_MAIN/SIZE_Y"), QStringLiteral("555")},
                                            {QStringLiteral("GENERAL/FULL_SCREEN"), fullScreen ? "1" : "0"}});
     QFile::remove(m_db->path()); // no login needed for this
-    TFormMainTarvalo main;
+    TFormMainTarvalo main(TarvaloComposition());
     QVERIFY(main.FormCreate());
     dismissSplash();
     QCOMPARE(main.isMaximized() || main.windowState().testFlag(Qt::WindowMaximized), fullScreen);
@@ -322,7 +323,7 @@ void TestMainWindow::colourSchemeIsStored()
     writeSettings(m_db->dataDir().path(), {{QStringLiteral("FORM_MAIN/COLOR_SCHEMA_NAME"), QStringLiteral("Silver")}});
     const QString settingsFile = m_db->dataDir().path() + QStringLiteral("settings.vqk");
     {
-        TFormMainTarvalo main;
+        TFormMainTarvalo main(TarvaloComposition());
         QVERIFY(main.FormCreate());
         dismissSplash();
         QVERIFY(main.actViewStyleSilver->isChecked());
@@ -373,7 +374,7 @@ void TestMainWindow::reportEngineTextsFollowLanguage()
 {
     writeSettings(m_db->dataDir().path(), {{QStringLiteral("GENERAL/LANGUAGE"), QStringLiteral("3")}});
     QFile::remove(m_db->path());
-    TFormMainTarvalo main;
+    TFormMainTarvalo main(TarvaloComposition());
     QVERIFY(main.FormCreate());
     dismissSplash();
     main.RefreshCodeTexts();

@@ -24,6 +24,7 @@ struct Case
     double tare;
     bool dataValid;
     QByteArray rest;
+    int events = -1; // -1: one per handled read
 };
 
 // Before every row the link holds an earlier frame: gross 7, net 6, tare 1, valid,
@@ -38,7 +39,14 @@ QList<Case> fromStartCases(bool tcp)
         {"split across reads", {"ST,GS,-  12.5", "0kg\r\n"}, "01", true, false, 2, -12.5, -12.5, 0, true, ""},
         {"noise before the status", {"\x07zz" + line("US", "NT", 3.2)}, "1", false, false, 1, 3.2, 3.2, 0, true, ""},
         {"garbage between frames", {line("ST", "GS", 1) + "#?!", line("ST", "GS", 2)}, "11", true, false, 2, 2, 2, 0, true, ""},
-        {"two lines in one read: the first is taken", {line("ST", "GS", 1) + line("US", "GS", 2)}, "1", true, false, 2, 1, 1, 0, true, ""},
+        {"two lines in one read: both are reported", {line("ST", "GS", 1) + line("US", "GS", 2)}, "1", false, false, 2, 2, 2, 0, true, "", 2},
+        {"a line and the start of the next", {line("ST", "GS", 1) + "US,GS, ", "   2.00kg\r\n"}, "11", false, false, 2, 2, 2, 0, true, ""},
+        {"a broken-off line is not merged with the next", {"ST,GS,   1", line("US", "NT", 4.5)}, "01", false, false, 1, 4.5, 4.5, 0, true, ""},
+        {"exponent is no number", {"ST,GS,   1e300kg\r\n"}, "1", true, false, 2, 0, 0, 0, false, ""},
+        {"digits after a letter are no number", {"ST,GS,  12x34kg\r\n"}, "1", true, false, 2, 0, 0, 0, false, ""},
+        {"infinity is no number", {"ST,GS,     infkg\r\n"}, "1", true, false, 2, 0, 0, 0, false, ""},
+        {"NaN is no number", {"ST,GS,     NaNkg\r\n"}, "1", true, false, 2, 0, 0, 0, false, ""},
+        {"a garbage line is no frame", {"#?!*%&/()=?#?!\r\n"}, "0", false, false, 1, G0, N0, T0, true, ""},
         {"comma as decimal point", {line("ST", "NT", 0).replace("0.00", "1,50")}, "1", true, false, 1, 1.5, 1.5, 0, true, ""},
         {"tare kind", {line("ST", "TR", 0.8)}, "1", true, false, 3, 0.8, 0.8, 0, true, ""},
         {"unknown kind keeps the last one", {line("ST", "XX", 5)}, "1", true, false, 1, 5, 5, 0, true, ""},
@@ -47,10 +55,10 @@ QList<Case> fromStartCases(bool tcp)
         {"over-long garbage is dropped", {QByteArray(31, 'x')}, "0", false, false, 1, G0, N0, T0, true, ""},
         {"line without CR past 30 bytes is dropped", {"ST,GS,    1.00kg" + pad16}, "0", false, false, 1, G0, N0, T0, true, ""},
         {"partial line is kept", {"ST,GS,    1.0"}, "0", false, false, 1, G0, N0, T0, true, "ST,GS,    1.0"},
-        {"short line waits", {"ST,GS,1\r\n"}, "0", false, false, 1, G0, N0, T0, true, "ST,GS,1"},
+        {"a line too short for a value is dropped", {"ST,GS,1\r\n"}, "0", false, false, 1, G0, N0, T0, true, ""},
     };
     if (tcp) {
-        cases.append({"15 bytes are not enough", {"ST,GS,-  1.50k\r"}, "0", false, false, 1, G0, N0, T0, true, "ST,GS,-  1.50k"});
+        cases.append({"15 bytes are not enough", {"ST,GS,-  1.50k\r"}, "0", false, false, 1, G0, N0, T0, true, ""});
         cases.append({"eight value characters", {"ST,GS, 12345678kg\r\n"}, "1", true, false, 2, 12345678, 12345678, 0, true, ""});
         cases.append({"line with an eight-character value", {line("ST", "GS", -12.5, 8)}, "1", true, false, 2, -12.5, -12.5, 0, true, ""});
     } else {
@@ -78,7 +86,13 @@ QList<Case> fromEndCases()
         {"over-long garbage is dropped", {QByteArray(31, 'x')}, "0", false, false, 1, G0, N0, T0, true, ""},
         {"line without CR LF past 30 bytes is dropped", {"ST,GS,    1.00kg" + QByteArray(15, ' ')}, "0", false, false, 1, G0, N0, T0, true, ""},
         {"partial line is kept", {"ST,GS,    1.0"}, "0", false, false, 1, G0, N0, T0, true, "ST,GS,    1.0"},
-        {"line shorter than 16 is not a frame", {"ST,GS,  1.0kg\r\n"}, "0", false, false, 1, G0, N0, T0, true, "ST,GS,  1.0kg\r\n"},
+        {"line shorter than 16 is not a frame", {"ST,GS,  1.0kg\r\n"}, "0", false, false, 1, G0, N0, T0, true, ""},
+        {"a line and the start of the next", {line("ST", "GS", 1) + "US,GS, ", "   2.00kg\r\n"}, "11", false, false, 2, 2, 2, 0, true, ""},
+        {"a broken-off line is not merged with the next", {"ST,GS,   1", line("US", "NT", 4.5)}, "01", false, false, 1, 4.5, 4.5, 0, true, ""},
+        {"exponent is no number", {"ST,GS,+  1e300kg\r\n"}, "1", true, false, 2, 0, 0, 0, false, ""},
+        {"infinity is no number", {"ST,GS,-    infkg\r\n"}, "1", true, false, 2, 0, 0, 0, false, ""},
+        {"NaN is no number", {"ST,GS,     nankg\r\n"}, "1", true, false, 2, 0, 0, 0, false, ""},
+        {"a garbage line is no frame", {"#?!*%&/()=?#?!\r\n"}, "0", false, false, 1, G0, N0, T0, true, ""},
     };
 }
 
@@ -87,7 +101,7 @@ void addRows(const QString &driver, const QList<Case> &cases)
     for (const Case &c : cases) {
         QTest::addRow("%s: %s", qPrintable(driver), c.name)
             << driver << c.chunks << c.handled << c.stable << c.overload << c.kind << c.gross << c.net << c.tare
-            << c.dataValid << c.rest;
+            << c.dataValid << c.rest << (c.events < 0 ? int(QString(c.handled).count(QLatin1Char('1'))) : c.events);
     }
 }
 
@@ -101,6 +115,10 @@ private slots:
     void parse();
     void modes_data();
     void modes();
+    void parserAlone_data();
+    void parserAlone();
+    void everySplitPosition_data();
+    void everySplitPosition();
 };
 
 void TestDovrelLines::parse_data()
@@ -116,6 +134,7 @@ void TestDovrelLines::parse_data()
     QTest::addColumn<double>("tare");
     QTest::addColumn<bool>("dataValid");
     QTest::addColumn<QByteArray>("rest");
+    QTest::addColumn<int>("events");
     for (const QString &driver : serialLineDrivers())
         addRows(driver, fromStartCases(false));
     addRows("TTcpIPDovrel_Q310_Cont", fromStartCases(true));
@@ -135,6 +154,7 @@ void TestDovrelLines::parse()
     QFETCH(double, tare);
     QFETCH(bool, dataValid);
     QFETCH(QByteArray, rest);
+    QFETCH(int, events);
 
     auto link = makeDovrelDriver(driver);
     QVERIFY(link);
@@ -143,10 +163,10 @@ void TestDovrelLines::parse()
     link->Tare = T0;
     link->DataValid = true;
     link->ValueKind = 1;
-    int events = 0;
+    int seen = 0;
     bool onlineInEvent = true;
     link->OnData = [&] {
-        ++events;
+        ++seen;
         onlineInEvent = onlineInEvent && link->Online;
     };
 
@@ -154,7 +174,7 @@ void TestDovrelLines::parse()
     for (const QByteArray &chunk : chunks)
         got += link->ParseData(chunk) ? QLatin1Char('1') : QLatin1Char('0');
     QCOMPARE(got, handled);
-    QCOMPARE(events, int(handled.count(QLatin1Char('1'))));
+    QCOMPARE(seen, events);
     QVERIFY(onlineInEvent);
     QCOMPARE(link->Stable, stable);
     QCOMPARE(link->Overload, overload);
@@ -190,6 +210,113 @@ void TestDovrelLines::modes()
     QCOMPARE(link->ValueKind, serial ? 0 : 1);
     QVERIFY(!link->IsConnected());
     QVERIFY(!link->Poll()); // closed: nothing to do
+}
+
+void TestDovrelLines::parserAlone_data()
+{
+    QTest::addColumn<bool>("fromEnd");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QVariant>("gross"); // invalid: not set by the reading
+    QTest::addColumn<QVariant>("dataValid");
+    QTest::addColumn<QVariant>("overload");
+    QTest::addColumn<QByteArray>("rest");
+    using O = TIndicatorReading::Outcome;
+    const QVariant unset;
+    for (bool fromEnd : {false, true}) {
+        const char *p = fromEnd ? "newest line" : "oldest line";
+        QTest::addRow("%s: weight", p) << fromEnd << line("ST", "GS", 12.5) << int(O::Frame) << QVariant(12.5)
+                                       << QVariant(true) << QVariant(false) << QByteArray();
+        QTest::addRow("%s: out of range", p) << fromEnd << QByteArray("OL,GS, -------kg\r\n") << int(O::Frame)
+                                             << unset << unset << QVariant(true) << QByteArray();
+        QTest::addRow("%s: partial", p) << fromEnd << QByteArray("ST,GS,  1") << int(O::Incomplete) << unset << unset
+                                        << unset << QByteArray("ST,GS,  1");
+    }
+}
+
+void TestDovrelLines::parserAlone()
+{
+    QFETCH(bool, fromEnd);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, outcome);
+    QFETCH(QVariant, gross);
+    QFETCH(QVariant, dataValid);
+    QFETCH(QVariant, overload);
+    QFETCH(QByteArray, rest);
+    QByteArray buffer;
+    const TIndicatorReading r = fromEnd ? DovrelLine::ParseFromEnd(buffer, bytes)
+                                        : DovrelLine::ParseFromStart(buffer, bytes, DovrelLine::SerialLayout);
+    QCOMPARE(int(r.Result), outcome);
+    QCOMPARE(r.Gross ? QVariant(*r.Gross) : QVariant(), gross);
+    QCOMPARE(r.DataValid ? QVariant(*r.DataValid) : QVariant(), dataValid);
+    QCOMPARE(r.Overload ? QVariant(*r.Overload) : QVariant(), overload);
+    QCOMPARE(buffer, rest);
+}
+
+void TestDovrelLines::everySplitPosition_data()
+{
+    QTest::addColumn<QString>("driver");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("newestOnly");
+    for (const QString &driver : serialLineDrivers())
+        QTest::addRow("%s", qPrintable(driver)) << driver << 7 << false;
+    QTest::addRow("TTcpIPDovrel_Q310_Cont") << QString("TTcpIPDovrel_Q310_Cont") << 8 << false;
+    QTest::addRow("TSerialDovrel_Q350_Cont") << QString("TSerialDovrel_Q350_Cont") << 7 << true;
+}
+
+// Three frames arrive as one byte stream cut into reads in every way: once at each
+// position into two reads, and in reads of every size. A driver that reads the oldest
+// line reports every frame in order; the one that reads the newest line reports, per
+// read, the newest frame completed in it.
+void TestDovrelLines::everySplitPosition()
+{
+    QFETCH(QString, driver);
+    QFETCH(int, width);
+    QFETCH(bool, newestOnly);
+    const QList<double> weights{101.25, -2.5, 3030};
+    const QList<QByteArray> statuses{"US", "ST", "US"};
+    QByteArray stream;
+    QList<qsizetype> ends; // the offset just past each frame's line end
+    for (int i = 0; i < weights.size(); ++i) {
+        stream += IndicatorSimulator::dovrelLine(statuses[i], "GS", weights[i], 2, width);
+        ends << stream.size();
+    }
+    QList<QList<qsizetype>> cuts; // each: the offsets where reads end
+    for (qsizetype k = 1; k < stream.size(); ++k)
+        cuts.append({k, stream.size()});
+    for (qsizetype size = 1; size <= stream.size(); ++size) {
+        QList<qsizetype> c;
+        for (qsizetype at = size; at < stream.size() + size; at += size)
+            c << std::min(at, stream.size());
+        cuts.append(c);
+    }
+    for (const QList<qsizetype> &cut : cuts) {
+        auto link = makeDovrelDriver(driver);
+        QList<double> seen;
+        link->OnData = [&] { seen << link->Gross; };
+        QList<double> expected;
+        qsizetype from = 0;
+        int done = 0;
+        for (qsizetype to : cut) {
+            link->ParseData(stream.mid(from, to - from));
+            int last = -1;
+            while (done < ends.size() && ends[done] <= to)
+                last = done++;
+            if (last >= 0) {
+                if (newestOnly)
+                    expected << weights[last];
+                else
+                    for (int f = expected.size(); f <= last; ++f)
+                        expected << weights[f];
+            }
+            from = to;
+        }
+        const QString where = QStringLiteral("reads ending at %1").arg(
+            [&] { QStringList l; for (auto c : cut) l << QString::number(c); return l.join(','); }());
+        QVERIFY2(seen == expected, qPrintable(where));
+        QVERIFY2(link->Buffer.isEmpty(), qPrintable(where));
+        QCOMPARE(link->Stable, false);
+    }
 }
 
 TARVALO_TEST_MAIN(TestDovrelLines)

@@ -1,10 +1,14 @@
 #include "dovrelmakers.h"
+#include "scales/cManagerScaleTransmission.h"
+#include "support/indicatorprotocols.h"
 #include "support/indicatorsimulator.h"
 #include "support/linktimers.h"
 #include "support/ptypair.h"
 #include "support/testmain.h"
 
 #include <QTest>
+
+#include <cmath>
 
 namespace {
 struct Event
@@ -34,6 +38,20 @@ private slots:
     void printModeOverPty();
     void streamOverTcp();
     void silentTcpIndicatorThenBack();
+    void garbageDoesNotKeepTheWeight_data();
+    void garbageDoesNotKeepTheWeight();
+    void exponentIsNoWeight_data();
+    void exponentIsNoWeight();
+    void closeInsideTheEvent_data();
+    void closeInsideTheEvent();
+    void closeInsideTheEventOverTcp();
+    void closeInsideTheLossEvent();
+    void pollDropsOnlyAStaleLine_data();
+    void pollDropsOnlyAStaleLine();
+    void pacedStreamLosesNoFrame_data();
+    void pacedStreamLosesNoFrame();
+    void everyPlayableTypeOverPty_data();
+    void everyPlayableTypeOverPty();
 
 private:
     std::unique_ptr<TTransmission> openSerial(const QString &driver);
@@ -323,6 +341,281 @@ void TestDovrelLinks::silentTcpIndicatorThenBack()
     QVERIFY(m_events.at(3).online);
     QVERIFY(m_events.at(3).dataValid);
     QCOMPARE(link.Gross, 910.0);
+}
+
+void TestDovrelLinks::garbageDoesNotKeepTheWeight_data()
+{
+    QTest::addColumn<QString>("driver");
+    QTest::addColumn<QByteArray>("garbage");
+    const QList<std::pair<const char *, QByteArray>> garbage = {
+        {"noise lines", "#?!*%&/()=?#?!\r\n"},
+        {"bytes without a line end", "xxxxxxxxxxx"},
+        {"broken-off lines", "ST,GS,   12"},
+        {"lines too short", "ST,GS,1\r\n"},
+    };
+    for (const char *d : {"TSerialDovrel_Q322_Cont", "TSerialDovrel_Q350_Cont", "TSerialDovrel_Q322_CommandMode"}) {
+        for (const auto &[name, bytes] : garbage)
+            QTest::addRow("%s: %s", d, name) << QString(d) << bytes;
+    }
+}
+
+// Real timers with short periods: an indicator line that keeps delivering bytes but no
+// frame must time out like a silent one.
+void TestDovrelLinks::garbageDoesNotKeepTheWeight()
+{
+    QFETCH(QString, driver);
+    QFETCH(QByteArray, garbage);
+    m_manual.reset();
+    const QByteArray good = IndicatorSimulator::dovrelLine("ST", "GS", 500);
+    m_indicator->setReply("RW\r\n", good);
+    auto link = openSerial(driver);
+    QVERIFY(link);
+    link->TimeoutTimer->SetInterval(120);
+    link->PollTimer->SetInterval(20);
+    const bool asks = driver.contains("CommandMode");
+    if (!asks)
+        m_indicator->send(good);
+    QTRY_VERIFY(!m_events.isEmpty());
+    QVERIFY(m_events.last().online);
+    QCOMPARE(link->Gross, 500.0);
+
+    m_indicator->clearReplies();
+    m_indicator->setReply("RW\r\n", garbage);
+    m_indicator->startStreaming(15, [garbage] { return garbage; });
+    QTRY_VERIFY_WITH_TIMEOUT(!m_events.last().online, 5000);
+    QVERIFY(!link->Online);
+    QCOMPARE(link->Gross, 0.0);
+    QCOMPARE(link->Net, 0.0);
+    QVERIFY(link->RetryCount >= 3);
+    // Reported again at every further period, however much keeps arriving.
+    const qsizetype reported = m_events.size();
+    QTRY_VERIFY_WITH_TIMEOUT(m_events.size() > reported, 5000);
+    QVERIFY(!m_events.last().online);
+    m_indicator->stopStreaming();
+}
+
+void TestDovrelLinks::exponentIsNoWeight_data()
+{
+    QTest::addColumn<QString>("driver");
+    QTest::addColumn<QByteArray>("line");
+    for (const char *d : {"TSerialDovrel_Q322_Cont", "TSerialDovrel_Q350_Cont", "TSerialDovrel_Q310_PrintMode"}) {
+        QTest::addRow("%s: exponent", d) << QString(d) << QByteArray("ST,GS,+  1e300kg\r\n");
+        QTest::addRow("%s: negative exponent", d) << QString(d) << QByteArray("ST,GS,+   1e-3kg\r\n");
+        QTest::addRow("%s: infinity", d) << QString(d) << QByteArray("ST,GS,-    infkg\r\n");
+        QTest::addRow("%s: NaN", d) << QString(d) << QByteArray("ST,GS,+    NaNkg\r\n");
+    }
+}
+
+void TestDovrelLinks::exponentIsNoWeight()
+{
+    QFETCH(QString, driver);
+    QFETCH(QByteArray, line);
+    auto link = openSerial(driver);
+    QVERIFY(link);
+    link->PollTimer->Fire();
+    m_indicator->send(IndicatorSimulator::dovrelLine("ST", "GS", 42));
+    QTRY_COMPARE(m_events.size(), 1);
+    QVERIFY(link->DataValid);
+    m_indicator->send(line);
+    QTRY_COMPARE(m_events.size(), 2);
+    QVERIFY(!link->DataValid);
+    QVERIFY(std::isfinite(link->Gross) && std::isfinite(link->Net));
+    QCOMPARE(link->Gross, 0.0);
+    QCOMPARE(link->Net, 0.0);
+}
+
+void TestDovrelLinks::closeInsideTheEvent_data()
+{
+    QTest::addColumn<QString>("driver");
+    QTest::addRow("continuous") << QString("TSerialDovrel_Q322_Cont");
+    QTest::addRow("end-anchored") << QString("TSerialDovrel_Q350_Cont");
+    QTest::addRow("command") << QString("TSerialDovrel_Q322_CommandMode");
+    QTest::addRow("print") << QString("TSerialDovrel_Q310_PrintMode");
+}
+
+void TestDovrelLinks::closeInsideTheEvent()
+{
+    QFETCH(QString, driver);
+    const QByteArray two = IndicatorSimulator::dovrelLine("ST", "GS", 1) + IndicatorSimulator::dovrelLine("ST", "GS", 2);
+    m_indicator->setReply("RW\r\n", two);
+    auto link = openSerial(driver);
+    QVERIFY(link);
+    int events = 0;
+    link->OnData = [&] {
+        ++events;
+        link->Close();
+    };
+    link->PollTimer->Fire();
+    if (!driver.contains("CommandMode"))
+        m_indicator->send(two);
+    QTRY_COMPARE(events, 1);
+    QTest::qWait(30);
+    QCOMPARE(events, 1);
+    QVERIFY(!link->Online);
+    QVERIFY(!link->IsConnected());
+    QVERIFY(!link->PollTimer->Enabled());
+    QVERIFY(!link->TimeoutTimer->Enabled());
+    QVERIFY(!link->PollTimer->Fire());
+    QVERIFY(!link->TimeoutTimer->Fire());
+    QVERIFY(!link->IsConnected());
+}
+
+void TestDovrelLinks::closeInsideTheEventOverTcp()
+{
+    IndicatorSimulator indicator;
+    QVERIFY(indicator.listen());
+    TTcpIPDovrel_Q310_Cont link;
+    link.SetHost("127.0.0.1");
+    link.SetPort(indicator.tcpPort());
+    int events = 0;
+    link.OnData = [&] {
+        ++events;
+        link.Close();
+    };
+    QVERIFY(link.Open());
+    QTRY_VERIFY(link.IsConnected());
+    QVERIFY(link.PollTimer->Fire());
+    indicator.send(IndicatorSimulator::dovrelLine("ST", "GS", 1, 2, 8) + IndicatorSimulator::dovrelLine("ST", "GS", 2, 2, 8));
+    QTRY_COMPARE(events, 1);
+    QTest::qWait(30);
+    QCOMPARE(events, 1);
+    QVERIFY(!link.Online);
+    QVERIFY(!link.PollTimer->Enabled());
+    QVERIFY(!link.TimeoutTimer->Enabled());
+    QCOMPARE(link.Socket->state(), QAbstractSocket::UnconnectedState);
+}
+
+void TestDovrelLinks::closeInsideTheLossEvent()
+{
+    auto link = openSerial("TSerialDovrel_Q322_Cont");
+    QVERIFY(link);
+    int events = 0;
+    link->OnData = [&] {
+        ++events;
+        if (!link->Online)
+            link->Close();
+    };
+    QVERIFY(link->PollTimer->Fire());
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(link->TimeoutTimer->Fire());
+    QCOMPARE(events, 0);
+    QVERIFY(link->TimeoutTimer->Fire()); // the loss is reported and the listener closes
+    QCOMPARE(events, 1);
+    QVERIFY(!link->IsConnected());
+    QVERIFY(!link->TimeoutTimer->Enabled()); // no reopen is pending
+    QVERIFY(!link->PollTimer->Enabled());
+}
+
+void TestDovrelLinks::pollDropsOnlyAStaleLine_data()
+{
+    QTest::addColumn<QString>("driver");
+    QTest::addRow("continuous") << QString("TSerialDovrel_Q322_Cont");
+    QTest::addRow("end-anchored") << QString("TSerialDovrel_Q350_Cont");
+}
+
+void TestDovrelLinks::pollDropsOnlyAStaleLine()
+{
+    QFETCH(QString, driver);
+    auto link = openSerial(driver);
+    QVERIFY(link);
+    QVERIFY(link->PollTimer->Fire());
+    const QByteArray frame = IndicatorSimulator::dovrelLine("ST", "GS", 77.5);
+    m_indicator->send(frame.left(9));
+    QTRY_COMPARE(link->Buffer, frame.left(9));
+    QVERIFY(link->Poll()); // the line is still arriving: kept
+    QCOMPARE(link->Buffer, frame.left(9));
+    m_indicator->send(frame.mid(9));
+    QTRY_COMPARE(m_events.size(), 1);
+    QCOMPARE(link->Gross, 77.5);
+
+    m_indicator->send(frame.left(5));
+    QTRY_COMPARE(link->Buffer, frame.left(5));
+    QVERIFY(link->Poll());
+    QCOMPARE(link->Buffer, frame.left(5));
+    QVERIFY(link->Poll()); // nothing came for a whole poll period: stale
+    QVERIFY(link->Buffer.isEmpty());
+    m_indicator->send(frame.mid(5)); // the tail alone is no frame, and is dropped
+    QTest::qWait(50);
+    QCOMPARE(m_events.size(), 1);
+    QVERIFY(link->Buffer.isEmpty());
+}
+
+void TestDovrelLinks::pacedStreamLosesNoFrame_data()
+{
+    QTest::addColumn<QString>("driver");
+    QTest::addRow("continuous") << QString("TSerialDovrel_Q322_Cont");
+    QTest::addRow("Q-321 continuous") << QString("TSerialDovrel_Q321_Cont");
+    QTest::addRow("print mode Q-310") << QString("TSerialDovrel_Q310_PrintMode");
+    QTest::addRow("print mode Q-322") << QString("TSerialDovrel_Q322_PrintMode");
+}
+
+// Real timers: a stream of frames written in reads of every size from 1 to 23 bytes, a
+// few milliseconds apart, while the link polls at its own pace. Every frame is reported.
+void TestDovrelLinks::pacedStreamLosesNoFrame()
+{
+    QFETCH(QString, driver);
+    m_manual.reset();
+    auto link = openSerial(driver);
+    QVERIFY(link);
+    QList<double> seen;
+    link->OnData = [&] {
+        if (link->Online && link->DataValid)
+            seen << link->Gross;
+    };
+    QList<double> weights;
+    QByteArray stream;
+    for (int i = 1; i <= 150; ++i) {
+        weights << i * 10.5;
+        stream += IndicatorSimulator::dovrelLine(i % 3 ? "US" : "ST", "GS", i * 10.5);
+    }
+    qsizetype at = 0;
+    int size = 1;
+    while (at < stream.size()) {
+        m_indicator->send(stream.mid(at, size));
+        at += size;
+        size = size % 23 + 1;
+        QTest::qWait(3);
+    }
+    QTRY_COMPARE(seen.size(), weights.size());
+    QCOMPARE(seen, weights);
+}
+
+void TestDovrelLinks::everyPlayableTypeOverPty_data()
+{
+    QTest::addColumn<int>("type");
+    for (const IndicatorProtocol &p : indicatorProtocols())
+        QTest::addRow("type %d", p.typeId) << p.typeId;
+}
+
+// Each indicator the simulator can play talks to the driver the factory makes for it.
+void TestDovrelLinks::everyPlayableTypeOverPty()
+{
+    QFETCH(int, type);
+    const IndicatorProtocol *protocol = findIndicatorProtocol(type);
+    QVERIFY(protocol);
+    auto link = TManagerScaleTransmission::CreateDriver(type, 1);
+    QVERIFY(link);
+    auto *serial = qobject_cast<TSerialTransmission *>(link.get());
+    QVERIFY(serial);
+    serial->PortName = m_pty->stationPath();
+    record(*link);
+    IndicatorDisplay display;
+    display.weight = -1234.5;
+    display.kind = "NT";
+    protocol->play(*m_indicator, [&display] { return display; }, false, 20);
+    QVERIFY(link->Open());
+    QCOMPARE(link->PrintMode, protocol->mode == IndicatorProtocol::Mode::Print);
+    link->PollTimer->Fire();
+    if (protocol->mode == IndicatorProtocol::Mode::Print)
+        m_indicator->send(protocol->frame(display, false));
+    QTRY_VERIFY(!m_events.isEmpty());
+    QVERIFY(m_events.last().online);
+    QVERIFY(m_events.last().dataValid);
+    QCOMPARE(link->Net, -1234.5);
+    QCOMPARE(link->ValueKind, 1);
+    if (protocol->mode == IndicatorProtocol::Mode::Command)
+        QCOMPARE(m_indicator->received(), protocol->requests.value(0));
+    m_indicator->stopStreaming();
 }
 
 TARVALO_TEST_MAIN(TestDovrelLinks)

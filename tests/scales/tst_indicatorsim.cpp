@@ -1,3 +1,4 @@
+#include "scales/cManagerScaleTransmission.h"
 #include "scales/drivers/indSerial_Dovrel_Q322_CommandMode.h"
 #include "scales/drivers/indTcpIp_Dovrel_Q310_Cont.h"
 #include "support/linktimers.h"
@@ -17,6 +18,8 @@ class TestIndicatorSim : public QObject
 private slots:
     void tcpContinuous();
     void ptyCommandMode();
+    void ptyByType_data();
+    void ptyByType();
     void refusesBadArguments();
 
 private:
@@ -93,8 +96,44 @@ void TestIndicatorSim::ptyCommandMode()
     QTRY_VERIFY(!QFile::exists(path));
 }
 
+void TestIndicatorSim::ptyByType_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addRow("continuous") << 6;
+    QTest::addRow("command") << 14;
+}
+
+void TestIndicatorSim::ptyByType()
+{
+    QFETCH(int, type);
+    ManualLinkTimers manual;
+    QProcess sim;
+    const QString path = startAndRead(sim, {"--pty", "--type", QString::number(type), "--weight", "55", "--interval", "20"},
+                                      "port[^:]*: (\\S+)");
+    QVERIFY2(!path.isEmpty(), "the simulator printed no port name");
+    auto link = TManagerScaleTransmission::CreateDriver(type, 1);
+    QVERIFY(link);
+    qobject_cast<TSerialTransmission *>(link.get())->PortName = path;
+    int events = 0;
+    link->OnData = [&] { ++events; };
+    QVERIFY2(link->Open(), qPrintable(link->LastError));
+    QVERIFY(link->PollTimer->Fire());
+    QTRY_VERIFY(events >= 1);
+    QCOMPARE(link->Gross, 55.0);
+    link->Close();
+    sim.terminate();
+    QVERIFY(sim.waitForFinished(5000));
+}
+
 void TestIndicatorSim::refusesBadArguments()
 {
+    {
+        QProcess sim;
+        sim.start(program(), {"--tcp", "0", "--type", "99"});
+        QVERIFY(sim.waitForFinished(5000));
+        QCOMPARE(sim.exitCode(), 2);
+        QVERIFY(sim.readAllStandardError().contains("type 99"));
+    }
     QProcess sim;
     sim.start(program(), {"--mode", "continuous"});
     QVERIFY(sim.waitForFinished(5000));

@@ -1,6 +1,7 @@
 #include "core/uFrmResource.h"
 #include "platform/language.h"
 #include "scales/cManagerMeasurers.h"
+#include "scales/drivers/uIndicatorTypes.h"
 #include "support/testmain.h"
 
 #include <QTest>
@@ -33,6 +34,8 @@ private slots:
     void capabilities_data();
     void capabilities();
     void builtOnceOnFirstRequest();
+    void catalogueFollowsTheTypeTable_data();
+    void catalogueFollowsTheTypeTable();
     void mapBaudRate_data();
     void mapBaudRate();
     void mapOthers_data();
@@ -160,6 +163,59 @@ void TestManagerMeasurers::builtOnceOnFirstRequest()
     QVERIFY(m->ConnectionsLoadNeeded);
     QCOMPARE(m->FindMeasurer(47), first); // the same objects: the list is not rebuilt
     QCOMPARE(m->GetMeasurers().size(), size_t(32));
+}
+
+void TestManagerMeasurers::catalogueFollowsTheTypeTable_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("position"); // in the catalogue; -1: not offered
+    int position = 0;
+    for (const TIndicatorType &row : IndicatorTypes())
+        QTest::addRow("type %d", row.Id) << row.Id << (row.InCatalogue() ? position++ : -1);
+}
+
+// The catalogue, the hints and the recommended settings say what the type's row says.
+void TestManagerMeasurers::catalogueFollowsTheTypeTable()
+{
+    QFETCH(int, id);
+    QFETCH(int, position);
+    const TIndicatorType *row = FindIndicatorType(id);
+    QVERIFY(row);
+    QCOMPARE(FindIndicatorType(id), row); // one row per type id
+    int sameId = 0;
+    for (const TIndicatorType &other : IndicatorTypes())
+        sameId += other.Id == id ? 1 : 0;
+    QCOMPARE(sameId, 1);
+    TManagerMeasurers *m = TManagerMeasurers::GetInstance();
+    const TMeasurer *entry = m->FindMeasurer(id);
+    QCOMPARE(entry != nullptr, position >= 0);
+    if (entry) {
+        QCOMPARE(m->GetMeasurers().at(size_t(position)).get(), entry);
+        QCOMPARE(entry->Name(), QString::fromLatin1(row->CatalogueText));
+        QCOMPARE(entry->HasAlibi(), row->Caps.HasAlibi);
+        QCOMPARE(entry->CanTare(), row->Caps.CanTare);
+        QCOMPARE(entry->CanZero(), row->Caps.CanZero);
+        QCOMPARE(entry->HasTcpIp(), row->Caps.HasTcpIp);
+        QCOMPARE(entry->FixedPortNbr(), row->FixedPortNbr);
+    } else {
+        // Reached only through a stored type id: no capabilities, no address, no settings.
+        QVERIFY(!m->CanTare(id) && !m->CanZero(id) && !m->HasAlibi(id));
+    }
+    for (int connection : {0, 1, 2, 3}) {
+        const bool advised = connection == 1 || (connection == 2 && row->Caps.HasTcpIp);
+        const QString hint = advised && row->Hint ? *row->Hint : QString();
+        QCOMPARE(m->GetMeasurerHint(id, connection), hint);
+        std::vector<TItemMeasurerSetting> settings;
+        m->GetRecommendedSettings(id, connection, settings);
+        const size_t expected = entry ? 5 + (advised ? row->Settings.size() : 0) : 0;
+        QCOMPARE(settings.size(), expected);
+        for (size_t i = 5; i < settings.size(); ++i) {
+            QCOMPARE(settings[i].Parameter, row->Settings[i - 5].Parameter.Text());
+            QCOMPARE(settings[i].Value, row->Settings[i - 5].Value.Text());
+            QVERIFY(!settings[i].Parameter.isEmpty());
+            QVERIFY(!settings[i].Value.isEmpty());
+        }
+    }
 }
 
 void TestManagerMeasurers::mapBaudRate_data()

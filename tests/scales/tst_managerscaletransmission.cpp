@@ -3,6 +3,7 @@
 #include "scales/cItemScale.h"
 #include "scales/cManagerScaleTransmission.h"
 #include "scales/drivers/indSerial_Dovrel_Cont.h"
+#include "scales/drivers/uIndicatorTypes.h"
 #include "support/indicatorsimulator.h"
 #include "support/linktimers.h"
 #include "support/ptypair.h"
@@ -16,6 +17,8 @@ class TestManagerScaleTransmission : public QObject
 private slots:
     void driverTable_data();
     void driverTable();
+    void everyDriverOnItsTransport_data();
+    void everyDriverOnItsTransport();
     void noScaleNoLink();
     void serialSetUp();
     void tcpSetUp();
@@ -32,32 +35,24 @@ void TestManagerScaleTransmission::driverTable_data()
     QTest::addColumn<int>("type");
     QTest::addColumn<int>("connection");
     QTest::addColumn<QString>("driver"); // empty: no link
-    const QList<std::pair<int, const char *>> serial = {
-        {4, "TSerialDovrel_Cont"},
-        {5, "TSerialDovrel_Q310_PrintMode"},
-        {6, "TSerialDovrel_Q322_Cont"},
-        {7, "TSerialDovrel_Q322_Cont_Gross"},
-        {8, "TSerialDovrel_Q322_Cont_Net"},
-        {9, "TSerialDovrel_Q322_PrintMode"},
-        {10, "TSerialDovrel_Q322_CommandMode"},
-        {11, "TSerialDovrel_Q321_Cont"},
-        {12, "TSerialDovrel_Q321_Cont_Gross"},
-        {13, "TSerialDovrel_Q321_Cont_Net"},
-        {14, "TSerialDovrel_Q321_CommandMode"},
-        {40, "TSerialDovrel_Q350_Cont"},
-        {41, "TSerialDovrel_Q322_Cont"},
-        {43, "TSerialDovrel_Q322_PrintMode"},
-    };
-    for (const auto &[type, cls] : serial) {
-        QTest::addRow("type %d COM", type) << 7 << type << 1 << QString(cls);
-        QTest::addRow("type %d TCP", type) << 7 << type << 2 << QString(type == 4 ? "TTcpIPDovrel_Q310_Cont" : "");
-        QTest::addRow("type %d virtual", type) << 7 << type << 3 << QString();
-        QTest::addRow("type %d no kind", type) << 7 << type << 0 << QString();
+    // Each row of the type table, on every connection kind: the row's driver or none.
+    for (const TIndicatorType &row : IndicatorTypes()) {
+        for (int connection : {0, 1, 2, 3}) {
+            const TLinkMaker make = row.MakerFor(connection);
+            const QString driver = make ? QString::fromLatin1(make()->metaObject()->className()) : QString();
+            QTest::addRow("type %d kind %d", row.Id, connection) << 7 << row.Id << connection << driver;
+        }
     }
+    // Types the table does not know.
     for (int type : {0, 1, 3, 53, 99, -1}) {
         for (int connection : {1, 2, 3})
-            QTest::addRow("type %d kind %d", type, connection) << 7 << type << connection << QString();
+            QTest::addRow("unknown type %d kind %d", type, connection) << 7 << type << connection << QString();
     }
+    // Classes shared by several types.
+    QTest::addRow("41 as 6") << 7 << 41 << 1 << QString("TSerialDovrel_Q322_Cont");
+    QTest::addRow("43 as 9") << 7 << 43 << 1 << QString("TSerialDovrel_Q322_PrintMode");
+    QTest::addRow("4 over TCP/IP") << 7 << 4 << 2 << QString("TTcpIPDovrel_Q310_Cont");
+    QTest::addRow("6 has no TCP/IP driver") << 7 << 6 << 2 << QString();
     QTest::addRow("test scale COM") << 2 << 4 << 1 << QString();
     QTest::addRow("test scale TCP") << 2 << 4 << 2 << QString();
 }
@@ -79,6 +74,45 @@ void TestManagerScaleTransmission::driverTable()
         QVERIFY(factory.Transmission);
         QCOMPARE(factory.Transmission->metaObject()->className(), qPrintable(driver));
     }
+}
+
+void TestManagerScaleTransmission::everyDriverOnItsTransport_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("connection");
+    for (const TIndicatorType &row : IndicatorTypes()) {
+        for (int connection : {1, 2}) {
+            if (row.MakerFor(connection))
+                QTest::addRow("type %d kind %d", row.Id, connection) << row.Id << connection;
+        }
+    }
+}
+
+void TestManagerScaleTransmission::everyDriverOnItsTransport()
+{
+    QFETCH(int, type);
+    QFETCH(int, connection);
+    ManualLinkTimers manual;
+    auto link = TManagerScaleTransmission::CreateDriver(type, connection);
+    QVERIFY(link);
+    // A COM port driver runs on a serial line, a TCP/IP driver on a socket.
+    QCOMPARE(link->inherits("TSerialTransmission"), connection == 1);
+    QCOMPARE(link->inherits("TTcpIpTransmission"), connection == 2);
+    // Created idle: closed, offline, nothing to poll, no timer running.
+    QVERIFY(!link->IsConnected());
+    QVERIFY(!link->Online);
+    QVERIFY(!link->PollTimer->Enabled());
+    QVERIFY(!link->Poll());
+    QCOMPARE(link->LastCommand, quint8(1));
+    // Bytes that hold no frame are not taken for one.
+    int events = 0;
+    link->OnData = [&] { ++events; };
+    QVERIFY(!link->ParseData("#?!"));
+    QCOMPARE(events, 0);
+    QVERIFY(!link->Online);
+    link->OnData = nullptr;
+    link->Close();
+    QVERIFY(!link->Online);
 }
 
 void TestManagerScaleTransmission::noScaleNoLink()

@@ -1,4 +1,6 @@
 #include "scales/Transmission.h"
+
+Q_DECLARE_METATYPE(TIndicatorReading)
 #include "support/fakeclock.h"
 #include "support/linktimers.h"
 #include "support/testmain.h"
@@ -7,16 +9,33 @@
 #include <QTest>
 
 #include <clocale>
+#include <cmath>
+#include <limits>
 
-// The smallest concrete link: the base's own rules, without a port.
+// The smallest concrete link: the base's own rules, without a port. Its parser hands
+// back the scripted reading; with Frames set it reads one frame per "F" at the front of
+// Buffer instead (numbered from 1), leaving anything else for later.
 class ProbeLink : public TTransmission
 {
 public:
     bool Poll() override { return false; }
     bool IsConnected() const override { return false; }
     bool Open() override { return false; }
-    void Close() override {}
-    bool ParseData(const QByteArray &) override { return FrameHandled(); }
+    void Close() override { NoteClosed(); }
+    void ReconnectAfterTimeout() override {}
+    TIndicatorReading ReadFrame(const QByteArray &chunk) override
+    {
+        Buffer += chunk;
+        if (!Frames)
+            return Next;
+        if (!Buffer.startsWith('F'))
+            return TIndicatorReading::Incomplete();
+        Buffer.remove(0, 1);
+        return TIndicatorReading::Frame().SetWeight(++framesRead);
+    }
+    TIndicatorReading Next = TIndicatorReading::Frame();
+    bool Frames = false;
+    int framesRead = 0;
     using TTransmission::TrackChange;
     using TTransmission::UnchangedFor;
     using TTransmission::ResetTracking;
@@ -48,6 +67,12 @@ private slots:
     void byteToBits();
     void bufToString();
     void calcTareAndClearValues();
+    void applyReading_data();
+    void applyReading();
+    void stableByTimeReading();
+    void everyFrameOfAReadIsReported();
+    void parserThatConsumesNothingIsAskedOnce();
+    void closeInsideTheEventStopsTheRead();
     void trimText_data();
     void trimText();
     void textToFloat_data();
@@ -207,7 +232,12 @@ void TestTransmission::textToFloat_data()
     QTest::addRow("plus") << QByteArray("+3") << true << 3.0;
     QTest::addRow("leading point") << QByteArray(".5") << true << 0.5;
     QTest::addRow("trailing point") << QByteArray("7.") << true << 7.0;
-    QTest::addRow("exponent") << QByteArray("1.5E2") << true << 150.0;
+    QTest::addRow("exponent") << QByteArray("1.5E2") << false << 0.0;
+    QTest::addRow("small exponent") << QByteArray("1e300") << false << 0.0;
+    QTest::addRow("negative exponent") << QByteArray("2e-3") << false << 0.0;
+    QTest::addRow("too large for a number") << QByteArray(400, '9') << false << 0.0;
+    QTest::addRow("not a number") << QByteArray("nan") << false << 0.0;
+    QTest::addRow("signed infinity") << QByteArray("-inf") << false << 0.0;
     QTest::addRow("empty") << QByteArray() << false << 0.0;
     QTest::addRow("point only") << QByteArray(".") << false << 0.0;
     QTest::addRow("sign only") << QByteArray("-") << false << 0.0;
@@ -298,6 +328,156 @@ void TestTransmission::frameHandledMarksOnlineBeforeOnData()
     QVERIFY(link.ParseData("x"));
     QVERIFY(onlineSeen);
     QCOMPARE(retriesSeen, 0);
+}
+
+namespace {
+using Reading = TIndicatorReading;
+Reading weight(double v)
+{
+    return Reading::Frame().SetWeight(v);
+}
+Reading weights(double net, double gross, double tare)
+{
+    return Reading::Frame().SetWeights(net, gross, tare);
+}
+Reading unreadable(Reading::OnUnreadable values)
+{
+    return Reading::Frame().SetUnreadable(values);
+}
+Reading withFlags(Reading r, std::optional<bool> stable, std::optional<bool> overload, std::optional<int> kind)
+{
+    r.Stable = stable;
+    r.Overload = overload;
+    r.ValueKind = kind;
+    return r;
+}
+const double inf = std::numeric_limits<double>::infinity();
+} // namespace
+
+void TestTransmission::applyReading_data()
+{
+    // Before every row: gross 7, net 6, tare 1, valid, stable, no overload, kind 1, offline.
+    QTest::addColumn<TIndicatorReading>("reading");
+    QTest::addColumn<bool>("handled");
+    QTest::addColumn<QList<double>>("values"); // gross, net, tare after
+    QTest::addColumn<bool>("dataValid");
+    QTest::addColumn<bool>("stable");
+    QTest::addColumn<bool>("overload");
+    QTest::addColumn<int>("kind");
+    const QList<double> before{7, 6, 1};
+    QTest::addRow("incomplete") << Reading::Incomplete() << false << before << true << true << false << 1;
+    QTest::addRow("acknowledgement") << Reading::Acknowledged() << true << before << true << true << false << 1;
+    QTest::addRow("one value") << withFlags(weight(-12.5), false, false, 2) << true << QList<double>{-12.5, -12.5, 0}
+                               << true << false << false << 2;
+    QTest::addRow("three values") << weights(80, 100, 20) << true << QList<double>{100, 80, 20} << true << true
+                                  << false << 1;
+    QTest::addRow("unreadable, cleared") << unreadable(Reading::OnUnreadable::ClearValues) << true
+                                         << QList<double>{0, 0, 0} << false << true << false << 1;
+    QTest::addRow("unreadable, kept") << unreadable(Reading::OnUnreadable::KeepValues) << true << before << false
+                                      << true << false << 1;
+    QTest::addRow("out of range keeps the values") << Reading::OutOfRange() << true << before << false << false
+                                                   << true << 1;
+    QTest::addRow("out of range with a weight is not valid")
+        << withFlags(weight(5), true, true, 2) << true << QList<double>{5, 5, 0} << false << false << true << 2;
+    QTest::addRow("back in range") << withFlags(weight(3), true, false, std::nullopt) << true
+                                   << QList<double>{3, 3, 0} << true << true << false << 1;
+    QTest::addRow("infinite weight") << weight(inf) << true << before << false << true << false << 1;
+    QTest::addRow("NaN weight") << weight(std::nan("")) << true << before << false << true << false << 1;
+    Reading gross = Reading::Frame();
+    gross.Gross = 9; // a frame that carries only the gross keeps net and tare
+    QTest::addRow("only the gross") << gross << true << QList<double>{9, 6, 1} << true << true << false << 1;
+}
+
+void TestTransmission::applyReading()
+{
+    QFETCH(TIndicatorReading, reading);
+    QFETCH(bool, handled);
+    QFETCH(QList<double>, values);
+    QFETCH(bool, dataValid);
+    QFETCH(bool, stable);
+    QFETCH(bool, overload);
+    QFETCH(int, kind);
+    ProbeLink link;
+    link.Gross = 7;
+    link.Net = 6;
+    link.Tare = 1;
+    link.DataValid = true;
+    link.Stable = true;
+    link.ValueKind = 1;
+    link.RetryCount = 2;
+    int events = 0;
+    link.OnData = [&] { ++events; };
+    link.Next = reading;
+    QCOMPARE(link.ParseData("x"), handled);
+    QCOMPARE(events, handled ? 1 : 0);
+    QCOMPARE(link.Online, handled);
+    QCOMPARE(link.RetryCount, handled ? 0 : 2);
+    QCOMPARE((QList<double>{link.Gross, link.Net, link.Tare}), values);
+    QCOMPARE(link.DataValid, dataValid);
+    QCOMPARE(link.Stable, stable);
+    QCOMPARE(link.Overload, overload);
+    QCOMPARE(link.ValueKind, kind);
+}
+
+void TestTransmission::stableByTimeReading()
+{
+    FakeClock clock;
+    ProbeLink link;
+    Reading r = weight(10);
+    r.StableAfterMs = 1200;
+    r.Stable = true; // the time decides, not the parser
+    link.Next = r;
+    QVERIFY(link.ParseData("x"));
+    QVERIFY(!link.Stable);
+    clock.advance(1200);
+    QVERIFY(link.ParseData("x"));
+    QVERIFY(!link.Stable);
+    clock.advance(1);
+    QVERIFY(link.ParseData("x"));
+    QVERIFY(link.Stable);
+    link.Next.Gross = 10.5; // a change restarts the window
+    QVERIFY(link.ParseData("x"));
+    QVERIFY(!link.Stable);
+}
+
+void TestTransmission::everyFrameOfAReadIsReported()
+{
+    ProbeLink link;
+    link.Frames = true;
+    QList<double> seen;
+    link.OnData = [&] { seen << link.Gross; };
+    QVERIFY(link.ParseData("FFF"));
+    QCOMPARE(seen, (QList<double>{1, 2, 3}));
+    QVERIFY(!link.ParseData("x"));
+    QVERIFY(!link.ParseData("")); // nothing new, and the stuck byte is no frame
+    QCOMPARE(seen.size(), 3);
+    link.Buffer.clear();
+    QVERIFY(link.ParseData("FF"));
+    QCOMPARE(seen, (QList<double>{1, 2, 3, 4, 5}));
+}
+
+void TestTransmission::parserThatConsumesNothingIsAskedOnce()
+{
+    ProbeLink link;
+    link.Next = Reading::Acknowledged(); // handled, but Buffer never shrinks
+    int events = 0;
+    link.OnData = [&] { ++events; };
+    QVERIFY(link.ParseData("abc"));
+    QVERIFY(link.ParseData("def"));
+    QCOMPARE(events, 2);
+}
+
+void TestTransmission::closeInsideTheEventStopsTheRead()
+{
+    ProbeLink link;
+    link.Frames = true;
+    int events = 0;
+    link.OnData = [&] {
+        ++events;
+        link.Close();
+    };
+    QVERIFY(link.ParseData("FFF"));
+    QCOMPARE(events, 1);
 }
 
 void TestTransmission::pollTimerIsOneShot()

@@ -4,10 +4,12 @@
 //   tarvalo-indicator-sim --pty [--mode continuous|command|print]
 //   tarvalo-indicator-sim --serial /dev/ttyUSB0 [--mode ...]
 //   tarvalo-indicator-sim --tcp 4001 [--mode ...]
+//   tarvalo-indicator-sim --pty --type 10   (the indicator of that type, in its own mode)
 //
 // Then type on its input: a number sets the weight; st, us, ol the status; gs, nt, tr
 // the kind; p sends one line (print mode); off and on silence it or wake it; q ends.
 
+#include "support/indicatorprotocols.h"
 #include "support/indicatorsimulator.h"
 #include "support/ptypair.h"
 
@@ -33,11 +35,10 @@ void onSignal(int)
 
 struct State
 {
-    QByteArray status = "ST";
-    QByteArray kind = "GS";
-    double weight = 0;
-    int width = 7;
-    QByteArray line() const { return IndicatorSimulator::dovrelLine(status, kind, weight, 2, width); }
+    IndicatorDisplay display;
+    bool overTcp = false;
+    const IndicatorProtocol *protocol = nullptr;
+    QByteArray line() const { return protocol->frame(display, overTcp); }
 };
 } // namespace
 
@@ -54,15 +55,34 @@ int main(int argc, char *argv[])
     const QCommandLineOption modeOption(QStringLiteral("mode"), QStringLiteral("continuous, command or print (default continuous)."), QStringLiteral("mode"), QStringLiteral("continuous"));
     const QCommandLineOption intervalOption(QStringLiteral("interval"), QStringLiteral("Milliseconds between lines in continuous mode (default 100)."), QStringLiteral("ms"), QStringLiteral("100"));
     const QCommandLineOption weightOption(QStringLiteral("weight"), QStringLiteral("Starting weight (default 0)."), QStringLiteral("value"), QStringLiteral("0"));
-    parser.addOptions({ptyOption, serialOption, tcpOption, modeOption, intervalOption, weightOption});
+    const QCommandLineOption typeOption(QStringLiteral("type"), QStringLiteral("Play the indicator of this type id in its own mode (default: the Dovrel line)."), QStringLiteral("id"));
+    parser.addOptions({ptyOption, serialOption, tcpOption, modeOption, intervalOption, weightOption, typeOption});
     parser.process(app);
 
     QTextStream out(stdout);
     QTextStream err(stderr);
-    const QString mode = parser.value(modeOption);
+    QString mode = parser.value(modeOption);
     if (mode != QLatin1String("continuous") && mode != QLatin1String("command") && mode != QLatin1String("print")) {
         err << "Unknown mode " << mode << ": use continuous, command or print.\n";
         return 2;
+    }
+    State state;
+    if (parser.isSet(typeOption)) {
+        state.protocol = findIndicatorProtocol(parser.value(typeOption).toInt());
+        if (!state.protocol) {
+            err << "No indicator of type " << parser.value(typeOption) << " can be played.\n";
+            return 2;
+        }
+        static const char *const modes[] = {"continuous", "command", "print"};
+        mode = QLatin1String(modes[int(state.protocol->mode)]);
+    } else {
+        // The Dovrel line in the chosen mode.
+        static IndicatorProtocol line = *findIndicatorProtocol(4);
+        line.mode = mode == QLatin1String("command") ? IndicatorProtocol::Mode::Command
+            : mode == QLatin1String("print")         ? IndicatorProtocol::Mode::Print
+                                                     : IndicatorProtocol::Mode::Continuous;
+        line.requests = {"RW\r\n"};
+        state.protocol = &line;
     }
     const int places = int(parser.isSet(ptyOption)) + int(parser.isSet(serialOption)) + int(parser.isSet(tcpOption));
     if (places != 1) {
@@ -78,8 +98,7 @@ int main(int argc, char *argv[])
     QSocketNotifier signalNotifier(g_signalPipe[0], QSocketNotifier::Read);
     QObject::connect(&signalNotifier, &QSocketNotifier::activated, &app, [&app] { app.quit(); });
 
-    State state;
-    state.weight = parser.value(weightOption).toDouble();
+    state.display.weight = parser.value(weightOption).toDouble();
     IndicatorSimulator indicator;
     PtyPair pty;
     if (parser.isSet(ptyOption)) {
@@ -105,14 +124,12 @@ int main(int argc, char *argv[])
             err << "Cannot listen on port " << parser.value(tcpOption) << ": " << indicator.errorString() << "\n";
             return 1;
         }
-        state.width = 8; // the TCP line carries one more value character
+        state.overTcp = true;
         out << "Listening on 127.0.0.1:" << indicator.tcpPort() << "\n";
     }
 
-    if (mode == QLatin1String("continuous"))
-        indicator.startStreaming(qMax(10, parser.value(intervalOption).toInt()), [&state] { return state.line(); });
-    else if (mode == QLatin1String("command"))
-        indicator.setReply("RW\r\n", IndicatorSimulator::Frame([&state] { return state.line(); }));
+    state.protocol->play(indicator, [&state] { return state.display; }, state.overTcp,
+                         qMax(10, parser.value(intervalOption).toInt()));
     out << "Mode " << mode << ". Type a weight, st/us/ol, gs/nt/tr, p (print), off/on, q." << Qt::endl;
 
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
@@ -131,11 +148,11 @@ int main(int argc, char *argv[])
             bool isNumber = false;
             const double value = command.replace(',', '.').toDouble(&isNumber);
             if (isNumber)
-                state.weight = value;
+                state.display.weight = value;
             else if (command == "st" || command == "us" || command == "ol")
-                state.status = command.toUpper();
+                state.display.status = command.toUpper();
             else if (command == "gs" || command == "nt" || command == "tr")
-                state.kind = command.toUpper();
+                state.display.kind = command.toUpper();
             else if (command == "p")
                 indicator.send(state.line());
             else if (command == "off")

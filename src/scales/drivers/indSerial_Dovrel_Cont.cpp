@@ -4,7 +4,7 @@ TSerialDovrel_Cont::TSerialDovrel_Cont(QObject *parent) : TSerialDovrelContinuou
 {
 }
 
-bool TSerialDovrel_Cont::ParseData(const QByteArray &chunk)
+TIndicatorReading TSerialDovrel_Cont::ReadFrame(const QByteArray &chunk)
 {
-    return DovrelLine::ParseFromStart(*this, chunk, DovrelLine::SerialLayout) && FrameHandled();
+    return DovrelLine::ParseFromStart(Buffer, chunk, DovrelLine::SerialLayout);
 }

@@ -4,7 +4,7 @@ TSerialDovrel_Q310_PrintMode::TSerialDovrel_Q310_PrintMode(QObject *parent) : TS
 {
 }
 
-bool TSerialDovrel_Q310_PrintMode::ParseData(const QByteArray &chunk)
+TIndicatorReading TSerialDovrel_Q310_PrintMode::ReadFrame(const QByteArray &chunk)
 {
-    return DovrelLine::ParseFromStart(*this, chunk, DovrelLine::SerialLayout) && FrameHandled();
+    return DovrelLine::ParseFromStart(Buffer, chunk, DovrelLine::SerialLayout);
 }

@@ -9,5 +9,5 @@ class TSerialDovrel_Q310_PrintMode : public TSerialDovrelPrinting
 public:
     explicit TSerialDovrel_Q310_PrintMode(QObject *parent = nullptr);
 
-    bool ParseData(const QByteArray &chunk) override;
+    TIndicatorReading ReadFrame(const QByteArray &chunk) override;
 };

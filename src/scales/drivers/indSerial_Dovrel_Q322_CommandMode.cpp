@@ -8,6 +8,7 @@ bool TSerialDovrel_Q322_CommandMode::Poll()
 {
     bool sent = false;
     if (IsConnected()) {
+        // A request opens a new exchange: whatever is left of an earlier reply is stale.
         Buffer.clear();
         sent = SendBytes(DovrelLine::ReadRequest);
     }

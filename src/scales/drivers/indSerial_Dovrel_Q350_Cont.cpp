@@ -4,7 +4,7 @@ TSerialDovrel_Q350_Cont::TSerialDovrel_Q350_Cont(QObject *parent) : TSerialDovre
 {
 }
 
-bool TSerialDovrel_Q350_Cont::ParseData(const QByteArray &chunk)
+TIndicatorReading TSerialDovrel_Q350_Cont::ReadFrame(const QByteArray &chunk)
 {
-    return DovrelLine::ParseFromEnd(*this, chunk) && FrameHandled();
+    return DovrelLine::ParseFromEnd(Buffer, chunk);
 }

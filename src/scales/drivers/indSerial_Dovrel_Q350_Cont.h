@@ -9,5 +9,5 @@ class TSerialDovrel_Q350_Cont : public TSerialDovrelContinuous
 public:
     explicit TSerialDovrel_Q350_Cont(QObject *parent = nullptr);
 
-    bool ParseData(const QByteArray &chunk) override;
+    TIndicatorReading ReadFrame(const QByteArray &chunk) override;
 };

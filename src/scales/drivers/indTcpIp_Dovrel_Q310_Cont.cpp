@@ -23,7 +23,7 @@ bool TTcpIPDovrel_Q310_Cont::Poll()
 {
     if (!IsConnected())
         return false;
-    Buffer.clear();
+    DropStaleInput();
     TimeoutTimer->SetEnabled(true);
     return true;
 }
@@ -36,7 +36,7 @@ void TTcpIPDovrel_Q310_Cont::Close()
     CloseSocket();
 }
 
-bool TTcpIPDovrel_Q310_Cont::ParseData(const QByteArray &chunk)
+TIndicatorReading TTcpIPDovrel_Q310_Cont::ReadFrame(const QByteArray &chunk)
 {
-    return DovrelLine::ParseFromStart(*this, chunk, DovrelLine::TcpLayout) && FrameHandled();
+    return DovrelLine::ParseFromStart(Buffer, chunk, DovrelLine::TcpLayout);
 }

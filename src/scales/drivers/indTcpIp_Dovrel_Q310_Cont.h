@@ -14,5 +14,5 @@ public:
     bool Open() override;
     bool Poll() override;
     void Close() override;
-    bool ParseData(const QByteArray &chunk) override;
+    TIndicatorReading ReadFrame(const QByteArray &chunk) override;
 };

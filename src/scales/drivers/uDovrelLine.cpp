@@ -3,146 +3,178 @@
 namespace DovrelLine {
 namespace {
 
+// A partial line longer than this holds no frame any more.
+constexpr qsizetype kMaxPartial = 30;
+// Status, separator, kind, separator, sign and one value character.
+constexpr qsizetype kShortestLine = 8;
+
 bool isStatusAt(const QByteArray &text, qsizetype i)
 {
-    if (i + 1 >= text.size())
+    if (i < 0 || i + 1 >= text.size())
         return false;
     const char a = text.at(i);
     const char b = text.at(i + 1);
     return (a == 'O' && b == 'L') || (a == 'S' && b == 'T') || (a == 'U' && b == 'S');
 }
 
-qsizetype firstStatus(const QByteArray &text)
+qsizetype firstStatus(const QByteArray &text, qsizetype from, qsizetype to)
 {
-    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+    for (qsizetype i = from; i + 1 < to; ++i) {
         if (isStatusAt(text, i))
             return i;
     }
     return -1;
 }
 
-void applyKind(TTransmission &link, const QByteArray &kind)
+qsizetype lastStatus(const QByteArray &text, qsizetype from, qsizetype to)
+{
+    for (qsizetype i = to - 2; i >= from; --i) {
+        if (isStatusAt(text, i))
+            return i;
+    }
+    return -1;
+}
+
+std::optional<int> kindOf(const QByteArray &kind)
 {
     if (kind == "NT")
-        link.ValueKind = 1;
-    else if (kind == "GS")
-        link.ValueKind = 2;
-    else if (kind == "TR")
-        link.ValueKind = 3;
+        return 1;
+    if (kind == "GS")
+        return 2;
+    if (kind == "TR")
+        return 3;
+    return std::nullopt;
 }
 
-void applyValue(TTransmission &link, bool converted, double value)
+// The line's start: the last status token that leaves room for a whole line, so that
+// an unfinished line the indicator broke off is skipped rather than merged with the
+// next one; otherwise the first token.
+qsizetype lineStart(const QByteArray &text, qsizetype end, qsizetype room)
 {
-    if (converted) {
-        if (link.ValueKind >= 1 && link.ValueKind <= 3) {
-            link.Net = value;
-            link.Gross = value;
-            link.Tare = 0;
-        }
-        link.DataValid = true;
-    } else {
-        link.ClearValues();
-        link.DataValid = false;
+    const qsizetype last = lastStatus(text, 0, end - room + 2);
+    return last >= 0 ? last : firstStatus(text, 0, end);
+}
+
+// The value field: blanks, then digits with "." or "," as the decimal point; what
+// follows (the unit) must hold no further digit, or the field is no plain number.
+bool fieldValue(const QByteArray &field, double &value)
+{
+    qsizetype i = 0;
+    while (i < field.size() && quint8(field.at(i)) <= 0x20)
+        ++i;
+    const qsizetype begin = i;
+    while (i < field.size() && ((field.at(i) >= '0' && field.at(i) <= '9') || field.at(i) == '.' || field.at(i) == ','))
+        ++i;
+    for (qsizetype k = i; k < field.size(); ++k) {
+        if (field.at(k) >= '0' && field.at(k) <= '9')
+            return false;
     }
+    return TTransmission::TextToFloat(field.mid(begin, i - begin), value);
 }
 
-void outOfRange(TTransmission &link)
+// Keeps a partial line for the rest to come: what lies before its status token can
+// never be part of a frame, and a partial line past the longest frame is noise.
+void trimPartial(QByteArray &buffer)
 {
-    link.Overload = true;
-    link.Stable = false;
-    link.DataValid = false;
-    link.Buffer.clear();
+    if (buffer.size() <= kMaxPartial)
+        return;
+    const qsizetype start = lastStatus(buffer, 0, buffer.size());
+    if (start < 0 || buffer.size() - start > kMaxPartial)
+        buffer.clear();
+    else
+        buffer.remove(0, start);
 }
 
 } // namespace
 
-bool ParseFromStart(TTransmission &link, const QByteArray &chunk, const Layout &layout)
+TIndicatorReading ParseFromStart(QByteArray &buffer, const QByteArray &chunk, const Layout &layout)
 {
-    QByteArray &buffer = link.Buffer;
     buffer += chunk;
-    const qsizetype gathered = buffer.size();
-    if (gathered <= 2)
-        return false;
-    const qsizetype start = firstStatus(buffer);
-    if (start < 0) {
-        if (gathered > 30)
-            buffer.clear();
-        return false;
-    }
-    const qsizetype cr = buffer.indexOf('\r', start);
-    if (cr < 0 || cr - 1 <= start) {
-        if (gathered > 30)
-            buffer.clear();
-        return false;
-    }
-    buffer = buffer.mid(start, cr - start); // the line without its CR; what followed is dropped
-    if (gathered < layout.minLength)
-        return false;
+    for (;;) {
+        // The end of a line already taken (its LF came in a later read) is no frame.
+        qsizetype skip = 0;
+        while (skip < buffer.size() && (buffer.at(skip) == '\n' || buffer.at(skip) == '\r'))
+            ++skip;
+        buffer.remove(0, skip);
+        if (buffer.size() <= 2)
+            return TIndicatorReading::Incomplete();
+        const qsizetype cr = buffer.indexOf('\r');
+        if (cr < 0) {
+            trimPartial(buffer);
+            return TIndicatorReading::Incomplete();
+        }
+        qsizetype lineEnd = cr + 1;
+        if (lineEnd < buffer.size() && buffer.at(lineEnd) == '\n')
+            ++lineEnd;
+        const qsizetype start = lineStart(buffer, cr, kShortestLine);
+        if (start < 0 || cr - 1 <= start || lineEnd < layout.minLength) {
+            // Noise or a line too short to hold a value: it can never become a frame.
+            buffer.remove(0, lineEnd);
+            continue;
+        }
+        const QByteArray line = buffer.mid(start, cr - start);
+        buffer.remove(0, lineEnd);
 
-    const QByteArray status = buffer.left(2);
-    if (status == "OL") {
-        outOfRange(link);
-        return true;
+        const QByteArray status = line.left(2);
+        if (status == "OL")
+            return TIndicatorReading::OutOfRange();
+        TIndicatorReading reading = TIndicatorReading::Frame();
+        reading.Overload = false;
+        reading.Stable = status == "ST";
+        reading.ValueKind = kindOf(line.mid(3, 2));
+        double value = 0;
+        if (fieldValue(line.mid(7, layout.valueLength), value)) {
+            if (line.size() > 6 && line.at(6) == '-')
+                value = -value;
+            reading.SetWeight(value);
+        } else {
+            reading.SetUnreadable(TIndicatorReading::OnUnreadable::ClearValues);
+        }
+        return reading;
     }
-    link.Overload = false;
-    link.Stable = status == "ST";
-    applyKind(link, buffer.mid(3, 2));
-
-    QByteArray digits;
-    for (char c : buffer.mid(7, layout.valueLength)) {
-        if ((c >= '0' && c <= '9') || c == '.' || c == ',')
-            digits += c;
-    }
-    double value = 0;
-    const bool converted = TTransmission::TextToFloat(TTransmission::TrimText(digits), value);
-    if (converted && buffer.size() > 6 && buffer.at(6) == '-')
-        value = -value;
-    applyValue(link, converted, value);
-    buffer.clear();
-    return true;
 }
 
-bool ParseFromEnd(TTransmission &link, const QByteArray &chunk)
+TIndicatorReading ParseFromEnd(QByteArray &buffer, const QByteArray &chunk)
 {
-    QByteArray &buffer = link.Buffer;
     buffer += chunk;
+    const qsizetype end = buffer.lastIndexOf("\r\n");
+    if (end < 0) {
+        trimPartial(buffer);
+        return TIndicatorReading::Incomplete();
+    }
+    // Every complete line is consumed; only the newest one that carries a status token
+    // is read. A partial line after it stays for the next read.
+    const QList<QByteArray> lines = buffer.left(end).split('\n');
+    buffer.remove(0, end + 2);
     QByteArray frame;
-    if (buffer.size() >= 16) {
-        const int end = TTransmission::LastPos("\r\n", buffer);
-        const QByteArray complete = end > 0 ? buffer.left(end - 1) : QByteArray();
-        // The newest line that carries a status token wins, not the newest stable one.
-        const QList<QByteArray> lines = complete.split('\n');
-        for (qsizetype i = lines.size() - 1; i >= 0; --i) {
-            QByteArray line = lines.at(i);
-            if (line.endsWith('\r'))
-                line.chop(1);
-            const qsizetype start = firstStatus(line);
-            if (start >= 0) {
-                frame = line.mid(start);
-                break;
-            }
+    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+        QByteArray line = lines.at(i);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        const qsizetype start = lineStart(line, line.size(), 16);
+        if (start >= 0) {
+            frame = line.mid(start);
+            break;
         }
     }
-    if (frame.size() >= 16) {
-        const QByteArray mark = frame.mid(11, 2);
-        const QByteArray status = frame.left(2);
-        if (mark == "UL" || mark == "OL" || (status != "ST" && status != "US")) {
-            outOfRange(link);
-            return true;
-        }
-        link.Overload = false;
-        link.Stable = status == "ST";
-        applyKind(link, frame.mid(3, 2));
-        const QByteArray text = TTransmission::TrimText(frame.mid(6, 1) + TTransmission::TrimText(frame.mid(7, 7)));
-        double value = 0;
-        const bool converted = TTransmission::TextToFloat(text, value);
-        applyValue(link, converted, value);
-        buffer.clear();
-        return true;
-    }
-    if (buffer.size() > 30)
-        buffer.clear();
-    return false;
+    if (frame.size() < 16)
+        return TIndicatorReading::Incomplete();
+
+    const QByteArray mark = frame.mid(11, 2);
+    const QByteArray status = frame.left(2);
+    if (mark == "UL" || mark == "OL" || (status != "ST" && status != "US"))
+        return TIndicatorReading::OutOfRange();
+    TIndicatorReading reading = TIndicatorReading::Frame();
+    reading.Overload = false;
+    reading.Stable = status == "ST";
+    reading.ValueKind = kindOf(frame.mid(3, 2));
+    const QByteArray text = TTransmission::TrimText(frame.mid(6, 1) + TTransmission::TrimText(frame.mid(7, 7)));
+    double value = 0;
+    if (TTransmission::TextToFloat(text, value))
+        reading.SetWeight(value);
+    else
+        reading.SetUnreadable(TIndicatorReading::OnUnreadable::ClearValues);
+    return reading;
 }
 
 } // namespace DovrelLine
@@ -166,7 +198,7 @@ bool TSerialDovrelContinuous::Poll()
 {
     const bool open = IsConnected();
     if (open)
-        Buffer.clear();
+        DropStaleInput();
     TimeoutTimer->SetEnabled(true);
     return open;
 }

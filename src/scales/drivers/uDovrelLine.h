@@ -4,14 +4,14 @@
 
 // The Dovrel status line: status ("ST" stable, "US" unstable, "OL" out of range), a
 // separator, the kind ("NT" net, "GS" gross, "TR" tare), a separator, the sign, the value
-// and the unit, ended by CR LF. The parsers fill the link's fields and drop what they
-// consumed from its Buffer; the driver then reports the frame.
+// and the unit, ended by CR LF. The parsers work on a receive buffer alone, so they are
+// tested without a port.
 namespace DovrelLine {
 
 struct Layout
 {
     int valueLength; // value characters from character 8 on
-    int minLength;   // characters gathered before a line is taken
+    int minLength;   // the shortest line, with what precedes it and its line end, that is taken
 };
 inline constexpr Layout SerialLayout{7, 15};
 inline constexpr Layout TcpLayout{8, 16};
@@ -19,16 +19,19 @@ inline constexpr Layout TcpLayout{8, 16};
 // The read request of the command mode.
 inline const QByteArray ReadRequest = QByteArrayLiteral("RW\r\n");
 
-// Parser A: the first status token and the line up to the first CR after it.
-bool ParseFromStart(TTransmission &link, const QByteArray &chunk, const Layout &layout);
-// Parser B: the newest complete line (anchored at its CR LF).
-bool ParseFromEnd(TTransmission &link, const QByteArray &chunk);
+// Reads the oldest complete line; what follows its line end stays in the buffer for the
+// next call.
+TIndicatorReading ParseFromStart(QByteArray &buffer, const QByteArray &chunk, const Layout &layout);
+// Reads the newest complete line (anchored at its CR LF) and drops the older ones; a
+// partial line after it stays in the buffer.
+TIndicatorReading ParseFromEnd(QByteArray &buffer, const QByteArray &chunk);
 
 } // namespace DovrelLine
 
-// Shell of the Dovrel drivers whose indicator streams lines by itself: Poll only clears
-// Buffer and re-arms the time-out (on a closed port too, so that the time-out reopens
-// it); after the fourth missed time-out the values are cleared but DataValid is kept.
+// Shell of the Dovrel drivers whose indicator streams lines by itself: Poll only drops a
+// stale partial line and re-arms the time-out (on a closed port too, so that the
+// time-out reopens it); after the fourth missed time-out the values are cleared but
+// DataValid is kept.
 class TSerialDovrelContinuous : public TSerialTransmission
 {
     Q_OBJECT

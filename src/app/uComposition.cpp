@@ -1,0 +1,50 @@
+#include "app/uComposition.h"
+
+#include "core/cManagerAccessGroups.h"
+#include "core/cManagerDictionaries.h"
+#include "core/cManagerLanguages.h"
+#include "core/cManagerSettings.h"
+#include "core/cManagerUsers.h"
+#include "core/frmAccessRights.h"
+#include "core/frmDictionaries.h"
+#include "core/frmMainTarvalo.h"
+#include "core/frmUsers.h"
+#include "core/uConnectionFb.h"
+#include "scales/cManagerMeasurers.h"
+#include "scales/cManagerScales.h"
+
+TMainComposition TarvaloComposition()
+{
+    TMainComposition c;
+    c.entries = {
+        {QStringLiteral("actManagingUsers"), 6, [](TFormMainTarvalo *m) { m->ShowSingleChild<TFormUsers>(); }},
+        {QStringLiteral("actManagingDictionaries"), 4,
+         [](TFormMainTarvalo *m) { m->ShowSingleChild<TFormDictionaries>(); }},
+        {QStringLiteral("actManagingAccess"), 5, [](TFormMainTarvalo *m) { m->ShowSingleChild<TFormAccessRights>(); }},
+        // Entries whose windows come with later subsystems: their rights are known, their work is not.
+        {QStringLiteral("actWeightings"), 43, nullptr},
+        {QStringLiteral("actWeightingsSeries"), 49, nullptr},
+        {QStringLiteral("actElements"), 45, nullptr},
+        {QStringLiteral("actReportCreator"), 44, nullptr},
+        {QStringLiteral("actReportTemplates"), 44, nullptr},
+        {QStringLiteral("actReport"), 44, nullptr},
+        {QStringLiteral("actReportExcel"), 44, nullptr},
+        {QStringLiteral("actManagingElemTypes"), 46, nullptr},
+        {QStringLiteral("actManagingWeightTypes"), 47, nullptr},
+        {QStringLiteral("actManagingSeries"), 48, nullptr},
+        {QStringLiteral("actTerminalList"), 50, nullptr},
+    };
+    c.activeScales = [] {
+        QList<TMainScaleButton> buttons;
+        for (const TScale *scale : TManagerScales::GetInstance()->GetActiveScales())
+            buttons.append({scale->Id(), scale->Name(), scale->Description(), scale->AutoStart()});
+        return buttons;
+    };
+    c.release = {
+        [] { TConnectionFb::ReleaseInstance(); },        [] { TManagerSettings::ReleaseInstance(); },
+        [] { TManagerScales::ReleaseInstance(); },       [] { TManagerMeasurers::ReleaseInstance(); },
+        [] { TManagerUsers::ReleaseInstance(); },        [] { TManagerDictionaries::ReleaseInstance(); },
+        [] { TManagerAccessGroups::ReleaseInstance(); }, [] { TManagerLanguages::ReleaseInstance(); },
+    };
+    return c;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+class TFormMainTarvalo;
+
+// What the program puts behind the main window's ribbon. The main window lives in the core
+// and knows no higher subsystem; the program's composition step fills this in.
+struct TMainEntry
+{
+    QString action;  // object name of a ribbon action, e.g. "actManagingUsers"
+    int right = 0;   // the right checked before it runs; 0 checks none
+    std::function<void(TFormMainTarvalo *)> run;
+};
+
+struct TMainScaleButton
+{
+    int id = 0;
+    QString name;
+    QString description;
+    bool autoStart = false;
+};
+
+struct TMainComposition
+{
+    QList<TMainEntry> entries;
+    // The scales that get a ribbon button, and what a button opens (without it the
+    // buttons show their scales but stay disabled).
+    std::function<QList<TMainScaleButton>()> activeScales;
+    std::function<void(TFormMainTarvalo *, int scaleId)> openScale;
+    // Process-wide singletons, released in this order when the main window goes.
+    QList<std::function<void()>> release;
+};

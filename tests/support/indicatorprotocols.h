@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+
+#include <functional>
+
+class IndicatorSimulator;
+
+// What a simulated indicator shows at a moment.
+struct IndicatorDisplay
+{
+    QByteArray status = "ST"; // "ST" stable, "US" unstable, "OL" out of range
+    QByteArray kind = "GS";   // "GS" gross, "NT" net, "TR" tare
+    double weight = 0;
+    int decimals = 2;
+};
+
+// How one indicator type talks, for the simulator to play it: the frame it streams,
+// prints or answers with, and the requests it answers. A new driver adds its row in
+// indicatorprotocols.cpp, and the simulator (and the tool) can play its indicator.
+struct IndicatorProtocol
+{
+    enum class Mode { Continuous, Command, Print };
+
+    int typeId = 0;
+    Mode mode = Mode::Continuous;
+    // The frame for the display; overTcp: the frame the indicator's TCP/IP output sends.
+    std::function<QByteArray(const IndicatorDisplay &, bool overTcp)> frame;
+    // Command mode: each of these requests is answered with the frame.
+    QList<QByteArray> requests;
+
+    // Sets the simulator up to play this indicator: it streams every intervalMs
+    // (continuous), answers the requests (command) or waits for print() (print).
+    void play(IndicatorSimulator &simulator, std::function<IndicatorDisplay()> display, bool overTcp,
+              int intervalMs = 100) const;
+};
+
+// nullptr when no protocol is known for the type.
+const IndicatorProtocol *findIndicatorProtocol(int typeId);
+const QList<IndicatorProtocol> &indicatorProtocols();
