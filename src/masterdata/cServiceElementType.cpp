@@ -1,0 +1,181 @@
+#include "masterdata/cServiceElementType.h"
+
+#include "core/uFrmResource.h"
+#include "core/uServiceDb.h"
+#include "masterdata/uMasterSave.h"
+#include "platform/exceptionsink.h"
+
+#include <QSqlRecord>
+
+namespace {
+int kindOf(const QSqlRecord &row, int dataType)
+{
+    return AttrDataType::HasKind(dataType) ? DbValue::toInt(row, "ID_KIND") : 0;
+}
+
+void finishLoad(TItemDBBase &item)
+{
+    item.SetIsModified(false);
+}
+} // namespace
+
+void TServiceElementType::LoadAttributeTypes(TObjectList<TAttributeType> &list)
+{
+    list.Clear();
+    TServiceDb::Read(QStringLiteral("ATTRIBUTE_TYPE_SELECT_LIST"), TDbParams(), [&list](const QSqlRecord &row) {
+        TAttributeType *type = list.AddNew();
+        type->LoadFromQuery(row, true);
+        type->SetIsActive(DbValue::toBool(row, "IS_ACTIVE"));
+        type->SetIdDictDataType(DbValue::toInt(row, "ID_DICT_DATA_TYPE"));
+        type->SetIdKind(kindOf(row, type->IdDictDataType()));
+        finishLoad(*type);
+    });
+}
+
+void TServiceElementType::LoadElementTypes(TObjectList<TElementType> &list)
+{
+    list.Clear();
+    TServiceDb::Read(QStringLiteral("ELEMENT_TYPE_SELECT_LIST"), TDbParams(), [&list](const QSqlRecord &row) {
+        TElementType *type = list.AddNew();
+        type->LoadFromQuery(row, true);
+        type->SetIsActive(DbValue::toBool(row, "IS_ACTIVE"));
+    });
+    for (TElementType *type : list) {
+        LoadElemAttribTypes(type->Id(), type->Attributes());
+        type->AttributeOrderChanged = false;
+        finishLoad(*type);
+    }
+}
+
+void TServiceElementType::LoadElemAttribTypes(int idElementType, TObjectList<TElemAttribType> &list)
+{
+    list.Clear();
+    TServiceDb::Read(QStringLiteral("ELEM_ATTR_TYPE_SELECT_LIST"), TDbParams{{"ID_ELEMENT_TYPE", idElementType}},
+                     [&](const QSqlRecord &row) {
+                         TElemAttribType *placement = list.AddNew();
+                         placement->LoadFromQuery(row, true);
+                         placement->SetIdElementType(idElementType);
+                         placement->SetIdAttributeType(DbValue::toInt(row, "ID_ATTRIBUTE_TYPE"));
+                         placement->SetIdDictDataType(DbValue::toInt(row, "ID_DICT_DATA_TYPE"));
+                         placement->SetIdKind(kindOf(row, placement->IdDictDataType()));
+                         if (DbValue::has(row, "IS_ACTIVE"))
+                             placement->SetIsActive(DbValue::toBool(row, "IS_ACTIVE"));
+                         finishLoad(*placement);
+                     });
+}
+
+TResultRec TServiceElementType::SaveElementType(TElementType &type, TDbTransaction *tx)
+{
+    TDbParams params;
+    params.addText(QStringLiteral("NAME"), type.Name()).add(QStringLiteral("IS_ACTIVE"), type.IsActive());
+    TWriteRules rules;
+    rules.Duplicate = strtxtServiceElementType003;
+    return TServiceDb::WriteItem(type, QStringLiteral("ELEMENT_TYPE_INSERT_UPDATE"), params, tx, rules);
+}
+
+TResultRec TServiceElementType::SaveElemAttribType(TElemAttribType &placement, TDbTransaction *tx, int idElementType,
+                                                   bool keep)
+{
+    TDbParams params;
+    params.add(QStringLiteral("ID_ELEMENT_TYPE"), idElementType > 0 ? idElementType : placement.IdElementType())
+        .add(QStringLiteral("ID_ATTRIBUTE_TYPE"), placement.IdAttributeType())
+        .add(QStringLiteral("IS_DELETED"), keep ? false : placement.IsDeleted());
+    TWriteRules rules;
+    rules.Duplicate = strtxtServiceElementType001;
+    return TServiceDb::WriteItem(placement, QStringLiteral("ELEM_ATTR_TYPE_INSERT_UPDATE"), params, tx, rules);
+}
+
+TResultRec TServiceElementType::SaveAttributeType(TAttributeType &type, TDbTransaction *tx)
+{
+    TDbParams params;
+    params.addText(QStringLiteral("NAME"), type.Name())
+        .add(QStringLiteral("ID_DICT_DATA_TYPE"), type.IdDictDataType())
+        .add(QStringLiteral("IS_ACTIVE"), type.IsActive());
+    if (AttrDataType::HasKind(type.IdDictDataType()))
+        params.add(QStringLiteral("ID_KIND"), type.IdKind());
+    else
+        params.addNull(QStringLiteral("ID_KIND"));
+    TWriteRules rules;
+    rules.Duplicate = strtxtServiceElementType002;
+    return TServiceDb::WriteItem(type, QStringLiteral("ATTRIBUTE_TYPE_INSERT_UPDATE"), params, tx, rules);
+}
+
+TResultRec TServiceElementType::SaveAll(const TObjectList<TElementType> &elementTypes,
+                                        const TObjectList<TAttributeType> &attributeTypes, int scope)
+{
+    const int typeCount = scope == 0 || scope == 1 ? elementTypes.Count() : 0;
+    const int attributeCount = scope == 0 || scope == 2 ? attributeTypes.Count() : 0;
+    int failingCode = -1;
+    TResultRec result = TServiceDb::SaveList(typeCount + attributeCount, [&](int index, TDbTransaction &tx) {
+        if (index >= typeCount) {
+            TResultRec r = SaveAttributeType(*attributeTypes.At(index - typeCount), &tx);
+            if (!r.Success)
+                failingCode = index - typeCount;
+            return r;
+        }
+        TElementType *type = elementTypes.At(index);
+        TResultRec r = SaveElementType(*type, &tx);
+        if (!r.Success) {
+            failingCode = index;
+            return r;
+        }
+        const bool kept = r.Code == 4 && type->IsDeleted();
+        if (kept)
+            KeepDeactivated(*type, type->Attributes(), tx);
+        QString info = r.Info;
+        for (int i = 0; i < type->Attributes().Count(); ++i) {
+            TResultRec one = SaveElemAttribType(*type->Attributes().At(i), &tx, tx.IdOf(type), kept);
+            if (!one.Success) {
+                failingCode = i;
+                return one;
+            }
+            if (!one.Info.isEmpty())
+                info = one.Info;
+        }
+        r.Info = info;
+        return r;
+    });
+    if (!result.Success && failingCode >= 0)
+        result.Code = failingCode;
+    return result;
+}
+
+TResultRec TServiceElementType::SaveAttributeOrder(const TObjectList<TElementType> &elementTypes)
+{
+    TResultRec result;
+    bool any = false;
+    for (const TElementType *type : elementTypes)
+        any = any || (type->AttributeOrderChanged && !type->IsDeleted());
+    if (!any) {
+        result.Success = true;
+        return result;
+    }
+    if (!TServiceDb::IsConnected())
+        return result;
+    TDbTransaction tx;
+    if (!tx.IsActive()) {
+        result.Msg = tx.ErrorString();
+        return result;
+    }
+    try {
+        for (const TElementType *type : elementTypes) {
+            if (!type->AttributeOrderChanged || type->IsDeleted())
+                continue;
+            for (int i = 0; i < type->Attributes().Count(); ++i) {
+                const TElemAttribType *placement = type->Attributes().At(i);
+                if (placement->IsDeleted() || placement->Id() <= 0)
+                    continue;
+                TServiceDb::Execute(QStringLiteral("ELEM_ATTR_TYPE_QUEUE_UPDATE"),
+                                    TDbParams{{"ID", placement->Id()}, {"NUMBER_ON_LIST", i + 1}}, &tx);
+            }
+        }
+        if (!tx.Commit())
+            throw TException(tx.ErrorString(), QStringLiteral("EIBNativeException"));
+        result.Success = true;
+    } catch (const TException &e) {
+        tx.Rollback();
+        result.Msg = e.Message();
+        ExceptionSink::report(e, QStringLiteral("TServiceElementType"));
+    }
+    return result;
+}
