@@ -5,6 +5,7 @@
 // Goal: Tarvalo within 1.3 times the bare program.
 //
 //   bench_startup [rounds]
+#include "app/uComposition.h"
 #include "core/frmLogin.h"
 #include "core/frmMainTarvalo.h"
 #include "core/frmSplashScreen.h"
@@ -62,7 +63,7 @@ int runTarvalo(int argc, char **argv)
     SingleInstanceGuard guard(QStringLiteral("{6CCE59BD-3BB3-44AD-A8F6-FDA417AFC27D}"));
     if (!guard.tryToRun())
         return 1;
-    auto *mainWindow = new TFormMainTarvalo;
+    auto *mainWindow = new TFormMainTarvalo(TarvaloComposition());
     if (!mainWindow->FormCreate())
         return 1;
     // Skip the splash's designed delay: show the main window at once.

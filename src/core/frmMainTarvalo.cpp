@@ -506,6 +506,8 @@ void TFormMainTarvalo::useWholeScreen()
                                                             : QMargins();
     setGeometry(area.marginsRemoved(frame));
     setWindowState(windowState() | Qt::WindowMaximized);
+}
+
 void TFormMainTarvalo::keepOnScreen()
 {
     // A geometry saved on a screen that is gone (a second monitor, another

@@ -557,12 +557,12 @@ bool ReportTextTemplate::parse(const QString &text, QString *error)
             return false;
         }
         if (!literal.isEmpty()) {
-            Part part;
+            Segment part;
             part.literal = literal;
             m_parts.push_back(std::move(part));
             literal.clear();
         }
-        Part part;
+        Segment part;
         part.source = text.mid(i + 1, j - i - 1);
         part.expr = ReportExpression::parse(part.source, error);
         if (!part.expr) {
@@ -573,7 +573,7 @@ bool ReportTextTemplate::parse(const QString &text, QString *error)
         i = j + 1;
     }
     if (!literal.isEmpty()) {
-        Part part;
+        Segment part;
         part.literal = literal;
         m_parts.push_back(std::move(part));
     }
@@ -583,7 +583,7 @@ bool ReportTextTemplate::parse(const QString &text, QString *error)
 void ReportTextTemplate::setLiteral(const QString &text)
 {
     m_parts.clear();
-    Part part;
+    Segment part;
     part.literal = text;
     m_parts.push_back(std::move(part));
 }
@@ -591,7 +591,7 @@ void ReportTextTemplate::setLiteral(const QString &text)
 bool ReportTextTemplate::evaluate(ReportEvalContext &context, int decimals, QString &out, QString *error) const
 {
     out.clear();
-    for (const Part &part : m_parts) {
+    for (const Segment &part : m_parts) {
         if (!part.expr) {
             out += part.literal;
             continue;

@@ -63,7 +63,7 @@ bool toNumber(const QVariant &value, double &number);
 class ReportTextTemplate
 {
 public:
-    struct Part
+    struct Segment
     {
         QString literal;
         QString source;                      // the expression's text, without brackets
@@ -75,9 +75,9 @@ public:
     // Literal text only (expressions off).
     void setLiteral(const QString &text);
 
-    const std::vector<Part> &parts() const { return m_parts; }
+    const std::vector<Segment> &parts() const { return m_parts; }
     bool evaluate(ReportEvalContext &context, int decimals, QString &out, QString *error) const;
 
 private:
-    std::vector<Part> m_parts;
+    std::vector<Segment> m_parts;
 };

@@ -382,7 +382,7 @@ void TestMainWindow::programIconOnEveryWindow()
     // Not the toolkit's picture for a window without an icon.
     QVERIFY(own != picture(QApplication::style()->standardIcon(QStyle::SP_TitleBarMenuButton)));
 
-    TFormMainTarvalo main;
+    TFormMainTarvalo main(TarvaloComposition());
     QVERIFY(main.FormCreate());
     dismissSplash();
     main.show();
@@ -403,7 +403,7 @@ void TestMainWindow::programIconOnEveryWindow()
 void TestMainWindow::statusTipLeavesPanels()
 {
     QFile::remove(m_db->path());
-    TFormMainTarvalo main;
+    TFormMainTarvalo main(TarvaloComposition());
     QVERIFY(main.FormCreate());
     dismissSplash();
     main.show();
@@ -426,7 +426,7 @@ void TestMainWindow::statusTipLeavesPanels()
 
 void TestMainWindow::childKeepsItsTabThroughWindowStates()
 {
-    TFormMainTarvalo main;
+    TFormMainTarvalo main(TarvaloComposition());
     QVERIFY(main.FormCreate());
     dismissSplash();
     main.show();
@@ -532,7 +532,7 @@ void TestMainWindow::reportEngineTextsFollowLanguage()
 
 void TestMainWindow::entriesWaitForTheLogin()
 {
-    TFormMainTarvalo main;
+    TFormMainTarvalo main(TarvaloComposition());
     QVERIFY(main.FormCreate());
     dismissSplash();
     QVERIFY(TConnectionFb::GetInstance()->IsConnected());
@@ -577,7 +577,7 @@ void TestMainWindow::damagedSettingsOpenNoDatabase()
     QFETCH(QString, where);
     const QString settingsFile = m_db->dataDir().writeFile(QStringLiteral("settings.vqk"), content);
     {
-        TFormMainTarvalo main;
+        TFormMainTarvalo main(TarvaloComposition());
         QVERIFY(main.FormCreate());
         dismissSplash();
         QVERIFY(main.SettingsDamaged());
@@ -641,7 +641,7 @@ void TestMainWindow::unreachableDatabaseSaysWhy()
                        {QStringLiteral("DATABASE/PATH"), QStringLiteral("/data/tarvalo.fdb")}});
     }
     {
-        TFormMainTarvalo main;
+        TFormMainTarvalo main(TarvaloComposition());
         QVERIFY(main.FormCreate());
         dismissSplash();
         QVERIFY(!TConnectionFb::GetInstance()->IsConnected());
@@ -730,7 +730,7 @@ void TestMainWindow::geometryOffEveryScreenComesBack()
                                            {QStringLiteral("FORM_MAIN/SIZE_X"), QString::number(size.width())},
                                            {QStringLiteral("FORM_MAIN/SIZE_Y"), QString::number(size.height())}});
     QFile::remove(m_db->path()); // no login needed for this
-    TFormMainTarvalo main;
+    TFormMainTarvalo main(TarvaloComposition());
     QVERIFY(main.FormCreate());
     dismissSplash();
     main.DeferredStart();
