@@ -14,6 +14,8 @@ struct IndicatorDisplay
     QByteArray kind = "GS";   // "GS" gross, "NT" net, "TR" tare
     double weight = 0;
     int decimals = 2;
+    // The tare the indicator holds; printouts show weight as gross and weight - tare as net.
+    double tare = 0;
 };
 
 // How one indicator type talks, for the simulator to play it: the frame it streams,
@@ -29,6 +31,9 @@ struct IndicatorProtocol
     std::function<QByteArray(const IndicatorDisplay &, bool overTcp)> frame;
     // Command mode: each of these requests is answered with the frame.
     QList<QByteArray> requests;
+    // Command mode, for an indicator that answers each request differently: the answer
+    // to a request (empty: the frame).
+    std::function<QByteArray(const QByteArray &request, const IndicatorDisplay &, bool overTcp)> answer = {};
 
     // Sets the simulator up to play this indicator: it streams every intervalMs
     // (continuous), answers the requests (command) or waits for print() (print).
