@@ -101,6 +101,10 @@ void TestIndicatorSim::ptyByType_data()
     QTest::addColumn<int>("type");
     QTest::addRow("continuous") << 6;
     QTest::addRow("command") << 14;
+    QTest::addRow("tag protocol") << 17;
+    QTest::addRow("bracketed commands") << 19;
+    QTest::addRow("addressed registers") << 2;
+    QTest::addRow("Toledo frames") << 21;
 }
 
 void TestIndicatorSim::ptyByType()

@@ -1,6 +1,7 @@
 #include "support/indicatorprotocols.h"
 
 #include "support/indicatorsimulator.h"
+#include "support/polledindicators.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ QList<IndicatorProtocol> buildProtocols()
         list.append({id, Mode::Print, dovrelLine, {}});
     for (int id : {10, 14})
         list.append({id, Mode::Command, dovrelLine, {"RW\r\n"}});
+    list.append(PolledIndicators::protocols());
     return list;
 }
 
@@ -50,8 +52,12 @@ void IndicatorProtocol::play(IndicatorSimulator &simulator, std::function<Indica
         simulator.startStreaming(intervalMs, make);
         break;
     case Mode::Command:
-        for (const QByteArray &request : requests)
-            simulator.setReply(request, make);
+        for (const QByteArray &request : requests) {
+            if (answer)
+                simulator.setReply(request, [a = answer, display, request, overTcp] { return a(display(), request, overTcp); });
+            else
+                simulator.setReply(request, make);
+        }
         break;
     case Mode::Print:
         break;
