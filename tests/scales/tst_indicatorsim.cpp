@@ -104,6 +104,10 @@ void TestIndicatorSim::ptyByType_data()
     QTest::addRow("command") << 14;
     QTest::addRow("fixed record") << 31;
     QTest::addRow("command with net and tare reads") << 47;
+    QTest::addRow("tag protocol") << 17;
+    QTest::addRow("bracketed commands") << 19;
+    QTest::addRow("addressed registers") << 2;
+    QTest::addRow("Toledo frames") << 21;
 }
 
 void TestIndicatorSim::ptyByType()

@@ -1,6 +1,7 @@
 #include "support/indicatorprotocols.h"
 
 #include "support/indicatorsimulator.h"
+#include "support/polledindicators.h"
 
 #include <cmath>
 
@@ -139,8 +140,11 @@ QList<IndicatorProtocol> buildProtocols()
     list.append({51, Mode::Continuous, q340Line, {}});
     list.append({31, Mode::Continuous, [](const IndicatorDisplay &d, bool) { return q360Record(d, "G", 102, 5, 56); }, {}});
     IndicatorProtocol q370Command{47, Mode::Command, q370Line, {"\\N\r\n", "\\T\r\n", "Z\r\n", "T\r\n"}};
-    q370Command.answer = q370Answer;
+    q370Command.answer = [](const IndicatorDisplay &d, const QByteArray &request, bool overTcp) {
+        return q370Answer(request, d, overTcp);
+    };
     list.append(q370Command);
+    list.append(PolledIndicators::protocols());
     return list;
 }
 
@@ -172,7 +176,7 @@ void IndicatorProtocol::play(IndicatorSimulator &simulator, std::function<Indica
     case Mode::Command:
         for (const QByteArray &request : requests) {
             if (answer)
-                simulator.setReply(request, [a = answer, request, display, overTcp] { return a(request, display(), overTcp); });
+                simulator.setReply(request, [a = answer, display, request, overTcp] { return a(display(), request, overTcp); });
             else
                 simulator.setReply(request, make);
         }

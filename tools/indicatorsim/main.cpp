@@ -7,9 +7,9 @@
 //   tarvalo-indicator-sim --pty --type 10   (the indicator of that type, in its own mode)
 //
 // Then type on its input: a number sets the weight; st, us, ol the status; gs, nt, tr
-// the kind; tare N sets the tare a printout shows (gross is the weight, net the weight
-// less the tare); p sends one line or printout (print mode); off and on silence it or
-// wake it; q ends.
+// the kind; tare N sets the tare (a printout shows the weight as gross and the weight
+// less the tare as net) and alibi N the next alibi number (indicators that send them);
+// p sends one line or printout (print mode); off and on silence it or wake it; q ends.
 
 #include "support/indicatorprotocols.h"
 #include "support/indicatorsimulator.h"
@@ -132,7 +132,7 @@ int main(int argc, char *argv[])
 
     state.protocol->play(indicator, [&state] { return state.display; }, state.overTcp,
                          qMax(10, parser.value(intervalOption).toInt()));
-    out << "Mode " << mode << ". Type a weight, st/us/ol, gs/nt/tr, tare N, p (print), off/on, q." << Qt::endl;
+    out << "Mode " << mode << ". Type a weight, st/us/ol, gs/nt/tr, tare N, alibi N, p (print), off/on, q." << Qt::endl;
 
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
@@ -155,14 +155,18 @@ int main(int argc, char *argv[])
                 state.display.status = command.toUpper();
             else if (command == "gs" || command == "nt" || command == "tr")
                 state.display.kind = command.toUpper();
-            else if (command.startsWith("tare ")) {
+            else if (command.startsWith("tare ") || command.startsWith("alibi ")) {
+                const QList<QByteArray> words = command.split(' ');
                 bool ok = false;
-                const double tare = command.mid(5).trimmed().toDouble(&ok);
+                const double value = words.value(1).toDouble(&ok);
                 if (!ok) {
-                    out << "Unknown tare " << command.mid(5) << Qt::endl;
+                    out << "Give a number after " << words.value(0) << Qt::endl;
                     continue;
                 }
-                state.display.tare = tare;
+                if (words.value(0) == "tare")
+                    state.display.tare = value;
+                else
+                    state.display.alibi = int(value);
             } else if (command == "p")
                 indicator.send(state.line());
             else if (command == "off")

@@ -24,6 +24,18 @@
 #include "scales/drivers/indSerial_Dovrel_Q370_Cont.h"
 #include "scales/drivers/indSerial_Dovrel_Q370_PrintMode.h"
 #include "scales/drivers/indTcpIp_Dovrel_Q310_Cont.h"
+#include "scales/drivers/indSerial_BrannholtDisplay.h"
+#include "scales/drivers/indSerial_BrannholtW92.h"
+#include "scales/drivers/indSerial_IT3000.h"
+#include "scales/drivers/indSerial_IT3000_Auto.h"
+#include "scales/drivers/indSerial_IT3000_Toledo_Auto.h"
+#include "scales/drivers/indSerial_RinstrumAuto.h"
+#include "scales/drivers/indSerial_RinstrumR320.h"
+#include "scales/drivers/indSerial_RinstrumR420.h"
+#include "scales/drivers/indTcpIp_BrannholtDisplay.h"
+#include "scales/drivers/indTcpIp_BrannholtW92.h"
+#include "scales/drivers/indTcpIp_IT3000.h"
+#include "scales/drivers/indTcpIp_RinstrumR420.h"
 
 namespace {
 
@@ -212,14 +224,14 @@ std::vector<TIndicatorType> buildTable()
             .settings({{"SErIAL/RS232/ContIn", "HdrIP, HdrIPn"}}),
 
         // Not in the catalogue: reached through a type id stored with a scale.
-        Row(2),
-        Row(15),
-        Row(17),
-        Row(18),
-        Row(19),
-        Row(20),
-        Row(21),
-        Row(22),
+        Row(2).serial<TSerialRinstrum_R420>().tcp<TTcpIp_RinstrumR420>(),
+        Row(15).serial<TSerialRinstrum_R320>(),
+        Row(17).serial<TSerialBrannholt_W92>().tcp<TTcpIpBrannholt_W92>(),
+        Row(18).serial<TSerialBrannholt_Display>().tcp<TTcpIpBrannholt_Display>(),
+        Row(19).serial<TSerial_IT3000>().tcp<TTcpIP_IT3000>(),
+        Row(20).serial<TSerial_IT3000_Auto>(),
+        Row(21).serial<TSerial_IT3000_Toledo_Auto>(),
+        Row(22).serial<TSerialRinstrum_Auto>(),
         Row(23),
         Row(24),
         Row(25),
