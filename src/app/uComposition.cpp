@@ -12,6 +12,45 @@
 #include "core/uConnectionFb.h"
 #include "scales/cManagerMeasurers.h"
 #include "scales/cManagerScales.h"
+#include "masterdata/cManagerLicence.h"
+#include "masterdata/frmSettings.h"
+#include "core/frmAppMessages.h"
+#include "core/uFrmResource.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+// The settings entry: no right check without a connection, so that a wrong database
+// setting can be corrected; every child window closes first.
+void OpenSettings(TFormMainTarvalo *main)
+{
+    const bool connected = TConnectionFb::GetInstance()->IsConnected();
+    if (connected && TManagerAccessGroups::GetInstance()->GetAccessLevel(3) < 8) {
+        ShowWarning(strtxtFormMain006);
+        return;
+    }
+    if (!main->ChildWindows().isEmpty()) {
+        if (!AskQuestion(strtxtFormMain004))
+            return;
+        QList<QWidget *> children = main->ChildWindows();
+        while (!children.isEmpty()) {
+            QWidget *child = children.takeLast();
+            // A child that keeps itself open (its save question was cancelled) stops the way.
+            if (!child->close())
+                return;
+            QCoreApplication::processEvents();
+        }
+    }
+    TFormSettings::CloseProgram = [main] { main->CloseMainWindow(); };
+    TFormSettings *dialog = TFormSettings::GetInstance();
+    if (!connected)
+        dialog->RestrictToDatabasePage();
+    if (dialog->exec() == QDialog::Accepted)
+        main->BuildScaleButtons();
+}
+
+} // namespace
 
 TMainComposition TarvaloComposition()
 {
@@ -21,6 +60,8 @@ TMainComposition TarvaloComposition()
         {QStringLiteral("actManagingDictionaries"), 4,
          [](TFormMainTarvalo *m) { m->ShowSingleChild<TFormDictionaries>(); }},
         {QStringLiteral("actManagingAccess"), 5, [](TFormMainTarvalo *m) { m->ShowSingleChild<TFormAccessRights>(); }},
+        // Its right is checked by OpenSettings, and only while connected.
+        {QStringLiteral("actSettings"), 0, OpenSettings},
         // Entries whose windows come with later subsystems: their rights are known, their work is not.
         {QStringLiteral("actWeightings"), 43, nullptr},
         {QStringLiteral("actWeightingsSeries"), 49, nullptr},
@@ -43,6 +84,7 @@ TMainComposition TarvaloComposition()
     c.release = {
         [] { TConnectionFb::ReleaseInstance(); },        [] { TManagerSettings::ReleaseInstance(); },
         [] { TManagerScales::ReleaseInstance(); },       [] { TManagerMeasurers::ReleaseInstance(); },
+        [] { TManagerLicence::ReleaseInstance(); },
         [] { TManagerUsers::ReleaseInstance(); },        [] { TManagerDictionaries::ReleaseInstance(); },
         [] { TManagerAccessGroups::ReleaseInstance(); }, [] { TManagerLanguages::ReleaseInstance(); },
     };
