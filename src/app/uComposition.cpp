@@ -12,6 +12,8 @@
 #include "core/uConnectionFb.h"
 #include "scales/cManagerMeasurers.h"
 #include "scales/cManagerScales.h"
+#include "weighing/cManagerCustomScale.h"
+#include "weighing/frmScale.h"
 
 TMainComposition TarvaloComposition()
 {
@@ -40,11 +42,25 @@ TMainComposition TarvaloComposition()
             buttons.append({scale->Id(), scale->Name(), scale->Description(), scale->AutoStart()});
         return buttons;
     };
+    // One window per scale: a second click brings the open one to the front.
+    c.openScale = [](TFormMainTarvalo *m, int scaleId) {
+        for (QWidget *w : m->ChildWindows()) {
+            if (auto *open = qobject_cast<TFormScale *>(w); open && open->GetScaleId() == scaleId) {
+                m->ShowChildWindow(open);
+                return;
+            }
+        }
+        const TScale *scale = TManagerScales::GetInstance()->GetScaleById(scaleId);
+        if (!scale)
+            return;
+        m->AddChildWindow(new TFormScale(nullptr, scale->Name(), scaleId));
+    };
     c.release = {
         [] { TConnectionFb::ReleaseInstance(); },        [] { TManagerSettings::ReleaseInstance(); },
         [] { TManagerScales::ReleaseInstance(); },       [] { TManagerMeasurers::ReleaseInstance(); },
         [] { TManagerUsers::ReleaseInstance(); },        [] { TManagerDictionaries::ReleaseInstance(); },
         [] { TManagerAccessGroups::ReleaseInstance(); }, [] { TManagerLanguages::ReleaseInstance(); },
+        [] { TManagerCustomScale::ReleaseInstance(); },
     };
     return c;
 }
