@@ -82,6 +82,7 @@ int main(int argc, char *argv[])
         scale->SetIdMeasurerConnection(1);
         scale->SetPortCom(pty.stationPath());
         scale->SetIdUnit(25);
+        scale->SetAccuracy(0);
         scales->EditScales.append(scale);
         if (!scales->Save().Success)
             return 1;
@@ -128,7 +129,8 @@ int main(int argc, char *argv[])
                 while (watch.paintedAt < 0 && wait.elapsed() < 2000)
                     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
                 if (watch.paintedAt < 0) {
-                    std::fprintf(stderr, "frame %d was not painted\n", i);
+                    std::fprintf(stderr, "frame %d was not painted (parsed: %s, shown: %s)\n", i,
+                                 parsedAt < 0 ? "no" : "yes", qPrintable(window.lblDisplayValue->text()));
                     status = 1;
                     break;
                 }

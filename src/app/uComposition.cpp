@@ -6,16 +6,18 @@
 #include "core/cManagerSettings.h"
 #include "core/cManagerUsers.h"
 #include "core/frmAccessRights.h"
+#include "core/frmAppMessages.h"
 #include "core/frmDictionaries.h"
 #include "core/frmMainTarvalo.h"
 #include "core/frmUsers.h"
 #include "core/uConnectionFb.h"
-#include "scales/cManagerMeasurers.h"
-#include "scales/cManagerScales.h"
+#include "core/uFrmResource.h"
 #include "masterdata/cManagerLicence.h"
 #include "masterdata/frmSettings.h"
-#include "core/frmAppMessages.h"
-#include "core/uFrmResource.h"
+#include "scales/cManagerMeasurers.h"
+#include "scales/cManagerScales.h"
+#include "weighing/cManagerCustomScale.h"
+#include "weighing/frmScale.h"
 
 #include <QCoreApplication>
 
@@ -81,12 +83,26 @@ TMainComposition TarvaloComposition()
             buttons.append({scale->Id(), scale->Name(), scale->Description(), scale->AutoStart()});
         return buttons;
     };
+    // One window per scale: a second click brings the open one to the front.
+    c.openScale = [](TFormMainTarvalo *m, int scaleId) {
+        for (QWidget *w : m->ChildWindows()) {
+            if (auto *open = qobject_cast<TFormScale *>(w); open && open->GetScaleId() == scaleId) {
+                m->ShowChildWindow(open);
+                return;
+            }
+        }
+        const TScale *scale = TManagerScales::GetInstance()->GetScaleById(scaleId);
+        if (!scale)
+            return;
+        m->AddChildWindow(new TFormScale(nullptr, scale->Name(), scaleId));
+    };
     c.release = {
         [] { TConnectionFb::ReleaseInstance(); },        [] { TManagerSettings::ReleaseInstance(); },
         [] { TManagerScales::ReleaseInstance(); },       [] { TManagerMeasurers::ReleaseInstance(); },
         [] { TManagerLicence::ReleaseInstance(); },
         [] { TManagerUsers::ReleaseInstance(); },        [] { TManagerDictionaries::ReleaseInstance(); },
         [] { TManagerAccessGroups::ReleaseInstance(); }, [] { TManagerLanguages::ReleaseInstance(); },
+        [] { TManagerCustomScale::ReleaseInstance(); },
     };
     return c;
 }
