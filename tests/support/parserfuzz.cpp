@@ -1,0 +1,215 @@
+#include "parserfuzz.h"
+
+#include <QRandomGenerator>
+
+#include <cmath>
+#include <optional>
+
+namespace ParserFuzz {
+namespace {
+
+// What the link shows after its input: the values a listener would read.
+struct Snapshot
+{
+    int events = 0;
+    bool dataValid = false;
+    bool stable = false;
+    bool overload = false;
+    int valueKind = 0;
+    double net = 0;
+    double gross = 0;
+    double tare = 0;
+    int alibiNbr = 0;
+
+    bool operator==(const Snapshot &o) const
+    {
+        const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+        return dataValid == o.dataValid && stable == o.stable && overload == o.overload
+               && valueKind == o.valueKind && same(net, o.net) && same(gross, o.gross)
+               && same(tare, o.tare) && alibiNbr == o.alibiNbr;
+    }
+};
+
+QString describe(const Snapshot &s)
+{
+    return QStringLiteral("events %1 valid %2 stable %3 overload %4 kind %5 net %6 gross %7 tare %8 alibi %9")
+        .arg(s.events).arg(s.dataValid).arg(s.stable).arg(s.overload).arg(s.valueKind)
+        .arg(s.net).arg(s.gross).arg(s.tare).arg(s.alibiNbr);
+}
+
+QString hex(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes.left(80).toHex(' ')) + (bytes.size() > 80 ? QStringLiteral(" …") : QString());
+}
+
+QList<QByteArray> randomSplit(const QByteArray &input, QRandomGenerator &rng)
+{
+    QList<QByteArray> chunks;
+    qsizetype pos = 0;
+    while (pos < input.size()) {
+        // Mostly short reads, as a serial port delivers them; now and then the rest at once.
+        const qsizetype rest = input.size() - pos;
+        const qsizetype len = rng.bounded(8) == 0 ? rest : std::min<qsizetype>(rest, 1 + rng.bounded(6));
+        chunks.append(input.mid(pos, len));
+        pos += len;
+    }
+    return chunks;
+}
+
+class Feeder
+{
+public:
+    Feeder(const Maker &make, const Options &options, QStringList &faults)
+        : m_link(make()), m_options(options), m_faults(faults)
+    {
+        if (!m_link) {
+            m_faults.append(QStringLiteral("the maker returned no driver"));
+            return;
+        }
+        m_link->OnData = [this] { record(); };
+    }
+
+    bool valid() const { return m_link != nullptr; }
+    const Snapshot &state() const { return m_state; }
+    bool sawValid() const { return m_sawValid; }
+
+    // Feeds the chunks; false (and a fault) when the buffer outgrew its bound.
+    bool feed(const QList<QByteArray> &chunks, const QByteArray &input)
+    {
+        for (const QByteArray &chunk : chunks) {
+            m_link->ParseData(chunk);
+            if (m_link->Buffer.size() > m_options.bufferLimit) {
+                m_faults.append(QStringLiteral("receive buffer grew to %1 bytes on input %2")
+                                    .arg(m_link->Buffer.size()).arg(hex(input)));
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    void record()
+    {
+        ++m_state.events;
+        m_state.dataValid = m_link->DataValid;
+        m_state.stable = m_link->Stable;
+        m_state.overload = m_link->Overload;
+        m_state.valueKind = m_link->ValueKind;
+        m_state.net = m_link->Net;
+        m_state.gross = m_link->Gross;
+        m_state.tare = m_link->Tare;
+        m_state.alibiNbr = m_link->AlibiNbr;
+        if (m_link->DataValid)
+            m_sawValid = true;
+    }
+
+    std::unique_ptr<TTransmission> m_link;
+    const Options &m_options;
+    QStringList &m_faults;
+    Snapshot m_state;
+    bool m_sawValid = false;
+};
+
+QByteArray mutate(const QByteArray &seed, const QList<QByteArray> &seeds, QRandomGenerator &rng)
+{
+    QByteArray out = seed;
+    const int steps = 1 + rng.bounded(4);
+    for (int i = 0; i < steps; ++i) {
+        const qsizetype at = out.isEmpty() ? 0 : rng.bounded(int(out.size()));
+        switch (rng.bounded(7)) {
+        case 0: // flip a bit
+            if (!out.isEmpty())
+                out[at] = char(out[at] ^ (1 << rng.bounded(8)));
+            break;
+        case 1: // a random byte in between
+            out.insert(at, char(rng.bounded(256)));
+            break;
+        case 2: // a byte lost
+            if (!out.isEmpty())
+                out.remove(at, 1);
+            break;
+        case 3: // a piece repeated
+            out.insert(at, out.mid(at, 1 + rng.bounded(8)));
+            break;
+        case 4: // cut short
+            out.truncate(at);
+            break;
+        case 5: // another frame spliced in
+            out.insert(at, seeds.at(rng.bounded(int(seeds.size()))));
+            break;
+        default: // a byte replaced by a boundary value
+            if (!out.isEmpty()) {
+                static const char edges[] = {'\0', '\r', '\n', '\x7f', '\xff', '-', '.', ',', '9', ' '};
+                out[at] = edges[rng.bounded(int(sizeof edges))];
+            }
+            break;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+QStringList Run(const Maker &make, const QList<QByteArray> &seeds, const Options &options)
+{
+    QStringList faults;
+    QRandomGenerator rng(options.seed);
+    if (seeds.isEmpty())
+        faults.append(QStringLiteral("no seed frames"));
+
+    for (const QByteArray &seed : seeds) {
+        Feeder whole(make, options, faults);
+        if (!whole.valid())
+            return faults;
+        whole.feed({seed}, seed);
+        if (whole.state().events == 0) {
+            faults.append(QStringLiteral("seed is not reported: %1").arg(hex(seed)));
+            continue;
+        }
+        for (int i = 0; i < options.splitsPerSeed; ++i) {
+            const QList<QByteArray> chunks = randomSplit(seed, rng);
+            Feeder split(make, options, faults);
+            split.feed(chunks, seed);
+            if (!(split.state() == whole.state())) {
+                QStringList parts;
+                for (const QByteArray &c : chunks)
+                    parts.append(QString::fromLatin1(c.toHex()));
+                faults.append(QStringLiteral("seed %1 split as [%2] gives {%3}, whole gives {%4}")
+                                  .arg(hex(seed), parts.join(QLatin1Char('|')),
+                                       describe(split.state()), describe(whole.state())));
+                break;
+            }
+        }
+    }
+
+    for (int i = 0; i < options.randomInputs; ++i) {
+        const int length = 1 + rng.bounded(options.maxInputLength);
+        QByteArray input(length, '\0');
+        for (char &c : input)
+            c = options.alphabet.isEmpty() ? char(rng.bounded(256))
+                                           : options.alphabet.at(rng.bounded(int(options.alphabet.size())));
+        Feeder feeder(make, options, faults);
+        feeder.feed(randomSplit(input, rng), input);
+        if (feeder.sawValid())
+            faults.append(QStringLiteral("random bytes gave a valid reading: %1").arg(hex(input)));
+    }
+
+    if (!seeds.isEmpty()) {
+        // One link over a long stream of damaged frames: its buffer must stay bounded.
+        Feeder stream(make, options, faults);
+        for (int i = 0; i < options.mutatedInputs; ++i) {
+            const QByteArray input = mutate(seeds.at(rng.bounded(int(seeds.size()))), seeds, rng);
+            Feeder single(make, options, faults);
+            single.feed(randomSplit(input, rng), input);
+            if (!stream.feed(randomSplit(input, rng), input))
+                break;
+        }
+    }
+    // One fault of a kind is enough to read; a flood hides the others.
+    faults.removeDuplicates();
+    if (faults.size() > 20)
+        faults.erase(faults.begin() + 20, faults.end());
+    return faults;
+}
+
+} // namespace ParserFuzz
