@@ -3,12 +3,15 @@
 #include "masterdata/cItemAttributeType.h"
 #include "platform/nullabledatetimeedit.h"
 
+#include <QPointer>
+
 void KeepEmptyDateNull(NullableDateTimeEdit *edit, TAttributeType *value, QObject *context)
 {
     if (!value)
         return;
-    QObject::connect(edit, &NullableDateTimeEdit::valueChanged, context, [edit, value] {
-        if (edit->isEmpty())
+    QPointer<TAttributeType> guard(value);
+    QObject::connect(edit, &NullableDateTimeEdit::valueChanged, context, [edit, value = guard] {
+        if (value && edit->isEmpty())
             value->setProperty("AttrValue", QVariant());
     });
 }

@@ -1,15 +1,17 @@
 #pragma once
 
 #include "core/uObjectList.h"
+#include "masterdata/cItemCustomElement.h"
 #include "masterdata/cItemElementType.h"
 #include "masterdata/uAncestorForFormAttribute.h"
+
+#include <QPointer>
 
 #include <functional>
 
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
-class TCustomElement;
 
 // The element window's header: the element's name, active flag and type. The type can
 // be chosen only while the element has none.
@@ -36,7 +38,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    TCustomElement *m_element;
+    QPointer<TCustomElement> m_element;
     TObjectList<TElementType> m_elementTypes;
     std::function<void()> m_typeChanged;
 };

@@ -273,7 +273,7 @@ TFormElement::TFormElement(int idElementType, int idElement, bool isMdiChild, QW
     m_element->SetID(idElement);
     if (idElement == 0)
         m_element->SetIdElementType(idElementType);
-    setWindowTitle(idElement == 0 ? strtxtFormElement002 : strtxtFormElement001.arg(QString()));
+    setWindowTitle(idElement == 0 ? strtxtFormElement002 : QString(strtxtFormElement001).replace(QLatin1String("%s"), QString()));
     applyRights();
 }
 
@@ -381,7 +381,7 @@ void TFormElement::Refresh()
         manager()->LoadElement(*m_element, result);
         if (!result.Success && !result.Msg.isEmpty())
             ShowWarning(result.Msg);
-        setWindowTitle(strtxtFormElement001.arg(m_element->Name()));
+        setWindowTitle(QString(strtxtFormElement001).replace(QLatin1String("%s"), m_element->Name()));
     }
     applyRights();
 

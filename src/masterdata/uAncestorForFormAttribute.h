@@ -1,6 +1,9 @@
 #pragma once
 
+#include "masterdata/cItemAttributeType.h"
+
 #include <QColor>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
@@ -9,7 +12,6 @@
 
 class QLabel;
 class QVBoxLayout;
-class TAttributeType;
 
 // Base of the small borderless forms that edit one attribute each; a host window stacks
 // them in a scroll area and uses two operations: focus the editor, and reset it for the
@@ -55,7 +57,7 @@ public:
 
     ~TFormAttributeValue() override;
 
-    TAttributeType *Item() const { return m_item; }
+    TAttributeType *Item() const { return m_item.data(); }
     int SizeType() const { return m_sizeType; }
     QWidget *Control() const { return m_control; }
     QLabel *lblAttrName = nullptr;
@@ -83,7 +85,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    TAttributeType *m_item;
+    // A value that went first is not unbound.
+    QPointer<TAttributeType> m_item;
     int m_sizeType;
     QWidget *m_control = nullptr;
     QWidget *m_row = nullptr;
