@@ -12,14 +12,22 @@
 #include "core/frmUsers.h"
 #include "core/uConnectionFb.h"
 #include "core/uFrmResource.h"
+#include "masterdata/cManagerCustomElement.h"
+#include "masterdata/cManagerElemAttribTypes.h"
+#include "masterdata/cManagerElements.h"
 #include "masterdata/cManagerLicence.h"
+#include "masterdata/cManagerWeightingTypes.h"
+#include "masterdata/frmElementList.h"
+#include "masterdata/frmElementTypes.h"
 #include "masterdata/frmSettings.h"
+#include "masterdata/frmWeightingTypes.h"
 #include "scales/cManagerMeasurers.h"
 #include "scales/cManagerScales.h"
 #include "weighing/cManagerCustomScale.h"
 #include "weighing/frmScale.h"
 
 #include <QCoreApplication>
+#include <QMdiSubWindow>
 
 namespace {
 
@@ -52,6 +60,23 @@ void OpenSettings(TFormMainTarvalo *main)
         main->BuildScaleButtons();
 }
 
+// Shows a window of which at most one exists: the open one comes to the front.
+void showSingle(TFormMainTarvalo *main, QWidget *window)
+{
+    if (qobject_cast<QMdiSubWindow *>(window->parentWidget()))
+        main->ShowChildWindow(window);
+    else
+        main->AddChildWindow(window);
+}
+
+// The list of another element type is closed before the list of this one is asked for.
+void openElementList(TFormMainTarvalo *main, int elementTypeId)
+{
+    TFormElementList::CloseInstance();
+    QCoreApplication::processEvents();
+    showSingle(main, TFormElementList::GetInstance(elementTypeId));
+}
+
 } // namespace
 
 TMainComposition TarvaloComposition()
@@ -67,13 +92,15 @@ TMainComposition TarvaloComposition()
         // Entries whose windows come with later subsystems: their rights are known, their work is not.
         {QStringLiteral("actWeightings"), 43, nullptr},
         {QStringLiteral("actWeightingsSeries"), 49, nullptr},
-        {QStringLiteral("actElements"), 45, nullptr},
+        {QStringLiteral("actElements"), 45, [](TFormMainTarvalo *m) { openElementList(m, 0); }},
         {QStringLiteral("actReportCreator"), 44, nullptr},
         {QStringLiteral("actReportTemplates"), 44, nullptr},
         {QStringLiteral("actReport"), 44, nullptr},
         {QStringLiteral("actReportExcel"), 44, nullptr},
-        {QStringLiteral("actManagingElemTypes"), 46, nullptr},
-        {QStringLiteral("actManagingWeightTypes"), 47, nullptr},
+        {QStringLiteral("actManagingElemTypes"), 46,
+         [](TFormMainTarvalo *m) { showSingle(m, TFormElementTypes::GetInstance()); }},
+        {QStringLiteral("actManagingWeightTypes"), 47,
+         [](TFormMainTarvalo *m) { showSingle(m, TFormWeightingTypes::GetInstance()); }},
         {QStringLiteral("actManagingSeries"), 48, nullptr},
         {QStringLiteral("actTerminalList"), 50, nullptr},
     };
@@ -96,6 +123,13 @@ TMainComposition TarvaloComposition()
             return;
         m->AddChildWindow(new TFormScale(nullptr, scale->Name(), scaleId));
     };
+    c.elementTypes = [] {
+        QList<TMainElementTypeButton> buttons;
+        for (const TElementType *type : TManagerElemAttribTypes::GetInstance()->GetElementTypes())
+            buttons.append({type->Id(), type->Name()});
+        return buttons;
+    };
+    c.openElementList = openElementList;
     c.release = {
         [] { TConnectionFb::ReleaseInstance(); },        [] { TManagerSettings::ReleaseInstance(); },
         [] { TManagerScales::ReleaseInstance(); },       [] { TManagerMeasurers::ReleaseInstance(); },
@@ -103,6 +137,8 @@ TMainComposition TarvaloComposition()
         [] { TManagerUsers::ReleaseInstance(); },        [] { TManagerDictionaries::ReleaseInstance(); },
         [] { TManagerAccessGroups::ReleaseInstance(); }, [] { TManagerLanguages::ReleaseInstance(); },
         [] { TManagerCustomScale::ReleaseInstance(); },
+        [] { TManagerCustomElement::ReleaseInstance(); },  [] { TManagerElements::ReleaseInstance(); },
+        [] { TManagerWeightingTypes::ReleaseInstance(); }, [] { TManagerElemAttribTypes::ReleaseInstance(); },
     };
     return c;
 }

@@ -1,5 +1,6 @@
 #include "core/frmMainTarvalo.h"
 
+#include "core/cItemAccessGroup.h"
 #include "core/cManagerAccessGroups.h"
 #include "core/cManagerDictionaries.h"
 #include "core/cManagerLanguages.h"
@@ -605,11 +606,33 @@ void TFormMainTarvalo::BuildScaleButtons()
 
 void TFormMainTarvalo::BuildElementTypeButtons()
 {
-    // Every button but "All elements" is rebuilt from the element types; element
-    // types come with the master-data subsystem, so there are none yet.
+    // Every button but "All elements" is rebuilt from the element types.
     for (QAction *a : bmbElements->actions()) {
-        if (a != actElements)
-            bmbElements->removeButton(bmbElements->buttonFor(a));
+        if (a == actElements)
+            continue;
+        bmbElements->removeButton(bmbElements->buttonFor(a));
+        m_rights.remove(a);
+        m_work.remove(a);
+        a->deleteLater();
+    }
+    if (!m_composition.elementTypes || !m_composition.openElementList)
+        return;
+    // Without a database there are no element types to read.
+    if (!isConnected()) {
+        DisableAllRibbonItems();
+        return;
+    }
+    const bool allowed = TManagerAccessGroups::GetInstance()->GetAccessLevel(Right::Elements) >= LevelView;
+    for (const TMainElementTypeButton &type : m_composition.elementTypes()) {
+        QAction *action = makeAction(QStringLiteral("actElementType%1").arg(type.id), type.name,
+                                     QStringLiteral("elements"), Right::Elements,
+                                     [this, id = type.id] { m_composition.openElementList(this, id); });
+        const QString hint = QString(strtxtFormMain005).replace(QLatin1String("%s"), type.name);
+        action->setToolTip(hint);
+        action->setStatusTip(hint);
+        action->setData(type.id);
+        action->setEnabled(allowed);
+        bmbElements->addLargeButton(action);
     }
 }
 

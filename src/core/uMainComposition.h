@@ -23,6 +23,12 @@ struct TMainScaleButton
     bool autoStart = false;
 };
 
+struct TMainElementTypeButton
+{
+    int id = 0;
+    QString name;
+};
+
 struct TMainComposition
 {
     QList<TMainEntry> entries;
@@ -30,6 +36,10 @@ struct TMainComposition
     // buttons show their scales but stay disabled).
     std::function<QList<TMainScaleButton>()> activeScales;
     std::function<void(TFormMainTarvalo *, int scaleId)> openScale;
+    // The element types that get a button on the element bar, and what a button opens
+    // (the element list of its type; without it there are no such buttons).
+    std::function<QList<TMainElementTypeButton>()> elementTypes;
+    std::function<void(TFormMainTarvalo *, int elementTypeId)> openElementList;
     // Process-wide singletons, released in this order when the main window goes.
     QList<std::function<void()>> release;
 };

@@ -47,22 +47,18 @@ bool isNumber(const QVariant &v)
     }
 }
 
-QString choiceText(const GridColumn *column, const QVariant &value)
+const GridChoice *findChoice(const QList<GridChoice> &choices, const QVariant &value)
 {
-    if (column)
-        for (const GridChoice &choice : column->choices)
-            if (choice.value == value)
-                return choice.text;
-    return value.toString();
+    for (const GridChoice &choice : choices)
+        if (choice.value == value)
+            return &choice;
+    return nullptr;
 }
 
-const GridChoice *findChoice(const GridColumn *column, const QVariant &value)
+QString choiceText(const QList<GridChoice> &choices, const QVariant &value)
 {
-    if (column)
-        for (const GridChoice &choice : column->choices)
-            if (choice.value == value)
-                return &choice;
-    return nullptr;
+    const GridChoice *choice = findChoice(choices, value);
+    return choice ? choice->text : value.toString();
 }
 } // namespace
 
@@ -200,10 +196,33 @@ QString GridFilterModel::filterText(int columnId) const
 
 void GridFilterModel::clearFilters()
 {
-    if (m_filters.isEmpty())
+    if (m_filters.isEmpty() && m_valueFilters.isEmpty())
         return;
     m_filters.clear();
+    m_valueFilters.clear();
     invalidateFilter();
+}
+
+void GridFilterModel::setValueFilter(int columnId, const QVariant &value)
+{
+    if (!value.isValid()) {
+        if (m_valueFilters.remove(columnId) == 0)
+            return;
+    } else {
+        m_valueFilters.insert(columnId, value);
+    }
+    invalidateFilter();
+}
+
+const QList<GridChoice> &GridFilterModel::choicesOf(const GridColumn *column, int sourceRow) const
+{
+    static const QList<GridChoice> none;
+    if (!column)
+        return none;
+    if (column->rowChoices)
+        if (const QList<GridChoice> *own = column->rowChoices(sourceRow))
+            return *own;
+    return column->choices;
 }
 
 void GridFilterModel::setEditPermission(EditPermission permission)
@@ -216,6 +235,11 @@ bool GridFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceP
     const QAbstractItemModel *source = sourceModel();
     if (!source)
         return false;
+    for (auto it = m_valueFilters.cbegin(); it != m_valueFilters.cend(); ++it) {
+        const QModelIndex idx = source->index(sourceRow, it.key(), sourceParent);
+        if (idx.isValid() && idx.data(Qt::EditRole) != it.value())
+            return false;
+    }
     for (auto it = m_filters.cbegin(); it != m_filters.cend(); ++it) {
         const QModelIndex idx = source->index(sourceRow, it.key(), sourceParent);
         if (!idx.isValid())
@@ -229,7 +253,7 @@ bool GridFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceP
         }
         QString value;
         if (c && c->editor == GridColumn::Editor::Choice)
-            value = choiceText(c, idx.data(Qt::EditRole));
+            value = choiceText(choicesOf(c, sourceRow), idx.data(Qt::EditRole));
         else
             value = idx.data(Qt::EditRole).toString();
         if (!it->pattern.matches(value))
@@ -247,8 +271,9 @@ bool GridFilterModel::lessThan(const QModelIndex &left, const QModelIndex &right
     if (l.metaType().id() == QMetaType::QDateTime && r.metaType().id() == QMetaType::QDateTime)
         return l.toDateTime() < r.toDateTime();
     const GridColumn *c = column(left.column());
-    const QString ls = c && c->editor == GridColumn::Editor::Choice ? choiceText(c, l) : l.toString();
-    const QString rs = c && c->editor == GridColumn::Editor::Choice ? choiceText(c, r) : r.toString();
+    const bool choice = c && c->editor == GridColumn::Editor::Choice;
+    const QString ls = choice ? choiceText(choicesOf(c, left.row()), l) : l.toString();
+    const QString rs = choice ? choiceText(choicesOf(c, right.row()), r) : r.toString();
     return QString::compare(ls, rs, Qt::CaseInsensitive) < 0;
 }
 
@@ -305,7 +330,8 @@ void GridItemDelegate::initStyleOption(QStyleOptionViewItem *option, const QMode
     const GridColumn *c = columnOf(index);
     if (c && c->editor == GridColumn::Editor::Choice) {
         const QVariant value = index.data(Qt::EditRole);
-        if (const GridChoice *choice = findChoice(c, value)) {
+        const int sourceRow = m_filter ? m_filter->mapToSource(index).row() : index.row();
+        if (const GridChoice *choice = findChoice(m_filter->choicesOf(c, sourceRow), value)) {
             option->text = choice->text;
             if (!choice->icon.isNull()) {
                 option->icon = choice->icon;
@@ -332,8 +358,13 @@ QWidget *GridItemDelegate::createEditor(QWidget *parent, const QStyleOptionViewI
     QWidget *editor = nullptr;
     if (c && c->editor == GridColumn::Editor::Choice) {
         auto *combo = new QComboBox(parent);
-        for (const GridChoice &choice : c->choices)
+        const int sourceRow = m_filter ? m_filter->mapToSource(index).row() : index.row();
+        for (const GridChoice &choice : m_filter->choicesOf(c, sourceRow))
             combo->addItem(choice.icon, choice.text, choice.value);
+        if (c->commitOnChoice) {
+            auto *self = const_cast<GridItemDelegate *>(this);
+            connect(combo, &QComboBox::activated, self, [self, combo] { emit self->commitData(combo); });
+        }
         editor = combo;
     } else if (c && (c->editor == GridColumn::Editor::Password
                      || index.data(Qt::EditRole).metaType().id() == QMetaType::QString)) {
@@ -616,8 +647,13 @@ void GridTableView::setColumns(const QList<GridColumn> &columns)
 {
     m_filter->setColumns(columns);
     applyColumnVisibility();
-    if (isFilterRowVisible())
+    if (isFilterRowVisible()) {
         m_filterRow->rebuild(m_filter->columns());
+        // New columns of the same view (entries refilled) keep showing the filters in force.
+        for (const GridColumn &c : m_filter->columns())
+            if (!m_filter->filterText(c.id).isEmpty())
+                m_filterRow->showText(c.id, m_filter->filterText(c.id));
+    }
 }
 
 void GridTableView::applyColumnVisibility()
@@ -773,6 +809,12 @@ void GridTableView::clearFilterAndSort()
     m_filter->clearFilters();
     m_filter->sort(-1);
     m_table->horizontalHeader()->setSortIndicatorShown(false);
+}
+
+void GridTableView::clearFilters()
+{
+    m_filterRow->clearAll();
+    m_filter->clearFilters();
 }
 
 void GridTableView::sortByColumn(int columnId, Qt::SortOrder order)

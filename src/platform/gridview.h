@@ -45,6 +45,13 @@ struct GridColumn
     int maxLength = 0;          // 0: no limit
     int width = 0;              // starting width in pixels; 0: the view decides
     QList<GridChoice> choices;  // Editor::Choice
+    // A drop-down whose entries depend on the row (a kind column that lists dictionaries
+    // or element types after the row's data type): the entries of a source row, or
+    // nullptr for the column's own.
+    std::function<const QList<GridChoice> *(int sourceRow)> rowChoices;
+    // A drop-down stores the entry as soon as one is chosen, not when the editor closes
+    // (a choice that fills other cells of the row shows them at once).
+    bool commitOnChoice = false;
 };
 
 // How deleted and modified rows are painted. The main window may change the styles; every
@@ -102,7 +109,13 @@ public:
     void setFilterText(int columnId, const QString &text);
     QString filterText(int columnId) const;
     void clearFilters();
-    bool hasFilters() const { return !m_filters.isEmpty(); }
+    bool hasFilters() const { return !m_filters.isEmpty() || !m_valueFilters.isEmpty(); }
+    // Keeps the rows whose stored value of the column equals the value (a list narrowed to
+    // one element type); an invalid value removes it. clearFilters removes it as well.
+    void setValueFilter(int columnId, const QVariant &value);
+    QVariant valueFilter(int columnId) const { return m_valueFilters.value(columnId); }
+    // The entries of a drop-down column for a source row.
+    const QList<GridChoice> &choicesOf(const GridColumn *column, int sourceRow) const;
 
     void setEditPermission(EditPermission permission);
 
@@ -126,6 +139,7 @@ private:
     };
     QList<GridColumn> m_columns;
     QHash<int, Filter> m_filters;
+    QHash<int, QVariant> m_valueFilters;
     EditPermission m_permission;
 };
 
@@ -214,6 +228,8 @@ public:
     // The filter row's editor of a column (a line edit, or a combo for check columns), or none.
     QWidget *filterEditor(int columnId) const;
     void clearFilterAndSort();
+    // Drops every filter (typed ones and value filters) and keeps the sort order.
+    void clearFilters();
     void sortByColumn(int columnId, Qt::SortOrder order);
     int sortColumn() const;
 

@@ -2,6 +2,7 @@
 
 #include "platform/gridview.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 
 namespace GridHelpers {
@@ -33,6 +34,33 @@ bool typeInto(GridTableView *view, int sourceRow, int column, const QString &tex
         return false;
     editor->setText(text);
     return true;
+}
+
+bool chooseIn(GridTableView *view, int sourceRow, int column, const QVariant &value)
+{
+    auto *combo = qobject_cast<QComboBox *>(openEditor(view, sourceRow, column));
+    if (!combo)
+        return false;
+    const int index = combo->findData(value);
+    if (index < 0)
+        return false;
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+    return true;
+}
+
+QStringList choicesIn(GridTableView *view, int sourceRow, int column)
+{
+    QStringList texts;
+    auto *combo = qobject_cast<QComboBox *>(openEditor(view, sourceRow, column));
+    if (!combo)
+        return texts;
+    for (int i = 0; i < combo->count(); ++i)
+        texts << combo->itemText(i);
+    // Looking changes nothing: the editor closes without storing.
+    if (auto *delegate = qobject_cast<GridItemDelegate *>(view->table()->itemDelegate()))
+        emit delegate->closeEditor(combo, QAbstractItemDelegate::RevertModelCache);
+    return texts;
 }
 
 QVariant cell(GridTableView *view, int sourceRow, int column, int role)

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "core/uAncestorForMDIChild.h"
+#include "core/uListWindowPattern.h"
+#include "platform/gridview.h"
+
+#include <QList>
+
+class QAction;
+class QToolBar;
+
+// Weighing types with their ordered attributes, and the weighing types each scale offers
+// (active, default, series), edited in the manager's edit lists until a save writes them.
+// Guarded by the weighing-types right; at view level only the refreshes and close are
+// left. The scale list is read again every time the window opens.
+class TFormWeightingTypes : public TFormAncestorForMDIChild, private TListWindowPattern
+{
+    Q_OBJECT
+public:
+    // The one window, made on the first request.
+    static TFormWeightingTypes *GetInstance();
+    // The window if one exists.
+    static TFormWeightingTypes *Instance();
+
+    explicit TFormWeightingTypes(QWidget *parent = nullptr);
+    ~TFormWeightingTypes() override;
+
+    // The window reloads only on its own refreshes and saves.
+    void NotifyDataChanged(TChildWindowId window) override;
+
+    // The attribute types, data types, user dictionaries and element types the drop-down
+    // columns offer.
+    void FillLookups();
+    // The saves of one part; false (with the message shown) when the save was refused.
+    bool SaveWeightingTypes(bool showInfo);
+    bool SaveScaleLinks(bool showInfo);
+
+    QToolBar *toolBar() const { return m_toolBar; }
+    QAction *actWeightTypeAdd = nullptr;
+    QAction *actWeightTypesDel = nullptr;
+    QAction *actAttribAdd = nullptr;
+    QAction *actAttribDel = nullptr;
+    QAction *actAttrMoveUp = nullptr;
+    QAction *actAttrMoveDown = nullptr;
+    QAction *actWeightTypeSave = nullptr;
+    QAction *actWeightTypeRefresh = nullptr;
+    QAction *actScaleWeightTypeAdd = nullptr;
+    QAction *actScaleWeightTypeDel = nullptr;
+    QAction *actScaleWeightTypeSave = nullptr;
+    QAction *actScaleWeightTypeRefresh = nullptr;
+    QAction *actWeightTypeScaleSave = nullptr;
+    QAction *actWeightTypeScaleRefresh = nullptr;
+    QAction *actClose = nullptr;
+
+    GridMasterDetailView *gridScaleWeightTypes() const { return m_scales; }
+    GridMasterDetailView *gridWeightAttrTypes() const { return m_types; }
+    GridTableView *gridScaleTableView() const;
+    GridTableView *gridScaleWeightTypesTableView() const;
+    GridTableView *gridWeightTypesTableView() const;
+    GridTableView *gridWeightAttrTypesTableView() const;
+
+    // The entries of the attribute column: every attribute type but files and pictures.
+    const QList<GridChoice> &attributeTypeChoices() const { return m_attributeTypes; }
+
+protected:
+    bool CanCloseWindow() override;
+
+private:
+    void BindSources() override;
+    void SetReloadNeeded() override;
+    bool ManagerIsModified() const override;
+    void ManagerSave(TResultRec &result) override;
+
+    void bindScales();
+    void bindWeightingTypes();
+    bool canEditAttribute(int row) const;
+    bool canEditLink() const;
+
+    void actWeightTypeAddExecute();
+    void actWeightTypesDelExecute();
+    void actAttribAddExecute();
+    void actAttribDelExecute();
+    void actAttrMoveUpExecute();
+    void actAttrMoveDownExecute();
+    void actWeightTypeSaveExecute();
+    void actWeightTypeRefreshExecute();
+    void actScaleWeightTypeAddExecute();
+    void actScaleWeightTypeDelExecute();
+    void actScaleWeightTypeSaveExecute();
+    void actScaleWeightTypeRefreshExecute();
+    void actWeightTypeScaleSaveExecute();
+    void actWeightTypeScaleRefreshExecute();
+
+    QToolBar *m_toolBar = nullptr;
+    GridMasterDetailView *m_scales = nullptr;
+    GridMasterDetailView *m_types = nullptr;
+    QList<GridChoice> m_attributeTypes;
+    QList<GridChoice> m_dataTypes;
+    QList<GridChoice> m_dictionaryKinds;
+    QList<GridChoice> m_elementTypeKinds;
+    // The kind column of rows whose data type names nothing.
+    QList<GridChoice> m_noKind;
+};
