@@ -6,12 +6,53 @@
 #include "core/cManagerSettings.h"
 #include "core/cManagerUsers.h"
 #include "core/frmAccessRights.h"
+#include "core/frmAppMessages.h"
 #include "core/frmDictionaries.h"
 #include "core/frmMainTarvalo.h"
 #include "core/frmUsers.h"
 #include "core/uConnectionFb.h"
+#include "core/uFrmResource.h"
+#include "masterdata/cManagerLicence.h"
+#include "masterdata/frmSettings.h"
 #include "scales/cManagerMeasurers.h"
 #include "scales/cManagerScales.h"
+#include "weighing/cManagerCustomScale.h"
+#include "weighing/frmScale.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+// The settings entry: no right check without a connection, so that a wrong database
+// setting can be corrected; every child window closes first.
+void OpenSettings(TFormMainTarvalo *main)
+{
+    const bool connected = TConnectionFb::GetInstance()->IsConnected();
+    if (connected && TManagerAccessGroups::GetInstance()->GetAccessLevel(3) < 8) {
+        ShowWarning(strtxtFormMain006);
+        return;
+    }
+    if (!main->ChildWindows().isEmpty()) {
+        if (!AskQuestion(strtxtFormMain004))
+            return;
+        QList<QWidget *> children = main->ChildWindows();
+        while (!children.isEmpty()) {
+            QWidget *child = children.takeLast();
+            // A child that keeps itself open (its save question was cancelled) stops the way.
+            if (!child->close())
+                return;
+            QCoreApplication::processEvents();
+        }
+    }
+    TFormSettings::CloseProgram = [main] { main->CloseMainWindow(); };
+    TFormSettings *dialog = TFormSettings::GetInstance();
+    if (!connected)
+        dialog->RestrictToDatabasePage();
+    if (dialog->exec() == QDialog::Accepted)
+        main->BuildScaleButtons();
+}
+
+} // namespace
 
 TMainComposition TarvaloComposition()
 {
@@ -21,6 +62,8 @@ TMainComposition TarvaloComposition()
         {QStringLiteral("actManagingDictionaries"), 4,
          [](TFormMainTarvalo *m) { m->ShowSingleChild<TFormDictionaries>(); }},
         {QStringLiteral("actManagingAccess"), 5, [](TFormMainTarvalo *m) { m->ShowSingleChild<TFormAccessRights>(); }},
+        // Its right is checked by OpenSettings, and only while connected.
+        {QStringLiteral("actSettings"), 0, OpenSettings},
         // Entries whose windows come with later subsystems: their rights are known, their work is not.
         {QStringLiteral("actWeightings"), 43, nullptr},
         {QStringLiteral("actWeightingsSeries"), 49, nullptr},
@@ -40,11 +83,26 @@ TMainComposition TarvaloComposition()
             buttons.append({scale->Id(), scale->Name(), scale->Description(), scale->AutoStart()});
         return buttons;
     };
+    // One window per scale: a second click brings the open one to the front.
+    c.openScale = [](TFormMainTarvalo *m, int scaleId) {
+        for (QWidget *w : m->ChildWindows()) {
+            if (auto *open = qobject_cast<TFormScale *>(w); open && open->GetScaleId() == scaleId) {
+                m->ShowChildWindow(open);
+                return;
+            }
+        }
+        const TScale *scale = TManagerScales::GetInstance()->GetScaleById(scaleId);
+        if (!scale)
+            return;
+        m->AddChildWindow(new TFormScale(nullptr, scale->Name(), scaleId));
+    };
     c.release = {
         [] { TConnectionFb::ReleaseInstance(); },        [] { TManagerSettings::ReleaseInstance(); },
         [] { TManagerScales::ReleaseInstance(); },       [] { TManagerMeasurers::ReleaseInstance(); },
+        [] { TManagerLicence::ReleaseInstance(); },
         [] { TManagerUsers::ReleaseInstance(); },        [] { TManagerDictionaries::ReleaseInstance(); },
         [] { TManagerAccessGroups::ReleaseInstance(); }, [] { TManagerLanguages::ReleaseInstance(); },
+        [] { TManagerCustomScale::ReleaseInstance(); },
     };
     return c;
 }

@@ -49,6 +49,10 @@ const TSettingsFields &TItemSettings::Fields()
         F{GroupGeneral, "GENERAL/LANGUAGE", "IdLanguage", none, 0},
         F{GroupGeneral, "GENERAL/IS_PASSW_2_CLOSE", "IsPassw2CloseApp", false, false},
         F{GroupGeneral, "GENERAL/IS_PASSW_2_MIN", "IsPassw2MinApp", false, false},
+        F{GroupGeneral, "GENERAL/SERVICE_PASSWORD", "ConsolePassword", TManagerSettings::DefaultConsolePassword,
+          TManagerSettings::DefaultConsolePassword, true},
+        F{GroupGeneral, "GENERAL/STRUCTURE_PASSWORD", "StructurePassword", TManagerSettings::DefaultStructurePassword,
+          TManagerSettings::DefaultStructurePassword, true},
 
         F{GroupMainForm, "FORM_MAIN/COLOR_SCHEMA_NAME", "ColorSchemaName", TManagerSettings::DefaultColorSchemaName, empty},
         F{GroupMainForm, "FORM_MAIN/POS_X", "MainFormPosX", MainFormPosNotStored, MainFormPosNotStored},
@@ -120,6 +124,8 @@ void TItemSettings::SetIdExportSeparator(int value) { change(m_idExportSeparator
 void TItemSettings::SetIdLanguage(int value) { change(m_idLanguage, value, GroupGeneral); }
 void TItemSettings::SetIsPassw2CloseApp(bool value) { change(m_isPassw2CloseApp, value, GroupGeneral); }
 void TItemSettings::SetIsPassw2MinApp(bool value) { change(m_isPassw2MinApp, value, GroupGeneral); }
+void TItemSettings::SetConsolePassword(const QString &value) { change(m_consolePassword, value, GroupGeneral); }
+void TItemSettings::SetStructurePassword(const QString &value) { change(m_structurePassword, value, GroupGeneral); }
 void TItemSettings::SetLastLogin(const QString &value) { change(m_lastLogin, value, GroupLastLogin); }
 
 void TItemSettings::SetColorSchemaName(const QString &value)

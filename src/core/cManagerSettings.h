@@ -37,6 +37,8 @@ class TItemSettings : public TBaseControlBind
     Q_PROPERTY(int IdLanguage READ IdLanguage WRITE SetIdLanguage)
     Q_PROPERTY(bool IsPassw2CloseApp READ IsPassw2CloseApp WRITE SetIsPassw2CloseApp)
     Q_PROPERTY(bool IsPassw2MinApp READ IsPassw2MinApp WRITE SetIsPassw2MinApp)
+    Q_PROPERTY(QString ConsolePassword READ ConsolePassword WRITE SetConsolePassword)
+    Q_PROPERTY(QString StructurePassword READ StructurePassword WRITE SetStructurePassword)
     Q_PROPERTY(bool GeneralIsModified READ GeneralIsModified WRITE SetGeneralIsModified)
     Q_PROPERTY(QString LastLogin READ LastLogin WRITE SetLastLogin)
     Q_PROPERTY(bool LastLoginIsModified READ LastLoginIsModified WRITE SetLastLoginIsModified)
@@ -119,6 +121,11 @@ public:
     bool IsPassw2CloseApp() const { return m_isPassw2CloseApp; }
     bool IsPassw2MinApp() const { return m_isPassw2MinApp; }
     bool GeneralIsModified() const { return m_modified[GroupGeneral]; }
+    // Kept scrambled in the file; an installer changes them there.
+    const QString &ConsolePassword() const { return m_consolePassword; }
+    const QString &StructurePassword() const { return m_structurePassword; }
+    void SetConsolePassword(const QString &value);
+    void SetStructurePassword(const QString &value);
     const QString &LastLogin() const { return m_lastLogin; }
     bool LastLoginIsModified() const { return m_modified[GroupLastLogin]; }
     void SetIsFullScreen(bool value);
@@ -213,6 +220,8 @@ private:
     int m_idLanguage = 2;
     bool m_isPassw2CloseApp = false;
     bool m_isPassw2MinApp = false;
+    QString m_consolePassword;
+    QString m_structurePassword;
     QString m_lastLogin;
 
     QString m_colorSchemaName;
@@ -249,6 +258,9 @@ class TManagerSettings : public QObject, public TSingleton<TManagerSettings>
 public:
     static inline const QString DefaultDbLocalPassword = QStringLiteral("quiblonde");
     static inline const QString DefaultColorSchemaName = QStringLiteral("Blue");
+    // The service passwords of the settings dialog (SQL console, structure export).
+    static inline const QString DefaultConsolePassword = QStringLiteral("wq3vbrzl");
+    static inline const QString DefaultStructurePassword = QStringLiteral("wq3vbrzl_s");
 
     ~TManagerSettings() override;
 

@@ -200,12 +200,12 @@ void TestMainWindow::actionsFollowAccessLevel()
     main.ApplyAccessRights();
 
     // The windows this program holds follow the level of their right.
-    for (QAction *a : {main.actManagingUsers, main.actManagingDictionaries, main.actManagingAccess})
+    for (QAction *a : {main.actManagingUsers, main.actManagingDictionaries, main.actManagingAccess, main.actSettings})
         QVERIFY2(a->isEnabled() == (level > 7), qPrintable(a->objectName()));
     // Windows of later subsystems stay visible and disabled whatever the level.
     for (QAction *a : {main.actWeightings, main.actWeightingsSeries, main.actElements, main.actReportCreator,
                        main.actReportTemplates, main.actManagingElemTypes, main.actManagingWeightTypes,
-                       main.actManagingSeries, main.actSettings}) {
+                       main.actManagingSeries}) {
         QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
         QVERIFY2(a->isVisible(), qPrintable(a->objectName()));
     }

@@ -163,6 +163,8 @@ void TestManagerSettings::defaults_data()
     QTest::addRow("CameraWindowMode") << "CameraWindowMode" << QVariant(0);
     QTest::addRow("IsPassw2CloseApp") << "IsPassw2CloseApp" << QVariant(false);
     QTest::addRow("IsPassw2MinApp") << "IsPassw2MinApp" << QVariant(false);
+    QTest::addRow("ConsolePassword") << "ConsolePassword" << QVariant(TManagerSettings::DefaultConsolePassword);
+    QTest::addRow("StructurePassword") << "StructurePassword" << QVariant(TManagerSettings::DefaultStructurePassword);
     QTest::addRow("IdSeriesFormatNum") << "IdSeriesFormatNum" << QVariant(0);
     QTest::addRow("IsSeriesAutoPrint") << "IsSeriesAutoPrint" << QVariant(false);
     QTest::addRow("SeriesIsModified") << "SeriesIsModified" << QVariant(false);
@@ -349,6 +351,10 @@ void TestManagerSettings::roundTrip_data()
     QTest::addRow("IdLanguage") << "IdLanguage" << QVariant(4) << "GeneralIsModified" << "GENERAL/LANGUAGE" << "4";
     QTest::addRow("IsPassw2CloseApp") << "IsPassw2CloseApp" << QVariant(true) << "GeneralIsModified" << "GENERAL/IS_PASSW_2_CLOSE" << "1";
     QTest::addRow("IsPassw2MinApp") << "IsPassw2MinApp" << QVariant(true) << "GeneralIsModified" << "GENERAL/IS_PASSW_2_MIN" << "1";
+    QTest::addRow("ConsolePassword") << "ConsolePassword" << QVariant("Hall-7") << "GeneralIsModified"
+                                     << "GENERAL/SERVICE_PASSWORD" << TEncryptStr::Encrypt(QStringLiteral("Hall-7"));
+    QTest::addRow("StructurePassword") << "StructurePassword" << QVariant("Hall-7s") << "GeneralIsModified"
+                                       << "GENERAL/STRUCTURE_PASSWORD" << TEncryptStr::Encrypt(QStringLiteral("Hall-7s"));
     QTest::addRow("IdLicence") << "IdLicence" << QVariant(302) << "LicenceIsModified" << "LICENCE/ID_LICENCE" << "302";
     QTest::addRow("CameraWindowWidth") << "CameraWindowWidth" << QVariant(640) << "CameraIsModified" << "CAMERA/WINDOW_WIDTH" << "640";
     QTest::addRow("CameraWindowHeight") << "CameraWindowHeight" << QVariant(480) << "CameraIsModified" << "CAMERA/WINDOW_HEIGHT" << "480";
@@ -695,6 +701,8 @@ void TestManagerSettings::stationFileLoads_data()
     QTest::addRow("IdLanguage") << "IdLanguage" << QVariant(3);
     QTest::addRow("IsPassw2CloseApp") << "IsPassw2CloseApp" << QVariant(true);
     QTest::addRow("IsPassw2MinApp") << "IsPassw2MinApp" << QVariant(false);
+    QTest::addRow("ConsolePassword unscrambled") << "ConsolePassword" << QVariant(QStringLiteral("hall7console"));
+    QTest::addRow("StructurePassword unscrambled") << "StructurePassword" << QVariant(QStringLiteral("hall7structure"));
     QTest::addRow("LastLogin") << "LastLogin" << QVariant(QStringLiteral("anna"));
     QTest::addRow("ColorSchemaName") << "ColorSchemaName" << QVariant(QStringLiteral("Silver"));
     QTest::addRow("MainFormPosX") << "MainFormPosX" << QVariant(40);

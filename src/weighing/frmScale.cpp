@@ -1,0 +1,844 @@
+#include "weighing/frmScale.h"
+
+#include "core/cManagerDictionaries.h"
+#include "core/frmAppMessages.h"
+#include "core/uFrmResource.h"
+#include "core/uHelpFunctions.h"
+#include "masterdata/cManagerCustomElement.h"
+#include "masterdata/frmAttributeCheckBox.h"
+#include "masterdata/frmAttributeComboBox.h"
+#include "masterdata/frmAttributeDateEdit.h"
+#include "masterdata/frmAttributeRichEdit.h"
+#include "masterdata/frmAttributeSeriesID.h"
+#include "masterdata/frmAttributeSpinEdit.h"
+#include "masterdata/frmAttributeTextEdit.h"
+#include "masterdata/frmAttributeTimeEdit.h"
+#include "scales/cManagerMeasurers.h"
+#include "scales/cManagerScaleTransmission.h"
+#include "scales/cManagerScales.h"
+#include "weighing/cItemCustomScale.h"
+#include "weighing/cManagerCustomScale.h"
+#include "weighing/frmAttributeWeight.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+// The colours of the digits and panels: a scale terminal read from across the room.
+const char *const kDisplayStyle = "QFrame#pnlDisplay { background: #0B1A0B; border: 2px solid #2E4A2E; }"
+                                  "QLabel { color: #7CFF5A; background: transparent; }";
+const char *const kInfoNormal = "QFrame { background: palette(button); } QLabel { color: #007A00; }";
+const char *const kInfoAlarm = "QFrame { background: #D00000; } QLabel { color: #FFFF00; }";
+constexpr int kDefaultValueHeight = 72;
+
+QLabel *label(const QString &name, const QString &text, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(name);
+    return l;
+}
+
+QFrame *panel(const QString &name, QWidget *parent)
+{
+    auto *f = new QFrame(parent);
+    f->setObjectName(name);
+    f->setAutoFillBackground(true);
+    return f;
+}
+} // namespace
+
+TFormScale::TFormScale(QWidget *owner, const QString &caption, int scaleId)
+    : TFormAncestorForScale(owner), ScaleId(scaleId), m_scale(std::make_unique<TCustomScale>())
+{
+    setObjectName(QStringLiteral("TFormScale"));
+    setWindowTitle(caption);
+    AskSaveOnClose = false;
+    buildLayout();
+    lblDisplayValueNG->hide();
+
+    const bool testScale = scaleId == TScale::TestScaleId;
+    if (!testScale) {
+        pnlWeightingTest->setEnabled(false);
+        pnlWeightingTest->hide();
+        ResetTimer = new QTimer(this);
+        ResetTimer->setInterval(3500);
+        ResetTimer->setSingleShot(false);
+        connect(ResetTimer, &QTimer::timeout, this, &TFormScale::PrintModeDisplayReset);
+    } else {
+        pnlWeightingTest->show();
+        lblGrossNet->setText(strtxtFormScale003);
+        lblGrossNet2->setText(strtxtFormScale003);
+        lblScaleInfo->setText(strtxtFormScale007);
+        lblScaleInfo2->setText(strtxtFormScale007);
+    }
+
+    m_scale->SetID(scaleId);
+    TResultRec loaded;
+    TManagerCustomScale::GetInstance()->LoadScale(*m_scale, loaded);
+
+    const bool normal = m_scale->NormalWeighing();
+    const bool counting = m_scale->CountingWeighing();
+    pcMain->setTabVisible(0, normal);
+    pcMain->setTabVisible(1, counting);
+    pcMain->tabBar()->setVisible(normal && counting);
+    pcMain->setCurrentIndex(normal ? 0 : counting ? 1 : 0);
+
+    m_transmission = std::make_unique<TManagerScaleTransmission>(m_scale.get());
+    m_logic = std::make_unique<TScaleWeighingLogic>(*m_scale, m_transmission->Transmission.get());
+    m_logic->TypedTare = [this] { return m_header ? m_header->TypedTare() : 0.0; };
+    m_logic->SeriesText = [this] { return GetSeriesText(); };
+    m_logic->TakeSnapshots = [this] {
+        if (TakeSnapshots)
+            TakeSnapshots(*m_scale);
+    };
+    m_logic->OnStatus = [this](int kind, const QString &title, const QString &detail) { ShowStatus(kind, title, detail); };
+    m_logic->OnDisplay = [this](const TScaleDisplay &display) { showValues(display); };
+    m_logic->OnSaved = [this](const TResultRec &result) {
+        ShowSaved(strtxtFormScale001);
+        if (!result.Info.isEmpty())
+            ShowWarning(result.Info);
+        TTransmission *link = m_logic->Link();
+        if (link && link->PrintMode && ResetTimer && !ResetTimer->isActive())
+            ResetTimer->start();
+    };
+    m_logic->OnResetEditors = [this](bool afterWeighing) {
+        const bool clear = afterWeighing && m_scale->ClearValuesAfterWeight();
+        if (m_header)
+            m_header->ResetForNewRecord(clear);
+        if (m_series)
+            m_series->ResetForNewRecord(clear);
+        for (const QPointer<TFormAncestorForAttribute> &editor : m_editors)
+            if (editor)
+                editor->ResetForNewRecord(clear);
+        if (afterWeighing)
+            focusAfterWeighing();
+    };
+
+    // The digits: large, with room around them.
+    QFont valueFont = lblDisplayValue->font();
+    valueFont.setPointSize(m_scale->FontValueHeight() > 0 ? m_scale->FontValueHeight() : kDefaultValueHeight);
+    valueFont.setBold(true);
+    valueFont.setStyleHint(QFont::Monospace);
+    valueFont.setFamily(QStringLiteral("DejaVu Sans Mono"));
+    lblDisplayValue->setFont(valueFont);
+    pnlDisplay->setMinimumHeight(QFontMetrics(valueFont).height() + 20);
+    QFont unitFont = lblUnits->font();
+    unitFont.setPointSize(m_scale->FontUnitHeight() > 0 ? m_scale->FontUnitHeight() : kDefaultValueHeight / 3);
+    unitFont.setBold(true);
+    lblUnits->setFont(unitFont);
+    lblUnits->setVisible(m_scale->ShowUnit());
+    lblUnits->setText(TManagerDictionaries::GetInstance()->GetUnitName(m_scale->IdUnit()));
+
+    actDoWeighting->setEnabled(false);
+    ResetAfterWeighing(false);
+
+    const bool tareOrZero = (m_scale->IsTareEnabled() || m_scale->IsZeroEnabled()) && !testScale;
+    pnlTareZero->setVisible(tareOrZero);
+    TManagerMeasurers *measurers = TManagerMeasurers::GetInstance();
+    actDoTare->setEnabled(m_scale->IsTareEnabled() && !testScale && measurers->CanTare(m_scale->IdMeasurer()));
+    actDoZero->setEnabled(m_scale->IsZeroEnabled() && !testScale && measurers->CanZero(m_scale->IdMeasurer()));
+    btnTare->setVisible(actDoTare->isEnabled());
+    btnZero->setVisible(actDoZero->isEnabled());
+
+    seCalibItemAmount->setValue(m_scale->WeightingItem()->CountingCalibAmount());
+    connect(seCalibItemAmount, &QSpinBox::valueChanged, this,
+            [this](int value) { m_scale->WeightingItem()->SetCountingCalibAmount(value); });
+}
+
+TFormScale::~TFormScale()
+{
+    // The editors are bound to the scale's values: they go first, then the link.
+    RemoveEditors();
+    delete m_header;
+    m_header = nullptr;
+    if (ResetTimer)
+        ResetTimer->stop();
+    m_transmission.reset();
+    m_logic.reset();
+}
+
+void TFormScale::buildLayout()
+{
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    pcMain = new QTabWidget(this);
+    pcMain->setObjectName(QStringLiteral("pcMain"));
+    root->addWidget(pcMain, 1);
+
+    tsWeightingMode = new QWidget;
+    tsWeightingMode->setObjectName(QStringLiteral("tsWeightingMode"));
+    pcMain->addTab(tsWeightingMode, tr("WEIGHING MODE"));
+    auto *weighing = new QVBoxLayout(tsWeightingMode);
+    weighing->setContentsMargins(4, 4, 4, 4);
+
+    pnlScaleInfo = panel(QStringLiteral("pnlScaleInfo"), tsWeightingMode);
+    auto *info = new QHBoxLayout(pnlScaleInfo);
+    lblScaleInfo = label(QStringLiteral("lblScaleInfo"), tr("NO CONNETION WITH WEIGHT METER"), pnlScaleInfo);
+    lblStable = label(QStringLiteral("lblStable"), tr("MEASUREMENT STABLE"), pnlScaleInfo);
+    lblGrossNet = label(QStringLiteral("lblGrossNet"), tr("GROSS"), pnlScaleInfo);
+    for (QLabel *l : {lblScaleInfo, lblStable, lblGrossNet}) {
+        QFont f = l->font();
+        f.setBold(true);
+        f.setPointSize(14);
+        l->setFont(f);
+    }
+    info->addWidget(lblScaleInfo, 1);
+    info->addWidget(lblStable);
+    info->addWidget(lblGrossNet);
+    pnlScaleInfo->setStyleSheet(QString::fromLatin1(kInfoNormal));
+    weighing->addWidget(pnlScaleInfo);
+
+    pnlDisplay = panel(QStringLiteral("pnlDisplay"), tsWeightingMode);
+    pnlDisplay->setMinimumHeight(100);
+    pnlDisplay->setStyleSheet(QString::fromLatin1(kDisplayStyle));
+    auto *display = new QHBoxLayout(pnlDisplay);
+    lblDisplayValueNG = label(QStringLiteral("lblDisplayValueNG"), QStringLiteral("---"), pnlDisplay);
+    QFont small = lblDisplayValueNG->font();
+    small.setPointSize(18);
+    lblDisplayValueNG->setFont(small);
+    lblDisplayValueNG->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    lblDisplayValue = label(QStringLiteral("lblDisplayValue"), QStringLiteral("---"), pnlDisplay);
+    lblDisplayValue->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblUnits = label(QStringLiteral("lblUnits"), QString(), pnlDisplay);
+    lblUnits->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    display->addWidget(lblDisplayValueNG);
+    display->addWidget(lblDisplayValue, 1);
+    display->addWidget(lblUnits);
+    weighing->addWidget(pnlDisplay);
+
+    pnlWeightingTest = panel(QStringLiteral("pnlWeightingTest"), tsWeightingMode);
+    auto *test = new QHBoxLayout(pnlWeightingTest);
+    test->addWidget(new QLabel(tr("Net:"), pnlWeightingTest));
+    trbNetValue = new QSlider(Qt::Horizontal, pnlWeightingTest);
+    trbNetValue->setObjectName(QStringLiteral("trbNetValue"));
+    trbNetValue->setRange(10, 100);
+    trbNetValue->setValue(10);
+    trbNetValue->setTickInterval(5);
+    trbNetValue->setTickPosition(QSlider::TicksBelow);
+    test->addWidget(trbNetValue, 1);
+    connect(trbNetValue, &QSlider::valueChanged, this, &TFormScale::trbNetValuePropertiesChange);
+    weighing->addWidget(pnlWeightingTest);
+
+    scrollBoxData = new QScrollArea(tsWeightingMode);
+    scrollBoxData->setObjectName(QStringLiteral("scrollBoxData"));
+    scrollBoxData->setWidgetResizable(true);
+    m_panel = new QWidget;
+    m_panelLayout = new QVBoxLayout(m_panel);
+    m_panelLayout->setContentsMargins(0, 0, 0, 0);
+    m_panelLayout->setSpacing(2);
+    m_panelLayout->addStretch(1);
+    scrollBoxData->setWidget(m_panel);
+    weighing->addWidget(scrollBoxData, 1);
+
+    actDoWeighting = new QAction(tr("DO WEIGHING (Ctrl+Space)"), this);
+    actDoWeighting->setObjectName(QStringLiteral("actDoWeighting"));
+    actDoWeighting->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Space));
+    actDoWeighting->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(actDoWeighting);
+    connect(actDoWeighting, &QAction::triggered, this, &TFormScale::actDoWeightingExecute);
+    actCountingCalibration = new QAction(tr("CALIBRATE"), this);
+    connect(actCountingCalibration, &QAction::triggered, this, &TFormScale::actCountingCalibrationExecute);
+    actDoTare = new QAction(QStringLiteral("-T-"), this);
+    connect(actDoTare, &QAction::triggered, this, &TFormScale::actDoTareExecute);
+    actDoZero = new QAction(QStringLiteral("-0-"), this);
+    connect(actDoZero, &QAction::triggered, this, &TFormScale::actDoZeroExecute);
+
+    PnlMeasure = panel(QStringLiteral("PnlMeasure"), tsWeightingMode);
+    auto *measure = new QHBoxLayout(PnlMeasure);
+    btnDoWeighting = new QPushButton(PnlMeasure);
+    btnDoWeighting->setObjectName(QStringLiteral("btnDoWeighting"));
+    btnDoWeighting->setMinimumHeight(48);
+    QFont big = btnDoWeighting->font();
+    big.setPointSize(14);
+    big.setBold(true);
+    btnDoWeighting->setFont(big);
+    measure->addWidget(btnDoWeighting, 3);
+    pnlTareZero = panel(QStringLiteral("pnlTareZero"), PnlMeasure);
+    auto *tareZero = new QHBoxLayout(pnlTareZero);
+    tareZero->setContentsMargins(0, 0, 0, 0);
+    btnZero = new QPushButton(pnlTareZero);
+    btnTare = new QPushButton(pnlTareZero);
+    for (QPushButton *b : {btnZero, btnTare}) {
+        b->setMinimumHeight(48);
+        b->setFont(big);
+        tareZero->addWidget(b);
+    }
+    measure->addWidget(pnlTareZero, 1);
+    weighing->addWidget(PnlMeasure);
+    // Buttons mirror their actions.
+    auto bind = [](QPushButton *button, QAction *action) {
+        button->setText(action->text());
+        button->setEnabled(action->isEnabled());
+        QObject::connect(button, &QPushButton::clicked, action, &QAction::trigger);
+        QObject::connect(action, &QAction::changed, button, [button, action] {
+            button->setText(action->text());
+            button->setEnabled(action->isEnabled());
+        });
+    };
+    bind(btnDoWeighting, actDoWeighting);
+    bind(btnZero, actDoZero);
+    bind(btnTare, actDoTare);
+
+    tsCountingMode = new QWidget;
+    tsCountingMode->setObjectName(QStringLiteral("tsCountingMode"));
+    pcMain->addTab(tsCountingMode, tr("COUNTING MODE"));
+    auto *countingLayout = new QVBoxLayout(tsCountingMode);
+    pnlScaleInfo2 = panel(QStringLiteral("pnlScaleInfo2"), tsCountingMode);
+    auto *info2 = new QHBoxLayout(pnlScaleInfo2);
+    lblScaleInfo2 = label(QStringLiteral("lblScaleInfo2"), tr("NO CONNETION WITH WEIGHT METER"), pnlScaleInfo2);
+    lblStable2 = label(QStringLiteral("lblStable2"), tr("MEASUREMENT STABLE"), pnlScaleInfo2);
+    lblGrossNet2 = label(QStringLiteral("lblGrossNet2"), tr("GROSS"), pnlScaleInfo2);
+    info2->addWidget(lblScaleInfo2, 1);
+    info2->addWidget(lblStable2);
+    info2->addWidget(lblGrossNet2);
+    pnlScaleInfo2->setStyleSheet(QString::fromLatin1(kInfoNormal));
+    countingLayout->addWidget(pnlScaleInfo2);
+    auto *countDisplay = panel(QStringLiteral("pnlDisplayCount"), tsCountingMode);
+    countDisplay->setObjectName(QStringLiteral("pnlDisplay"));
+    countDisplay->setStyleSheet(QString::fromLatin1(kDisplayStyle));
+    auto *grid = new QGridLayout(countDisplay);
+    lblDisplayValueCount = label(QStringLiteral("lblDisplayValueCount"), QStringLiteral("---"), countDisplay);
+    lblDisplayValue1Item = label(QStringLiteral("lblDisplayValue1Item"), QStringLiteral("---"), countDisplay);
+    lblDisplayValue2 = label(QStringLiteral("lblDisplayValue2"), QStringLiteral("---"), countDisplay);
+    QFont countFont = lblDisplayValueCount->font();
+    countFont.setPointSize(40);
+    countFont.setBold(true);
+    for (QLabel *l : {lblDisplayValueCount, lblDisplayValue1Item, lblDisplayValue2}) {
+        l->setFont(countFont);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    grid->addWidget(new QLabel(tr(" Quantity "), countDisplay), 0, 0);
+    grid->addWidget(lblDisplayValueCount, 0, 1);
+    grid->addWidget(new QLabel(tr("  Weigh per piece "), countDisplay), 1, 0);
+    grid->addWidget(lblDisplayValue1Item, 1, 1);
+    grid->addWidget(new QLabel(tr("  Actual mass value "), countDisplay), 2, 0);
+    grid->addWidget(lblDisplayValue2, 2, 1);
+    countingLayout->addWidget(countDisplay, 1);
+    auto *calibration = new QHBoxLayout;
+    calibration->addWidget(new QLabel(tr("  Quantities for calibration "), tsCountingMode));
+    seCalibItemAmount = new QSpinBox(tsCountingMode);
+    seCalibItemAmount->setObjectName(QStringLiteral("seCalibItemAmount"));
+    seCalibItemAmount->setRange(1, 999999);
+    calibration->addWidget(seCalibItemAmount);
+    btnCalibrate = new QPushButton(tsCountingMode);
+    btnCalibrate->setMinimumHeight(40);
+    bind(btnCalibrate, actCountingCalibration);
+    calibration->addWidget(btnCalibrate);
+    countingLayout->addLayout(calibration);
+
+    statusBarInfo = new QStatusBar(this);
+    statusBarInfo->setObjectName(QStringLiteral("statusBarInfo"));
+    statusBarInfo->setSizeGripEnabled(false);
+    lblStatusIcon = new QLabel(statusBarInfo);
+    lblStatusText = new QLabel(statusBarInfo);
+    lblStatusText->setObjectName(QStringLiteral("lblStatusText"));
+    statusBarInfo->addWidget(lblStatusIcon);
+    statusBarInfo->addWidget(lblStatusText, 1);
+    statusBarInfo->installEventFilter(this);
+    lblStatusText->installEventFilter(this);
+    root->addWidget(statusBarInfo);
+    resize(760, 640);
+}
+
+void TFormScale::showEvent(QShowEvent *event)
+{
+    TFormAncestorForScale::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+}
+
+void TFormScale::FormShow()
+{
+    QWidget *frame = qobject_cast<QMdiSubWindow *>(parentWidget()) ? parentWidget() : this;
+    if (m_scale->FormPosX != TScale::FormPosNotPlaced && m_scale->FormPosY != TScale::FormPosNotPlaced)
+        frame->move(m_scale->FormPosX, m_scale->FormPosY);
+    if (m_scale->FormSizeX > 0 && m_scale->FormSizeY > 0)
+        frame->resize(m_scale->FormSizeX, m_scale->FormSizeY);
+    CreateWeightHeader();
+    OpenTransmission();
+    SelectDefaultWeighingType();
+    if (m_header)
+        m_header->FocusEditor();
+}
+
+void TFormScale::CreateWeightHeader()
+{
+    m_logic->ElementTare = 0;
+    lblStable->hide();
+    lblStable2->hide();
+    const bool testScale = ScaleId == TScale::TestScaleId;
+    lblGrossNet->setVisible(testScale);
+    lblGrossNet2->setVisible(testScale);
+    m_header = new TFormAttributeWeight(m_panel, m_scale->IsHandTareEnabled(), m_scale.get());
+    m_panelLayout->insertWidget(0, m_header);
+    m_header->SetOnTypeChanged([this] { WeighingTypeChanged(); });
+    m_header->SetOnRefresh([this] { RefreshAttributes(); });
+    m_header->OnAttrKeyDown = [this](TFormAncestorForAttribute *sender, int &key, Qt::KeyboardModifiers shift) {
+        EditorKeyDown(sender, key, shift);
+    };
+    if (m_scale->WeightingItem()->IdWeightingType() > 0)
+        BuildAttributePanel();
+}
+
+void TFormScale::OpenTransmission()
+{
+    if (ScaleId == TScale::TestScaleId && !m_logic->Link()) {
+        showTestValue();
+        return;
+    }
+    TTransmission *link = m_logic->Link();
+    if (!link)
+        return;
+    link->OnData = [this] { OnScaleData(); };
+    if (link->Open()) {
+        if (link->PrintMode) {
+            pnlScaleInfo->setStyleSheet(QString::fromLatin1(kInfoNormal));
+            pnlScaleInfo2->setStyleSheet(QString::fromLatin1(kInfoNormal));
+        }
+    } else if (m_scale->IdMeasurerConnection() == 1) {
+        ShowStatus(TScaleWeighingLogic::Error, strtxtFormScale016,
+                   QString(strtxtCOM_Open_Error).replace(QLatin1String("%s"), m_scale->PortCom()));
+    } else if (m_scale->IdMeasurerConnection() == 2) {
+        ShowStatus(TScaleWeighingLogic::Error, strtxtFormScale021,
+                   QString(strtxtTCPIP_Open_Error)
+                       .replace(QLatin1String("%s"), m_scale->TcpIp())
+                       .replace(QLatin1String("%d"), QString::number(m_scale->TcpIpPort())));
+    }
+    if (link->PrintMode) {
+        DisableManualWeighing();
+        lblScaleInfo->setText(strtxtFormScale006);
+        lblScaleInfo2->setText(strtxtFormScale006);
+    }
+    if (m_scale->IsAutoStableWeighing())
+        DisableManualWeighing();
+}
+
+void TFormScale::DisableManualWeighing()
+{
+    actDoWeighting->setShortcut(QKeySequence());
+    actDoWeighting->setEnabled(false);
+    PnlMeasure->hide();
+}
+
+void TFormScale::SelectDefaultWeighingType()
+{
+    if (!m_header)
+        return;
+    for (const TWeightingForScale *link : m_header->Links()) {
+        if (link->IsDefault()) {
+            m_header->SelectWeighingType(link->IdWeightingType());
+            break;
+        }
+    }
+    if (m_header->cmbElemType->count() > 1 && m_header->cmbElemType->currentIndex() <= 0)
+        m_header->cmbElemType->setCurrentIndex(1);
+}
+
+void TFormScale::WeighingTypeChanged()
+{
+    RemoveEditors();
+    TManagerCustomScale::GetInstance()->FillAttributeValues(m_scale->WeightingItem()->IdWeightingType(),
+                                                            m_scale->ListAttributeValues());
+    BuildAttributePanel();
+    actDoWeighting->setEnabled(m_scale->WeightingItem()->IdWeightingType() > 0 && PnlMeasure->isVisibleTo(this));
+}
+
+void TFormScale::RefreshAttributes()
+{
+    scrollBoxData->setFocus();
+    const double elementTare = m_logic->ElementTare;
+    RemoveEditors();
+    BuildAttributePanel();
+    actDoWeighting->setEnabled(m_scale->WeightingItem()->IdWeightingType() > 0 && PnlMeasure->isVisibleTo(this));
+    ResetAfterWeighing(false);
+    m_logic->ElementTare = elementTare;
+}
+
+void TFormScale::RemoveEditors()
+{
+    for (const QPointer<TFormAncestorForAttribute> &editor : m_editors)
+        delete editor.data();
+    m_editors.clear();
+    delete m_series;
+    m_series = nullptr;
+}
+
+void TFormScale::BuildAttributePanel()
+{
+    m_logic->ElementTare = 0;
+    if (m_scale->WeightingItem()->IdWeightingType() <= 0)
+        return;
+    const int size = m_scale->IdComponentSize();
+    int position = m_panelLayout->indexOf(m_header) + 1;
+    if (m_header && m_header->IsSeriesType()) {
+        m_series = new TFormAttributeSeriesID(m_panel, size, true, 0);
+        m_series->OnNewSeries = [this](QObject *) {
+            if (StartNewSeries)
+                StartNewSeries();
+        };
+        m_series->OnAttrKeyDown = [this](TFormAncestorForAttribute *sender, int &key, Qt::KeyboardModifiers shift) {
+            EditorKeyDown(sender, key, shift);
+        };
+        m_panelLayout->insertWidget(position++, m_series);
+    }
+    int combo = 0;
+    for (TWeightingAttribTypeValue *value : m_scale->ListAttributeValues()) {
+        TFormAncestorForAttribute *editor = nullptr;
+        TFormAttributeComboBox *comboEditor = nullptr;
+        switch (value->IdDictDataType()) {
+        case AttrDataType::Integer:
+            editor = TFormAttributeSpinEdit::CreateInteger(m_panel, size, value);
+            break;
+        case AttrDataType::Real:
+            editor = TFormAttributeSpinEdit::CreateFloat(m_panel, size, value);
+            break;
+        case AttrDataType::Date:
+            editor = TFormAttributeDateEdit::CreateDate(m_panel, size, value);
+            break;
+        case AttrDataType::DateTime:
+            editor = TFormAttributeDateEdit::CreateDateTime(m_panel, size, value);
+            break;
+        case AttrDataType::Time:
+            editor = new TFormAttributeTimeEdit(m_panel, size, value);
+            break;
+        case AttrDataType::DictionaryItem:
+            editor = comboEditor = TFormAttributeComboBox::CreateForDictionary(m_panel, size, false, true, value);
+            break;
+        case AttrDataType::Text100:
+            editor = new TFormAttributeTextEdit(m_panel, size, value);
+            break;
+        case AttrDataType::Text500:
+            editor = new TFormAttributeRichEdit(m_panel, size, false, value);
+            break;
+        case AttrDataType::Boolean:
+            editor = new TFormAttributeCheckBox(m_panel, size, value);
+            break;
+        case AttrDataType::Element:
+            editor = comboEditor = TFormAttributeComboBox::CreateForElement(m_panel, size, false, true, value);
+            if (value->HasTare())
+                value->OnAttrValueChange = [this](TWeightingAttribTypeValue *sender) {
+                    ElementTareChanged(sender->AttrValue());
+                };
+            break;
+        case AttrDataType::FormattedText:
+            editor = new TFormAttributeRichEdit(m_panel, size, true, value);
+            break;
+        default:
+            break;
+        }
+        if (!editor)
+            continue;
+        if (comboEditor && ++combo <= 11) {
+            // F2 to F12 search the first eleven combos, with Shift they add an entry.
+            const QString key = QStringLiteral("F%1").arg(combo + 1);
+            if (comboEditor->actSearch) {
+                comboEditor->actSearch->setText(key);
+                comboEditor->actSearch->setShortcut(QKeySequence(key));
+                comboEditor->actSearch->setShortcutContext(Qt::WindowShortcut);
+            }
+            QAction *add = value->IdDictDataType() == AttrDataType::DictionaryItem ? comboEditor->actAddDictionary
+                                                                                 : comboEditor->actAddElement;
+            if (add) {
+                add->setText(QStringLiteral("Shift+") + key);
+                add->setShortcut(QKeySequence(QStringLiteral("Shift+") + key));
+                add->setShortcutContext(Qt::WindowShortcut);
+            }
+        }
+        value->SetIsModified(false);
+        editor->OnAttrKeyDown = [this](TFormAncestorForAttribute *sender, int &key, Qt::KeyboardModifiers shift) {
+            EditorKeyDown(sender, key, shift);
+        };
+        m_panelLayout->insertWidget(position++, editor);
+        editor->show();
+        m_editors.append(editor);
+    }
+    for (TWeightingAttribTypeValue *value : m_scale->ListAttributeValues())
+        value->SetIsModified(false);
+    m_panel->adjustSize();
+}
+
+void TFormScale::EditorKeyDown(TFormAncestorForAttribute *sender, int &key, Qt::KeyboardModifiers)
+{
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return;
+    key = 0;
+    if (sender->FocusEditor())
+        return;
+    QList<TFormAncestorForAttribute *> chain;
+    if (m_header)
+        chain << m_header;
+    if (m_series)
+        chain << m_series;
+    for (const QPointer<TFormAncestorForAttribute> &e : m_editors)
+        if (e)
+            chain << e.data();
+    const int index = chain.indexOf(sender);
+    if (index >= 0 && index + 1 < chain.size())
+        chain.at(index + 1)->FocusEditor();
+    else
+        btnDoWeighting->setFocus();
+}
+
+void TFormScale::ElementTareChanged(const QVariant &value)
+{
+    if (value.isNull() || value.toInt() <= 0) {
+        m_logic->ElementTare = 0;
+        return;
+    }
+    m_logic->ElementTare = TManagerCustomElement::GetInstance()->GetElementTare(value.toInt());
+}
+
+QString TFormScale::GetSeriesText() const
+{
+    return m_series ? m_series->SeriesText().trimmed() : QString();
+}
+
+void TFormScale::OnScaleData()
+{
+    if (!m_logic->Link())
+        return;
+    m_logic->OnScaleData();
+}
+
+void TFormScale::showInfo(const QString &text, bool error)
+{
+    const QString style = QString::fromLatin1(error ? kInfoAlarm : kInfoNormal);
+    pnlScaleInfo->setStyleSheet(style);
+    pnlScaleInfo2->setStyleSheet(style);
+    lblScaleInfo->setText(text);
+    lblScaleInfo2->setText(text);
+}
+
+void TFormScale::showValues(const TScaleDisplay &display)
+{
+    if (display.state != TScaleDisplay::Live) {
+        showInfo(display.state == TScaleDisplay::NoConnection ? strtxtNoTransmissionWithScale : strtxtBeyondRangeInfo,
+                 true);
+        for (QLabel *l : {lblDisplayValue, lblDisplayValue2, lblDisplayValueCount})
+            l->setText(QStringLiteral("---"));
+        for (QLabel *l : {lblStable, lblStable2, lblGrossNet, lblGrossNet2, lblDisplayValueNG})
+            l->hide();
+        return;
+    }
+    showInfo(QString(), false);
+    lblStable->setVisible(display.stable);
+    lblStable2->setVisible(display.stable);
+    const int decimals = m_scale->Accuracy();
+    double shown = 0;
+    double other = 0;
+    QString kind;
+    if (display.valueKind == 1 || display.valueKind == 3) {
+        kind = strtxtFormScale003;
+        shown = display.net;
+        other = display.gross;
+    } else if (display.valueKind == 2) {
+        kind = strtxtFormScale004;
+        shown = display.gross;
+        other = display.net;
+    } else {
+        lblGrossNet->hide();
+        lblGrossNet2->hide();
+        return;
+    }
+    lblGrossNet->setText(kind);
+    lblGrossNet2->setText(kind);
+    lblGrossNet->show();
+    lblGrossNet2->show();
+    const QString text = THelpFunctions::FloatToText(shown, decimals);
+    lblDisplayValue->setText(text);
+    lblDisplayValue2->setText(text);
+    lblDisplayValueCount->setText(m_scale->GetPieceCountText(shown));
+    if (display.tare > 0) {
+        lblDisplayValueNG->setText(QStringLiteral(" ") + THelpFunctions::FloatToText(other, decimals));
+        lblDisplayValueNG->show();
+    } else {
+        lblDisplayValueNG->hide();
+    }
+}
+
+void TFormScale::showTestValue()
+{
+    const QString text = THelpFunctions::FloatToText(trbNetValue->value(), m_scale->Accuracy());
+    lblDisplayValue->setText(text);
+    lblDisplayValue2->setText(text);
+    lblDisplayValueCount->setText(m_scale->GetPieceCountText(trbNetValue->value()));
+}
+
+void TFormScale::trbNetValuePropertiesChange()
+{
+    if (ScaleId == TScale::TestScaleId)
+        showTestValue();
+}
+
+bool TFormScale::DoWeighing()
+{
+    setFocus();
+    return m_logic->DoWeighing();
+}
+
+void TFormScale::actDoWeightingExecute()
+{
+    if (!actDoWeighting->isEnabled())
+        return;
+    if (ScaleId == TScale::TestScaleId && !m_logic->Link()) {
+        setFocus();
+        m_logic->ManualWeighing(trbNetValue->value());
+        return;
+    }
+    m_logic->ManualWeighing();
+}
+
+void TFormScale::ResetAfterWeighing(bool afterWeighing)
+{
+    m_logic->ResetAfterWeighing(afterWeighing);
+}
+
+void TFormScale::focusAfterWeighing()
+{
+    if (m_header && m_header->FocusTare())
+        return;
+    for (const QPointer<TFormAncestorForAttribute> &editor : m_editors)
+        if (editor) {
+            editor->FocusEditor();
+            return;
+        }
+}
+
+void TFormScale::PrintModeDisplayReset()
+{
+    if (ResetTimer)
+        ResetTimer->stop();
+    lblScaleInfo->setText(strtxtFormScale006);
+    lblScaleInfo2->setText(strtxtFormScale006);
+    for (QLabel *l : {lblDisplayValue, lblDisplayValue2, lblDisplayValueCount})
+        l->setText(QStringLiteral("---"));
+    for (QLabel *l : {lblStable, lblStable2, lblGrossNet, lblGrossNet2, lblDisplayValueNG})
+        l->hide();
+}
+
+void TFormScale::actCountingCalibrationExecute()
+{
+    setFocus();
+    TCustomWeighting *weighting = m_scale->WeightingItem();
+    TTransmission *link = m_logic->Link();
+    int valueKind = 1;
+    if (!link && ScaleId == TScale::TestScaleId) {
+        const double tare = m_logic->GetManualTare();
+        weighting->SetValueReal(trbNetValue->value());
+        weighting->SetValueNet(trbNetValue->value());
+        weighting->SetValueTare(tare);
+        weighting->SetValueGross(trbNetValue->value() + tare);
+    } else if (link) {
+        if (!link->Online) {
+            ShowStatus(TScaleWeighingLogic::Error, strtxtFormScale011, strtxtFormScale020);
+            return;
+        }
+        if (!link->DataValid || !link->Stable) {
+            ShowStatus(TScaleWeighingLogic::Error, strtxtFormScale011, strtxtFormScale008);
+            return;
+        }
+        valueKind = link->ValueKind;
+    }
+    TResultRec result;
+    TManagerCustomScale::GetInstance()->CalibrateCounting(*m_scale, valueKind, result);
+    if (result.Success) {
+        ShowStatus(TScaleWeighingLogic::Information, strtxtFormScale012, strtxtFormScale009);
+        ShowSaved(strtxtFormScale009);
+        lblDisplayValue1Item->setText(THelpFunctions::FloatToText(weighting->UnitMass, m_scale->Accuracy()));
+    } else {
+        lblDisplayValue1Item->setText(QStringLiteral("---"));
+        ShowStatus(TScaleWeighingLogic::Error, strtxtFormScale013,
+                   result.Msg.isEmpty() ? QString(strtxtFormScale010) : result.Msg);
+    }
+    if (!link && ScaleId == TScale::TestScaleId)
+        showTestValue();
+}
+
+void TFormScale::actDoTareExecute()
+{
+    if (TTransmission *link = m_logic->Link())
+        link->TareRequest = true;
+}
+
+void TFormScale::actDoZeroExecute()
+{
+    if (TTransmission *link = m_logic->Link())
+        link->ZeroRequest = true;
+}
+
+void TFormScale::ShowStatus(int kind, const QString &title, const QString &detail)
+{
+    m_statusDetail = detail;
+    QPalette palette = lblStatusText->palette();
+    palette.setColor(QPalette::WindowText, kind == TScaleWeighingLogic::Error ? QColor(Qt::red)
+                                                                             : this->palette().color(QPalette::WindowText));
+    lblStatusText->setPalette(palette);
+    lblStatusText->setText(QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat)
+                           + QStringLiteral(": ") + title);
+    const QStyle::StandardPixmap icon = kind == TScaleWeighingLogic::Error ? QStyle::SP_MessageBoxCritical
+                                      : kind == TScaleWeighingLogic::Information ? QStyle::SP_MessageBoxInformation
+                                                                                 : QStyle::SP_MessageBoxQuestion;
+    lblStatusIcon->setPixmap(style()->standardIcon(icon).pixmap(16, 16));
+    lblStatusIcon->setProperty("statusKind", kind);
+}
+
+void TFormScale::ShowStatusDetail()
+{
+    if (m_statusDetail.isEmpty())
+        return;
+    if (lblStatusIcon->property("statusKind").toInt() == TScaleWeighingLogic::Error)
+        ShowError(m_statusDetail);
+    else
+        ShowInfo(m_statusDetail);
+}
+
+bool TFormScale::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == statusBarInfo || watched == lblStatusText) && event->type() == QEvent::MouseButtonDblClick) {
+        ShowStatusDetail();
+        return true;
+    }
+    return TFormAncestorForScale::eventFilter(watched, event);
+}
+
+void TFormScale::saveGeometry()
+{
+    if (m_geometrySaved)
+        return;
+    m_geometrySaved = true;
+    QWidget *frame = qobject_cast<QMdiSubWindow *>(parentWidget()) ? parentWidget() : this;
+    TManagerScales *scales = TManagerScales::GetInstance();
+    if (TScale *scale = scales->GetScaleById(ScaleId)) {
+        scale->SetFormPos(frame->pos());
+        scale->SetFormSize(QPoint(frame->width(), frame->height()));
+        scales->SaveFormGeometry(*scale);
+    }
+}
+
+void TFormScale::closeEvent(QCloseEvent *event)
+{
+    TFormAncestorForScale::closeEvent(event);
+    if (event->isAccepted())
+        saveGeometry();
+}

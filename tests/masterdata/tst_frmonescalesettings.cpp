@@ -1,0 +1,502 @@
+#include "core/cManagerSettings.h"
+#include "core/uFrmResource.h"
+#include "core/uHelpFunctions.h"
+#include "core/uIniXml.h"
+#include "masterdata/frmOneScaleSettings.h"
+#include "platform/messageboxsink.h"
+#include "scales/cItemScale.h"
+#include "scales/cManagerMeasurers.h"
+#include "scales/cManagerScales.h"
+#include "scales/drivers/uIndicatorTypes.h"
+#include "support/databasecase.h"
+#include "support/testmain.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+// The catalogued indicator type with the most capabilities, or one without alibi memory and tare.
+int indicatorType(bool capable)
+{
+    int best = 0;
+    int bestCount = -1;
+    for (const TIndicatorType &type : IndicatorTypes()) {
+        if (!type.InCatalogue())
+            continue;
+        if (!capable && !type.Caps.HasAlibi && !type.Caps.CanTare)
+            return type.Id;
+        const int count = int(type.Caps.HasAlibi) + int(type.Caps.CanTare) + int(type.Caps.CanZero);
+        if (capable && count > bestCount) {
+            best = type.Id;
+            bestCount = count;
+        }
+    }
+    return best;
+}
+
+// A catalogued indicator type that can do what the property switches on.
+int indicatorTypeFor(const QString &property)
+{
+    for (const TIndicatorType &type : IndicatorTypes()) {
+        const bool able = property == QStringLiteral("IsAlibiEnabled")  ? type.Caps.HasAlibi
+                          : property == QStringLiteral("IsTareEnabled") ? type.Caps.CanTare
+                          : property == QStringLiteral("IsZeroEnabled") ? type.Caps.CanZero
+                                                                         : true;
+        if (type.InCatalogue() && able)
+            return type.Id;
+    }
+    return 0;
+}
+
+} // namespace
+
+// The page of one scale, offscreen, against an embedded database and a settings file.
+class TestFrmOneScaleSettings : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void openingDoesNotMarkTheScaleModified();
+    void everyOptionRoundTrips_data();
+    void everyOptionRoundTrips();
+    void unsupportedCapabilitiesAreUndone();
+    void virtualConnection();
+    void thresholdControls();
+    void logoSizeLimit_data();
+    void logoSizeLimit();
+    void receiptFileAndItsDeletion();
+    void designerStartsWithItsArguments_data();
+    void designerStartsWithItsArguments();
+    void withoutSerialPortsThePortIsKept();
+
+private:
+    // A stored scale (name "Hall", connection COM) in a fresh edit list.
+    TScale *storedScale(int idMeasurer = 0, int connection = 1);
+
+    std::unique_ptr<DatabaseCase> m_case;
+    QString m_file;
+};
+
+void TestFrmOneScaleSettings::init()
+{
+    m_case = std::make_unique<DatabaseCase>();
+    QVERIFY2(m_case->isValid(), qPrintable(m_case->errorString()));
+    m_file = m_case->db().dataDir().writeFile("settings.vqk", TIniXml::InitialContent());
+    TManagerSettings::GetInstance()->SetFileName(m_file);
+    TManagerSettings::GetInstance()->BuildOptionLists();
+}
+
+void TestFrmOneScaleSettings::cleanup()
+{
+    TManagerScales::ReleaseInstance();
+    TManagerMeasurers::ReleaseInstance();
+    TManagerSettings::ReleaseInstance();
+    m_case.reset();
+}
+
+TScale *TestFrmOneScaleSettings::storedScale(int idMeasurer, int connection)
+{
+    TManagerScales *scales = TManagerScales::GetInstance();
+    auto *scale = new TScale;
+    scale->SetName(QStringLiteral("Hall"));
+    scale->SetIsActive(true);
+    scale->SetIdMeasurer(idMeasurer);
+    scale->SetIdMeasurerConnection(connection);
+    scales->ClearEditList();
+    scales->GetScales();
+    scales->GetEditList();
+    scales->EditScales.append(scale);
+    const TResultRec saved = scales->Save();
+    if (!saved.Success)
+        qWarning() << saved.Msg;
+    scales->ReloadNeeded = true;
+    scales->ClearEditList();
+    scales->GetScales();
+    for (TScale *s : scales->GetEditList()) {
+        if (s->Name() == QStringLiteral("Hall"))
+            return s;
+    }
+    return nullptr;
+}
+
+void TestFrmOneScaleSettings::openingDoesNotMarkTheScaleModified()
+{
+    TScale *scale = storedScale(indicatorType(true));
+    QVERIFY(scale);
+    scale->SetReceiptPrintGraphic(true);
+    scale->SetIsThresholdWeighing(false);
+    scale->SetIsModified(false);
+    scale->DbModified = false;
+    scale->SettingsModified = false;
+    TFormOneScaleSettings page(nullptr, scale);
+    page.show();
+    QVERIFY(!scale->IsModified());
+    QVERIFY(!scale->DbModified);
+    QVERIFY(!scale->SettingsModified);
+    QCOMPARE(page.findChild<QLineEdit *>("edtName")->text(), QStringLiteral("Hall"));
+    QVERIFY(page.findChild<QRadioButton *>("rbPrintGraphic")->isChecked());
+    // The catalogue's hint and recommended settings for the stored indicator.
+    QCOMPARE(page.memHint()->toPlainText(),
+             TManagerMeasurers::GetInstance()->GetMeasurerHint(scale->IdMeasurer(), 1));
+    std::vector<TItemMeasurerSetting> rows;
+    TManagerMeasurers::GetInstance()->GetRecommendedSettings(scale->IdMeasurer(), 1, rows);
+    QCOMPARE(page.lvSettings()->topLevelItemCount(), int(rows.size()));
+    QCOMPARE(page.pcMain()->currentIndex(), 0);
+    QCOMPARE(page.pcReceipt()->currentIndex(), 0);
+    QVERIFY(page.findChild<QCheckBox *>("chkAutomatWeighing")->isHidden());
+    QVERIFY(!page.findChild<QCheckBox *>("chkIoIsOutputActive")->isEnabled());
+    QVERIFY(!page.findChild<QSpinBox *>("spnIoOutputNbr")->isEnabled());
+}
+
+void TestFrmOneScaleSettings::everyOptionRoundTrips_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QVariant>("value"); // for combo boxes: -1 takes the last item
+    QTest::addRow("name") << "edtName" << "Name" << QVariant(QStringLiteral("Weighbridge"));
+    QTest::addRow("description") << "memDescription" << "Description" << QVariant(QStringLiteral("North gate"));
+    QTest::addRow("active") << "chkActive" << "IsActive" << QVariant(false);
+    QTest::addRow("auto start") << "chkAutoStart" << "AutoStart" << QVariant(true);
+    QTest::addRow("meter") << "cmbMeasurer" << "IdMeasurer" << QVariant(-1);
+    QTest::addRow("connection") << "cmbConnection" << "IdMeasurerConnection" << QVariant(2);
+    QTest::addRow("division") << "spnPlotValue" << "PlotValue" << QVariant(0.5);
+    QTest::addRow("capacity") << "spnLoadValue" << "LoadValue" << QVariant(60000.0);
+    QTest::addRow("unit") << "cmbUnit" << "IdUnit" << QVariant(-1);
+    QTest::addRow("accuracy") << "spnAccuracy" << "Accuracy" << QVariant(3);
+    QTest::addRow("port nbr") << "spnMeasurePortNbr" << "MeasurePortNbr" << QVariant(42);
+    QTest::addRow("baud rate") << "cmbBaudRate" << "IdMeasurerBaudRate" << QVariant(-1);
+    QTest::addRow("flow control") << "cmbFlowControl" << "IdMeasurerFlowControl" << QVariant(-1);
+    QTest::addRow("parity") << "cmbParity" << "IdMeasurerParity" << QVariant(-1);
+    QTest::addRow("data bits") << "cmbDataBits" << "IdMeasurerDataBits" << QVariant(-1);
+    QTest::addRow("stop bits") << "cmbStopBits" << "IdMeasurerStopBits" << QVariant(-1);
+    QTest::addRow("ip") << "edtTcpIp" << "TcpIp" << QVariant(QStringLiteral("10.0.0.7"));
+    QTest::addRow("ip port") << "spnTcpIpPort" << "TcpIpPort" << QVariant(4001);
+    QTest::addRow("auto print") << "chkReceiptAutoPrint" << "ReceiptAutoPrint" << QVariant(true);
+    QTest::addRow("chosen printer") << "chkReceiptDefaultPrinter" << "ReceiptDefaultPrinter" << QVariant(false);
+    QTest::addRow("copies") << "spnReceiptCopyNbr" << "ReceiptCopyNbr" << QVariant(4);
+    QTest::addRow("receipt size") << "cmbReceiptSize" << "IdReceiptWeight" << QVariant(-1);
+    QTest::addRow("imprint 1") << "edtReceiptFooter1" << "ReceiptFooter1" << QVariant(QStringLiteral("Thanks"));
+    QTest::addRow("imprint 4") << "edtReceiptFooter4" << "ReceiptFooter4" << QVariant(QStringLiteral("Gate 4"));
+    QTest::addRow("alibi info") << "chkReceiptIsAlibiInfo" << "ReceiptIsAlibiInfo" << QVariant(true);
+    QTest::addRow("rotate") << "chkReceipt90Degree" << "Receipt90Degree" << QVariant(true);
+    QTest::addRow("text mode") << "rbPrintText" << "ReceiptPrintGraphic" << QVariant(false);
+    QTest::addRow("logo print") << "chkLogoPrint" << "LogoPrint" << QVariant(true);
+    QTest::addRow("photo print") << "chkPhotoPrint" << "PhotoPrint" << QVariant(true);
+    QTest::addRow("esc command") << "cmbReceiptESC" << "IdReceiptESC" << QVariant(-1);
+    QTest::addRow("oem") << "chkReceiptIsOEM" << "ReceiptIsOEM" << QVariant(true);
+    QTest::addRow("end of page") << "chkReceiptIsEndOfPage" << "ReceiptIsEndOfPage" << QVariant(true);
+    QTest::addRow("graphic simulation") << "chkReceiptIsSymGraphic" << "ReceiptIsSymGraphic" << QVariant(true);
+    QTest::addRow("component size") << "cmbComponentSize" << "IdComponentSize" << QVariant(-1);
+    QTest::addRow("clear values") << "chkClearValuesAfterWeight" << "ClearValuesAfterWeight" << QVariant(true);
+    QTest::addRow("show unit") << "chkShowUnit" << "ShowUnit" << QVariant(false);
+    QTest::addRow("value font") << "spnFontValueHeight" << "FontValueHeight" << QVariant(55);
+    QTest::addRow("unit font") << "spnFontUnitHeight" << "FontUnitHeight" << QVariant(40);
+    QTest::addRow("counting") << "chkCountingWeighing" << "CountingWeighing" << QVariant(true);
+    QTest::addRow("rounding") << "cmbCountingRound" << "IdCountingRound" << QVariant(-1);
+    QTest::addRow("tare") << "chkIsTareEnabled" << "IsTareEnabled" << QVariant(true);
+    QTest::addRow("zero") << "chkIsZeroEnabled" << "IsZeroEnabled" << QVariant(true);
+    QTest::addRow("hand tare") << "chkIsHandTareEnabled" << "IsHandTareEnabled" << QVariant(true);
+    QTest::addRow("threshold") << "chkIsThresholdWeighing" << "IsThresholdWeighing" << QVariant(true);
+    QTest::addRow("threshold value") << "spnWeighingThresholdValue" << "WeighingThresholdValue" << QVariant(250.5);
+    QTest::addRow("cameras") << "chkCameraHandlingEnabled" << "CameraHandlingEnabled" << QVariant(true);
+    QTest::addRow("camera 1") << "chkCamera1Enabled" << "Camera1Enabled" << QVariant(true);
+    QTest::addRow("camera 4") << "chkCamera4Enabled" << "Camera4Enabled" << QVariant(true);
+    QTest::addRow("preview with window") << "chkCameraAutoOpenWindow" << "CameraAutoOpenWindow" << QVariant(true);
+    QTest::addRow("save pictures") << "chkCameraSavePictures" << "CameraSavePictures" << QVariant(true);
+    QTest::addRow("pictures to database") << "rbCameraSavePictureToDB" << "CameraSavePictureToDB" << QVariant(true);
+    QTest::addRow("pictures folder") << "edtCameraPicturesPath" << "CameraPicturesPath"
+                                     << QVariant(QStringLiteral("/srv/pictures"));
+}
+
+void TestFrmOneScaleSettings::everyOptionRoundTrips()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, property);
+    QFETCH(QVariant, value);
+    const QByteArray name = property.toLatin1();
+    TScale *scale = storedScale(indicatorTypeFor(property));
+    QVERIFY(scale);
+    if (property == QStringLiteral("CameraSavePictureToDB")) {
+        scale->SetCameraSavePictures(true);
+        scale->SetCameraSavePictureToDisk(true);
+    }
+    TFormOneScaleSettings page(nullptr, scale);
+    page.show();
+    QWidget *widget = page.findChild<QWidget *>(control);
+    QVERIFY2(widget, qPrintable(control));
+    QVariant expected = value;
+    if (auto *combo = qobject_cast<QComboBox *>(widget)) {
+        QVERIFY(combo->count() > 1);
+        const int index = value.toInt() < 0 ? combo->count() - 1 : combo->findData(value);
+        QVERIFY(index >= 0);
+        QVERIFY2(combo->itemData(index) != scale->property(name.constData()), "the value must change");
+        combo->setCurrentIndex(index);
+        expected = combo->itemData(index);
+    } else if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
+        edit->clear();
+        QTest::keyClicks(edit, value.toString());
+    } else if (auto *text = qobject_cast<QPlainTextEdit *>(widget)) {
+        text->setPlainText(value.toString());
+    } else if (auto *box = qobject_cast<QCheckBox *>(widget)) {
+        QVERIFY(box->isChecked() != value.toBool());
+        box->click();
+    } else if (auto *radio = qobject_cast<QRadioButton *>(widget)) {
+        QVERIFY(!radio->isChecked());
+        radio->click();
+    } else if (auto *spin = qobject_cast<QSpinBox *>(widget)) {
+        spin->setValue(value.toInt());
+    } else if (auto *real = qobject_cast<QDoubleSpinBox *>(widget)) {
+        real->setEnabled(true);
+        real->setValue(value.toDouble());
+    }
+    QCOMPARE(scale->property(name.constData()), expected);
+    QVERIFY(scale->DbModified || scale->SettingsModified);
+    const int id = scale->Id();
+
+    const TResultRec saved = TManagerScales::GetInstance()->Save();
+    QVERIFY2(saved.Success, qPrintable(saved.Msg));
+    // Read back from the database and the settings file by a fresh manager.
+    TManagerScales::ReleaseInstance();
+    TManagerScales::GetInstance()->SetSettingsFileName(m_file);
+    TScale *reloaded = TManagerScales::GetInstance()->GetScaleById(id);
+    QVERIFY(reloaded);
+    QCOMPARE(reloaded->property(name.constData()), expected);
+}
+
+void TestFrmOneScaleSettings::unsupportedCapabilitiesAreUndone()
+{
+    const int capable = indicatorType(true);
+    const int bare = indicatorType(false);
+    QVERIFY(capable > 0 && bare > 0);
+    QVERIFY(FindIndicatorType(capable)->Caps.CanTare);
+    TScale *scale = storedScale(capable);
+    QVERIFY(scale);
+    scale->SetIsAlibiEnabled(true);
+    scale->SetIsTareEnabled(true);
+    scale->SetIsZeroEnabled(true);
+    TFormOneScaleSettings page(nullptr, scale);
+    page.show();
+    auto *alibi = page.findChild<QCheckBox *>("chkIsAlibiEnabled");
+    auto *tare = page.findChild<QCheckBox *>("chkIsTareEnabled");
+    auto *zero = page.findChild<QCheckBox *>("chkIsZeroEnabled");
+    QVERIFY(alibi->isChecked() && tare->isChecked() && zero->isChecked());
+    // What was stored counts while the page opens; a change of indicator undoes what it lacks.
+    auto *meter = page.findChild<QComboBox *>("cmbMeasurer");
+    meter->setCurrentIndex(meter->findData(bare));
+    QCOMPARE(scale->IdMeasurer(), bare);
+    // What the new indicator cannot do is unticked; what it can stays.
+    const TIndicatorCapabilities caps = FindIndicatorType(bare)->Caps;
+    QVERIFY(!alibi->isChecked());
+    QCOMPARE(tare->isChecked(), caps.CanTare);
+    QCOMPARE(zero->isChecked(), caps.CanZero);
+    QCOMPARE(scale->IsAlibiEnabled(), false);
+    QCOMPARE(scale->IsTareEnabled(), caps.CanTare);
+    QCOMPARE(scale->IsZeroEnabled(), caps.CanZero);
+    // Ticking again is undone at once where the indicator lacks the capability.
+    for (const auto &[box, able] : {std::pair{alibi, false}, std::pair{tare, caps.CanTare}, std::pair{zero, caps.CanZero}}) {
+        box->setChecked(false);
+        box->click();
+        QVERIFY2(box->isChecked() == able, qPrintable(box->objectName()));
+    }
+    QVERIFY(!scale->IsAlibiEnabled());
+    QCOMPARE(page.memHint()->toPlainText(), TManagerMeasurers::GetInstance()->GetMeasurerHint(bare, 1));
+}
+
+void TestFrmOneScaleSettings::virtualConnection()
+{
+    TScale *scale = storedScale(0, 3);
+    QVERIFY(scale);
+    MessageBoxSink boxes;
+    {
+        TFormOneScaleSettings page(nullptr, scale);
+        page.show();
+        QVERIFY(page.pcConnection()->isTabVisible(page.pcConnection()->indexOf(page.tsVirtual())));
+        QVERIFY(!page.pcConnection()->isTabVisible(page.pcConnection()->indexOf(page.tsCom())));
+        QCOMPARE(boxes.count(), 0);
+        QCOMPARE(scale->IdMeasurerConnection(), 3);
+        auto *connection = page.findChild<QComboBox *>("cmbConnection");
+        connection->setCurrentIndex(connection->findData(2));
+        QVERIFY(page.pcConnection()->isTabVisible(page.pcConnection()->indexOf(page.tsTcpIp())));
+        QVERIFY(!page.pcConnection()->isTabVisible(page.pcConnection()->indexOf(page.tsVirtual())));
+        // Chosen by hand, the virtual connection is refused and COM comes back.
+        connection->setCurrentIndex(connection->findData(3));
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.last().kind, MessageBoxKind::Warning);
+        QCOMPARE(boxes.last().text, strtxtFunctionNotAvailable);
+        QCOMPARE(scale->IdMeasurerConnection(), 1);
+        QCOMPARE(connection->currentData().toInt(), 1);
+        QVERIFY(page.pcConnection()->isTabVisible(page.pcConnection()->indexOf(page.tsCom())));
+    }
+}
+
+void TestFrmOneScaleSettings::thresholdControls()
+{
+    TScale *scale = storedScale();
+    QVERIFY(scale);
+    TFormOneScaleSettings page(nullptr, scale);
+    page.show();
+    auto *threshold = page.findChild<QCheckBox *>("chkIsThresholdWeighing");
+    auto *stable = page.findChild<QCheckBox *>("chkIsAutoStableWeighing");
+    auto *value = page.findChild<QDoubleSpinBox *>("spnWeighingThresholdValue");
+    QVERIFY(!threshold->isChecked());
+    QVERIFY(!stable->isEnabled() && !value->isEnabled());
+    threshold->click();
+    QVERIFY(stable->isEnabled() && value->isEnabled());
+    stable->click();
+    QVERIFY(scale->IsAutoStableWeighing());
+    threshold->click();
+    QVERIFY(!stable->isEnabled() && !stable->isChecked());
+    QVERIFY(!scale->IsAutoStableWeighing());
+    // Saving pictures decides whether their place can be chosen.
+    auto *save = page.findChild<QCheckBox *>("chkCameraSavePictures");
+    auto *disk = page.findChild<QRadioButton *>("rbCameraSavePictureToDisk");
+    QCOMPARE(disk->isEnabled(), save->isChecked());
+    save->click();
+    QCOMPARE(disk->isEnabled(), save->isChecked());
+    // The printer list is for the chosen printer only.
+    auto *defaultPrinter = page.findChild<QCheckBox *>("chkReceiptDefaultPrinter");
+    defaultPrinter->setChecked(true);
+    QVERIFY(!page.cmbPrinter()->isEnabled());
+    defaultPrinter->setChecked(false);
+    QVERIFY(page.cmbPrinter()->isEnabled());
+}
+
+void TestFrmOneScaleSettings::logoSizeLimit_data()
+{
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<bool>("accepted");
+    QTest::addRow("499 KB") << qint64(499 * 1024) << true;
+    QTest::addRow("exactly 500 KB") << qint64(500 * 1024) << true;
+    QTest::addRow("501 KB") << qint64(501 * 1024) << false;
+}
+
+void TestFrmOneScaleSettings::logoSizeLimit()
+{
+    QFETCH(qint64, bytes);
+    QFETCH(bool, accepted);
+    TScale *scale = storedScale();
+    QVERIFY(scale);
+    // A real picture, padded to the size (PNG readers ignore bytes after the end chunk).
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    const QString file = m_case->db().dataDir().filePath("logo.png");
+    QVERIFY(picture.save(file, "PNG"));
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::Append));
+    QVERIFY(out.write(QByteArray(bytes - out.size(), '\0')) > 0);
+    out.close();
+    QCOMPARE(QFileInfo(file).size(), bytes);
+
+    TFormOneScaleSettings page(nullptr, scale);
+    MessageBoxSink boxes;
+    QCOMPARE(page.LoadLogo(file), accepted);
+    QCOMPARE(scale->LogoNewPath(), accepted ? file : QString());
+    QCOMPARE(page.imgLogo()->pixmap().isNull(), !accepted);
+    QCOMPARE(boxes.count(), accepted ? 0 : 1);
+    if (!accepted) {
+        QCOMPARE(boxes.last().kind, MessageBoxKind::Error);
+        QCOMPARE(boxes.last().text, strtxtFormOneScaleSettings001);
+    }
+}
+
+void TestFrmOneScaleSettings::receiptFileAndItsDeletion()
+{
+    TScale *scale = storedScale();
+    QVERIFY(scale);
+    TFormOneScaleSettings page(nullptr, scale);
+    MessageBoxSink boxes;
+    // An empty field asks nothing.
+    QVERIFY(!page.DeleteReceipt());
+    QCOMPARE(boxes.count(), 0);
+    page.LoadReceipt(QStringLiteral("/tmp/layouts/my_ticket.fr3"));
+    QCOMPARE(page.edtReceiptCustom()->text(), QStringLiteral("my_ticket.fr3"));
+    QCOMPARE(scale->ReceiptCustomNewPath(), QStringLiteral("/tmp/layouts/my_ticket.fr3"));
+    boxes.answerNext(MessageBoxAnswer::No);
+    QVERIFY(!page.DeleteReceipt());
+    QCOMPARE(boxes.last().text, strtxtFormOneScaleSettings024);
+    QCOMPARE(page.edtReceiptCustom()->text(), QStringLiteral("my_ticket.fr3"));
+    boxes.answerNext(MessageBoxAnswer::Yes);
+    QVERIFY(page.DeleteReceipt());
+    QVERIFY(page.edtReceiptCustom()->text().isEmpty());
+    QVERIFY(scale->ReceiptCustomNewPath().isEmpty());
+}
+
+void TestFrmOneScaleSettings::designerStartsWithItsArguments_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("switchText");
+    QTest::addRow("Polish") << 1 << "-PL";
+    QTest::addRow("English") << 2 << "-EN";
+    QTest::addRow("German") << 3 << "-DE";
+    QTest::addRow("Spanish") << 4 << "-EN";
+    QTest::addRow("unknown") << 9 << "-EN";
+}
+
+void TestFrmOneScaleSettings::designerStartsWithItsArguments()
+{
+    QFETCH(int, language);
+    QFETCH(QString, switchText);
+    TScale *scale = storedScale();
+    QVERIFY(scale);
+    TManagerSettings::GetInstance()->Current()->SetIdLanguage(language);
+    QList<std::pair<QString, QStringList>> started;
+    const auto previous = TFormOneScaleSettings::StartProgram;
+    TFormOneScaleSettings::StartProgram = [&started](const QString &program, const QStringList &arguments) {
+        started.append({program, arguments});
+        return true;
+    };
+    const QString program = TFormOneScaleSettings::DesignerPath();
+    const bool existed = QFileInfo::exists(program);
+    TFormOneScaleSettings page(nullptr, scale);
+    if (!existed) {
+        // Without the program nothing is started.
+        QVERIFY(!page.StartDesigner());
+        QVERIFY(started.isEmpty());
+        QVERIFY(QDir().mkpath(QFileInfo(program).path()));
+        QFile file(program);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\n");
+    }
+    const bool ok = page.StartDesigner();
+    if (!existed)
+        QFile::remove(program);
+    TFormOneScaleSettings::StartProgram = previous;
+    QVERIFY(ok);
+    QCOMPARE(started.size(), 1);
+    QCOMPARE(started[0].first, program);
+    QCOMPARE(started[0].second, QStringList({switchText, THelpFunctions::GetProgramDir() + "fr_localization/",
+                                             THelpFunctions::GetProgramDir() + "reports/"}));
+}
+
+void TestFrmOneScaleSettings::withoutSerialPortsThePortIsKept()
+{
+    QStringList ports;
+    if (THelpFunctions::GetSerialPorts(ports) > 0)
+        QSKIP("This machine has serial ports");
+    TScale *scale = storedScale();
+    QVERIFY(scale);
+    scale->SetPortCom(QStringLiteral("/dev/ttyUSB7"));
+    TFormOneScaleSettings page(nullptr, scale);
+    page.show();
+    QVERIFY(!page.cmbPortCom());
+    QVERIFY(page.lblNoComPorts()->isVisible());
+    QCOMPARE(page.lblNoComPorts()->text(), strtxtFormOneScaleSettings002);
+    QCOMPARE(scale->PortCom(), QStringLiteral("/dev/ttyUSB7"));
+}
+
+TARVALO_TEST_MAIN(TestFrmOneScaleSettings)
+#include "tst_frmonescalesettings.moc"

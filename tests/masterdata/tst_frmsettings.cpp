@@ -1,0 +1,486 @@
+#include "app/uComposition.h"
+#include "core/cManagerSettings.h"
+#include "core/frmMainTarvalo.h"
+#include "core/frmSplashScreen.h"
+#include "core/uConnectionFb.h"
+#include "core/uEncryptStr.h"
+#include "core/uIniXml.h"
+#include "masterdata/frmOneLicenceSettings.h"
+#include "masterdata/frmOneScaleSettings.h"
+#include "masterdata/frmSettings.h"
+#include "masterdatafixture.h"
+#include "platform/messageboxsink.h"
+#include "platform/ribbon/ribbon.h"
+#include "scales/cManagerMeasurers.h"
+#include "support/databasecase.h"
+#include "support/exceptioncapture.h"
+#include "support/testmain.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+// The settings dialog, offscreen, against an embedded database and a settings file.
+class TestFrmSettings : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void withoutConnectionOnlyTheDatabasePage();
+    void accessLevelDecidesWhatCanBePressed_data();
+    void accessLevelDecidesWhatCanBePressed();
+    void setWeighingNumber_data();
+    void setWeighingNumber();
+    void okStopsAtTheFailingScale_data();
+    void okStopsAtTheFailingScale();
+    void settingsFileFailureStopsAndNothingIsSavedTwice();
+    void servicePasswords_data();
+    void servicePasswords();
+    void servicePasswordsAreStoredScrambled();
+    void previewSizeFromTheList();
+    void deletingScales();
+    void addedScaleGetsItsButtonOnTheMainWindow();
+
+private:
+    TFormSettings *open();
+    TFormOneScaleSettings *addScale(TFormSettings *dialog, const QString &name);
+    int count(const QString &sql, const TDbParams &params = TDbParams());
+    // A user scale stored before the dialog opens; its id.
+    int storeScale(const QString &name);
+
+    std::unique_ptr<DatabaseCase> m_case;
+    std::unique_ptr<MessageBoxSink> m_boxes;
+    QString m_file;
+};
+
+void TestFrmSettings::init()
+{
+    m_case = std::make_unique<DatabaseCase>();
+    QVERIFY2(m_case->isValid(), qPrintable(m_case->errorString()));
+    m_file = m_case->db().dataDir().writeFile("settings.vqk", TIniXml::InitialContent());
+    {
+        TIniXml ini(m_file);
+        ini.WriteString(QStringLiteral("DATABASE/IS_LOCAL"), QStringLiteral("1"));
+        ini.WriteString(QStringLiteral("GENERAL/LANGUAGE"), QStringLiteral("2"));
+        QVERIFY(ini.Save());
+    }
+    TManagerSettings *settings = TManagerSettings::GetInstance();
+    settings->SetFileName(m_file);
+    QVERIFY(settings->Load());
+    settings->BuildOptionLists();
+    m_boxes = std::make_unique<MessageBoxSink>();
+}
+
+void TestFrmSettings::cleanup()
+{
+    if (TFormSettings::HasInstance())
+        delete TFormSettings::GetInstance();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    TFormSettings::CloseProgram = nullptr;
+    m_boxes.reset();
+    TManagerLicence::ReleaseInstance();
+    TManagerScales::ReleaseInstance();
+    TManagerMeasurers::ReleaseInstance();
+    TManagerSettings::ReleaseInstance();
+    m_case.reset();
+}
+
+TFormSettings *TestFrmSettings::open()
+{
+    TFormSettings *dialog = TFormSettings::GetInstance();
+    dialog->show();
+    return dialog;
+}
+
+TFormOneScaleSettings *TestFrmSettings::addScale(TFormSettings *dialog, const QString &name)
+{
+    dialog->actScaleAdd()->trigger();
+    auto *page = qobject_cast<TFormOneScaleSettings *>(dialog->tcScales()->currentWidget());
+    if (!page)
+        return nullptr;
+    auto *edit = page->findChild<QLineEdit *>(QStringLiteral("edtName"));
+    edit->clear();
+    QTest::keyClicks(edit, name);
+    return page;
+}
+
+int TestFrmSettings::count(const QString &sql, const TDbParams &params)
+{
+    return m_case->db().scalar(sql, params).toInt();
+}
+
+int TestFrmSettings::storeScale(const QString &name)
+{
+    TManagerScales *scales = TManagerScales::GetInstance();
+    scales->ClearEditList();
+    scales->GetScales();
+    scales->GetEditList();
+    auto *scale = new TScale;
+    scale->SetName(name);
+    scale->SetIsActive(true);
+    scales->EditScales.append(scale);
+    const TResultRec saved = scales->Save();
+    if (!saved.Success)
+        qWarning() << saved.Msg;
+    const int id = scale->Id();
+    scales->ClearEditList();
+    scales->ReloadNeeded = true;
+    return id;
+}
+
+void TestFrmSettings::withoutConnectionOnlyTheDatabasePage()
+{
+    TConnectionFb::GetInstance()->Disconnect();
+    TFormSettings *dialog = open();
+    for (TFormSettings::Page page : {TFormSettings::PageGeneral, TFormSettings::PageScales, TFormSettings::PageLicence,
+                                     TFormSettings::PageCameras, TFormSettings::PageSeries})
+        QVERIFY(dialog->Node(page)->isDisabled());
+    QVERIFY(!dialog->Node(TFormSettings::PageDatabase)->isDisabled());
+    QCOMPARE(dialog->tvNavigation()->currentItem(), dialog->Node(TFormSettings::PageDatabase));
+    QCOMPARE(dialog->pcPages()->currentWidget()->objectName(), QStringLiteral("tsDatabase"));
+    // Choosing a disabled node changes nothing.
+    dialog->tvNavigation()->setCurrentItem(dialog->Node(TFormSettings::PageScales));
+    QCOMPARE(dialog->pcPages()->currentWidget()->objectName(), QStringLiteral("tsDatabase"));
+    QCOMPARE(dialog->tcScales()->count(), 0);
+    QVERIFY(dialog->LicencePages().isEmpty());
+    QVERIFY(!dialog->btnSqlConsole()->isEnabled());
+    QVERIFY(!dialog->btnRefresh()->isEnabled());
+    QVERIFY(!dialog->btnSet()->isEnabled());
+    QVERIFY(!dialog->actScaleAdd()->isEnabled());
+    QVERIFY(dialog->lblCharSet()->text().isEmpty());
+
+    // The connection fields can still be edited and saved.
+    dialog->findChild<QRadioButton *>(QStringLiteral("rbRemote"))->click();
+    auto *server = dialog->findChild<QLineEdit *>(QStringLiteral("edtServer"));
+    QVERIFY(server->isEnabled());
+    QVERIFY(dialog->btnTestConnection()->isEnabled());
+    QTest::keyClicks(server, QStringLiteral("scales-srv"));
+    QSignalSpy accepted(dialog, &QDialog::accepted);
+    dialog->btnOk()->click();
+    QCOMPARE(accepted.count(), 1);
+    QCOMPARE(m_boxes->count(MessageBoxKind::Error), 0);
+    TIniXml ini(m_file);
+    QCOMPARE(ini.ReadString(QStringLiteral("DATABASE/SERVER")), QStringLiteral("scales-srv"));
+    QCOMPARE(ini.ReadBool(QStringLiteral("DATABASE/IS_LOCAL")), false);
+}
+
+void TestFrmSettings::accessLevelDecidesWhatCanBePressed_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<bool>("canEdit");
+    QTest::addRow("view") << 8 << false;
+    QTest::addRow("own records") << 9 << false;
+    QTest::addRow("full") << 10 << true;
+}
+
+void TestFrmSettings::accessLevelDecidesWhatCanBePressed()
+{
+    QFETCH(int, level);
+    QFETCH(bool, canEdit);
+    QVERIFY(AccessFixture::addUserWithLevel(m_case->db(), 501, 3, level));
+    AccessFixture::releaseManagers();
+    m_case->logInAs(501);
+    TFormSettings *dialog = open();
+    QCOMPARE(dialog->btnOk()->isEnabled(), canEdit);
+    QCOMPARE(dialog->btnSet()->isEnabled(), canEdit);
+    QCOMPARE(dialog->btnSqlConsole()->isEnabled(), canEdit);
+    QCOMPARE(dialog->btnBackup()->isEnabled(), canEdit);
+    QCOMPARE(dialog->btnAddLicence()->isEnabled(), canEdit);
+    QCOMPARE(dialog->actScaleAdd()->isEnabled(), canEdit);
+    QCOMPARE(dialog->actScaleDelete()->isEnabled(), canEdit);
+    // Every page can still be seen.
+    QVERIFY(!dialog->Node(TFormSettings::PageScales)->isDisabled());
+    QVERIFY(dialog->btnRefresh()->isEnabled());
+    QCOMPARE(m_boxes->count(MessageBoxKind::Warning), canEdit ? 0 : 1);
+    if (!canEdit)
+        QCOMPARE(m_boxes->last().text, strtxtFormSettings007);
+    // The counter cannot be restarted by code either.
+    TResultRec before;
+    TManagerSettings::GetInstance()->GetNextWeighingNbr(before);
+    dialog->spnNextNbr()->setValue(777);
+    m_boxes->answerNext(MessageBoxAnswer::Yes);
+    dialog->SetWeighingNbr();
+    TResultRec after;
+    TManagerSettings::GetInstance()->GetNextWeighingNbr(after);
+    QCOMPARE(after.Code, canEdit ? 777 : before.Code);
+    QCOMPARE(dialog->EnterServicePassword(TManagerSettings::DefaultConsolePassword) ==
+                 TFormSettings::ServiceAccess::Console,
+             canEdit);
+}
+
+void TestFrmSettings::setWeighingNumber_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<bool>("asked"); // else refused with a warning
+    QTest::addColumn<bool>("changed");
+    QTest::addRow("zero is refused") << 0 << true << false << false;
+    QTest::addRow("1500 confirmed") << 1500 << true << true << true;
+    QTest::addRow("1500 not confirmed") << 1500 << false << true << false;
+}
+
+void TestFrmSettings::setWeighingNumber()
+{
+    QFETCH(int, value);
+    QFETCH(bool, yes);
+    QFETCH(bool, asked);
+    QFETCH(bool, changed);
+    TResultRec before;
+    TManagerSettings::GetInstance()->GetNextWeighingNbr(before);
+    QVERIFY(before.Success);
+    TFormSettings *dialog = open();
+    QCOMPARE(dialog->spnNextNbr()->value(), before.Code);
+    dialog->spnNextNbr()->setValue(value);
+    m_boxes->answerNext(yes ? MessageBoxAnswer::Yes : MessageBoxAnswer::No);
+    dialog->btnSet()->click();
+    QCOMPARE(m_boxes->last().kind, asked ? MessageBoxKind::Question : MessageBoxKind::Warning);
+    QCOMPARE(m_boxes->last().text, asked ? strtxtFormSettings021 : strtxtFormSettings022);
+    dialog->btnRefresh()->click();
+    QCOMPARE(dialog->spnNextNbr()->value(), changed ? value : before.Code);
+}
+
+void TestFrmSettings::okStopsAtTheFailingScale_data()
+{
+    QTest::addColumn<QString>("failingName");
+    QTest::addRow("no name") << QString();
+    QTest::addRow("name of another scale") << QStringLiteral("Test scale");
+}
+
+void TestFrmSettings::okStopsAtTheFailingScale()
+{
+    QFETCH(QString, failingName);
+    ExceptionCapture errors;
+    const int licences = count(QStringLiteral("select count(*) from LICENCE"));
+    TFormSettings *dialog = open();
+    QVERIFY(addScale(dialog, QStringLiteral("Alpha")));
+    TFormOneScaleSettings *failing = addScale(dialog, failingName);
+    QVERIFY(failing);
+    QVERIFY(addScale(dialog, QStringLiteral("Omega")));
+    dialog->btnAddLicence()->click();
+    QVERIFY(!dialog->LicencePages().isEmpty());
+    QTest::keyClicks(dialog->LicencePages().last()->edtName(), QStringLiteral("Quarry Ltd"));
+    dialog->findChild<QCheckBox *>(QStringLiteral("chkFullScreen"))->click();
+    // Another page is shown when OK is pressed.
+    dialog->tvNavigation()->setCurrentItem(dialog->Node(TFormSettings::PageGeneral));
+    dialog->tcScales()->setCurrentIndex(0);
+
+    QSignalSpy accepted(dialog, &QDialog::accepted);
+    dialog->btnOk()->click();
+    QCOMPARE(accepted.count(), 0);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(m_boxes->count(MessageBoxKind::Error), 1);
+    QCOMPARE(dialog->tcScales()->currentWidget(), failing);
+    QCOMPARE(dialog->pcPages()->currentWidget()->objectName(), QStringLiteral("tsScales"));
+    // Nothing of this OK is stored: no scale, no letterhead, no station option.
+    QCOMPARE(count(QStringLiteral("select count(*) from SCALE where NAME in ('Alpha', 'Omega')")), 0);
+    QCOMPARE(count(QStringLiteral("select count(*) from LICENCE")), licences);
+    QVERIFY(!TManagerSettings::GetInstance()->Current()->IsFullScreen());
+    QVERIFY(TIniXml(m_file).ReadString(QStringLiteral("GENERAL/FULL_SCREEN")).isEmpty());
+
+    // Corrected, the same OK stores everything once.
+    auto *edit = failing->findChild<QLineEdit *>(QStringLiteral("edtName"));
+    edit->clear();
+    QTest::keyClicks(edit, QStringLiteral("Beta"));
+    dialog->btnOk()->click();
+    QCOMPARE(accepted.count(), 1);
+    QCOMPARE(count(QStringLiteral("select count(*) from SCALE where NAME in ('Alpha', 'Beta', 'Omega')")), 3);
+    QCOMPARE(count(QStringLiteral("select count(*) from LICENCE")), licences + 1);
+    QVERIFY(TManagerSettings::GetInstance()->Current()->IsFullScreen());
+    errors.entries.clear();
+}
+
+void TestFrmSettings::settingsFileFailureStopsAndNothingIsSavedTwice()
+{
+    ExceptionCapture errors;
+    TFormSettings *dialog = open();
+    QVERIFY(addScale(dialog, QStringLiteral("Gamma")));
+    dialog->findChild<QCheckBox *>(QStringLiteral("chkFullScreen"))->click();
+    QVERIFY(QFile::remove(m_file));
+    QSignalSpy accepted(dialog, &QDialog::accepted);
+    dialog->btnOk()->click();
+    QCOMPARE(accepted.count(), 0);
+    QCOMPARE(m_boxes->last().kind, MessageBoxKind::Error);
+    QCOMPARE(m_boxes->last().text, strtxtFormSettings004);
+    QVERIFY(!errors.entries.isEmpty());
+    QCOMPARE(count(QStringLiteral("select count(*) from SCALE where NAME = 'Gamma'")), 1);
+
+    // The file is back: the second OK writes it, and the scale row is not stored again.
+    m_case->db().dataDir().writeFile("settings.vqk", TIniXml::InitialContent());
+    dialog->btnOk()->click();
+    QCOMPARE(accepted.count(), 1);
+    QCOMPARE(count(QStringLiteral("select count(*) from SCALE where NAME = 'Gamma'")), 1);
+    const int id = m_case->db().scalar(QStringLiteral("select ID from SCALE where NAME = 'Gamma'")).toInt();
+    TIniXml ini(m_file);
+    QVERIFY(ini.ReadBool(QStringLiteral("GENERAL/FULL_SCREEN")));
+    // The new scale's station options went into the file as well.
+    QVERIFY(!ini.ReadString(QStringLiteral("SCALES/ID_%1/FONT_VALUE_HEIGHT").arg(id)).isEmpty());
+}
+
+void TestFrmSettings::servicePasswords_data()
+{
+    QTest::addColumn<QString>("stored"); // empty: the default passwords
+    QTest::addColumn<QString>("entered");
+    QTest::addColumn<int>("access");
+    using A = TFormSettings::ServiceAccess;
+    QTest::addRow("console") << QString() << "wq3vbrzl" << int(A::Console);
+    QTest::addRow("console with blanks, upper case") << QString() << "  WQ3VBRZL " << int(A::Console);
+    QTest::addRow("structure") << QString() << "Wq3vbrzl_S" << int(A::Structure);
+    QTest::addRow("wrong") << QString() << "wq3vbrzl_x" << int(A::None);
+    QTest::addRow("empty") << QString() << "" << int(A::None);
+    QTest::addRow("station's own console password") << "Hall-7" << "hall-7" << int(A::Console);
+    QTest::addRow("default no longer valid") << "Hall-7" << "wq3vbrzl" << int(A::None);
+}
+
+void TestFrmSettings::servicePasswords()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, entered);
+    QFETCH(int, access);
+    if (!stored.isEmpty()) {
+        TIniXml ini(m_file);
+        ini.WriteString(QStringLiteral("GENERAL/SERVICE_PASSWORD"), TEncryptStr::Encrypt(stored));
+        QVERIFY(ini.Save());
+        QVERIFY(TManagerSettings::GetInstance()->Load());
+    }
+    TFormSettings *dialog = open();
+    QCOMPARE(int(dialog->EnterServicePassword(entered)), access);
+    const bool refused = access == int(TFormSettings::ServiceAccess::None);
+    QCOMPARE(m_boxes->count(), refused ? 1 : 0);
+    if (refused)
+        QCOMPARE(m_boxes->last().text, strtxtFormSettings014);
+}
+
+void TestFrmSettings::servicePasswordsAreStoredScrambled()
+{
+    TFormSettings *dialog = open();
+    dialog->findChild<QCheckBox *>(QStringLiteral("chkFullScreen"))->click();
+    dialog->btnOk()->click();
+    const QByteArray content = TestDataDir::readFile(m_file);
+    QVERIFY(content.contains("SERVICE_PASSWORD"));
+    QVERIFY(!content.contains(TManagerSettings::DefaultConsolePassword.toUtf8()));
+    QVERIFY(!content.contains(TManagerSettings::DefaultStructurePassword.toUtf8()));
+    TManagerSettings::ReleaseInstance();
+    TManagerSettings::GetInstance()->SetFileName(m_file);
+    QVERIFY(TManagerSettings::GetInstance()->Load());
+    QCOMPARE(TManagerSettings::GetInstance()->Current()->ConsolePassword(), TManagerSettings::DefaultConsolePassword);
+    QCOMPARE(TManagerSettings::GetInstance()->Current()->StructurePassword(),
+             TManagerSettings::DefaultStructurePassword);
+}
+
+void TestFrmSettings::previewSizeFromTheList()
+{
+    TFormSettings *dialog = open();
+    int index = -1;
+    int i = 0;
+    for (const TItemDBBase *item : TManagerSettings::GetInstance()->CameraResolutions()) {
+        if (item->Name() == QStringLiteral("640x480"))
+            index = i;
+        ++i;
+    }
+    QVERIFY(index >= 0);
+    dialog->ChooseCameraResolution(index);
+    QCOMPARE(dialog->spnCameraWidth()->value(), 640);
+    QCOMPARE(dialog->spnCameraHeight()->value(), 480);
+    QCOMPARE(TManagerSettings::GetInstance()->Edit()->CameraWindowWidth(), 640);
+    QCOMPARE(TManagerSettings::GetInstance()->Edit()->CameraWindowHeight(), 480);
+    // Outside the list nothing changes.
+    dialog->ChooseCameraResolution(1000);
+    QCOMPARE(dialog->spnCameraWidth()->value(), 640);
+}
+
+void TestFrmSettings::deletingScales()
+{
+    const int first = storeScale(QStringLiteral("North"));
+    const int second = storeScale(QStringLiteral("South"));
+    const int kept = storeScale(QStringLiteral("West"));
+    QVERIFY(first > 0 && second > 0 && kept > 0);
+    TFormSettings *dialog = open();
+    auto pageOf = [dialog](int id) -> TFormOneScaleSettings * {
+        for (TFormOneScaleSettings *page : dialog->ScalePages())
+            if (page->Scale()->Id() == id)
+                return page;
+        return nullptr;
+    };
+    // The built-in test scale is refused.
+    TFormOneScaleSettings *builtIn = pageOf(TScale::TestScaleId);
+    QVERIFY(builtIn);
+    dialog->tcScales()->setCurrentWidget(builtIn);
+    dialog->actScaleDelete()->trigger();
+    QCOMPARE(m_boxes->last().text, strtxtFormSettings005);
+    QVERIFY(!builtIn->Scale()->IsDeleted());
+
+    TScale *north = pageOf(first)->Scale();
+    TScale *south = pageOf(second)->Scale();
+    TScale *west = pageOf(kept)->Scale();
+    const int tabs = dialog->tcScales()->count();
+    dialog->tcScales()->setCurrentWidget(pageOf(first));
+    dialog->actScaleDelete()->trigger();
+    dialog->tcScales()->setCurrentWidget(pageOf(second));
+    dialog->actScaleDelete()->trigger();
+    QCOMPARE(dialog->tcScales()->count(), tabs - 2);
+    QVERIFY(north->IsDeleted());
+    QVERIFY(south->IsDeleted());
+    QVERIFY(!west->IsDeleted());
+    dialog->btnOk()->click();
+    QCOMPARE(count(QStringLiteral("select count(*) from SCALE where IS_DELETED = 1 and ID in (:A, :B)"),
+                   TDbParams{{"A", first}, {"B", second}}),
+             2);
+    QCOMPARE(count(QStringLiteral("select count(*) from SCALE where IS_DELETED = 0 and ID = :C"), TDbParams{{"C", kept}}),
+             1);
+}
+
+void TestFrmSettings::addedScaleGetsItsButtonOnTheMainWindow()
+{
+    TFormMainTarvalo::ClosingPauseMs = 0;
+    TConnectionFb::ReleaseInstance();
+    TManagerSettings::ReleaseInstance();
+    TFormMainTarvalo main(TarvaloComposition());
+    QVERIFY(main.FormCreate());
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *splash = qobject_cast<TFormSplashScreen *>(w)) {
+            splash->TimerSplash()->stop();
+            splash->hide();
+            splash->deleteLater();
+        }
+    }
+    QVERIFY(TConnectionFb::GetInstance()->IsConnected());
+    m_case->logInAs(1);
+    main.ApplyAccessRights();
+    main.BuildScaleButtons();
+    auto captions = [&main] {
+        QStringList list;
+        for (QAction *a : main.bmbScales->actions())
+            list << a->text();
+        return list;
+    };
+    QVERIFY(!captions().contains(QStringLiteral("Weighbridge 3")));
+    QVERIFY(main.actSettings->isEnabled());
+
+    bool driven = false;
+    QTimer::singleShot(0, this, [this, &driven] {
+        TFormSettings *dialog = TFormSettings::GetInstance();
+        TFormOneScaleSettings *page = addScale(dialog, QStringLiteral("Weighbridge 3"));
+        if (!page)
+            return dialog->reject();
+        page->findChild<QCheckBox *>(QStringLiteral("chkActive"))->click();
+        driven = true;
+        dialog->btnOk()->click();
+    });
+    main.actSettings->trigger();
+    QVERIFY(driven);
+    QVERIFY(!TFormSettings::HasInstance() || !TFormSettings::GetInstance()->isVisible());
+    QVERIFY2(captions().contains(QStringLiteral("Weighbridge 3")), qPrintable(captions().join(", ")));
+}
+
+TARVALO_TEST_MAIN(TestFrmSettings)
+#include "tst_frmsettings.moc"
