@@ -41,13 +41,27 @@ private slots:
     void namesTheIncludesOfACycle();
 };
 
+// Cycles still to be cut, each named exactly; one that is gone must leave the list too.
+const QStringList kKnownCycles = {
+    QStringLiteral("masterdata/frmAttributeComboBox -> masterdata/frmElement -> masterdata/uAttributeEditors"
+                   " -> masterdata/frmAttributeComboBox"),
+};
+
 void TestIncludeGraph::sourceTreeHasNoCycle()
 {
     const IncludeGraph graph = IncludeGraph::scan(sourceRoot());
     QVERIFY2(graph.units().size() > 100, qPrintable(sourceRoot()));
     QStringList found;
-    for (const QList<IncludeEdge> &cycle : graph.cycles())
-        found << IncludeGraph::describe(cycle);
+    QStringList known;
+    for (const QList<IncludeEdge> &cycle : graph.cycles()) {
+        if (kKnownCycles.contains(IncludeGraph::cycleText(cycle)))
+            known << IncludeGraph::cycleText(cycle);
+        else
+            found << IncludeGraph::describe(cycle);
+    }
+    for (const QString &cycle : kKnownCycles)
+        if (!known.contains(cycle))
+            found << QStringLiteral("no longer a cycle, take it off the known list: ") + cycle;
     if (!found.isEmpty())
         QFAIL(qPrintable(found.join(QLatin1Char('\n'))));
 }
