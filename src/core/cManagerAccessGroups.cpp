@@ -21,10 +21,15 @@ TManagerAccessGroups::TManagerAccessGroups()
       m_typesSource(std::make_unique<TDataSourceAccessTypes>(m_groupsSource.get())),
       m_simpleUsersSource(std::make_unique<TDataSourceSimpleUsers>(&m_simpleUsers))
 {
+    TDeleteGuard::SetAccessCheck([](const QVariant &owner, int right) {
+        TManagerAccessGroups *groups = ExistingInstance();
+        return groups && groups->HasAccess(owner, right);
+    });
 }
 
 TManagerAccessGroups::~TManagerAccessGroups()
 {
+    TDeleteGuard::SetAccessCheck({});
     m_membersSource.reset();
     m_typesSource.reset();
     m_groupsSource.reset();

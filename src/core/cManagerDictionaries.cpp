@@ -1,6 +1,6 @@
 #include "core/cManagerDictionaries.h"
 
-#include "core/cManagerAccessGroups.h"
+#include "core/cItemAccessGroup.h"
 #include "core/uDeleteGuard.h"
 #include "core/uFrmResource.h"
 #include "core/uHelpFunctions.h"

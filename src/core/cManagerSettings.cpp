@@ -2,6 +2,7 @@
 
 #include "core/cManagerLanguages.h"
 #include "core/cServiceSetting.h"
+#include "core/uConnectionFb.h"
 #include "core/uFrmResource.h"
 #include "core/uIniXml.h"
 #include "platform/exceptionsink.h"
@@ -172,9 +173,23 @@ TManagerSettings::TManagerSettings()
       m_settingService(std::make_unique<TServiceSetting>())
 {
     BuildOptionLists();
+    // The connection sits below the settings: it learns the local password and hands back
+    // the database's character set through these.
+    TConnectionFb::SetStationSettings(
+        [] {
+            const TManagerSettings *settings = ExistingInstance();
+            return settings ? settings->Current()->DbLocalPassword() : QString();
+        },
+        [](const QString &charSet) {
+            if (TManagerSettings *settings = ExistingInstance())
+                settings->Current()->SetDbCharSet(charSet);
+        });
 }
 
-TManagerSettings::~TManagerSettings() = default;
+TManagerSettings::~TManagerSettings()
+{
+    TConnectionFb::SetStationSettings({}, {});
+}
 
 void TManagerSettings::SetFileName(const QString &path)
 {

@@ -1,7 +1,6 @@
 #include "core/cManagerUsers.h"
 
 #include "core/cItemAccessGroup.h"
-#include "core/cManagerAccessGroups.h"
 #include "core/uDeleteGuard.h"
 #include "core/uFrmResource.h"
 #include "core/uHelpFunctions.h"

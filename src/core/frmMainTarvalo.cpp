@@ -14,6 +14,7 @@
 #include "core/uAncestorForMDIChild.h"
 #include "core/uAppLogs.h"
 #include "core/uBrand.h"
+#include "core/uChildWindowsBroadcast.h"
 #include "core/uConnectionFb.h"
 #include "core/uFrmResource.h"
 #include "core/uHelpFunctions.h"
@@ -61,6 +62,7 @@ TFormMainTarvalo::TFormMainTarvalo(TMainComposition composition, QWidget *parent
     : QMainWindow(parent), m_composition(std::move(composition))
 {
     g_instance = this;
+    SetChildWindowsBroadcaster([this](TChildWindowId window) { BroadcastDataChanged(window); });
     setObjectName(QStringLiteral("FormMainTarvalo"));
     setMinimumSize(500, 400);
     // Every window of the program, dialogs and child windows included, shows this icon.
@@ -100,8 +102,10 @@ TFormMainTarvalo::~TFormMainTarvalo()
     for (QMdiSubWindow *frame : frames)
         delete frame;
     releaseSingletons();
-    if (g_instance == this)
+    if (g_instance == this) {
         g_instance = nullptr;
+        SetChildWindowsBroadcaster({});
+    }
 }
 
 TFormMainTarvalo *TFormMainTarvalo::Instance()

@@ -1,16 +1,24 @@
 #include "core/uChildWindowsBroadcast.h"
 
-#include "core/frmMainTarvalo.h"
 #include "core/uAncestorForMDIChild.h"
 
 #include <QApplication>
 #include <QPointer>
 #include <QWidget>
 
+namespace {
+std::function<void(TChildWindowId)> g_broadcaster;
+} // namespace
+
+void SetChildWindowsBroadcaster(std::function<void(TChildWindowId)> broadcaster)
+{
+    g_broadcaster = std::move(broadcaster);
+}
+
 void NotifyChildWindowsDataChanged(TChildWindowId window)
 {
-    if (TFormMainTarvalo *main = TFormMainTarvalo::Instance()) {
-        main->BroadcastDataChanged(window);
+    if (g_broadcaster) {
+        g_broadcaster(window);
         return;
     }
     // Collected first: a window that reloads may ask a question, and a window may go

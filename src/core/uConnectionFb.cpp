@@ -1,6 +1,5 @@
 #include "core/uConnectionFb.h"
 
-#include "core/cManagerSettings.h"
 #include "core/uDatabaseBuilder.h"
 #include "core/uHelpFunctions.h"
 #include "platform/exceptionsink.h"
@@ -22,8 +21,9 @@
 namespace {
 const QString kClassName = QStringLiteral("TConnectionFb");
 
-TConnectionFb *g_instance = nullptr;
 int g_testConnectionSerial = 0;
+std::function<QString()> g_localPassword;
+std::function<void(const QString &)> g_charSetRead;
 
 QString errorText(const QSqlError &error)
 {
@@ -36,27 +36,22 @@ TConnectionFb *TConnectionFb::AccessInstance(int request)
 {
     switch (request) {
     case 0:
-        return g_instance;
+        return ExistingInstance();
     case 1:
-        if (!g_instance)
-            g_instance = new TConnectionFb();
-        return g_instance;
+        return GetInstance();
     case 2:
-        g_instance = nullptr;
+        ForgetInstance();
         return nullptr;
     default:
         throw TException(QStringLiteral("Illegal request %1 in AccessInstance").arg(request));
     }
 }
 
-TConnectionFb *TConnectionFb::GetInstance()
+void TConnectionFb::SetStationSettings(std::function<QString()> localPassword,
+                                       std::function<void(const QString &)> charSetRead)
 {
-    return AccessInstance(1);
-}
-
-void TConnectionFb::ReleaseInstance()
-{
-    delete AccessInstance(0);
+    g_localPassword = std::move(localPassword);
+    g_charSetRead = std::move(charSetRead);
 }
 
 TConnectionFb::TConnectionFb()
@@ -66,8 +61,6 @@ TConnectionFb::TConnectionFb()
 
 TConnectionFb::~TConnectionFb()
 {
-    if (AccessInstance(0) == this)
-        AccessInstance(2);
     {
         QSqlDatabase db = Connection();
         if (db.isOpen())
@@ -143,6 +136,7 @@ bool TConnectionFb::Connect(const QString &server, const QString &databasePath, 
     if (IsConnected())
         return true;
     m_lastError.clear();
+    m_dbCharSet.clear();
 
     QString useServer = server;
     QString usePath = databasePath;
@@ -152,7 +146,7 @@ bool TConnectionFb::Connect(const QString &server, const QString &databasePath, 
         useServer.clear();
         usePath = LocalDatabasePath();
         useUser = QStringLiteral("sysdba");
-        usePassword = TManagerSettings::GetInstance()->Current()->DbLocalPassword();
+        usePassword = g_localPassword ? g_localPassword() : QString();
     }
 
     m_params.clear();
@@ -192,7 +186,9 @@ bool TConnectionFb::Connect(const QString &server, const QString &databasePath, 
         }
         charset = query.value(QStringLiteral("CHARSET")).toString().trimmed();
     }
-    TManagerSettings::GetInstance()->Current()->SetDbCharSet(charset);
+    m_dbCharSet = charset;
+    if (g_charSetRead)
+        g_charSetRead(charset);
     // A database that names no set is used with the program's default instead of
     // being left closed. Reopening under the UTF8 the driver attaches with anyway would
     // change nothing, so only another set is reopened.

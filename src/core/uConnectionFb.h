@@ -1,10 +1,14 @@
 #pragma once
 
+#include "core/uSingleton.h"
+
 #include <QHash>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 class QSqlError;
 
@@ -28,14 +32,13 @@ class QSqlError;
 // - It does not reconnect. A killed attachment fails every later call with SQLCODE
 //   -902 ("connection shutdown") while isOpen() stays true: the services' helpers
 //   mark the connection lost and the next call reopens it with the kept values.
-class TConnectionFb : public QObject
+class TConnectionFb : public QObject, public TSingleton<TConnectionFb>
 {
     Q_OBJECT
+    TSINGLETON_ACCESS(TConnectionFb)
 public:
     static constexpr const char *ConnectionName = "TarvaloFb";
 
-    static TConnectionFb *GetInstance();
-    static void ReleaseInstance();
     // 0 gives the instance (or none), 1 creates it when missing, 2 forgets it; any
     // other request throws "Illegal request %d in AccessInstance".
     static TConnectionFb *AccessInstance(int request);
@@ -43,6 +46,12 @@ public:
 
     // The station's local database file.
     static QString LocalDatabasePath();
+
+    // What the station settings give a local Connect: the password of the local database,
+    // and where the character set the database names goes. The settings manager installs
+    // both while it lives; without them the password is empty and the set is only kept here.
+    static void SetStationSettings(std::function<QString()> localPassword,
+                                   std::function<void(const QString &)> charSetRead);
 
     // True when connected afterwards. For a local database the server, user, password
     // and path arguments are replaced by the local values. Errors go to the exception
@@ -89,6 +98,8 @@ public:
     const QStringList &Params() const { return m_params; }
     QString Param(const QString &name) const;
     QString LastError() const { return m_lastError; }
+    // The character set the database named at the last Connect (empty: none).
+    const QString &DbCharSet() const { return m_dbCharSet; }
 
 private:
     TConnectionFb();
@@ -104,5 +115,6 @@ private:
     bool m_lost = false;
     QStringList m_params;
     QString m_lastError;
+    QString m_dbCharSet;
     QHash<QString, QStringList> m_procedureInputs;
 };

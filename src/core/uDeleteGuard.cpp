@@ -1,8 +1,16 @@
 #include "core/uDeleteGuard.h"
 
 #include "core/cDataSourceBase.h"
-#include "core/cManagerAccessGroups.h"
 #include "core/uHelpFunctions.h"
+
+namespace {
+std::function<bool(const QVariant &, int)> g_accessCheck;
+} // namespace
+
+void TDeleteGuard::SetAccessCheck(std::function<bool(const QVariant &owner, int right)> check)
+{
+    g_accessCheck = std::move(check);
+}
 
 bool TDeleteGuard::Run(TResultRec &result, TDataSourceBase *source, int row, const QVariant &owner) const
 {
@@ -18,7 +26,7 @@ bool TDeleteGuard::Run(TResultRec &result, TDataSourceBase *source, int row, con
         return false;
     }
     const QVariant author = owner.isValid() ? owner : item->IdAuthor();
-    if (!TManagerAccessGroups::GetInstance()->HasAccess(author, Right)) {
+    if (!g_accessCheck || !g_accessCheck(author, Right)) {
         result.Code = row;
         result.Msg = strtxtManagerAccessGroup004;
         return false;

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 class TDataSourceBase;
 struct TResultRec;
 
@@ -26,4 +28,9 @@ struct TDeleteGuard
     // owner: whose rows the user must be allowed to change; an invalid QVariant means
     // the row's own author (a member row goes by its group's author).
     bool Run(TResultRec &result, TDataSourceBase *source, int row, const QVariant &owner = QVariant()) const;
+
+    // Whether the logged-in user may change rows of that owner under a right. The access
+    // groups manager, which sits above the managers using this guard, answers it while it
+    // lives; without an answer no row is deleted.
+    static void SetAccessCheck(std::function<bool(const QVariant &owner, int right)> check);
 };

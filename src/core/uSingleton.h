@@ -33,6 +33,12 @@ public:
 
 protected:
     TSingleton() = default;
+    // Lets go of the instance without freeing it (its owner frees it later).
+    static void ForgetInstance()
+    {
+        s_instance = nullptr;
+        s_self = nullptr;
+    }
     // While the instance is being destroyed GetInstance still answers it, so that its own
     // clean-up cannot start a new one; the pointer is cleared last.
     ~TSingleton()

@@ -1,6 +1,5 @@
 #include "report/report.h"
 
-#include "report/reportpreview.h"
 #include "report/reportrenderer.h"
 #include "report/reporttexts.h"
 
@@ -137,11 +136,3 @@ bool Report::print(const QString &printerName, int copies)
     return true;
 }
 
-bool Report::showPreview(QWidget *parent)
-{
-    if (!ensurePrepared())
-        return false;
-    ReportPreviewDialog dialog(*this, parent);
-    dialog.exec();
-    return true;
-}

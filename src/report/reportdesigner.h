@@ -1,5 +1,6 @@
 #pragma once
 
+#include "report/reportdesignereditor.h"
 #include "report/reportlayout.h"
 
 #include <QByteArray>
@@ -45,11 +46,10 @@ struct ReportPaletteGroup
 // Every edit is one undo step; the layout is kept as its file text after each step,
 // so undo restores exactly what was there and "modified" means "differs from what
 // was loaded or last saved".
-class ReportDesigner : public QMainWindow
+class ReportDesigner : public QMainWindow, public ReportDesignerEditor
 {
     Q_OBJECT
 public:
-    enum Tool { SelectTool, MemoTool, PictureTool, LineTool };
     // Answers true once the layout is stored; false (with *error for a failure, empty
     // when the user cancelled) keeps it modified.
     using SaveHook = std::function<bool(ReportDesigner &designer, bool saveAs, QString *error)>;
@@ -71,7 +71,7 @@ public:
     QString fileName() const { return m_fileName; }
     void setFileName(const QString &fileName);
 
-    ReportLayout &layout() { return m_layout; }
+    ReportLayout &layout() override { return m_layout; }
     const ReportLayout &layout() const { return m_layout; }
 
     void setSaveHook(SaveHook hook) { m_saveHook = std::move(hook); }
@@ -85,48 +85,42 @@ public:
     const QList<ReportPaletteGroup> &paletteGroups() const { return m_palette; }
 
     // --- editing: each call is one undo step --------------------------------
-    // A new object in the band; rect in the page's units (mm, or cells of a text page).
-    ReportComponent *insertObject(Tool tool, ReportBand *band, const QRectF &rect);
+    ReportComponent *insertObject(Tool tool, ReportBand *band, const QRectF &rect) override;
     ReportBand *insertBand(ReportBand::Kind kind);
     ReportPage *addPage(ReportPage::Mode mode);
-    void removeSelection();
-    // "[expression]" into the selected memo (at the end of its text), or a new memo
-    // holding it in the selected band (else the first band of the page).
-    ReportMemo *insertExpression(const QString &expression, ReportBand *band = nullptr, const QPointF &at = QPointF());
-    // Sets one property; names must stay unique and not empty. False leaves it as it was.
-    bool setObjectProperty(ReportObject *object, const char *property, const QVariant &value);
-    void moveSelection(double dx, double dy);
-    void resizeSelection(double dw, double dh);
-    // Records the edits made directly on the layout's objects as one undo step.
-    void commit();
+    void removeSelection() override;
+    ReportMemo *insertExpression(const QString &expression, ReportBand *band = nullptr,
+                                 const QPointF &at = QPointF()) override;
+    bool setObjectProperty(ReportObject *object, const char *property, const QVariant &value) override;
+    void moveSelection(double dx, double dy) override;
+    void resizeSelection(double dw, double dh) override;
+    void commit() override;
     bool canUndo() const { return !m_undo.isEmpty(); }
     bool canRedo() const { return !m_redo.isEmpty(); }
     bool undo();
     bool redo();
 
     // --- selection and view -------------------------------------------------
-    QList<ReportObject *> selection() const;
+    QList<ReportObject *> selection() const override;
     // The object the property panel shows: the last one selected, else the page.
     ReportObject *currentObject() const;
-    void select(ReportObject *object, bool add = false);
-    void setSelection(const QList<ReportObject *> &objects);
-    void clearSelection();
-    ReportPage *currentPage() const;
+    void select(ReportObject *object, bool add = false) override;
+    void setSelection(const QList<ReportObject *> &objects) override;
+    void clearSelection() override;
+    ReportPage *currentPage() const override;
     int currentPageIndex() const { return m_pageIndex; }
     void setCurrentPage(int index);
 
-    Tool tool() const { return m_tool; }
-    void setTool(Tool tool);
-    double zoom() const { return m_zoom; }
-    void setZoom(double zoom);
-    bool snapToGrid() const { return m_snap; }
+    Tool tool() const override { return m_tool; }
+    void setTool(Tool tool) override;
+    double zoom() const override { return m_zoom; }
+    void setZoom(double zoom) override;
+    bool snapToGrid() const override { return m_snap; }
     void setSnapToGrid(bool on);
-    // Grid of graphic pages in mm; text pages always snap to whole cells.
-    double gridSize() const { return m_grid; }
+    double gridSize() const override { return m_grid; }
     void setGridSize(double mm);
-    // A position or size in the page's units brought onto the grid.
-    double snap(double value, const ReportPage *page) const;
-    double gridStep(const ReportPage *page) const;
+    double snap(double value, const ReportPage *page) const override;
+    double gridStep(const ReportPage *page) const override;
 
     ReportDesignerCanvas *canvas() const { return m_canvas; }
     ReportPropertyPanel *propertyPanel() const { return m_properties; }

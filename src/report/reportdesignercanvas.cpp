@@ -1,7 +1,7 @@
 #include "report/reportdesignercanvas.h"
 
 #include "platform/language.h"
-#include "report/reportdesigner.h"
+#include "report/reportdesignereditor.h"
 #include "report/reportrenderer.h"
 
 #include <QApplication>
@@ -66,7 +66,7 @@ QColor kindColor(ReportBand::Kind kind)
 
 } // namespace
 
-ReportDesignerCanvas::ReportDesignerCanvas(ReportDesigner *designer, QWidget *parent)
+ReportDesignerCanvas::ReportDesignerCanvas(ReportDesignerEditor *designer, QWidget *parent)
     : QWidget(parent), m_designer(designer)
 {
     setObjectName(QStringLiteral("designerCanvas"));
@@ -472,7 +472,7 @@ void ReportDesignerCanvas::mousePressEvent(QMouseEvent *event)
     m_moved = false;
     m_starts.clear();
     m_rubber = QRectF();
-    if (m_designer->tool() != ReportDesigner::SelectTool) {
+    if (m_designer->tool() != ReportDesignerEditor::SelectTool) {
         m_dragBand = bandAt(pos);
         if (m_dragBand) {
             m_drag = InsertDrag;
@@ -544,7 +544,7 @@ void ReportDesignerCanvas::mouseMoveEvent(QMouseEvent *event)
             setCursor(Qt::SizeVerCursor);
         else if (handle == 3 || handle == 7)
             setCursor(Qt::SizeHorCursor);
-        else if (m_designer->tool() != ReportDesigner::SelectTool)
+        else if (m_designer->tool() != ReportDesignerEditor::SelectTool)
             setCursor(Qt::CrossCursor);
         else if (objectAt(pos))
             setCursor(Qt::SizeAllCursor);
@@ -655,13 +655,13 @@ void ReportDesignerCanvas::mouseReleaseEvent(QMouseEvent *event)
             const QPointF b = toBandUnits(band, event->position());
             rect.setBottomRight(QPointF(m_designer->snap(b.x(), page), m_designer->snap(b.y(), page)));
             rect = rect.normalized();
-            if (m_designer->tool() == ReportDesigner::LineTool) {
+            if (m_designer->tool() == ReportDesignerEditor::LineTool) {
                 rect = QRectF(QPointF(m_designer->snap(a.x(), page), m_designer->snap(a.y(), page)),
                               QPointF(m_designer->snap(b.x(), page), m_designer->snap(b.y(), page)));
             }
         }
         m_designer->insertObject(m_designer->tool(), band, rect);
-        m_designer->setTool(ReportDesigner::SelectTool);
+        m_designer->setTool(ReportDesignerEditor::SelectTool);
         break;
     }
     case RubberDrag: {
@@ -728,8 +728,8 @@ void ReportDesignerCanvas::keyPressEvent(QKeyEvent *event)
         m_designer->removeSelection();
         return;
     case Qt::Key_Escape:
-        if (m_designer->tool() != ReportDesigner::SelectTool)
-            m_designer->setTool(ReportDesigner::SelectTool);
+        if (m_designer->tool() != ReportDesignerEditor::SelectTool)
+            m_designer->setTool(ReportDesignerEditor::SelectTool);
         else
             m_designer->clearSelection();
         return;

@@ -8,7 +8,7 @@
 #include <QWidget>
 
 class QMimeData;
-class ReportDesigner;
+class ReportDesignerEditor;
 
 // The page being designed, drawn to scale: paper, margins, each band under a caption
 // strip, and the band's objects. Objects are selected, moved and resized with the
@@ -24,7 +24,7 @@ public:
     static constexpr int HandleSize = 7;
     static constexpr const char *ExpressionMime = "application/x-tarvalo-report-expression";
 
-    explicit ReportDesignerCanvas(ReportDesigner *designer, QWidget *parent = nullptr);
+    explicit ReportDesignerCanvas(ReportDesignerEditor *designer, QWidget *parent = nullptr);
 
     // Screen pixels per millimetre at the designer's zoom.
     double pixelsPerMm() const;
@@ -79,7 +79,7 @@ private:
     void finishMove();
     QString expressionFrom(const QMimeData *mime) const;
 
-    ReportDesigner *m_designer;
+    ReportDesignerEditor *m_designer;
     DragMode m_drag = NoDrag;
     QPointF m_pressPos;
     QPointF m_lastPos;

@@ -535,6 +535,12 @@ private:
     QString m_error;
 };
 
+// Defined with the layout, which owns its pages.
+ReportLayout *ReportPage::layout() const
+{
+    return qobject_cast<ReportLayout *>(parent());
+}
+
 ReportLayout::ReportLayout(QObject *parent) : QObject(parent) {}
 
 ReportLayout::~ReportLayout() = default;

@@ -1,6 +1,5 @@
 #include "report/reportobjects.h"
 
-#include "report/reportlayout.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -156,7 +155,3 @@ ReportBand *ReportPage::band(ReportBand::Kind kind) const
     return nullptr;
 }
 
-ReportLayout *ReportPage::layout() const
-{
-    return qobject_cast<ReportLayout *>(parent());
-}

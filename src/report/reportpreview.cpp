@@ -68,6 +68,16 @@ private:
     double m_zoom = 1.0;
 };
 
+// Defined with the window it opens, so that the report needs no part of it.
+bool Report::showPreview(QWidget *parent)
+{
+    if (!ensurePrepared())
+        return false;
+    ReportPreviewDialog dialog(*this, parent);
+    dialog.exec();
+    return true;
+}
+
 ReportPreviewDialog::ReportPreviewDialog(Report &report, QWidget *parent) : QDialog(parent), m_report(report)
 {
     setObjectName(QStringLiteral("ReportPreviewDialog"));

@@ -1,7 +1,7 @@
 #include "report/reportpropertypanel.h"
 
 #include "platform/language.h"
-#include "report/reportdesigner.h"
+#include "report/reportdesignereditor.h"
 #include "report/reportobjects.h"
 
 #include <QCheckBox>
@@ -175,7 +175,7 @@ QPushButton *colorButton(const QColor &color)
 
 } // namespace
 
-ReportPropertyPanel::ReportPropertyPanel(ReportDesigner *designer, QWidget *parent)
+ReportPropertyPanel::ReportPropertyPanel(ReportDesignerEditor *designer, QWidget *parent)
     : QWidget(parent), m_designer(designer)
 {
     setObjectName(QStringLiteral("propertyPanel"));

@@ -5,7 +5,7 @@
 
 class QFormLayout;
 class QScrollArea;
-class ReportDesigner;
+class ReportDesignerEditor;
 class ReportObject;
 
 // The properties of the designer's current object, one editor per stored property:
@@ -16,7 +16,7 @@ class ReportPropertyPanel : public QWidget
 {
     Q_OBJECT
 public:
-    explicit ReportPropertyPanel(ReportDesigner *designer, QWidget *parent = nullptr);
+    explicit ReportPropertyPanel(ReportDesignerEditor *designer, QWidget *parent = nullptr);
 
     ReportObject *object() const { return m_object; }
     void setObject(ReportObject *object);
@@ -30,7 +30,7 @@ private:
     void rebuild();
     void apply(const char *property, const QVariant &value);
 
-    ReportDesigner *m_designer;
+    ReportDesignerEditor *m_designer;
     QPointer<ReportObject> m_object;
     QScrollArea *m_scroll = nullptr;
 };

@@ -4,8 +4,6 @@
 #include "scales/drivers/uIndicatorTypes.h"
 
 namespace {
-std::unique_ptr<TManagerMeasurers> g_instance;
-
 void fill(std::vector<std::unique_ptr<TItemDBBase>> &list, std::initializer_list<const char *> names)
 {
     int id = 0;
@@ -18,18 +16,6 @@ void fill(std::vector<std::unique_ptr<TItemDBBase>> &list, std::initializer_list
     }
 }
 } // namespace
-
-TManagerMeasurers *TManagerMeasurers::GetInstance()
-{
-    if (!g_instance)
-        g_instance = std::make_unique<TManagerMeasurers>();
-    return g_instance.get();
-}
-
-void TManagerMeasurers::ReleaseInstance()
-{
-    g_instance.reset();
-}
 
 TManagerMeasurers::TManagerMeasurers()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/uSingleton.h"
 #include "scales/SerialTransmission.h"
 #include "scales/cItemMeasurer.h"
 #include "scales/cItemMeasurerSetting.h"
@@ -8,16 +9,10 @@
 // The indicator catalogue, the connection kinds and the serial-line option lists, with
 // the mapping of the option ids to the serial port's settings. A lazily created
 // process-wide singleton; the lists never change once built.
-class TManagerMeasurers
+class TManagerMeasurers : public TSingleton<TManagerMeasurers>
 {
+    TSINGLETON_ACCESS(TManagerMeasurers)
 public:
-    static TManagerMeasurers *GetInstance();
-    static void ReleaseInstance();
-
-    TManagerMeasurers();
-    TManagerMeasurers(const TManagerMeasurers &) = delete;
-    TManagerMeasurers &operator=(const TManagerMeasurers &) = delete;
-
     TServiceMeasurer Service;
     TMeasurerConnectionList Connections;
     TMeasurerList Measurers;
@@ -46,4 +41,7 @@ public:
     static TFlowControl MapFlowControl(int id);
     static TParityBits MapParity(int id);
     static TStopBits MapStopBits(int id);
+
+private:
+    TManagerMeasurers();
 };

@@ -35,12 +35,15 @@ class TestConnectionFb : public QObject
 {
     Q_OBJECT
 private slots:
+    void init();
     void cleanup();
     void localConnect();
     void connectWhenConnectedKeepsEverything();
     void localIgnoresTheArguments();
     void localPasswordComesFromSettings();
     void win1250DatabaseIsReopenedWithItsSet();
+    void withoutSettingsTheConnectionStillOpens();
+    void releasedSettingsAreNoLongerAsked();
     void databaseWithoutCharsetStaysConnected();
     void missingDatabaseFailsWithLoggedReason();
     void remoteWithoutServerFails();
@@ -50,8 +53,15 @@ private slots:
     void extractMetadataWithoutConnection();
     void accessInstance_data();
     void accessInstance();
+    void forgottenInstanceIsLeftToItsOwner();
     void disconnectAndReconnect();
 };
+
+// The program loads the station's settings before it connects.
+void TestConnectionFb::init()
+{
+    TManagerSettings::GetInstance();
+}
 
 void TestConnectionFb::cleanup()
 {
@@ -138,6 +148,36 @@ void TestConnectionFb::win1250DatabaseIsReopenedWithItsSet()
     QCOMPARE(db.scalar(QStringLiteral("select octet_length(S) from POLISH where S starting with :S"),
                        {{"S", QStringLiteral("Ć")}}).toInt(),
              3);
+}
+
+void TestConnectionFb::withoutSettingsTheConnectionStillOpens()
+{
+    TManagerSettings::ReleaseInstance();
+    TestDatabase db(QStringLiteral("WIN1250"));
+    QVERIFY2(db.isValid(), qPrintable(db.errorString()));
+    TConnectionFb *c = TConnectionFb::GetInstance();
+    QVERIFY(c->Connect(QString(), QString(), QString(), QString(), true));
+    QCOMPARE(c->Param("Password"), QString());
+    QCOMPARE(c->DbCharSet(), QStringLiteral("WIN1250"));
+    QCOMPARE(c->Param("CharacterSet"), QStringLiteral("WIN1250"));
+    QCOMPARE(TManagerSettings::ExistingInstance(), nullptr);
+}
+
+void TestConnectionFb::releasedSettingsAreNoLongerAsked()
+{
+    TManagerSettings::GetInstance()->Current()->SetDbLocalPassword(QStringLiteral("gone-with-them"));
+    TManagerSettings::ReleaseInstance();
+    TestDatabase db;
+    TConnectionFb *c = TConnectionFb::GetInstance();
+    QVERIFY(c->Connect(QString(), QString(), QString(), QString(), true));
+    QCOMPARE(c->Param("Password"), QString());
+    QCOMPARE(c->DbCharSet(), QStringLiteral("UTF8"));
+    // Settings loaded again are asked again.
+    c->Disconnect();
+    TManagerSettings::GetInstance()->Current()->SetDbLocalPassword(QStringLiteral("new-ones"));
+    QVERIFY(c->Connect(QString(), QString(), QString(), QString(), true));
+    QCOMPARE(c->Param("Password"), QStringLiteral("new-ones"));
+    QCOMPARE(TManagerSettings::GetInstance()->Current()->DbCharSet(), QStringLiteral("UTF8"));
 }
 
 void TestConnectionFb::databaseWithoutCharsetStaysConnected()
@@ -259,6 +299,17 @@ void TestConnectionFb::accessInstance()
     }
     TConnectionFb::ReleaseInstance();
     QVERIFY(TConnectionFb::AccessInstance(0) == nullptr);
+}
+
+// Request 2 lets go of the instance without freeing it: its owner frees it.
+void TestConnectionFb::forgottenInstanceIsLeftToItsOwner()
+{
+    TConnectionFb *first = TConnectionFb::AccessInstance(1);
+    QCOMPARE(TConnectionFb::AccessInstance(2), nullptr);
+    QCOMPARE(TConnectionFb::AccessInstance(0), nullptr);
+    QCOMPARE(first->Connection().connectionName(), QLatin1String(TConnectionFb::ConnectionName));
+    delete first;
+    QCOMPARE(TConnectionFb::AccessInstance(0), nullptr);
 }
 
 void TestConnectionFb::disconnectAndReconnect()

@@ -1,5 +1,6 @@
 #include "core/cDataSourceDictionaries.h"
 #include "core/cItemAccessGroup.h"
+#include "core/cManagerAccessGroups.h"
 #include "core/uDeleteGuard.h"
 #include "core/uItemDbBase.h"
 #include "support/accessfixture.h"
@@ -17,6 +18,7 @@ private slots:
 
     void guard_data();
     void guard();
+    void refusedWithoutTheRights();
 
 private:
     std::unique_ptr<DatabaseCase> m_case;
@@ -102,6 +104,32 @@ void TestDeleteGuard::guard()
     QVERIFY(!first->IsDeleted());
     // A refusal changes nothing the window would offer to save.
     QCOMPARE(source.IsModified(), deleted);
+}
+
+// The rights come from the access groups manager; while there is none nothing is deleted,
+// and once it is there again it answers.
+void TestDeleteGuard::refusedWithoutTheRights()
+{
+    TObjectList<TDictionary> list;
+    TDictionary *item = list.AddNew();
+    item->SetID(301);
+    item->SetIdAuthor(1);
+    item->SetIsModified(false);
+    TDataSourceDictionaries source(&list);
+    const TDeleteGuard guard{.Right = Right::Dictionaries, .BuiltInMessage = QStringLiteral("Built-in row")};
+
+    TManagerAccessGroups::ReleaseInstance();
+    TResultRec result;
+    QVERIFY(!guard.Run(result, &source, 0));
+    QCOMPARE(result.Msg, QStringLiteral("You have no access to delete selected element."));
+    QCOMPARE(result.Code, 0);
+    QVERIFY(!item->IsDeleted());
+    QVERIFY(!source.IsModified());
+
+    TManagerAccessGroups::GetInstance();
+    QVERIFY(guard.Run(result, &source, 0));
+    QVERIFY(result.Success);
+    QVERIFY(item->IsDeleted());
 }
 
 TARVALO_TEST_MAIN(TestDeleteGuard)

@@ -99,6 +99,8 @@ void TestManagerDictionaries::init()
     QVERIFY2(m_db->isValid(), qPrintable(m_db->errorString()));
     QVERIFY(m_db->connectShared());
     logInAs(1);
+    // The program's login reads the rights, which the delete checks ask.
+    TManagerAccessGroups::GetInstance();
 }
 
 void TestManagerDictionaries::cleanup()

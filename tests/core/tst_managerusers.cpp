@@ -115,6 +115,8 @@ void TestManagerUsers::init()
     m_db = std::make_unique<TestDatabase>();
     QVERIFY2(m_db->isValid(), qPrintable(m_db->errorString()));
     QVERIFY(m_db->connectShared());
+    // The program's login reads the rights, which the delete checks ask.
+    TManagerAccessGroups::GetInstance();
 }
 
 void TestManagerUsers::cleanup()

@@ -12,6 +12,8 @@ public:
     static inline int Created = 0;
     static inline int Destroyed = 0;
     static inline bool SawItselfWhileGoing = false;
+    static void Forget() { ForgetInstance(); }
+    static void Free(TProbeManager *probe) { delete probe; }
 
 private:
     TProbeManager() { ++Created; }
@@ -41,6 +43,7 @@ private slots:
     void releaseFreesAndNextUseCreatesAgain();
     void releaseWithoutInstanceDoesNothing();
     void cleanUpCannotStartASecondInstance();
+    void forgottenInstanceFreedLaterLeavesTheNextOne();
 };
 
 void TestSingleton::createdOnFirstUseOnly()
@@ -78,6 +81,22 @@ void TestSingleton::cleanUpCannotStartASecondInstance()
     TProbeManager::ReleaseInstance();
     QVERIFY(TProbeManager::SawItselfWhileGoing);
     QCOMPARE(TProbeManager::Created, 1);
+    QCOMPARE(TProbeManager::ExistingInstance(), nullptr);
+}
+
+
+void TestSingleton::forgottenInstanceFreedLaterLeavesTheNextOne()
+{
+    TProbeManager *first = TProbeManager::GetInstance();
+    TProbeManager::Forget();
+    QCOMPARE(TProbeManager::ExistingInstance(), nullptr);
+    TProbeManager *second = TProbeManager::GetInstance();
+    QVERIFY(second != first);
+    TProbeManager::Free(first);
+    QCOMPARE(TProbeManager::Destroyed, 1);
+    QCOMPARE(TProbeManager::ExistingInstance(), second);
+    TProbeManager::ReleaseInstance();
+    QCOMPARE(TProbeManager::Destroyed, 2);
     QCOMPARE(TProbeManager::ExistingInstance(), nullptr);
 }
 

@@ -35,6 +35,8 @@ void DatabaseCase::logInAs(int userId)
     TUser user;
     user.SetID(userId);
     TManagerUsers::GetInstance()->SetCurrentUser(user);
+    // As the program's login, which reads the rights that the delete checks ask.
+    TManagerAccessGroups::GetInstance();
 }
 
 void DatabaseCase::releaseManagers()
