@@ -17,6 +17,7 @@
 #include "masterdata/cManagerElements.h"
 #include "masterdata/cManagerLicence.h"
 #include "masterdata/cManagerWeightingTypes.h"
+#include "masterdata/frmElement.h"
 #include "masterdata/frmElementList.h"
 #include "masterdata/frmElementTypes.h"
 #include "masterdata/frmSettings.h"
@@ -72,6 +73,14 @@ void showSingle(TFormMainTarvalo *main, QWidget *window)
 // The list of another element type is closed before the list of this one is asked for.
 void openElementList(TFormMainTarvalo *main, int elementTypeId)
 {
+    // The list's add and edit open an element window, or bring the element's open one forward.
+    TFormElementList::OpenElementWindow = [main](int idElementType, int idElement) {
+        if (TFormElement *open = idElement > 0 ? TFormElement::FindChildWindow(idElement) : nullptr) {
+            main->ShowChildWindow(open);
+            return;
+        }
+        main->AddChildWindow(new TFormElement(idElementType, idElement, true));
+    };
     TFormElementList::CloseInstance();
     QCoreApplication::processEvents();
     showSingle(main, TFormElementList::GetInstance(elementTypeId));
