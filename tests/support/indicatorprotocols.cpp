@@ -1,6 +1,7 @@
 #include "support/indicatorprotocols.h"
 
 #include "support/indicatorsimulator.h"
+#include "support/outsideprotocols.h"
 
 namespace {
 
@@ -16,11 +17,12 @@ QList<IndicatorProtocol> buildProtocols()
 {
     QList<IndicatorProtocol> list;
     for (int id : {4, 6, 7, 8, 11, 12, 13, 40, 41})
-        list.append({id, Mode::Continuous, dovrelLine, {}});
+        list.append({id, Mode::Continuous, dovrelLine, {}, {}});
     for (int id : {5, 9, 43})
-        list.append({id, Mode::Print, dovrelLine, {}});
+        list.append({id, Mode::Print, dovrelLine, {}, {}});
     for (int id : {10, 14})
-        list.append({id, Mode::Command, dovrelLine, {"RW\r\n"}});
+        list.append({id, Mode::Command, dovrelLine, {"RW\r\n"}, {}});
+    list.append(OutsideProtocols::all());
     return list;
 }
 
@@ -52,6 +54,8 @@ void IndicatorProtocol::play(IndicatorSimulator &simulator, std::function<Indica
     case Mode::Command:
         for (const QByteArray &request : requests)
             simulator.setReply(request, make);
+        for (const Answer &answer : answers)
+            simulator.setReply(answer.request, [reply = answer.reply, display] { return reply(display()); });
         break;
     case Mode::Print:
         break;

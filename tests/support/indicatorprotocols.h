@@ -14,6 +14,8 @@ struct IndicatorDisplay
     QByteArray kind = "GS";   // "GS" gross, "NT" net, "TR" tare
     double weight = 0;
     int decimals = 2;
+    // The indicator's tare, for the protocols that report one beside the weight.
+    double tare = 0;
 };
 
 // How one indicator type talks, for the simulator to play it: the frame it streams,
@@ -29,6 +31,13 @@ struct IndicatorProtocol
     std::function<QByteArray(const IndicatorDisplay &, bool overTcp)> frame;
     // Command mode: each of these requests is answered with the frame.
     QList<QByteArray> requests;
+    // Command mode: requests with replies of their own (other registers, commands).
+    struct Answer
+    {
+        QByteArray request;
+        std::function<QByteArray(const IndicatorDisplay &)> reply;
+    };
+    QList<Answer> answers;
 
     // Sets the simulator up to play this indicator: it streams every intervalMs
     // (continuous), answers the requests (command) or waits for print() (print).
