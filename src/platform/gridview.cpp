@@ -762,6 +762,11 @@ QString GridTableView::filterText(int columnId) const
     return m_filter->filterText(columnId);
 }
 
+QWidget *GridTableView::filterEditor(int columnId) const
+{
+    return m_filterRow->editor(columnId);
+}
+
 void GridTableView::clearFilterAndSort()
 {
     m_filterRow->clearAll();

@@ -211,6 +211,8 @@ public:
     // show the widened text once editing ends.
     void setFilterText(int columnId, const QString &text);
     QString filterText(int columnId) const;
+    // The filter row's editor of a column (a line edit, or a combo for check columns), or none.
+    QWidget *filterEditor(int columnId) const;
     void clearFilterAndSort();
     void sortByColumn(int columnId, Qt::SortOrder order);
     int sortColumn() const;

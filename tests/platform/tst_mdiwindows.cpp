@@ -99,6 +99,8 @@ private slots:
     void childCanResize_data();
     void childCanResize();
     void refusedResizeIsUndone();
+    void childKeepsItsOwnSize_data();
+    void childKeepsItsOwnSize();
 
 private:
     QSize viewportSize() const { return m_area->viewport()->size(); }
@@ -458,6 +460,33 @@ void TestMdiWindows::refusedResizeIsUndone()
     m_windows->setSizeRuleEnabled(false);
     b->resize(200, 100);
     QCOMPARE(b->size(), QSize(200, 100));
+}
+
+void TestMdiWindows::childKeepsItsOwnSize_data()
+{
+    QTest::addColumn<QSize>("chosen");
+    QTest::addColumn<QSize>("expected"); // of the widget inside the frame
+    QTest::addRow("its own size") << QSize(720, 480) << QSize(720, 480);
+    QTest::addRow("larger than the area") << QSize(3000, 2000) << QSize();
+}
+
+void TestMdiWindows::childKeepsItsOwnSize()
+{
+    QFETCH(QSize, chosen);
+    QFETCH(QSize, expected);
+    auto *child = new ChildWindow(QStringLiteral("Users"));
+    auto *layout = new QVBoxLayout(child);
+    layout->addWidget(new QLineEdit);
+    child->resize(chosen);
+    QMdiSubWindow *frame = m_windows->addChild(child);
+    QCoreApplication::processEvents();
+    if (expected.isValid()) {
+        QCOMPARE(child->size(), expected);
+    } else {
+        QCOMPARE(frame->width(), viewportSize().width());
+        QCOMPARE(frame->height(), viewportSize().height());
+    }
+    QVERIFY(frame->geometry().right() < viewportSize().width() + frame->x() + 1);
 }
 
 TARVALO_TEST_MAIN(TestMdiWindows)

@@ -12,6 +12,16 @@
 #include "scales/drivers/indSerial_Dovrel_Q322_Cont_Net.h"
 #include "scales/drivers/indSerial_Dovrel_Q322_PrintMode.h"
 #include "scales/drivers/indSerial_Dovrel_Q350_Cont.h"
+#include "scales/drivers/indSerial_Dovrel_Q310_PrintMode2.h"
+#include "scales/drivers/indSerial_Dovrel_Q322_PrintMode2.h"
+#include "scales/drivers/indSerial_Dovrel_Q330_PrintMode2.h"
+#include "scales/drivers/indSerial_Dovrel_Q340_Cont.h"
+#include "scales/drivers/indSerial_Dovrel_Q340_PrintMode.h"
+#include "scales/drivers/indSerial_Dovrel_Q360_Cont.h"
+#include "scales/drivers/indSerial_Dovrel_Q360_PrintMode.h"
+#include "scales/drivers/indSerial_Dovrel_Q370_CommandMode.h"
+#include "scales/drivers/indSerial_Dovrel_Q370_Cont.h"
+#include "scales/drivers/indSerial_Dovrel_Q370_PrintMode.h"
 #include "scales/drivers/indTcpIp_Dovrel_Q310_Cont.h"
 
 #include <QStringList>
@@ -20,7 +30,7 @@
 #include <map>
 #include <memory>
 
-// The line-frame drivers by class name, for tables that run over all of them.
+// The Dovrel drivers by class name, for tables that run over all of them.
 inline std::unique_ptr<TTransmission> makeDovrelDriver(const QString &name)
 {
     static const std::map<QString, std::function<std::unique_ptr<TTransmission>()>> makers = {
@@ -37,6 +47,16 @@ inline std::unique_ptr<TTransmission> makeDovrelDriver(const QString &name)
         {"TSerialDovrel_Q322_PrintMode", [] { return std::make_unique<TSerialDovrel_Q322_PrintMode>(); }},
         {"TSerialDovrel_Q350_Cont", [] { return std::make_unique<TSerialDovrel_Q350_Cont>(); }},
         {"TTcpIPDovrel_Q310_Cont", [] { return std::make_unique<TTcpIPDovrel_Q310_Cont>(); }},
+        {"TSerialDovrel_Q310_PrintMode2", [] { return std::make_unique<TSerialDovrel_Q310_PrintMode2>(); }},
+        {"TSerialDovrel_Q330_PrintMode2", [] { return std::make_unique<TSerialDovrel_Q330_PrintMode2>(); }},
+        {"TSerialDovrel_Q322_PrintMode2", [] { return std::make_unique<TSerialDovrel_Q322_PrintMode2>(); }},
+        {"TSerialDovrel_Q370_PrintMode", [] { return std::make_unique<TSerialDovrel_Q370_PrintMode>(); }},
+        {"TSerialDovrel_Q340_PrintMode", [] { return std::make_unique<TSerialDovrel_Q340_PrintMode>(); }},
+        {"TSerialDovrel_Q360_PrintMode", [] { return std::make_unique<TSerialDovrel_Q360_PrintMode>(); }},
+        {"TSerialDovrel_Q370_Cont", [] { return std::make_unique<TSerialDovrel_Q370_Cont>(); }},
+        {"TSerialDovrel_Q340_Cont", [] { return std::make_unique<TSerialDovrel_Q340_Cont>(); }},
+        {"TSerialDovrel_Q360_Continuous", [] { return std::make_unique<TSerialDovrel_Q360_Continuous>(); }},
+        {"TSerialDovrel_Q370_CommandMode", [] { return std::make_unique<TSerialDovrel_Q370_CommandMode>(); }},
     };
     const auto it = makers.find(name);
     return it == makers.end() ? nullptr : it->second();

@@ -604,7 +604,8 @@ void TestDovrelLinks::everyPlayableTypeOverPty()
     serial->PortName = m_pty->stationPath();
     record(*link);
     IndicatorDisplay display;
-    display.weight = -1234.5;
+    // Fits the narrowest value field of the played indicators (six characters).
+    display.weight = -123.5;
     display.kind = "NT";
     protocol->play(*m_indicator, [&display] { return display; }, false, 20);
     QVERIFY(link->Open());
@@ -613,12 +614,18 @@ void TestDovrelLinks::everyPlayableTypeOverPty()
     if (protocol->mode == IndicatorProtocol::Mode::Print)
         m_indicator->send(protocol->frame(display, false));
     QTRY_VERIFY(!m_events.isEmpty());
+    // An indicator read register by register answers its net value within a few polls.
+    for (int poll = 0; poll < 5 && !(link->DataValid && link->Net == -123.5); ++poll) {
+        const qsizetype before = m_events.size();
+        QVERIFY(link->PollTimer->Fire());
+        QTRY_VERIFY(m_events.size() > before);
+    }
     QVERIFY(m_events.last().online);
     QVERIFY(m_events.last().dataValid);
-    QCOMPARE(link->Net, -1234.5);
+    QCOMPARE(link->Net, -123.5);
     QCOMPARE(link->ValueKind, 1);
     if (protocol->mode == IndicatorProtocol::Mode::Command)
-        QCOMPARE(m_indicator->received(), protocol->requests.value(0));
+        QVERIFY(m_indicator->received().startsWith(protocol->requests.value(0)));
     m_indicator->stopStreaming();
 }
 

@@ -20,6 +20,7 @@ private slots:
     void ptyCommandMode();
     void ptyByType_data();
     void ptyByType();
+    void ptyPrintKeyTicket();
     void refusesBadArguments();
 
 private:
@@ -101,6 +102,12 @@ void TestIndicatorSim::ptyByType_data()
     QTest::addColumn<int>("type");
     QTest::addRow("continuous") << 6;
     QTest::addRow("command") << 14;
+    QTest::addRow("fixed record") << 31;
+    QTest::addRow("command with net and tare reads") << 47;
+    QTest::addRow("tag protocol") << 17;
+    QTest::addRow("bracketed commands") << 19;
+    QTest::addRow("addressed registers") << 2;
+    QTest::addRow("Toledo frames") << 21;
 }
 
 void TestIndicatorSim::ptyByType()
@@ -120,6 +127,34 @@ void TestIndicatorSim::ptyByType()
     QVERIFY(link->PollTimer->Fire());
     QTRY_VERIFY(events >= 1);
     QCOMPARE(link->Gross, 55.0);
+    link->Close();
+    sim.terminate();
+    QVERIFY(sim.waitForFinished(5000));
+}
+
+// A printout with a tare: typed on the simulator's input, printed with p.
+void TestIndicatorSim::ptyPrintKeyTicket()
+{
+    ManualLinkTimers manual;
+    QProcess sim;
+    const QString path = startAndRead(sim, {"--pty", "--type", "16", "--weight", "1520.5"}, "port[^:]*: (\\S+)");
+    QVERIFY2(!path.isEmpty(), "the simulator printed no port name");
+    auto link = TManagerScaleTransmission::CreateDriver(16, 1);
+    QVERIFY(link);
+    qobject_cast<TSerialTransmission *>(link.get())->PortName = path;
+    int events = 0;
+    link->OnData = [&] { ++events; };
+    QVERIFY2(link->Open(), qPrintable(link->LastError));
+    QVERIFY(link->Online);
+    sim.write("tare 320.5\np\n");
+    QTRY_COMPARE(events, 1);
+    QVERIFY(link->DataValid);
+    QCOMPARE(link->Gross, 1520.5);
+    QCOMPARE(link->Tare, 320.5);
+    QCOMPARE(link->Net, 1200.0);
+    QByteArray output;
+    sim.write("tare x\n");
+    QTRY_VERIFY((output += sim.readAllStandardOutput()).contains("Unknown tare x"));
     link->Close();
     sim.terminate();
     QVERIFY(sim.waitForFinished(5000));

@@ -14,8 +14,8 @@ struct IndicatorDisplay
     QByteArray kind = "GS";   // "GS" gross, "NT" net, "TR" tare
     double weight = 0;
     int decimals = 2;
-    // The indicator's tare, for the protocols that report one beside the weight.
-    double tare = 0;
+    double tare = 0; // indicators that send gross, net and tare
+    int alibi = 1;   // the number the alibi memory gives the next stored weighing
 };
 
 // How one indicator type talks, for the simulator to play it: the frame it streams,
@@ -29,7 +29,8 @@ struct IndicatorProtocol
     Mode mode = Mode::Continuous;
     // The frame for the display; overTcp: the frame the indicator's TCP/IP output sends.
     std::function<QByteArray(const IndicatorDisplay &, bool overTcp)> frame;
-    // Command mode: each of these requests is answered with the frame.
+    // Command mode: each of these requests is answered with the frame, or with what
+    // answer gives for the request when it is set (indicators with several registers).
     QList<QByteArray> requests;
     // Command mode: requests with replies of their own (other registers, commands).
     struct Answer
@@ -37,7 +38,8 @@ struct IndicatorProtocol
         QByteArray request;
         std::function<QByteArray(const IndicatorDisplay &)> reply;
     };
-    QList<Answer> answers;
+    QList<Answer> answers = {};
+    std::function<QByteArray(const IndicatorDisplay &, const QByteArray &request, bool overTcp)> answer = nullptr;
 
     // Sets the simulator up to play this indicator: it streams every intervalMs
     // (continuous), answers the requests (command) or waits for print() (print).

@@ -1,5 +1,5 @@
-// tarvalo-indicator-sim: plays a Dovrel line-frame indicator so that a scale window can be
-// tried without hardware.
+// tarvalo-indicator-sim: plays a weighing indicator (by default the Dovrel status line)
+// so that a scale window can be tried without hardware.
 //
 //   tarvalo-indicator-sim --pty [--mode continuous|command|print]
 //   tarvalo-indicator-sim --serial /dev/ttyUSB0 [--mode ...]
@@ -7,7 +7,9 @@
 //   tarvalo-indicator-sim --pty --type 10   (the indicator of that type, in its own mode)
 //
 // Then type on its input: a number sets the weight; st, us, ol the status; gs, nt, tr
-// the kind; p sends one line (print mode); off and on silence it or wake it; q ends.
+// the kind; tare N sets the tare (a printout shows the weight as gross and the weight
+// less the tare as net) and alibi N the next alibi number (indicators that send them);
+// p sends one line or printout (print mode); off and on silence it or wake it; q ends.
 
 #include "support/indicatorprotocols.h"
 #include "support/indicatorsimulator.h"
@@ -47,7 +49,7 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tarvalo-indicator-sim"));
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Plays a Dovrel line-frame weighing indicator."));
+    parser.setApplicationDescription(QStringLiteral("Plays a weighing indicator (by default the Dovrel status line)."));
     parser.addHelpOption();
     const QCommandLineOption ptyOption(QStringLiteral("pty"), QStringLiteral("Make a pseudo-terminal pair (socat) and print the scale's port name."));
     const QCommandLineOption serialOption(QStringLiteral("serial"), QStringLiteral("Play on this serial device."), QStringLiteral("path"));
@@ -130,7 +132,7 @@ int main(int argc, char *argv[])
 
     state.protocol->play(indicator, [&state] { return state.display; }, state.overTcp,
                          qMax(10, parser.value(intervalOption).toInt()));
-    out << "Mode " << mode << ". Type a weight, st/us/ol, gs/nt/tr, p (print), off/on, q." << Qt::endl;
+    out << "Mode " << mode << ". Type a weight, st/us/ol, gs/nt/tr, tare N, alibi N, p (print), off/on, q." << Qt::endl;
 
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
@@ -153,7 +155,19 @@ int main(int argc, char *argv[])
                 state.display.status = command.toUpper();
             else if (command == "gs" || command == "nt" || command == "tr")
                 state.display.kind = command.toUpper();
-            else if (command == "p")
+            else if (command.startsWith("tare ") || command.startsWith("alibi ")) {
+                const QList<QByteArray> words = command.split(' ');
+                bool ok = false;
+                const double value = words.value(1).toDouble(&ok);
+                if (!ok) {
+                    out << "Give a number after " << words.value(0) << Qt::endl;
+                    continue;
+                }
+                if (words.value(0) == "tare")
+                    state.display.tare = value;
+                else
+                    state.display.alibi = int(value);
+            } else if (command == "p")
                 indicator.send(state.line());
             else if (command == "off")
                 indicator.setSilent(true);

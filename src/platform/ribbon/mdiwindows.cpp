@@ -109,10 +109,17 @@ MdiWindowManager::~MdiWindowManager() = default;
 
 QMdiSubWindow *MdiWindowManager::addChild(QWidget *widget)
 {
+    // A window that chose its own size keeps it: the area would otherwise shrink the
+    // frame to the widget's size hint and clip its columns.
+    const QSize wanted = widget->testAttribute(Qt::WA_Resized) ? widget->size() : QSize();
     QMdiSubWindow *window = m_area->addSubWindow(widget);
     window->setAttribute(Qt::WA_DeleteOnClose);
     track(window);
     window->show();
+    if (wanted.isValid()) {
+        const QSize frame = window->sizeHint() - widget->sizeHint();
+        window->resize((wanted + frame).boundedTo(m_area->viewport()->size()));
+    }
     return window;
 }
 

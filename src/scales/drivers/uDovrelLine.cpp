@@ -1,5 +1,7 @@
 #include "scales/drivers/uDovrelLine.h"
 
+#include "scales/drivers/uLineSplit.h"
+
 namespace DovrelLine {
 namespace {
 
@@ -91,29 +93,21 @@ TIndicatorReading ParseFromStart(QByteArray &buffer, const QByteArray &chunk, co
 {
     buffer += chunk;
     for (;;) {
-        // The end of a line already taken (its LF came in a later read) is no frame.
-        qsizetype skip = 0;
-        while (skip < buffer.size() && (buffer.at(skip) == '\n' || buffer.at(skip) == '\r'))
-            ++skip;
-        buffer.remove(0, skip);
+        LineSplit::SkipLineEnds(buffer);
         if (buffer.size() <= 2)
             return TIndicatorReading::Incomplete();
-        const qsizetype cr = buffer.indexOf('\r');
-        if (cr < 0) {
+        LineSplit::Line taken;
+        if (!LineSplit::TakeLine(buffer, taken, LineSplit::TrailingCr::EndsLine)) {
             trimPartial(buffer);
             return TIndicatorReading::Incomplete();
         }
-        qsizetype lineEnd = cr + 1;
-        if (lineEnd < buffer.size() && buffer.at(lineEnd) == '\n')
-            ++lineEnd;
-        const qsizetype start = lineStart(buffer, cr, kShortestLine);
-        if (start < 0 || cr - 1 <= start || lineEnd < layout.minLength) {
+        const QByteArray &text = taken.Text;
+        const qsizetype start = lineStart(text, text.size(), kShortestLine);
+        if (start < 0 || text.size() - 1 <= start || text.size() + taken.EndLength < layout.minLength) {
             // Noise or a line too short to hold a value: it can never become a frame.
-            buffer.remove(0, lineEnd);
             continue;
         }
-        const QByteArray line = buffer.mid(start, cr - start);
-        buffer.remove(0, lineEnd);
+        const QByteArray line = text.mid(start);
 
         const QByteArray status = line.left(2);
         if (status == "OL")
@@ -137,20 +131,13 @@ TIndicatorReading ParseFromStart(QByteArray &buffer, const QByteArray &chunk, co
 TIndicatorReading ParseFromEnd(QByteArray &buffer, const QByteArray &chunk)
 {
     buffer += chunk;
-    const qsizetype end = buffer.lastIndexOf("\r\n");
-    if (end < 0) {
-        trimPartial(buffer);
-        return TIndicatorReading::Incomplete();
-    }
     // Every complete line is consumed; only the newest one that carries a status token
     // is read. A partial line after it stays for the next read.
-    const QList<QByteArray> lines = buffer.left(end).split('\n');
-    buffer.remove(0, end + 2);
+    const QList<LineSplit::Line> lines = LineSplit::TakeLines(buffer, LineSplit::TrailingCr::AwaitsLf);
+    trimPartial(buffer);
     QByteArray frame;
     for (qsizetype i = lines.size() - 1; i >= 0; --i) {
-        QByteArray line = lines.at(i);
-        if (line.endsWith('\r'))
-            line.chop(1);
+        const QByteArray &line = lines.at(i).Text;
         const qsizetype start = lineStart(line, line.size(), 16);
         if (start >= 0) {
             frame = line.mid(start);
@@ -175,6 +162,50 @@ TIndicatorReading ParseFromEnd(QByteArray &buffer, const QByteArray &chunk)
     else
         reading.SetUnreadable(TIndicatorReading::OnUnreadable::ClearValues);
     return reading;
+}
+
+TIndicatorReading ParseEndAnchored(QByteArray &buffer, const QByteArray &chunk, EndAnchor anchor)
+{
+    // A partial line past this holds no frame any more.
+    constexpr qsizetype kMaxPartialLine = 70;
+    buffer += chunk;
+    const QList<LineSplit::Line> lines = LineSplit::TakeLines(buffer, LineSplit::TrailingCr::AwaitsLf);
+    if (buffer.size() > kMaxPartialLine)
+        buffer.clear();
+    QByteArray frame;
+    for (qsizetype i = lines.size() - 1; i >= 0 && frame.isEmpty(); --i) {
+        const QByteArray &text = lines.at(i).Text;
+        QByteArray candidate;
+        if (anchor == EndAnchor::KgUnit && text.endsWith("kg") && text.size() >= 16)
+            candidate = text.mid(text.size() - 16, 14);
+        else if (anchor == EndAnchor::Length18 && text.size() >= 18)
+            candidate = text.right(18);
+        if (isStatusAt(candidate, 0))
+            frame = candidate;
+    }
+    if (frame.isEmpty())
+        return TIndicatorReading::Incomplete();
+
+    TIndicatorReading reading = TIndicatorReading::Frame();
+    reading.Stable = TTransmission::TrimText(frame.left(2)) == "ST";
+    reading.ValueKind = TTransmission::TrimText(frame.mid(3, 2)) == "NT" ? 1 : 2;
+    const QByteArray text = TTransmission::TrimText(frame.mid(6, 1)) + TTransmission::TrimText(frame.mid(7, 7));
+    if (text == "--------") { // the indicator's out-of-range display
+        reading.Overload = true;
+        return reading;
+    }
+    reading.Overload = false;
+    double value = 0;
+    if (TTransmission::TextToFloat(text, value))
+        reading.SetWeight(value);
+    else
+        reading.SetUnreadable(TIndicatorReading::OnUnreadable::KeepValues);
+    return reading;
+}
+
+bool SignedValue(const QByteArray &sign, const QByteArray &digits, double &value)
+{
+    return TTransmission::TextToFloat(TTransmission::TrimText(sign) + TTransmission::TrimText(digits), value);
 }
 
 } // namespace DovrelLine

@@ -26,6 +26,16 @@ TIndicatorReading ParseFromStart(QByteArray &buffer, const QByteArray &chunk, co
 // partial line after it stays in the buffer.
 TIndicatorReading ParseFromEnd(QByteArray &buffer, const QByteArray &chunk);
 
+// The continuous outputs of the send the same line and are read from
+// its end: the Q-370 line ends with the unit "kg", the Q-340 line is 18 characters long.
+enum class EndAnchor { KgUnit, Length18 };
+// Reads the newest complete line that ends as the anchor says and begins with a status
+// token; older lines are dropped, a partial line after it stays.
+TIndicatorReading ParseEndAnchored(QByteArray &buffer, const QByteArray &chunk, EndAnchor anchor);
+
+// A printed number: the sign character (a blank for none) and the digits, each trimmed.
+bool SignedValue(const QByteArray &sign, const QByteArray &digits, double &value);
+
 } // namespace DovrelLine
 
 // Shell of the Dovrel drivers whose indicator streams lines by itself: Poll only drops a

@@ -13,23 +13,45 @@
 #include "scales/drivers/indSerial_Dovrel_Q322_Cont_Net.h"
 #include "scales/drivers/indSerial_Dovrel_Q322_PrintMode.h"
 #include "scales/drivers/indSerial_Dovrel_Q350_Cont.h"
+#include "scales/drivers/indSerial_Dovrel_Q310_PrintMode2.h"
+#include "scales/drivers/indSerial_Dovrel_Q322_PrintMode2.h"
+#include "scales/drivers/indSerial_Dovrel_Q330_PrintMode2.h"
+#include "scales/drivers/indSerial_Dovrel_Q340_Cont.h"
+#include "scales/drivers/indSerial_Dovrel_Q340_PrintMode.h"
+#include "scales/drivers/indSerial_Dovrel_Q360_Cont.h"
+#include "scales/drivers/indSerial_Dovrel_Q360_PrintMode.h"
+#include "scales/drivers/indSerial_Dovrel_Q370_CommandMode.h"
+#include "scales/drivers/indSerial_Dovrel_Q370_Cont.h"
+#include "scales/drivers/indSerial_Dovrel_Q370_PrintMode.h"
 #include "scales/drivers/indTcpIp_Dovrel_Q310_Cont.h"
 #include "scales/drivers/indSerial_AxisLong_PrintMode.h"
+#include "scales/drivers/indSerial_BrannholtDisplay.h"
+#include "scales/drivers/indSerial_BrannholtW92.h"
 #include "scales/drivers/indSerial_Caisun_XK315A1.h"
 #include "scales/drivers/indSerial_Caisun_XK315A1_Auto.h"
 #include "scales/drivers/indSerial_IHG_TMI_LP7510.h"
 #include "scales/drivers/indSerial_IHG_TMI_LP7510_Auto.h"
+#include "scales/drivers/indSerial_IT3000.h"
+#include "scales/drivers/indSerial_IT3000_Auto.h"
+#include "scales/drivers/indSerial_IT3000_Toledo_Auto.h"
 #include "scales/drivers/indSerial_Laumas_WDESK_L_CommandMode_1.h"
 #include "scales/drivers/indSerial_Laumas_WDESK_L_CommandMode_2.h"
 #include "scales/drivers/indSerial_Laumas_WDESK_L_Cont_1.h"
 #include "scales/drivers/indSerial_Laumas_WDESK_L_Cont_2.h"
 #include "scales/drivers/indSerial_Laumas_WDESK_L_Cont_3.h"
 #include "scales/drivers/indSerial_Laumas_WDESK_L_Cont_4.h"
+#include "scales/drivers/indSerial_RinstrumAuto.h"
+#include "scales/drivers/indSerial_RinstrumR320.h"
+#include "scales/drivers/indSerial_RinstrumR420.h"
 #include "scales/drivers/indSerial_Satis_STB_7_F1.h"
 #include "scales/drivers/indSerial_Satis_STB_7_F2.h"
 #include "scales/drivers/indSerial_Scotload_SmartLoad_Cont_1.h"
 #include "scales/drivers/indSerial_TScale_BWS_M.h"
 #include "scales/drivers/indSerial_TScale_BWS_M_Auto.h"
+#include "scales/drivers/indTcpIp_BrannholtDisplay.h"
+#include "scales/drivers/indTcpIp_BrannholtW92.h"
+#include "scales/drivers/indTcpIp_IT3000.h"
+#include "scales/drivers/indTcpIp_RinstrumR420.h"
 
 namespace {
 
@@ -115,7 +137,10 @@ std::vector<TIndicatorType> buildTable()
             .hint(kPrint)
             .settings(lineMenu(&strtxtFormOneScaleSettings009))
             .serial<TSerialDovrel_Q310_PrintMode>(),
-        Row(16, "Dovrel Q-310  print mode v2").hint(kPrint).settings(lineMenu("X=4")),
+        Row(16, "Dovrel Q-310  print mode v2")
+            .hint(kPrint)
+            .settings(lineMenu("X=4"))
+            .serial<TSerialDovrel_Q310_PrintMode2>(),
         Row(6, "Dovrel Q-322  continuous")
             .hint(kLine)
             .settings(q322Menu("00", "01", "00"))
@@ -132,7 +157,7 @@ std::vector<TIndicatorType> buildTable()
             .hint(kPrint)
             .settings(q322Menu("00", "03", "01"))
             .serial<TSerialDovrel_Q322_PrintMode>(),
-        Row(49, "Dovrel Q-322  print mode v2").hint(kPrint),
+        Row(49, "Dovrel Q-322  print mode v2").hint(kPrint).serial<TSerialDovrel_Q322_PrintMode2>(),
         Row(10, "Dovrel Q-322  command mode")
             .hint(kCommand)
             .settings(q322Menu("00", "00", "00"))
@@ -153,8 +178,14 @@ std::vector<TIndicatorType> buildTable()
             .hint(kCommand)
             .settings(q321Menu("F-M-0", "Command mode"))
             .serial<TSerialDovrel_Q321_CommandMode>(),
-        Row(31, "Dovrel Q-360  continuous").fixedAddress(1).settings({{"USErA/SEtC", "1"}}),
-        Row(32, "Dovrel Q-360  print mode").fixedAddress(1).settings({{"USErA/SEtC", "0"}}),
+        Row(31, "Dovrel Q-360  continuous")
+            .fixedAddress(1)
+            .settings({{"USErA/SEtC", "1"}})
+            .serial<TSerialDovrel_Q360_Continuous>(),
+        Row(32, "Dovrel Q-360  print mode")
+            .fixedAddress(1)
+            .settings({{"USErA/SEtC", "0"}})
+            .serial<TSerialDovrel_Q360_PrintMode>(),
         Row(40, "Dovrel Q-350  continuous").hint(kGross).serial<TSerialDovrel_Q350_Cont>(),
         Row(41, "Dovrel Q-330  continuous v1")
             .hint(kLine)
@@ -168,17 +199,27 @@ std::vector<TIndicatorType> buildTable()
             .hint(kPrint)
             .settings({{"UF-6", "232 3"}})
             .serial<TSerialDovrel_Q322_PrintMode>(),
-        Row(44, "Dovrel Q-330  print mode v2").hint(kPrint).settings({{"UF-6", "232 6"}}),
-        Row(45, "Dovrel Q-330  print mode v3").settings({{"UF-6", "232 9"}}),
-        Row(46, "Dovrel Q-370  continuous").hint(kLine).settings({{"F2 Prt", "P ModE/SEr rE"}}),
+        Row(44, "Dovrel Q-330  print mode v2")
+            .hint(kPrint)
+            .settings({{"UF-6", "232 6"}})
+            .serial<TSerialDovrel_Q330_PrintMode2>(),
+        Row(45, "Dovrel Q-330  print mode v3").settings({{"UF-6", "232 9"}}).serial<TSerialDovrel_Q310_PrintMode2>(),
+        Row(46, "Dovrel Q-370  continuous")
+            .hint(kLine)
+            .settings({{"F2 Prt", "P ModE/SEr rE"}})
+            .serial<TSerialDovrel_Q370_Cont>(),
         Row(47, "Dovrel Q-370  command mode")
             .tare()
             .zero()
             .hint(kCommand)
-            .settings({{"F2 Prt", "P ModE/Print"}}),
-        Row(48, "Dovrel Q-370  print mode").hint(kPrint).settings({{"F2 Prt", "P ModE/Print"}}),
-        Row(51, "Dovrel Q-340  continuous").hint(kLine).settings({{"RNP", "2"}}),
-        Row(52, "Dovrel Q-340  print mode").hint(kPrint).settings({{"RNP", "4"}}),
+            .settings({{"F2 Prt", "P ModE/Print"}})
+            .serial<TSerialDovrel_Q370_CommandMode>(),
+        Row(48, "Dovrel Q-370  print mode")
+            .hint(kPrint)
+            .settings({{"F2 Prt", "P ModE/Print"}})
+            .serial<TSerialDovrel_Q370_PrintMode>(),
+        Row(51, "Dovrel Q-340  continuous").hint(kLine).settings({{"RNP", "2"}}).serial<TSerialDovrel_Q340_Cont>(),
+        Row(52, "Dovrel Q-340  print mode").hint(kPrint).settings({{"RNP", "4"}}).serial<TSerialDovrel_Q340_PrintMode>(),
         Row(37, "Laumas WDESK-L  command mode v1")
             .zero()
             .fixedAddress(1)
@@ -210,14 +251,14 @@ std::vector<TIndicatorType> buildTable()
             .serial<TSerial_Laumas_WDESK_L_Continuous_4>(),
 
         // Not in the catalogue: reached through a type id stored with a scale.
-        Row(2),
-        Row(15),
-        Row(17),
-        Row(18),
-        Row(19),
-        Row(20),
-        Row(21),
-        Row(22),
+        Row(2).serial<TSerialRinstrum_R420>().tcp<TTcpIp_RinstrumR420>(),
+        Row(15).serial<TSerialRinstrum_R320>(),
+        Row(17).serial<TSerialBrannholt_W92>().tcp<TTcpIpBrannholt_W92>(),
+        Row(18).serial<TSerialBrannholt_Display>().tcp<TTcpIpBrannholt_Display>(),
+        Row(19).serial<TSerial_IT3000>().tcp<TTcpIP_IT3000>(),
+        Row(20).serial<TSerial_IT3000_Auto>(),
+        Row(21).serial<TSerial_IT3000_Toledo_Auto>(),
+        Row(22).serial<TSerialRinstrum_Auto>(),
         Row(23).serial<TSerial_IHG_TMI_LP7510_Auto>(),
         Row(24).serial<TSerial_IHG_TMI_LP7510>(),
         Row(25).serial<TSerial_Caisun_XK315A1>(),

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "scales/drivers/uDovrelLine.h"
+
+// Dovrel Q-340 printing a block of 7 lines that begins with "TI": gross in line 2, net
+// in line 4, each with its sign in character 3 and the digits in 4 to 11.
+class TSerialDovrel_Q340_PrintMode : public TSerialDovrelPrinting
+{
+    Q_OBJECT
+public:
+    explicit TSerialDovrel_Q340_PrintMode(QObject *parent = nullptr);
+
+    TIndicatorReading ReadFrame(const QByteArray &chunk) override;
+
+    static constexpr int BlockLines = 7;
+    static constexpr int MaxBlock = 100;
+};
