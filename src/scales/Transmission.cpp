@@ -126,8 +126,9 @@ bool TTransmission::ApplyReading(const TIndicatorReading &reading)
         if (reading.Stable)
             Stable = *reading.Stable;
         if (reading.StableAfterMs > 0 && finite) {
+            // The indicator's own flag, where the frame has one, must hold as well.
             TrackChange();
-            Stable = UnchangedFor(reading.StableAfterMs);
+            Stable = reading.Stable.value_or(true) && UnchangedFor(reading.StableAfterMs);
         }
         if (reading.AlibiNbr)
             AlibiNbr = *reading.AlibiNbr;

@@ -583,8 +583,12 @@ void TestDovrelLinks::pacedStreamLosesNoFrame()
 void TestDovrelLinks::everyPlayableTypeOverPty_data()
 {
     QTest::addColumn<int>("type");
-    for (const IndicatorProtocol &p : indicatorProtocols())
-        QTest::addRow("type %d", p.typeId) << p.typeId;
+    // The line-frame indicators; every other one is played in the conformance test.
+    for (const IndicatorProtocol &p : indicatorProtocols()) {
+        const auto link = TManagerScaleTransmission::CreateDriver(p.typeId, 1);
+        if (link && QByteArray(link->metaObject()->className()).contains("Dovrel"))
+            QTest::addRow("type %d", p.typeId) << p.typeId;
+    }
 }
 
 // Each indicator the simulator can play talks to the driver the factory makes for it.

@@ -70,6 +70,7 @@ private slots:
     void applyReading_data();
     void applyReading();
     void stableByTimeReading();
+    void stableByTimeNeedsTheIndicatorsFlag();
     void everyFrameOfAReadIsReported();
     void parserThatConsumesNothingIsAskedOnce();
     void closeInsideTheEventStopsTheRead();
@@ -438,6 +439,28 @@ void TestTransmission::stableByTimeReading()
     link.Next.Gross = 10.5; // a change restarts the window
     QVERIFY(link.ParseData("x"));
     QVERIFY(!link.Stable);
+}
+
+// A frame that carries the indicator's motion flag is not stable however long its
+// weight stays; the change tracking goes on, so the flag alone decides once it clears.
+void TestTransmission::stableByTimeNeedsTheIndicatorsFlag()
+{
+    FakeClock clock;
+    ProbeLink link;
+    Reading r = weight(10);
+    r.StableAfterMs = 1200;
+    r.Stable = false;
+    link.Next = r;
+    QVERIFY(link.ParseData("x"));
+    clock.advance(5000);
+    QVERIFY(link.ParseData("x"));
+    QVERIFY(!link.Stable);
+    link.Next.Stable = true;
+    QVERIFY(link.ParseData("x"));
+    QVERIFY(link.Stable);
+    link.Next.Stable.reset(); // no flag in the frame: time alone
+    QVERIFY(link.ParseData("x"));
+    QVERIFY(link.Stable);
 }
 
 void TestTransmission::everyFrameOfAReadIsReported()

@@ -1,6 +1,7 @@
 #include "support/indicatorprotocols.h"
 
 #include "support/indicatorsimulator.h"
+#include "support/outsideprotocols.h"
 #include "support/polledindicators.h"
 
 #include <cmath>
@@ -124,9 +125,9 @@ QList<IndicatorProtocol> buildProtocols()
 {
     QList<IndicatorProtocol> list;
     for (int id : {4, 6, 7, 8, 11, 12, 13, 40, 41})
-        list.append({id, Mode::Continuous, dovrelLine, {}});
+        list.append({id, Mode::Continuous, dovrelLine, {}, {}});
     for (int id : {5, 9, 43})
-        list.append({id, Mode::Print, dovrelLine, {}});
+        list.append({id, Mode::Print, dovrelLine, {}, {}});
     for (int id : {10, 14})
         list.append({id, Mode::Command, dovrelLine, {"RW\r\n"}});
     for (int id : {16, 45})
@@ -145,6 +146,7 @@ QList<IndicatorProtocol> buildProtocols()
     };
     list.append(q370Command);
     list.append(PolledIndicators::protocols());
+    list.append(OutsideProtocols::all());
     return list;
 }
 
@@ -180,6 +182,8 @@ void IndicatorProtocol::play(IndicatorSimulator &simulator, std::function<Indica
             else
                 simulator.setReply(request, make);
         }
+        for (const Answer &reply : answers)
+            simulator.setReply(reply.request, [f = reply.reply, display] { return f(display()); });
         break;
     case Mode::Print:
         break;

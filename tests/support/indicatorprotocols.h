@@ -32,6 +32,13 @@ struct IndicatorProtocol
     // Command mode: each of these requests is answered with the frame, or with what
     // answer gives for the request when it is set (indicators with several registers).
     QList<QByteArray> requests;
+    // Command mode: requests with replies of their own (other registers, commands).
+    struct Answer
+    {
+        QByteArray request;
+        std::function<QByteArray(const IndicatorDisplay &)> reply;
+    };
+    QList<Answer> answers = {};
     std::function<QByteArray(const IndicatorDisplay &, const QByteArray &request, bool overTcp)> answer = nullptr;
 
     // Sets the simulator up to play this indicator: it streams every intervalMs

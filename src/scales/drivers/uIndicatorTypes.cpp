@@ -24,14 +24,30 @@
 #include "scales/drivers/indSerial_Dovrel_Q370_Cont.h"
 #include "scales/drivers/indSerial_Dovrel_Q370_PrintMode.h"
 #include "scales/drivers/indTcpIp_Dovrel_Q310_Cont.h"
+#include "scales/drivers/indSerial_AxisLong_PrintMode.h"
 #include "scales/drivers/indSerial_BrannholtDisplay.h"
 #include "scales/drivers/indSerial_BrannholtW92.h"
+#include "scales/drivers/indSerial_Caisun_XK315A1.h"
+#include "scales/drivers/indSerial_Caisun_XK315A1_Auto.h"
+#include "scales/drivers/indSerial_IHG_TMI_LP7510.h"
+#include "scales/drivers/indSerial_IHG_TMI_LP7510_Auto.h"
 #include "scales/drivers/indSerial_IT3000.h"
 #include "scales/drivers/indSerial_IT3000_Auto.h"
 #include "scales/drivers/indSerial_IT3000_Toledo_Auto.h"
+#include "scales/drivers/indSerial_Laumas_WDESK_L_CommandMode_1.h"
+#include "scales/drivers/indSerial_Laumas_WDESK_L_CommandMode_2.h"
+#include "scales/drivers/indSerial_Laumas_WDESK_L_Cont_1.h"
+#include "scales/drivers/indSerial_Laumas_WDESK_L_Cont_2.h"
+#include "scales/drivers/indSerial_Laumas_WDESK_L_Cont_3.h"
+#include "scales/drivers/indSerial_Laumas_WDESK_L_Cont_4.h"
 #include "scales/drivers/indSerial_RinstrumAuto.h"
 #include "scales/drivers/indSerial_RinstrumR320.h"
 #include "scales/drivers/indSerial_RinstrumR420.h"
+#include "scales/drivers/indSerial_Satis_STB_7_F1.h"
+#include "scales/drivers/indSerial_Satis_STB_7_F2.h"
+#include "scales/drivers/indSerial_Scotload_SmartLoad_Cont_1.h"
+#include "scales/drivers/indSerial_TScale_BWS_M.h"
+#include "scales/drivers/indSerial_TScale_BWS_M_Auto.h"
 #include "scales/drivers/indTcpIp_BrannholtDisplay.h"
 #include "scales/drivers/indTcpIp_BrannholtW92.h"
 #include "scales/drivers/indTcpIp_IT3000.h"
@@ -175,7 +191,10 @@ std::vector<TIndicatorType> buildTable()
             .hint(kLine)
             .settings({{"UF-6", "232 2"}})
             .serial<TSerialDovrel_Q322_Cont>(),
-        Row(42, "Dovrel Q-330  continuous v2").hint(kLine).settings({{"UF-6", "232 5"}}),
+        Row(42, "Dovrel Q-330  continuous v2")
+            .hint(kLine)
+            .settings({{"UF-6", "232 5"}})
+            .serial<TSerial_Satis_STB_7_F2>(),
         Row(43, "Dovrel Q-330  print mode v1")
             .hint(kPrint)
             .settings({{"UF-6", "232 3"}})
@@ -204,24 +223,32 @@ std::vector<TIndicatorType> buildTable()
         Row(37, "Laumas WDESK-L  command mode v1")
             .zero()
             .fixedAddress(1)
-            .settings({{"SErIAL/RS232", "MOdbuS"}, {"SErIAL/RS232/MOdbuS/ADR", "1"}, {"SErIAL/RS232/MOdbuS/Delay", "0"}}),
+            .settings({{"SErIAL/RS232", "MOdbuS"}, {"SErIAL/RS232/MOdbuS/ADR", "1"}, {"SErIAL/RS232/MOdbuS/Delay", "0"}})
+            .serial<TSerial_Laumas_WDESK_L_CommandMode_1>(),
         Row(38, "Laumas WDESK-L  command mode v2")
             .zero()
             .fixedAddress(1)
             .settings({{"SErIAL/RS232", "ASCII"},
                        {"SErIAL/RS232/ASCII", "nodU60, nod td"},
                        {"SErIAL/RS232/ASCII/ADR", "1"},
-                       {"SErIAL/RS232/ASCII/Delay", "0"}}),
+                       {"SErIAL/RS232/ASCII/Delay", "0"}})
+            .serial<TSerial_Laumas_WDESK_L_CommandMode_2>(),
         Row(33, "Laumas WDESK-L  continuous v1")
             .fixedAddress(1)
-            .settings({{"SErIAL/RS232/ContIn", "nod t"}, {"SErIAL/RS232/ContIn/HErtZ", "10"}}),
+            .settings({{"SErIAL/RS232/ContIn", "nod t"}, {"SErIAL/RS232/ContIn/HErtZ", "10"}})
+            .serial<TSerial_Laumas_WDESK_L_Continuous_1>(),
         Row(34, "Laumas WDESK-L  continuous v2")
             .fixedAddress(1)
-            .settings({{"SErIAL/RS232/ContIn", "nod td"}, {"SErIAL/RS232/ContIn/HErtZ", "10"}}),
-        Row(35, "Laumas WDESK-L  continuous v3").fixedAddress(1).settings({{"SErIAL/RS232/ContIn", "rIP"}}),
+            .settings({{"SErIAL/RS232/ContIn", "nod td"}, {"SErIAL/RS232/ContIn/HErtZ", "10"}})
+            .serial<TSerial_Laumas_WDESK_L_Continuous_2>(),
+        Row(35, "Laumas WDESK-L  continuous v3")
+            .fixedAddress(1)
+            .settings({{"SErIAL/RS232/ContIn", "rIP"}})
+            .serial<TSerial_Laumas_WDESK_L_Continuous_3>(),
         Row(36, "Laumas WDESK-L  continuous v4")
             .fixedAddress(1)
-            .settings({{"SErIAL/RS232/ContIn", "HdrIP, HdrIPn"}}),
+            .settings({{"SErIAL/RS232/ContIn", "HdrIP, HdrIPn"}})
+            .serial<TSerial_Laumas_WDESK_L_Continuous_4>(),
 
         // Not in the catalogue: reached through a type id stored with a scale.
         Row(2).serial<TSerialRinstrum_R420>().tcp<TTcpIp_RinstrumR420>(),
@@ -232,16 +259,16 @@ std::vector<TIndicatorType> buildTable()
         Row(20).serial<TSerial_IT3000_Auto>(),
         Row(21).serial<TSerial_IT3000_Toledo_Auto>(),
         Row(22).serial<TSerialRinstrum_Auto>(),
-        Row(23),
-        Row(24),
-        Row(25),
-        Row(26),
-        Row(27),
-        Row(28),
-        Row(29),
-        Row(30),
-        Row(39),
-        Row(50).hint(kNet),
+        Row(23).serial<TSerial_IHG_TMI_LP7510_Auto>(),
+        Row(24).serial<TSerial_IHG_TMI_LP7510>(),
+        Row(25).serial<TSerial_Caisun_XK315A1>(),
+        Row(26).serial<TSerial_Caisun_XK315A1_Auto>(),
+        Row(27).serial<TSerial_TScale_BWS_M>(),
+        Row(28).serial<TSerial_TScale_BWS_M_Auto>(),
+        Row(29).serial<TSerial_Satis_STB_7_F1>(),
+        Row(30).serial<TSerial_Satis_STB_7_F2>(),
+        Row(39).serial<TSerialAxis_Long_PrintMode>(),
+        Row(50).hint(kNet).serial<TSerial_Scotload_SmartLoad_Cont_1>(),
     };
 }
 
