@@ -1,42 +1,5 @@
 #include "scales/drivers/uSerialLinkShells.h"
 
-TSerialRequestLink::TSerialRequestLink(QObject *parent) : TSerialTransmission(parent)
-{
-    ValueKind = 1;
-    PrintMode = false;
-    LastCommand = 1;
-}
-
-TSerialRequestLink::~TSerialRequestLink()
-{
-    Close();
-}
-
-bool TSerialRequestLink::Open()
-{
-    return OpenPort();
-}
-
-bool TSerialRequestLink::Poll()
-{
-    if (!IsConnected())
-        return false;
-    // A request opens a new exchange: whatever is left of an earlier reply is stale.
-    Buffer.clear();
-    const bool sent = SendBytes(NextRequest());
-    TimeoutTimer->SetEnabled(true);
-    return sent;
-}
-
-void TSerialRequestLink::Close()
-{
-    PollTimer->SetEnabled(false);
-    TimeoutTimer->SetEnabled(false);
-    Online = false;
-    DataValid = false;
-    ClosePort();
-}
-
 TSerialStreamLink::TSerialStreamLink(Behaviour behaviour, QObject *parent)
     : TSerialTransmission(parent), m_behaviour(behaviour)
 {
@@ -84,38 +47,6 @@ void TSerialStreamLink::DataLost()
         ClearValues();
     else
         TSerialTransmission::DataLost();
-}
-
-TSerialPrintLink::TSerialPrintLink(QObject *parent) : TSerialTransmission(parent)
-{
-    PrintMode = true;
-}
-
-TSerialPrintLink::~TSerialPrintLink()
-{
-    Close();
-}
-
-bool TSerialPrintLink::Open()
-{
-    if (IsConnected())
-        return true;
-    if (!OpenPort())
-        return false;
-    Online = true;
-    return true;
-}
-
-bool TSerialPrintLink::Poll()
-{
-    return false;
-}
-
-void TSerialPrintLink::Close()
-{
-    PollTimer->SetEnabled(false);
-    Online = false;
-    ClosePort();
 }
 
 namespace DriverText {

@@ -1,27 +1,14 @@
 #pragma once
 
 #include "scales/SerialTransmission.h"
+#include "scales/drivers/uDovrelLine.h"
+#include "scales/drivers/uPolledLinks.h"
 
 // Shells of the serial drivers of the outside makers' indicators: how they open, poll,
 // close and lose the line. A driver adds its requests and its ReadFrame.
 
-// The program asks for every reading. Poll on a closed port does nothing and arms no
-// time-out, so such a link waits until it is opened again; Close clears DataValid.
-class TSerialRequestLink : public TSerialTransmission
-{
-    Q_OBJECT
-public:
-    explicit TSerialRequestLink(QObject *parent = nullptr);
-    ~TSerialRequestLink() override;
-
-    bool Open() override;
-    bool Poll() override;
-    void Close() override;
-
-protected:
-    // The request of this cycle; sets LastCommand and clears the request flag it serves.
-    virtual QByteArray NextRequest() = 0;
-};
+// The indicator answers requests: the same shell as the other polled drivers.
+using TSerialRequestLink = TSerialPolledLink;
 
 // The indicator streams by itself; Poll sends nothing.
 class TSerialStreamLink : public TSerialTransmission
@@ -53,19 +40,8 @@ private:
     Behaviour m_behaviour;
 };
 
-// Print mode: the indicator sends when its print key is pressed; the link is online
-// from a successful Open until Close and polls nothing.
-class TSerialPrintLink : public TSerialTransmission
-{
-    Q_OBJECT
-public:
-    explicit TSerialPrintLink(QObject *parent = nullptr);
-    ~TSerialPrintLink() override;
-
-    bool Open() override;
-    bool Poll() override;
-    void Close() override;
-};
+// Print mode: the same shell as the Dovrel print-mode drivers.
+using TSerialPrintLink = TSerialDovrelPrinting;
 
 namespace DriverText {
 // The sign character and the digits, each trimmed of blanks, joined and converted.
