@@ -193,7 +193,7 @@ void TestDovrelRecords::everySplitPosition()
         IndicatorDisplay display;
         display.weight = w;
         display.kind = "NT";
-        stream += protocol->answer ? protocol->answer("\\N\r\n", display, false) : protocol->frame(display, false);
+        stream += protocol->answer ? protocol->answer(display, "\\N\r\n", false) : protocol->frame(display, false);
         ends << stream.size();
     }
     for (const QList<qsizetype> &cut : everyCut(stream.size())) {
