@@ -160,7 +160,7 @@ int main(int argc, char *argv[])
                 bool ok = false;
                 const double value = words.value(1).toDouble(&ok);
                 if (!ok) {
-                    out << "Give a number after " << words.value(0) << Qt::endl;
+                    out << "Unknown " << command << Qt::endl;
                     continue;
                 }
                 if (words.value(0) == "tare")
