@@ -640,7 +640,9 @@ void TestServiceDb::fullDiskIsReportedAsFullDisk()
 {
     std::vector<std::unique_ptr<TTestItem>> owned;
     QList<TTestItem *> list;
-    for (int i = 0; i < 3000; ++i) {
+    // Enough rows that the free pages the schema leaves in the file cannot hold them.
+    const int rows = 20000;
+    for (int i = 0; i < rows; ++i) {
         owned.push_back(std::make_unique<TTestItem>());
         owned.back()->SetName(QStringLiteral("row %1").arg(i));
         owned.back()->Note = QString(90, QLatin1Char('a' + i % 26));
@@ -668,7 +670,7 @@ void TestServiceDb::fullDiskIsReportedAsFullDisk()
     // Once there is room the same save goes through on the same connection.
     r = save();
     QVERIFY2(r.Success, qPrintable(r.Msg));
-    QCOMPARE(rowCount(*m_db), 3000);
+    QCOMPARE(rowCount(*m_db), rows);
     QVERIFY(!TConnectionFb::GetInstance()->IsLost());
 }
 

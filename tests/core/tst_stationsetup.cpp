@@ -307,7 +307,12 @@ void TestStationSetup::existingDatabaseIsUpgraded()
     QCOMPARE(onFile(database, QStringLiteral("select NAME from DICTIONARY where ID = 301")).toString(), QStringLiteral("Kolory"));
     QCOMPARE(onFile(database, QStringLiteral("select count(*) from SCHEMA_VERSION")).toInt(),
              TDatabaseBuilder::ScriptFiles(sqlDir).size());
-    QCOMPARE(onFile(database, QStringLiteral("select count(*) from REFERENCE_CHILD")).toInt(), 3);
+    // The upgraded database knows the same references as a new one.
+    const QString fresh = dir.filePath(QStringLiteral("fresh.fdb"));
+    QVERIFY2(TDatabaseBuilder::Create(fresh, sqlDir, &error), qPrintable(error));
+    const QString references = QStringLiteral("select count(*) from REFERENCE_CHILD");
+    QCOMPARE(onFile(database, references).toInt(), onFile(fresh, references).toInt());
+    QVERIFY(onFile(database, references).toInt() > 0);
 }
 
 void TestStationSetup::newerDatabaseIsRefused()

@@ -154,7 +154,7 @@ void TestIndicatorSim::ptyPrintKeyTicket()
     QCOMPARE(link->Net, 1200.0);
     QByteArray output;
     sim.write("tare x\n");
-    QTRY_VERIFY((output += sim.readAllStandardOutput()).contains("Give a number after tare"));
+    QTRY_VERIFY((output += sim.readAllStandardOutput()).contains("Unknown tare"));
     link->Close();
     sim.terminate();
     QVERIFY(sim.waitForFinished(5000));
