@@ -28,7 +28,7 @@ private slots:
     void camerasRoundTripThroughTheFile();
     void missingKeysGiveTheReadDefaults();
     void missingFileLoadsNothingAndSavesNothing();
-    void unwritableFileFailsAndKeepsTheEdits();
+    void brokenFileFailsAndKeepsTheEdits();
     void scaleHasEnabledCamera_data();
     void scaleHasEnabledCamera();
 
@@ -273,23 +273,27 @@ void TestManagerCamera::missingFileLoadsNothingAndSavesNothing()
     QVERIFY(!QFile::exists(m_file));
 }
 
-void TestManagerCamera::unwritableFileFailsAndKeepsTheEdits()
+void TestManagerCamera::brokenFileFailsAndKeepsTheEdits()
 {
     ExceptionCapture errors;
     TObjectList<TCamera> &edit = manager()->GetEditCameras();
     edit.At(0)->SetUrl(QStringLiteral("rtsp://a/b"));
-    // A folder the file cannot be replaced in.
-    QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    // A file that is no settings file any more: nothing is written, the edits stay.
+    m_dir->writeFile(QStringLiteral("settings.vqk"), QByteArray("<CONFIGURATION><CAMERAS>"));
     TResultRec result;
     manager()->SaveCameras(result);
-    QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    if (result.Success)
-        QSKIP("This user may write into read-only folders (root).");
+    QVERIFY(!result.Success);
     QVERIFY(!result.Msg.isEmpty());
     QVERIFY(edit.At(0)->IsModified());
     QVERIFY(!errors.entries.isEmpty());
+    QCOMPARE(TestDataDir::readFile(m_file), QByteArray("<CONFIGURATION><CAMERAS>"));
+    // Repaired, the same edits are saved.
+    m_dir->writeFile(QStringLiteral("settings.vqk"), TIniXml::InitialContent());
     manager()->SaveCameras(result);
     QVERIFY2(result.Success, qPrintable(result.Msg));
+    QVERIFY(!edit.At(0)->IsModified());
+    TIniXml ini(m_file);
+    QCOMPARE(ini.ReadString(QStringLiteral("CAMERAS/CAMERA_1/URL")), QStringLiteral("rtsp://a/b"));
 }
 
 void TestManagerCamera::scaleHasEnabledCamera_data()
