@@ -26,6 +26,7 @@
 #include "scales/cManagerMeasurers.h"
 #include "scales/cManagerScales.h"
 #include "weighing/cManagerCustomScale.h"
+#include "weighing/cManagerReceipt.h"
 #include "weighing/frmScale.h"
 
 #include <QCoreApplication>
@@ -147,6 +148,7 @@ TMainComposition TarvaloComposition()
         [] { TManagerUsers::ReleaseInstance(); },        [] { TManagerDictionaries::ReleaseInstance(); },
         [] { TManagerAccessGroups::ReleaseInstance(); }, [] { TManagerLanguages::ReleaseInstance(); },
         [] { TManagerCustomScale::ReleaseInstance(); },
+        [] { TManagerReceipt::ReleaseInstance(); },
         [] { TManagerCustomElement::ReleaseInstance(); },  [] { TManagerElements::ReleaseInstance(); },
         [] { TManagerWeightingTypes::ReleaseInstance(); }, [] { TManagerElemAttribTypes::ReleaseInstance(); },
     };
