@@ -12,6 +12,7 @@
 #include "core/frmUsers.h"
 #include "core/uConnectionFb.h"
 #include "core/uFrmResource.h"
+#include "masterdata/cManagerCamera.h"
 #include "masterdata/cManagerCustomElement.h"
 #include "masterdata/cManagerElemAttribTypes.h"
 #include "masterdata/cManagerElements.h"
@@ -143,7 +144,7 @@ TMainComposition TarvaloComposition()
     c.release = {
         [] { TConnectionFb::ReleaseInstance(); },        [] { TManagerSettings::ReleaseInstance(); },
         [] { TManagerScales::ReleaseInstance(); },       [] { TManagerMeasurers::ReleaseInstance(); },
-        [] { TManagerLicence::ReleaseInstance(); },
+        [] { TManagerLicence::ReleaseInstance(); },      [] { TManagerCamera::ReleaseInstance(); },
         [] { TManagerUsers::ReleaseInstance(); },        [] { TManagerDictionaries::ReleaseInstance(); },
         [] { TManagerAccessGroups::ReleaseInstance(); }, [] { TManagerLanguages::ReleaseInstance(); },
         [] { TManagerCustomScale::ReleaseInstance(); },
