@@ -15,6 +15,7 @@
 #include "core/frmUsers.h"
 #include "core/uConnectionFb.h"
 #include "core/uFrmResource.h"
+#include "masterdata/cManagerCamera.h"
 #include "masterdata/cManagerCustomElement.h"
 #include "masterdata/cManagerElemAttribTypes.h"
 #include "masterdata/cManagerElements.h"
@@ -31,6 +32,7 @@
 #include "weighing/cManagerReports.h"
 #include "weighing/frmReportCreator.h"
 #include "weighing/frmReportTemplates.h"
+#include "weighing/cManagerReceipt.h"
 #include "weighing/frmScale.h"
 #include "platform/clock.h"
 
@@ -224,10 +226,11 @@ TMainComposition TarvaloComposition()
     c.release = {
         [] { TConnectionFb::ReleaseInstance(); },        [] { TManagerSettings::ReleaseInstance(); },
         [] { TManagerScales::ReleaseInstance(); },       [] { TManagerMeasurers::ReleaseInstance(); },
-        [] { TManagerLicence::ReleaseInstance(); },
+        [] { TManagerLicence::ReleaseInstance(); },      [] { TManagerCamera::ReleaseInstance(); },
         [] { TManagerUsers::ReleaseInstance(); },        [] { TManagerDictionaries::ReleaseInstance(); },
         [] { TManagerAccessGroups::ReleaseInstance(); }, [] { TManagerLanguages::ReleaseInstance(); },
         [] { TManagerCustomScale::ReleaseInstance(); },
+        [] { TManagerReceipt::ReleaseInstance(); },
         [] { TManagerCustomElement::ReleaseInstance(); },  [] { TManagerElements::ReleaseInstance(); },
         [] { TManagerWeightingTypes::ReleaseInstance(); }, [] { TManagerElemAttribTypes::ReleaseInstance(); },
         [] { TManagerReports::ReleaseInstance(); },
