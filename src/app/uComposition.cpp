@@ -1,12 +1,15 @@
 #include "app/uComposition.h"
 
+#include "core/cItemDates.h"
 #include "core/cManagerAccessGroups.h"
+#include "core/cManagerDLL.h"
 #include "core/cManagerDictionaries.h"
 #include "core/cManagerLanguages.h"
 #include "core/cManagerSettings.h"
 #include "core/cManagerUsers.h"
 #include "core/frmAccessRights.h"
 #include "core/frmAppMessages.h"
+#include "core/frmDatesItem.h"
 #include "core/frmDictionaries.h"
 #include "core/frmMainTarvalo.h"
 #include "core/frmUsers.h"
@@ -26,8 +29,12 @@
 #include "scales/cManagerMeasurers.h"
 #include "scales/cManagerScales.h"
 #include "weighing/cManagerCustomScale.h"
+#include "weighing/cManagerReports.h"
+#include "weighing/frmReportCreator.h"
+#include "weighing/frmReportTemplates.h"
 #include "weighing/cManagerReceipt.h"
 #include "weighing/frmScale.h"
+#include "platform/clock.h"
 
 #include <QCoreApplication>
 #include <QMdiSubWindow>
@@ -88,6 +95,69 @@ void openElementList(TFormMainTarvalo *main, int elementTypeId)
     showSingle(main, TFormElementList::GetInstance(elementTypeId));
 }
 
+// The report wizard, with the period of today proposed.
+void openReportCreator(TFormMainTarvalo *main)
+{
+    TFormReportCreator::TemplatesChanged = [main] { main->BuildCustomReportButtons(); };
+    const QDate today = Clock::today();
+    TFormReportCreator wizard(main, QDateTime(today, QTime(0, 0, 0, 1)), QDateTime(today, QTime(23, 59, 59)));
+    wizard.exec();
+}
+
+void openReportTemplates(TFormMainTarvalo *main)
+{
+    TItemObject result;
+    {
+        TFormReportTemplates window(main, &result);
+        window.exec();
+    }
+    if (result.IsModified)
+        main->BuildCustomReportButtons();
+}
+
+// A stored template: its criteria, the dates when the template lets them change, its
+// fields, then the report; the criteria are reset whatever happened.
+void runCustomReport(TFormMainTarvalo *main, int templateId, bool print)
+{
+    TManagerReports *reports = TManagerReports::GetInstance();
+    TInputForReport &criteria = reports->Criteria();
+    reports->GetTemplates();
+    const TItemSerializeDb *node = reports->FindTemplate(templateId);
+    reports->ApplyTemplateToInput(templateId);
+    const int dateType = criteria.DateType();
+    bool run = true;
+    if ((dateType == TInputForReport::OneDay || dateType == TInputForReport::Range) && node && node->IsChangeable()) {
+        TItemDates dates;
+        dates.WithTime = dateType == TInputForReport::Range;
+        dates.SetItemDate1(dates.WithTime ? criteria.DateStart() : criteria.CustomDate());
+        dates.SetItemDate2(criteria.DateStop());
+        TFormDatesItem window(main, &dates);
+        run = window.exec() == QDialog::Accepted;
+        if (run) {
+            if (dates.WithTime) {
+                criteria.SetDateStart(dates.ItemDate1());
+                criteria.SetDateStop(dates.ItemDate2());
+            } else {
+                criteria.SetCustomDate(dates.ItemDate1());
+            }
+            QCoreApplication::processEvents();
+        }
+    }
+    if (run) {
+        reports->LoadReportFields();
+        reports->ApplyTemplateToFields(templateId);
+        TResultRec result;
+        if (print)
+            reports->PrintReport(result);
+        else
+            reports->ExportToExcel(result);
+        if (!result.Success && !result.Msg.isEmpty())
+            ShowWarning(result.Msg);
+    }
+    criteria.Reset();
+    reports->ClearLists();
+}
+
 } // namespace
 
 TMainComposition TarvaloComposition()
@@ -104,10 +174,11 @@ TMainComposition TarvaloComposition()
         {QStringLiteral("actWeightings"), 43, nullptr},
         {QStringLiteral("actWeightingsSeries"), 49, nullptr},
         {QStringLiteral("actElements"), 45, [](TFormMainTarvalo *m) { openElementList(m, 0); }},
-        {QStringLiteral("actReportCreator"), 44, nullptr},
-        {QStringLiteral("actReportTemplates"), 44, nullptr},
-        {QStringLiteral("actReport"), 44, nullptr},
-        {QStringLiteral("actReportExcel"), 44, nullptr},
+        {QStringLiteral("actReportCreator"), 44, openReportCreator},
+        {QStringLiteral("actReportTemplates"), 44, openReportTemplates},
+        {QStringLiteral("actReport"), 44, [](TFormMainTarvalo *m) { m->RunCustomReport(m->ReportTag(), true); }},
+        {QStringLiteral("actReportExcel"), 44,
+         [](TFormMainTarvalo *m) { m->RunCustomReport(m->ReportTag(), false); }},
         {QStringLiteral("actManagingElemTypes"), 46,
          [](TFormMainTarvalo *m) { showSingle(m, TFormElementTypes::GetInstance()); }},
         {QStringLiteral("actManagingWeightTypes"), 47,
@@ -141,6 +212,17 @@ TMainComposition TarvaloComposition()
         return buttons;
     };
     c.openElementList = openElementList;
+    c.customReports = [] {
+        QList<TMainElementTypeButton> buttons;
+        TManagerReports *reports = TManagerReports::GetInstance();
+        reports->ReloadTemplates = true;
+        for (const TItemSerializeDb *node : reports->GetTemplates()) {
+            if (node->IsDefault())
+                buttons.append({node->Id(), node->Name()});
+        }
+        return buttons;
+    };
+    c.runCustomReport = runCustomReport;
     c.release = {
         [] { TConnectionFb::ReleaseInstance(); },        [] { TManagerSettings::ReleaseInstance(); },
         [] { TManagerScales::ReleaseInstance(); },       [] { TManagerMeasurers::ReleaseInstance(); },
@@ -151,6 +233,9 @@ TMainComposition TarvaloComposition()
         [] { TManagerReceipt::ReleaseInstance(); },
         [] { TManagerCustomElement::ReleaseInstance(); },  [] { TManagerElements::ReleaseInstance(); },
         [] { TManagerWeightingTypes::ReleaseInstance(); }, [] { TManagerElemAttribTypes::ReleaseInstance(); },
+        [] { TManagerReports::ReleaseInstance(); },
+        // Last: the console library may still be loaded.
+        [] { TManagerDLL::ReleaseInstance(); },
     };
     return c;
 }

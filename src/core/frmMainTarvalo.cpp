@@ -642,8 +642,32 @@ void TFormMainTarvalo::BuildElementTypeButtons()
 
 void TFormMainTarvalo::BuildCustomReportButtons()
 {
-    // Report templates marked for the menu come with the report subsystem.
+    for (QAction *a : bmbReportsCustom->actions()) {
+        m_rights.remove(a);
+        m_work.remove(a);
+        a->deleteLater();
+    }
     bmbReportsCustom->clear();
+    if (!m_composition.customReports || !m_composition.runCustomReport || !isConnected())
+        return;
+    const bool allowed = TManagerAccessGroups::GetInstance()->GetAccessLevel(44) >= LevelView;
+    for (const TMainElementTypeButton &report : m_composition.customReports()) {
+        QAction *action = makeAction(QStringLiteral("actReportTemplate%1").arg(report.id), report.name,
+                                     QStringLiteral("report"), 44,
+                                     [this, id = report.id] { RunCustomReport(id, true); });
+        action->setToolTip(report.name);
+        action->setStatusTip(report.name);
+        action->setData(report.id);
+        action->setEnabled(allowed);
+        bmbReportsCustom->addDropDownButton(action, {actReport, actReportExcel});
+    }
+}
+
+void TFormMainTarvalo::RunCustomReport(int templateId, bool print)
+{
+    if (templateId > 0 && m_composition.runCustomReport)
+        m_composition.runCustomReport(this, templateId, print);
+    m_reportTag = 0;
 }
 
 void TFormMainTarvalo::OpenScaleWindow(int scaleId, const QString &name)

@@ -73,6 +73,10 @@ public:
     void BroadcastDataChanged(TChildWindowId window);
     void BuildElementTypeButtons();
     void BuildCustomReportButtons();
+    // Runs a stored report template, printed or exported; nothing for an id of 0.
+    void RunCustomReport(int templateId, bool print);
+    // The template whose button's drop-down menu was opened last.
+    int ReportTag() const { return m_reportTag; }
     void BuildScaleButtons();
     void OpenScaleWindow(int scaleId, const QString &name);
     void WriteCraneLog(int kind, const QString &text);

@@ -40,6 +40,10 @@ struct TMainComposition
     // (the element list of its type; without it there are no such buttons).
     std::function<QList<TMainElementTypeButton>()> elementTypes;
     std::function<void(TFormMainTarvalo *, int elementTypeId)> openElementList;
+    // The report templates that get a button on the template bar (id, name), and what
+    // running one does (print or export); without them the bar stays empty.
+    std::function<QList<TMainElementTypeButton>()> customReports;
+    std::function<void(TFormMainTarvalo *, int templateId, bool print)> runCustomReport;
     // Process-wide singletons, released in this order when the main window goes.
     QList<std::function<void()>> release;
 };

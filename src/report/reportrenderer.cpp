@@ -6,6 +6,8 @@
 #include <QPaintDevice>
 #include <QPainter>
 
+#include <optional>
+
 namespace {
 
 constexpr double MeasureDpi = 300.0;
@@ -48,35 +50,133 @@ QPen penFor(const QColor &color, double widthMm, double pxPerMm)
     return pen;
 }
 
-void drawTextItem(QPainter &p, const PreparedItem &item, double k)
+// Draws the text items of a page with as little painter state work as the text allows:
+// a clip only for a text that does not fit its cell, font and pen set only when they
+// change, and the frames of one row of cells gathered into one grid, each shared edge
+// drawn once, drawn when the row ends.
+class TextPainter
 {
-    const QRectF r(item.rect.left() * k, item.rect.top() * k, item.rect.width() * k, item.rect.height() * k);
-    if (item.fillColor.isValid())
-        p.fillRect(r, item.fillColor);
-    if (!item.text.isEmpty()) {
-        p.save();
-        p.setClipRect(r);
-        p.setFont(item.font);
-        p.setPen(item.textColor);
-        const QRectF inner = r.adjusted(ReportRenderer::TextPaddingXMm * k, ReportRenderer::TextPaddingYMm * k,
-                                        -ReportRenderer::TextPaddingXMm * k, -ReportRenderer::TextPaddingYMm * k);
-        p.drawText(inner, textFlags(item), item.text);
-        p.restore();
+public:
+    TextPainter(QPainter &p, double k) : m_p(p), m_k(k) {}
+    ~TextPainter() { flushFrames(); }
+
+    void draw(const PreparedItem &item)
+    {
+        const double k = m_k;
+        const QRectF r(item.rect.left() * k, item.rect.top() * k, item.rect.width() * k, item.rect.height() * k);
+        if (!sameRow(r))
+            flushFrames();
+        if (item.fillColor.isValid())
+            m_p.fillRect(r, item.fillColor);
+        if (!item.text.isEmpty()) {
+            const QRectF inner = r.adjusted(ReportRenderer::TextPaddingXMm * k, ReportRenderer::TextPaddingYMm * k,
+                                            -ReportRenderer::TextPaddingXMm * k, -ReportRenderer::TextPaddingYMm * k);
+            setFont(item.font);
+            setTextPen(item.textColor);
+            if (fits(item.text, inner)) {
+                m_p.drawText(inner, textFlags(item), item.text);
+            } else {
+                m_p.save();
+                m_p.setClipRect(r, Qt::IntersectClip);
+                m_p.drawText(inner, textFlags(item), item.text);
+                m_p.restore();
+            }
+        }
+        if (item.frameSides)
+            addFrame(item, r);
     }
-    if (item.frameSides) {
-        p.save();
-        p.setPen(penFor(item.frameColor, item.frameWidth, k));
+
+    void flushFrames()
+    {
+        if (m_lines.isEmpty())
+            return;
+        m_p.setPen(m_framePen);
+        m_p.drawLines(m_lines);
+        m_lines.clear();
+        m_currentPenKind = PenNone;
+    }
+
+private:
+    enum PenKind { PenNone, PenText, PenFrame };
+
+    bool sameRow(const QRectF &r) const
+    {
+        return m_lines.isEmpty() || (qFuzzyCompare(r.top() + 1, m_rowTop + 1) && qFuzzyCompare(r.bottom() + 1, m_rowBottom + 1));
+    }
+
+    void setFont(const QFont &font)
+    {
+        if (m_hasFont && font == m_font)
+            return;
+        m_font = font;
+        m_hasFont = true;
+        m_p.setFont(font);
+        m_metrics.emplace(m_p.font(), m_p.device());
+    }
+
+    void setTextPen(const QColor &color)
+    {
+        if (m_currentPenKind == PenText && color == m_textColor)
+            return;
+        m_textColor = color;
+        m_p.setPen(color);
+        m_currentPenKind = PenText;
+    }
+
+    // One line that is narrower and lower than the cell needs no clip.
+    bool fits(const QString &text, const QRectF &inner) const
+    {
+        if (text.contains(u'\n') || text.contains(QChar::LineSeparator))
+            return false;
+        return m_metrics->height() <= inner.height() + 0.5 && m_metrics->horizontalAdvance(text) <= inner.width();
+    }
+
+    void addFrame(const PreparedItem &item, const QRectF &r)
+    {
+        const QPen pen = penFor(item.frameColor, item.frameWidth, m_k);
+        if (!m_lines.isEmpty() && pen != m_framePen)
+            flushFrames();
+        if (m_lines.isEmpty()) {
+            m_rowTop = r.top();
+            m_rowBottom = r.bottom();
+        }
+        m_framePen = pen;
         if (item.frameSides & PreparedItem::FrameLeft)
-            p.drawLine(r.topLeft(), r.bottomLeft());
+            addLine(QLineF(r.topLeft(), r.bottomLeft()));
         if (item.frameSides & PreparedItem::FrameTop)
-            p.drawLine(r.topLeft(), r.topRight());
+            addLine(QLineF(r.topLeft(), r.topRight()));
         if (item.frameSides & PreparedItem::FrameRight)
-            p.drawLine(r.topRight(), r.bottomRight());
+            addLine(QLineF(r.topRight(), r.bottomRight()));
         if (item.frameSides & PreparedItem::FrameBottom)
-            p.drawLine(r.bottomLeft(), r.bottomRight());
-        p.restore();
+            addLine(QLineF(r.bottomLeft(), r.bottomRight()));
     }
-}
+
+    // The right edge of a cell is the left edge of the next one: drawn once.
+    void addLine(const QLineF &line)
+    {
+        for (const QLineF &known : std::as_const(m_lines)) {
+            if (near(known.p1(), line.p1()) && near(known.p2(), line.p2()))
+                return;
+        }
+        m_lines.append(line);
+    }
+    static bool near(const QPointF &a, const QPointF &b)
+    {
+        return qAbs(a.x() - b.x()) < 0.01 && qAbs(a.y() - b.y()) < 0.01;
+    }
+
+    QPainter &m_p;
+    double m_k;
+    QFont m_font;
+    bool m_hasFont = false;
+    std::optional<QFontMetricsF> m_metrics;
+    QColor m_textColor;
+    PenKind m_currentPenKind = PenNone;
+    QPen m_framePen;
+    QList<QLineF> m_lines;
+    double m_rowTop = 0;
+    double m_rowBottom = 0;
+};
 
 void drawPictureItem(QPainter &p, const PreparedItem &item, double k)
 {
@@ -105,10 +205,15 @@ void drawPictureItem(QPainter &p, const PreparedItem &item, double k)
 
 void renderGraphic(QPainter &p, const PreparedPage &page, double k)
 {
+    TextPainter text(p, k);
     for (const PreparedItem &item : page.items) {
+        if (item.type == PreparedItem::Text) {
+            text.draw(item);
+            continue;
+        }
+        text.flushFrames();
         switch (item.type) {
         case PreparedItem::Text:
-            drawTextItem(p, item, k);
             break;
         case PreparedItem::Picture:
             drawPictureItem(p, item, k);
