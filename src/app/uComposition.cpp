@@ -24,6 +24,8 @@
 #include "masterdata/frmWeightingTypes.h"
 #include "scales/cManagerMeasurers.h"
 #include "scales/cManagerScales.h"
+#include "terminals/cManagerCustomTerminal.h"
+#include "terminals/cManagerPessLCD.h"
 #include "weighing/cManagerCustomScale.h"
 #include "weighing/frmScale.h"
 
@@ -148,6 +150,8 @@ TMainComposition TarvaloComposition()
         [] { TManagerCustomScale::ReleaseInstance(); },
         [] { TManagerCustomElement::ReleaseInstance(); },  [] { TManagerElements::ReleaseInstance(); },
         [] { TManagerWeightingTypes::ReleaseInstance(); }, [] { TManagerElemAttribTypes::ReleaseInstance(); },
+        // The panel says goodbye on its line before the program ends.
+        [] { TManagerPessLCD::ReleaseInstance(); },        [] { TManagerCustomTerminal::ReleaseInstance(); },
     };
     return c;
 }
