@@ -12,6 +12,7 @@
 #include "core/frmUsers.h"
 #include "core/uConnectionFb.h"
 #include "core/uFrmResource.h"
+#include "masterdata/cManagerCamera.h"
 #include "masterdata/cManagerCustomElement.h"
 #include "masterdata/cManagerElemAttribTypes.h"
 #include "masterdata/cManagerElements.h"
@@ -27,6 +28,7 @@
 #include "terminals/cManagerCustomTerminal.h"
 #include "terminals/cManagerPessLCD.h"
 #include "weighing/cManagerCustomScale.h"
+#include "weighing/cManagerReceipt.h"
 #include "weighing/frmScale.h"
 
 #include <QCoreApplication>
@@ -144,10 +146,11 @@ TMainComposition TarvaloComposition()
     c.release = {
         [] { TConnectionFb::ReleaseInstance(); },        [] { TManagerSettings::ReleaseInstance(); },
         [] { TManagerScales::ReleaseInstance(); },       [] { TManagerMeasurers::ReleaseInstance(); },
-        [] { TManagerLicence::ReleaseInstance(); },
+        [] { TManagerLicence::ReleaseInstance(); },      [] { TManagerCamera::ReleaseInstance(); },
         [] { TManagerUsers::ReleaseInstance(); },        [] { TManagerDictionaries::ReleaseInstance(); },
         [] { TManagerAccessGroups::ReleaseInstance(); }, [] { TManagerLanguages::ReleaseInstance(); },
         [] { TManagerCustomScale::ReleaseInstance(); },
+        [] { TManagerReceipt::ReleaseInstance(); },
         [] { TManagerCustomElement::ReleaseInstance(); },  [] { TManagerElements::ReleaseInstance(); },
         [] { TManagerWeightingTypes::ReleaseInstance(); }, [] { TManagerElemAttribTypes::ReleaseInstance(); },
         // The panel says goodbye on its line before the program ends.

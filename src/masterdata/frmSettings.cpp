@@ -9,6 +9,8 @@
 #include "core/uHelpFunctions.h"
 #include "masterdata/cItemLicence.h"
 #include "masterdata/cManagerLicence.h"
+#include "masterdata/cManagerCamera.h"
+#include "masterdata/frmOneCameraSettings.h"
 #include "masterdata/frmOneLicenceSettings.h"
 #include "masterdata/frmOneScaleSettings.h"
 #include "platform/exceptionsink.h"
@@ -99,11 +101,13 @@ TFormSettings::TFormSettings(QWidget *parent) : QDialog(parent)
     TManagerScales *scales = TManagerScales::GetInstance();
     licences->ClearEditList();
     scales->ClearEditList();
+    TManagerCamera::GetInstance()->ClearEditCameras();
     m_connected = TConnectionFb::GetInstance()->IsConnected();
     if (m_connected) {
         scales->GetScales(); // the edit list copies the master list as loaded
         scales->GetEditList();
         licences->GetLicencesForEdit();
+        TManagerCamera::GetInstance()->GetEditCameras();
     }
 
     auto *layout = new QVBoxLayout(this);
@@ -164,6 +168,7 @@ TFormSettings::TFormSettings(QWidget *parent) : QDialog(parent)
         m_lblCharSet->setText(edit->DbCharSet());
         BuildScalePages();
         BuildLicencePages();
+        BuildCameraPages();
         m_canEdit = TManagerAccessGroups::GetInstance()->GetAccessLevel(RightSettings) > LevelOwnRecords;
         if (!m_canEdit) {
             // Besides OK, everything that writes at once or opens the database to the user.
@@ -194,6 +199,29 @@ TFormSettings::~TFormSettings()
     m_licencePages.clear();
     for (TFormOneScaleSettings *page : ScalePages())
         delete page;
+    for (TFormOneCameraSettings *page : CameraPages())
+        delete page;
+}
+
+QList<TFormOneCameraSettings *> TFormSettings::CameraPages() const
+{
+    QList<TFormOneCameraSettings *> pages;
+    for (int i = 0; m_tcCameras && i < m_tcCameras->count(); ++i)
+        if (auto *page = qobject_cast<TFormOneCameraSettings *>(m_tcCameras->widget(i)))
+            pages << page;
+    return pages;
+}
+
+void TFormSettings::BuildCameraPages()
+{
+    for (TCamera *camera : TManagerCamera::GetInstance()->EditCameras()) {
+        const QString caption = QString(strtxtFormSettings016).replace(QLatin1String("%d"), QString::number(camera->Id()));
+        auto *page = new TFormOneCameraSettings(m_tcCameras, camera);
+        const int index = m_tcCameras->addTab(page, caption);
+        m_tcCameras->setTabToolTip(index, caption);
+    }
+    if (m_tcCameras->count() > 0)
+        m_tcCameras->setCurrentIndex(0);
 }
 
 void TFormSettings::bindSettings(QWidget *control, const char *property)
@@ -746,6 +774,24 @@ void TFormSettings::Ok()
                 break;
             }
         }
+    }
+    if (m_connected) {
+        TManagerCamera *cameras = TManagerCamera::GetInstance();
+        TResultRec cameraResult;
+        cameras->SaveCameras(cameraResult);
+        if (!cameraResult.Success) {
+            if (cameraResult.Msg.isEmpty()) {
+                // The file went away: said like any other failure of the station's file.
+                ExceptionSink::report(QStringLiteral("The settings file %1 is missing.")
+                                          .arg(TManagerSettings::GetInstance()->FileName()),
+                                      QStringLiteral("EFCreateError"), QStringLiteral("TFormSettings"));
+                ShowError(strtxtFormSettings004);
+            } else {
+                ShowError(cameraResult.Msg);
+            }
+            return;
+        }
+        cameras->ReloadNeeded = true;
     }
     // The station's file: a failure keeps the dialog open, so that nothing entered is lost.
     const TResultRec settingsResult = TManagerSettings::GetInstance()->Save();

@@ -20,6 +20,7 @@ class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QVBoxLayout;
+class TFormOneCameraSettings;
 class TFormOneLicenceSettings;
 class TFormOneScaleSettings;
 class TScale;
@@ -70,6 +71,8 @@ public:
     QStackedWidget *pcPages() const { return m_pages; }
     QTabWidget *tcScales() const { return m_tcScales; }
     QList<TFormOneScaleSettings *> ScalePages() const;
+    QList<TFormOneCameraSettings *> CameraPages() const;
+    QTabWidget *tcCameras() const { return m_tcCameras; }
     QList<TFormOneLicenceSettings *> LicencePages() const { return m_licencePages; }
     QPushButton *btnOk() const { return m_btnOk; }
     QPushButton *btnCancel() const { return m_btnCancel; }
@@ -99,6 +102,7 @@ private:
     QWidget *buildSeriesPage();
     void BuildScalePages();
     void BuildLicencePages();
+    void BuildCameraPages();
     void addScaleTab(TScale *scale, const QString &caption, const QString &hint);
     void UpdateDbMode();
     void selectNode(QTreeWidgetItem *node);

@@ -37,6 +37,14 @@ bool Report::loadFromData(const QByteArray &data, const QString &sourceName)
     return true;
 }
 
+void Report::clear()
+{
+    m_layout.clear();
+    m_fileName.clear();
+    m_prepared.clear();
+    m_error.clear();
+}
+
 bool Report::save(const QString &fileName)
 {
     QString error;

@@ -43,6 +43,9 @@ public:
     bool loadFromData(const QByteArray &data, const QString &sourceName = QString());
     bool save(const QString &fileName);
     QString fileName() const { return m_fileName; }
+    // Drops the layout, its file name and the prepared pages, so that no output can
+    // repeat an earlier report. Data sets and callbacks stay.
+    void clear();
 
     ReportObject *findObject(const QString &name) const { return m_layout.findObject(name); }
     template <class T> T *find(const QString &name) const { return m_layout.find<T>(name); }

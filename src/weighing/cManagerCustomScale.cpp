@@ -3,8 +3,12 @@
 #include "core/cManagerSettings.h"
 #include "core/uFrmResource.h"
 #include "weighing/cItemCustomScale.h"
+#include "weighing/cManagerReceipt.h"
 
-TManagerCustomScale::TManagerCustomScale() = default;
+TManagerCustomScale::TManagerCustomScale()
+{
+    PrintReceipt = [](int weighingId) { TManagerReceipt::GetInstance()->PrintReceipt(weighingId, false, true); };
+}
 TManagerCustomScale::~TManagerCustomScale() = default;
 
 void TManagerCustomScale::SaveWeighing(int actionType, int userId, TResultRec &result, TCustomScale &customScale,

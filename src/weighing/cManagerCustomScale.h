@@ -28,8 +28,8 @@ public:
     void FillAttributeValues(int weightingTypeId, TObjectList<TWeightingAttribTypeValue> &list);
     void LoadWeighingPhotos(int weighingId, TObjectList<TFilePicture> &pictures);
 
-    // Prints the ticket of a new weighing when the scale's auto-print is on; the
-    // tickets layer installs it (without it no ticket is printed).
+    // Prints the ticket of a new weighing when the scale's auto-print is on: the
+    // ticket manager's silent print unless replaced (tests count the calls).
     std::function<void(int weighingId)> PrintReceipt;
 
     TServiceCustomScale &Service() { return m_service; }

@@ -19,6 +19,9 @@
 #include "weighing/cItemCustomScale.h"
 #include "weighing/cManagerCustomScale.h"
 #include "weighing/frmAttributeWeight.h"
+#include "weighing/frmVideoGrab.h"
+#include "masterdata/cManagerCamera.h"
+#include "platform/language.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -106,15 +109,31 @@ TFormScale::TFormScale(QWidget *owner, const QString &caption, int scaleId)
     m_logic->TypedTare = [this] { return m_header ? m_header->TypedTare() : 0.0; };
     m_logic->SeriesText = [this] { return GetSeriesText(); };
     m_logic->TakeSnapshots = [this] {
-        if (TakeSnapshots)
+        m_snapshotWarning.clear();
+        if (CameraWindow) {
+            const QList<int> missing = CameraWindow->TakeSnapshots(0);
+            QStringList numbers;
+            for (int n : missing)
+                numbers << QString::number(n);
+            if (!numbers.isEmpty())
+                m_snapshotWarning = Lang::text("Brak zdjęcia z kamer: %1", "No picture from the cameras: %1",
+                                               "Kein Bild von den Kameras: %1", "Sin imagen de las cámaras: %1")
+                                        .arg(numbers.join(QStringLiteral(", ")));
+        } else if (TakeSnapshots) {
             TakeSnapshots(*m_scale);
+        }
     };
     m_logic->OnStatus = [this](int kind, const QString &title, const QString &detail) { ShowStatus(kind, title, detail); };
     m_logic->OnDisplay = [this](const TScaleDisplay &display) { showValues(display); };
     m_logic->OnSaved = [this](const TResultRec &result) {
         ShowSaved(strtxtFormScale001);
-        if (!result.Info.isEmpty())
-            ShowWarning(result.Info);
+        QStringList warnings;
+        for (const QString &text : {m_snapshotWarning, result.Info})
+            if (!text.isEmpty())
+                warnings << text;
+        m_snapshotWarning.clear();
+        if (!warnings.isEmpty())
+            ShowWarning(warnings.join(QLatin1Char('\n')));
         TTransmission *link = m_logic->Link();
         if (link && link->PrintMode && ResetTimer && !ResetTimer->isActive())
             ResetTimer->start();
@@ -161,10 +180,18 @@ TFormScale::TFormScale(QWidget *owner, const QString &caption, int scaleId)
     seCalibItemAmount->setValue(m_scale->WeightingItem()->CountingCalibAmount());
     connect(seCalibItemAmount, &QSpinBox::valueChanged, this,
             [this](int value) { m_scale->WeightingItem()->SetCountingCalibAmount(value); });
+
+    if (m_scale->CameraHandlingEnabled() && (m_scale->CameraSavePictures() || m_scale->CameraAutoOpenWindow())
+        && TManagerCamera::GetInstance()->ScaleHasEnabledCamera(*m_scale)) {
+        CameraWindow = new TFormVideoGrab(this, m_scale.get());
+        CameraWindow->show();
+    }
 }
 
 TFormScale::~TFormScale()
 {
+    // The preview reads the scale: it goes before the scale.
+    delete CameraWindow;
     // The editors are bound to the scale's values: they go first, then the link.
     RemoveEditors();
     delete m_header;

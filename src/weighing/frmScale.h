@@ -25,6 +25,7 @@ class TCustomScale;
 class TFormAncestorForAttribute;
 class TFormAttributeSeriesID;
 class TFormAttributeWeight;
+class TFormVideoGrab;
 class TManagerScaleTransmission;
 class TWeightingAttribTypeValue;
 
@@ -49,7 +50,10 @@ public:
     double ElementTare() const { return m_logic->ElementTare; }
     const QString &StatusDetail() const { return m_statusDetail; }
 
-    // Seams for the layers above: camera snapshots (photo type 0) and a new series.
+    // The camera preview, when the scale uses cameras; it takes the snapshots.
+    QPointer<TFormVideoGrab> CameraWindow;
+    // Seams for the layers above: snapshots without a camera window (photo type 0) and
+    // a new series.
     std::function<void(TCustomScale &scale)> TakeSnapshots;
     std::function<void()> StartNewSeries;
 
@@ -145,4 +149,6 @@ private:
     QList<QPointer<TFormAncestorForAttribute>> m_editors;
     bool m_shown = false;
     bool m_geometrySaved = false;
+    // Cameras that gave no picture for the weighing being saved.
+    QString m_snapshotWarning;
 };

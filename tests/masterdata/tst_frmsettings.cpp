@@ -5,6 +5,8 @@
 #include "core/uConnectionFb.h"
 #include "core/uEncryptStr.h"
 #include "core/uIniXml.h"
+#include "masterdata/cManagerCamera.h"
+#include "masterdata/frmOneCameraSettings.h"
 #include "masterdata/frmOneLicenceSettings.h"
 #include "masterdata/frmOneScaleSettings.h"
 #include "masterdata/frmSettings.h"
@@ -50,6 +52,7 @@ private slots:
     void previewSizeFromTheList();
     void deletingScales();
     void addedScaleGetsItsButtonOnTheMainWindow();
+    void cameraPagesAreBuiltAndOkSavesThem();
 
 private:
     TFormSettings *open();
@@ -89,6 +92,7 @@ void TestFrmSettings::cleanup()
     TFormSettings::CloseProgram = nullptr;
     m_boxes.reset();
     TManagerLicence::ReleaseInstance();
+    TManagerCamera::ReleaseInstance();
     TManagerScales::ReleaseInstance();
     TManagerMeasurers::ReleaseInstance();
     TManagerSettings::ReleaseInstance();
@@ -480,6 +484,37 @@ void TestFrmSettings::addedScaleGetsItsButtonOnTheMainWindow()
     QVERIFY(driven);
     QVERIFY(!TFormSettings::HasInstance() || !TFormSettings::GetInstance()->isVisible());
     QVERIFY2(captions().contains(QStringLiteral("Weighbridge 3")), qPrintable(captions().join(", ")));
+}
+
+void TestFrmSettings::cameraPagesAreBuiltAndOkSavesThem()
+{
+    TFormSettings *dialog = open();
+    QCOMPARE(dialog->tcCameras()->count(), 4);
+    QCOMPARE(dialog->CameraPages().size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(dialog->tcCameras()->tabText(i), QStringLiteral("Camera nbr %1").arg(i + 1));
+        QCOMPARE(dialog->tcCameras()->tabToolTip(i), QStringLiteral("Camera nbr %1").arg(i + 1));
+        QVERIFY(!dialog->CameraPages().at(i)->Camera()->IsModified());
+    }
+    QCOMPARE(dialog->tcCameras()->currentIndex(), 0);
+    TFormOneCameraSettings *page = dialog->CameraPages().at(1);
+    page->rbIP->setChecked(true);
+    page->chkActive->setChecked(true);
+    page->edtUrl->setText(QStringLiteral("rtsp://10.0.0.9/main"));
+    page->edtPassword->setText(QStringLiteral("gate-7"));
+    QSignalSpy accepted(dialog, &QDialog::accepted);
+    dialog->btnOk()->click();
+    QCOMPARE(accepted.count(), 1);
+    QCOMPARE(m_boxes->count(MessageBoxKind::Error), 0);
+    QVERIFY(TManagerCamera::GetInstance()->ReloadNeeded);
+    TIniXml ini(m_file);
+    QCOMPARE(ini.ReadString(QStringLiteral("CAMERAS/CAMERA_2/URL")), QStringLiteral("rtsp://10.0.0.9/main"));
+    QCOMPARE(ini.ReadString(QStringLiteral("CAMERAS/CAMERA_2/CAMERA_TYPE")), QStringLiteral("2"));
+    QCOMPARE(ini.ReadString(QStringLiteral("CAMERAS/CAMERA_2/IS_ENABLED")), QStringLiteral("1"));
+    QCOMPARE(TEncryptStr::Decrypt(ini.ReadString(QStringLiteral("CAMERAS/CAMERA_2/PASSW"))), QStringLiteral("gate-7"));
+    QVERIFY(!TestDataDir::readFile(m_file).contains("gate-7"));
+    const TCamera *saved = TManagerCamera::GetInstance()->GetCameras().At(1);
+    QCOMPARE(saved->Url(), QStringLiteral("rtsp://10.0.0.9/main"));
 }
 
 TARVALO_TEST_MAIN(TestFrmSettings)

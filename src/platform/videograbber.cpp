@@ -1,0 +1,765 @@
+// GStreamer first: its GLib headers use names that Qt defines as macros.
+#include <gst/app/gstappsink.h>
+#include <gst/gst.h>
+#include <gst/video/colorbalance.h>
+#include <gst/video/video.h>
+
+#include "platform/videograbber.h"
+
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QUrl>
+
+#include <fcntl.h>
+#include <linux/videodev2.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <ctime>
+
+namespace {
+
+std::atomic<int> s_testPatterns{-1};
+
+int envTestPatterns()
+{
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue("TARVALO_TEST_CAMERAS", &ok);
+    return ok && n > 0 ? qMin(n, 4) : 0;
+}
+
+int xioctl(int fd, unsigned long request, void *arg)
+{
+    int r;
+    do {
+        r = ioctl(fd, request, arg);
+    } while (r == -1 && errno == EINTR);
+    return r;
+}
+
+QString cString(const __u8 *text, size_t size)
+{
+    return QString::fromUtf8(reinterpret_cast<const char *>(text), int(qstrnlen(reinterpret_cast<const char *>(text), size)));
+}
+
+// A V4L2 node that captures video, with its standards, inputs and discrete sizes.
+bool probeDevice(const QString &path, VideoDeviceInfo &info)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    v4l2_capability cap{};
+    bool ok = xioctl(fd, VIDIOC_QUERYCAP, &cap) == 0;
+    const quint32 caps = (cap.capabilities & V4L2_CAP_DEVICE_CAPS) ? cap.device_caps : cap.capabilities;
+    ok = ok && (caps & V4L2_CAP_VIDEO_CAPTURE);
+    if (ok) {
+        info.Id = path;
+        info.Name = cString(cap.card, sizeof cap.card);
+        v4l2_standard standard{};
+        for (standard.index = 0; xioctl(fd, VIDIOC_ENUMSTD, &standard) == 0; ++standard.index)
+            info.Standards << cString(standard.name, sizeof standard.name);
+        v4l2_input input{};
+        for (input.index = 0; xioctl(fd, VIDIOC_ENUMINPUT, &input) == 0; ++input.index)
+            info.Inputs << cString(input.name, sizeof input.name);
+        v4l2_fmtdesc format{};
+        format.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+        for (format.index = 0; xioctl(fd, VIDIOC_ENUM_FMT, &format) == 0; ++format.index) {
+            v4l2_frmsizeenum size{};
+            size.pixel_format = format.pixelformat;
+            for (size.index = 0; xioctl(fd, VIDIOC_ENUM_FRAMESIZES, &size) == 0; ++size.index) {
+                const QSize s = size.type == V4L2_FRMSIZE_TYPE_DISCRETE
+                                    ? QSize(int(size.discrete.width), int(size.discrete.height))
+                                    : QSize(int(size.stepwise.max_width), int(size.stepwise.max_height));
+                if (!info.Sizes.contains(s))
+                    info.Sizes << s;
+                if (size.type != V4L2_FRMSIZE_TYPE_DISCRETE)
+                    break;
+            }
+        }
+    }
+    ::close(fd);
+    return ok;
+}
+
+// videoflip methods for the rotation choices.
+const char *flipMethod(int rotation)
+{
+    switch (rotation) {
+    case 1: return "clockwise";
+    case 2: return "rotate-180";
+    case 3: return "counterclockwise";
+    case 4: return "horizontal-flip";
+    case 5: return "upper-left-diagonal";
+    case 6: return "vertical-flip";
+    case 7: return "upper-right-diagonal";
+    default: return "none";
+    }
+}
+
+GstElement *make(const char *factory, QString &error)
+{
+    GstElement *e = gst_element_factory_make(factory, nullptr);
+    if (!e && error.isEmpty())
+        error = QStringLiteral("The video element %1 is not installed.").arg(QLatin1String(factory));
+    return e;
+}
+
+} // namespace
+
+struct VideoGrabberPrivate
+{
+    VideoGrabber *q = nullptr;
+    GstElement *convertIn = nullptr;
+    QString transport;
+    QString login;
+    QString password;
+    guint64 tcpTimeoutUs = 0;
+    guint64 udpTimeoutUs = 0;
+    int httpTimeoutS = 0;
+
+    static GstFlowReturn newSample(GstAppSink *sink, gpointer data)
+    {
+        auto *self = static_cast<VideoGrabberPrivate *>(data);
+        GstSample *sample = gst_app_sink_pull_sample(sink);
+        if (!sample)
+            return GST_FLOW_OK;
+        GstVideoInfo info;
+        GstBuffer *buffer = gst_sample_get_buffer(sample);
+        GstMapInfo map;
+        if (gst_video_info_from_caps(&info, gst_sample_get_caps(sample)) && buffer
+            && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+            const QImage image = QImage(map.data, GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info),
+                                        GST_VIDEO_INFO_PLANE_STRIDE(&info, 0), QImage::Format_RGB32)
+                                     .copy();
+            gst_buffer_unmap(buffer, &map);
+            self->q->takeFrame(image);
+        }
+        gst_sample_unref(sample);
+        return GST_FLOW_OK;
+    }
+
+    static void padAdded(GstElement *, GstPad *pad, gpointer data)
+    {
+        auto *self = static_cast<VideoGrabberPrivate *>(data);
+        GstPad *sink = gst_element_get_static_pad(self->convertIn, "sink");
+        if (!gst_pad_is_linked(sink)) {
+            GstCaps *caps = gst_pad_get_current_caps(pad);
+            if (!caps)
+                caps = gst_pad_query_caps(pad, nullptr);
+            const gchar *name = gst_structure_get_name(gst_caps_get_structure(caps, 0));
+            if (g_str_has_prefix(name, "video/"))
+                gst_pad_link(pad, sink);
+            gst_caps_unref(caps);
+        }
+        gst_object_unref(sink);
+    }
+
+    static void sourceSetup(GstElement *, GstElement *source, gpointer data)
+    {
+        auto *self = static_cast<VideoGrabberPrivate *>(data);
+        const QByteArray login = self->login.toUtf8();
+        const QByteArray password = self->password.toUtf8();
+        GObjectClass *klass = G_OBJECT_GET_CLASS(source);
+        auto has = [klass](const char *property) { return g_object_class_find_property(klass, property) != nullptr; };
+        if (!login.isEmpty() && has("user-id"))
+            g_object_set(source, "user-id", login.constData(), nullptr);
+        if (!password.isEmpty() && has("user-pw"))
+            g_object_set(source, "user-pw", password.constData(), nullptr);
+        if (has("protocols") && !self->transport.isEmpty())
+            gst_util_set_object_arg(G_OBJECT(source), "protocols", self->transport.toLatin1().constData());
+        if (has("tcp-timeout") && self->tcpTimeoutUs > 0)
+            g_object_set(source, "tcp-timeout", self->tcpTimeoutUs, nullptr);
+        if (has("latency"))
+            g_object_set(source, "latency", guint(200), nullptr);
+        if (has("timeout")) {
+            // rtspsrc counts in microseconds, the HTTP source in seconds.
+            if (has("tcp-timeout")) {
+                if (self->udpTimeoutUs > 0)
+                    g_object_set(source, "timeout", self->udpTimeoutUs, nullptr);
+            } else if (self->httpTimeoutS > 0) {
+                g_object_set(source, "timeout", guint(self->httpTimeoutS), nullptr);
+            }
+        }
+    }
+};
+
+namespace VideoDevices {
+
+bool Available(QString *error)
+{
+    static const QString failure = [] {
+        GError *err = nullptr;
+        if (gst_init_check(nullptr, nullptr, &err))
+            return QString();
+        const QString text = err ? QString::fromUtf8(err->message) : QStringLiteral("GStreamer could not start.");
+        if (err)
+            g_error_free(err);
+        return text;
+    }();
+    if (error)
+        *error = failure;
+    return failure.isEmpty();
+}
+
+void SetTestPatternCount(int count)
+{
+    s_testPatterns = qBound(0, count, 4);
+}
+
+int TestPatternCount()
+{
+    if (s_testPatterns < 0)
+        s_testPatterns = envTestPatterns();
+    return s_testPatterns;
+}
+
+QList<VideoDeviceInfo> List()
+{
+    QList<VideoDeviceInfo> list;
+    const QDir dev(QStringLiteral("/dev"));
+    QStringList nodes = dev.entryList({QStringLiteral("video*")}, QDir::System);
+    std::sort(nodes.begin(), nodes.end(), [](const QString &a, const QString &b) {
+        return a.mid(5).toInt() < b.mid(5).toInt();
+    });
+    for (const QString &node : nodes) {
+        VideoDeviceInfo info;
+        if (probeDevice(dev.filePath(node), info))
+            list << info;
+    }
+    for (int n = 1; n <= TestPatternCount(); ++n) {
+        VideoDeviceInfo info;
+        info.Id = QStringLiteral("videotestsrc:%1").arg(n);
+        info.Name = QStringLiteral("Test pattern %1").arg(n);
+        info.IsTestPattern = true;
+        if (n > 1)
+            info.Standards = {QStringLiteral("PAL"), QStringLiteral("NTSC")};
+        info.Inputs = {QStringLiteral("Bars"), QStringLiteral("Ball"), QStringLiteral("Snow")};
+        info.Sizes = {QSize(320, 240), QSize(640, 480), QSize(1280, 720)};
+        list << info;
+    }
+    return list;
+}
+
+QString Masked(const QString &text, const QString &secret)
+{
+    QString result = text;
+    // user:password@ and user@ in any URL of the text
+    static const QRegularExpression userInfo(QStringLiteral("([A-Za-z][A-Za-z0-9+.-]*://)[^/@\\s]*@"));
+    result.replace(userInfo, QStringLiteral("\\1***@"));
+    if (!secret.isEmpty())
+        result.replace(secret, QStringLiteral("***"));
+    return result;
+}
+
+} // namespace VideoDevices
+
+VideoGrabber::VideoGrabber(QWidget *parent) : QWidget(parent), d(new VideoGrabberPrivate)
+{
+    d->q = this;
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_busTimer = new QTimer(this);
+    m_busTimer->setInterval(50);
+    connect(m_busTimer, &QTimer::timeout, this, &VideoGrabber::pollBus);
+    m_startTimer = new QTimer(this);
+    m_startTimer->setSingleShot(true);
+    connect(m_startTimer, &QTimer::timeout, this, [this] {
+        if (FramesReceived() == 0)
+            fail(tr("No picture from the camera within %1 ms.").arg(m_startTimer->interval()));
+    });
+    m_switchTimer = new QTimer(this);
+    m_switchTimer->setInterval(MultiplexSwitchMs);
+    connect(m_switchTimer, &QTimer::timeout, this, &VideoGrabber::switchInput);
+    m_reloadTimer = new QTimer(this);
+    m_reloadTimer->setSingleShot(true);
+    connect(m_reloadTimer, &QTimer::timeout, this, [this] {
+        if (m_pipeline)
+            gst_element_set_state(GST_ELEMENT(m_pipeline), GST_STATE_NULL);
+        if (m_pipeline)
+            gst_element_set_state(GST_ELEMENT(m_pipeline), GST_STATE_PLAYING);
+    });
+    RefreshDevices();
+}
+
+VideoGrabber::~VideoGrabber()
+{
+    StopPreview();
+    delete d;
+}
+
+void VideoGrabber::RefreshDevices()
+{
+    m_devices = VideoDevices::List();
+}
+
+QStringList VideoGrabber::VideoDevices() const
+{
+    QStringList names;
+    for (const VideoDeviceInfo &info : m_devices)
+        names << info.Name;
+    return names;
+}
+
+const VideoDeviceInfo *VideoGrabber::Device() const
+{
+    return m_device >= 0 && m_device < m_devices.size() ? &m_devices.at(m_device) : nullptr;
+}
+
+void VideoGrabber::SetVideoDevice(int index)
+{
+    if (index < -1 || index >= m_devices.size())
+        index = -1;
+    const bool changed = index != m_device;
+    m_device = index;
+    if (changed) {
+        const VideoDeviceInfo *device = Device();
+        m_standard = device && !device->Standards.isEmpty() ? 0 : -1;
+        m_input = device && !device->Inputs.isEmpty() ? 0 : -1;
+        m_size = device && !device->Sizes.isEmpty() ? 0 : -1;
+        emit deviceChanged();
+    }
+}
+
+QStringList VideoGrabber::VideoSizes() const
+{
+    QStringList sizes;
+    if (const VideoDeviceInfo *device = Device())
+        for (const QSize &s : device->Sizes)
+            sizes << QStringLiteral("%1x%2").arg(s.width()).arg(s.height());
+    return sizes;
+}
+
+void VideoGrabber::SetIPCameraCredentials(const QString &login, const QString &password)
+{
+    m_login = login;
+    m_password = password;
+}
+
+QString VideoGrabber::masked(const QString &text) const
+{
+    return VideoDevices::Masked(text, m_password);
+}
+
+bool VideoGrabber::SetSaturation(int value)
+{
+    if (!m_balance || !GST_IS_COLOR_BALANCE(m_balance))
+        return false;
+    GstColorBalance *balance = GST_COLOR_BALANCE(m_balance);
+    for (const GList *l = gst_color_balance_list_channels(balance); l; l = l->next) {
+        auto *channel = GST_COLOR_BALANCE_CHANNEL(l->data);
+        if (QString::fromUtf8(channel->label).contains(QLatin1String("saturation"), Qt::CaseInsensitive)) {
+            gst_color_balance_set_value(balance, channel, qBound(channel->min_value, value, channel->max_value));
+            return true;
+        }
+    }
+    return false;
+}
+
+bool VideoGrabber::buildPipeline()
+{
+    QString error;
+    if (!VideoDevices::Available(&error)) {
+        m_error = error;
+        return false;
+    }
+    GstElement *pipeline = gst_pipeline_new(nullptr);
+    GstElement *source = nullptr;
+    GstElement *convertIn = make("videoconvert", error);
+    GstElement *scale = make("videoscale", error);
+    GstElement *sizeCaps = make("capsfilter", error);
+    GstElement *rate = nullptr;
+    GstElement *rateCaps = nullptr;
+    GstElement *flip = make("videoflip", error);
+    GstElement *overlay = m_overlay.isEmpty() ? nullptr : make("clockoverlay", error);
+    GstElement *convertOut = make("videoconvert", error);
+    GstElement *sink = make("appsink", error);
+    QSize size;
+    int fps = m_fps;
+    m_stillImages = false;
+    m_balance = nullptr;
+    m_sourceElement = nullptr;
+
+    if (m_source == SourceCaptureDevice) {
+        const VideoDeviceInfo *device = Device();
+        if (!device) {
+            error = tr("No video device is chosen.");
+        } else if (device->IsTestPattern) {
+            source = make("videotestsrc", error);
+            if (source) {
+                static const int patterns[] = {0, 18, 1};
+                g_object_set(source, "is-live", TRUE, "pattern", patterns[qBound(0, m_input, 2)], nullptr);
+                m_sourceElement = source;
+            }
+        } else {
+            source = make("v4l2src", error);
+            if (source) {
+                g_object_set(source, "device", device->Id.toUtf8().constData(), nullptr);
+                if (m_standard >= 0 && m_standard < device->Standards.size())
+                    gst_util_set_object_arg(G_OBJECT(source), "norm", device->Standards.at(m_standard).toUtf8().constData());
+                if (m_input >= 0 && m_input < device->Inputs.size()) {
+                    // The input is a state of the device: chosen before the stream opens it.
+                    const int fd = ::open(device->Id.toUtf8().constData(), O_RDWR | O_NONBLOCK);
+                    if (fd >= 0) {
+                        int input = m_input;
+                        xioctl(fd, VIDIOC_S_INPUT, &input);
+                        ::close(fd);
+                    }
+                }
+                m_balance = source;
+                m_sourceElement = source;
+            }
+        }
+        if (device && m_size >= 0 && m_size < device->Sizes.size())
+            size = device->Sizes.at(m_size);
+    } else {
+        QStringList parts = m_url.split(QLatin1Char('>'));
+        const QString url = parts.takeFirst().trimmed();
+        d->transport.clear();
+        for (const QString &option : std::as_const(parts)) {
+            const QString key = option.section(QLatin1Char('='), 0, 0).trimmed().toLower();
+            const QString value = option.section(QLatin1Char('='), 1).trimmed().toLower();
+            if (key == QLatin1String("rtsp_transport")) {
+                if (value == QLatin1String("udp"))
+                    d->transport = QStringLiteral("udp");
+                else if (value == QLatin1String("tcp"))
+                    d->transport = QStringLiteral("tcp");
+                else if (value == QLatin1String("http"))
+                    d->transport = QStringLiteral("tcp+http");
+                else if (value == QLatin1String("udp_multicast"))
+                    d->transport = QStringLiteral("udp-mcast");
+            } else if (key == QLatin1String("maxframerate") && fps <= 0) {
+                fps = value.toInt();
+            }
+        }
+        const QUrl parsed(url);
+        if (url.isEmpty() || !parsed.isValid() || parsed.scheme().isEmpty()) {
+            error = tr("The camera URL is not valid: %1").arg(masked(url));
+        } else {
+            source = make("uridecodebin", error);
+            if (source) {
+                g_object_set(source, "uri", url.toUtf8().constData(), nullptr);
+                d->login = m_login;
+                d->password = m_password;
+                d->tcpTimeoutUs = m_connectionTimeout > 0 ? guint64(m_connectionTimeout) * 1000 : 0;
+                d->udpTimeoutUs = m_receiveTimeout > 0 ? guint64(m_receiveTimeout) * 1000 : 0;
+                d->httpTimeoutS = m_connectionTimeout > 0 ? qMax(1, m_connectionTimeout / 1000) : 0;
+                g_signal_connect(source, "source-setup", G_CALLBACK(&VideoGrabberPrivate::sourceSetup), d);
+                g_signal_connect(source, "pad-added", G_CALLBACK(&VideoGrabberPrivate::padAdded), d);
+                // A single JPEG behind an HTTP URL ends after one picture: it is fetched again.
+                m_stillImages = parsed.scheme().startsWith(QLatin1String("http"));
+            }
+        }
+        if (m_ipSize.width() > 0 && m_ipSize.height() > 0)
+            size = m_ipSize;
+    }
+    if (fps > 0) {
+        rate = make("videorate", error);
+        rateCaps = make("capsfilter", error);
+    }
+
+    if (!error.isEmpty()) {
+        for (GstElement *e : {source, convertIn, scale, sizeCaps, rate, rateCaps, flip, overlay, convertOut, sink})
+            if (e)
+                gst_object_unref(e);
+        gst_object_unref(pipeline);
+        m_error = error;
+        return false;
+    }
+
+    if (size.isValid() && !size.isEmpty()) {
+        GstCaps *caps = gst_caps_new_simple("video/x-raw", "width", G_TYPE_INT, size.width(), "height", G_TYPE_INT,
+                                            size.height(), nullptr);
+        g_object_set(sizeCaps, "caps", caps, nullptr);
+        gst_caps_unref(caps);
+    }
+    if (rateCaps) {
+        GstCaps *caps = gst_caps_new_simple("video/x-raw", "framerate", GST_TYPE_FRACTION, fps, 1, nullptr);
+        g_object_set(rateCaps, "caps", caps, nullptr);
+        gst_caps_unref(caps);
+        g_object_set(rate, "drop-only", TRUE, nullptr);
+    }
+    gst_util_set_object_arg(G_OBJECT(flip), "method", flipMethod(m_rotation));
+    if (overlay) {
+        g_object_set(overlay, "time-format", m_overlay.toUtf8().constData(), "color", guint(0xFF000000), "draw-shadow",
+                     FALSE, "draw-outline", FALSE, "shaded-background", FALSE, "font-desc", "Sans 10", nullptr);
+        gst_util_set_object_arg(G_OBJECT(overlay), "halignment", "left");
+        gst_util_set_object_arg(G_OBJECT(overlay), "valignment", "top");
+    }
+    GstCaps *outCaps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", nullptr);
+    g_object_set(sink, "caps", outCaps, "max-buffers", guint(1), "drop", TRUE, "sync", FALSE, nullptr);
+    gst_caps_unref(outCaps);
+    GstAppSinkCallbacks callbacks{};
+    callbacks.new_sample = &VideoGrabberPrivate::newSample;
+    gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, d, nullptr);
+
+    QList<GstElement *> chain = {convertIn, scale, sizeCaps};
+    if (rate)
+        chain << rate << rateCaps;
+    chain << flip;
+    if (overlay)
+        chain << overlay;
+    chain << convertOut << sink;
+    gst_bin_add(GST_BIN(pipeline), source);
+    for (GstElement *e : chain)
+        gst_bin_add(GST_BIN(pipeline), e);
+    bool linked = true;
+    for (int i = 0; i + 1 < chain.size(); ++i)
+        linked = linked && gst_element_link(chain.at(i), chain.at(i + 1));
+    d->convertIn = convertIn;
+    if (m_source == SourceCaptureDevice)
+        linked = linked && gst_element_link(source, convertIn);
+    if (!linked) {
+        gst_object_unref(pipeline);
+        m_error = tr("The video pipeline could not be linked.");
+        return false;
+    }
+    m_pipeline = pipeline;
+    return true;
+}
+
+bool VideoGrabber::StartPreview()
+{
+    StopPreview();
+    m_failed = false;
+    m_error.clear();
+    {
+        QMutexLocker lock(&m_lock);
+        m_frame = QImage();
+        m_frames = 0;
+    }
+    if (m_role == MultiplexSlave) {
+        // The pictures come from the master.
+        m_slaveRunning = true;
+        m_startTimer->start(DefaultStartTimeoutMs);
+        return true;
+    }
+    if (!buildPipeline()) {
+        m_failed = true;
+        emit failed(m_error);
+        return false;
+    }
+    if (gst_element_set_state(GST_ELEMENT(m_pipeline), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+        pollBus(); // the bus says why
+        if (!m_failed)
+            fail(tr("The camera could not be opened."));
+        return false;
+    }
+    m_busTimer->start();
+    if (m_role == MultiplexMaster && !m_slaves.isEmpty()) {
+        m_routeInput = m_input;
+        m_switchTimer->start();
+    }
+    m_startTimer->start(m_source == SourceIPCamera && m_connectionTimeout > 0 ? m_connectionTimeout
+                                                                              : DefaultStartTimeoutMs);
+    return true;
+}
+
+void VideoGrabber::StopPreview()
+{
+    m_slaveRunning = false;
+    m_switchTimer->stop();
+    m_busTimer->stop();
+    m_startTimer->stop();
+    m_reloadTimer->stop();
+    if (m_pipeline) {
+        // Waits for the streaming threads: no frame arrives after this.
+        gst_element_set_state(GST_ELEMENT(m_pipeline), GST_STATE_NULL);
+        gst_object_unref(GST_ELEMENT(m_pipeline));
+        m_pipeline = nullptr;
+        m_balance = nullptr;
+        m_sourceElement = nullptr;
+    }
+}
+
+void VideoGrabber::pollBus()
+{
+    if (!m_pipeline)
+        return;
+    GstBus *bus = gst_element_get_bus(GST_ELEMENT(m_pipeline));
+    while (GstMessage *message = gst_bus_pop_filtered(bus, GstMessageType(GST_MESSAGE_ERROR | GST_MESSAGE_EOS))) {
+        if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
+            GError *err = nullptr;
+            gchar *debug = nullptr;
+            gst_message_parse_error(message, &err, &debug);
+            const QString text = err ? QString::fromUtf8(err->message) : tr("Video error.");
+            if (err)
+                g_error_free(err);
+            g_free(debug);
+            gst_message_unref(message);
+            gst_object_unref(bus);
+            fail(text);
+            return;
+        }
+        gst_message_unref(message);
+        if (m_stillImages) {
+            m_reloadTimer->start(m_fps > 0 ? 1000 / m_fps : 1000);
+        } else {
+            gst_object_unref(bus);
+            fail(tr("The camera ended its stream."));
+            return;
+        }
+    }
+    gst_object_unref(bus);
+}
+
+void VideoGrabber::fail(const QString &message)
+{
+    StopPreview();
+    m_failed = true;
+    m_error = masked(message);
+    emit failed(m_error);
+}
+
+void VideoGrabber::takeFrame(const QImage &image)
+{
+    if (m_role == MultiplexMaster && !m_slaves.isEmpty()) {
+        {
+            QMutexLocker lock(&m_lock);
+            m_frame = image;
+            ++m_frames;
+        }
+        // Streaming thread: the first pictures after a switch may still show the old input.
+        const int input = m_routeInput;
+        if (input < 0)
+            return;
+        if (m_skipFrames > 0) {
+            --m_skipFrames;
+            return;
+        }
+        QMetaObject::invokeMethod(
+            this, [this, image, input] { routeFrame(image, input); }, Qt::QueuedConnection);
+        return;
+    }
+    {
+        QMutexLocker lock(&m_lock);
+        m_frame = image;
+        ++m_frames;
+    }
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            update();
+            emit frameReady();
+        },
+        Qt::QueuedConnection);
+}
+
+void VideoGrabber::AttachToMaster(VideoGrabber *master, int input)
+{
+    m_role = MultiplexSlave;
+    m_slaveInput = input;
+    if (master) {
+        master->m_role = MultiplexMaster;
+        master->m_slaves.append({QPointer<VideoGrabber>(this), input});
+    }
+}
+
+void VideoGrabber::routeFrame(const QImage &image, int input)
+{
+    for (const auto &slave : std::as_const(m_slaves))
+        if (slave.first && slave.second == input && slave.first->m_slaveRunning)
+            slave.first->takeFrame(slave.first->localEffects(image));
+}
+
+void VideoGrabber::switchInput()
+{
+    QList<int> inputs;
+    for (const auto &slave : std::as_const(m_slaves))
+        if (slave.first && !inputs.contains(slave.second))
+            inputs << slave.second;
+    if (inputs.isEmpty() || (inputs.size() == 1 && inputs.first() == m_input))
+        return;
+    const int next = inputs.at((inputs.indexOf(m_input) + 1) % inputs.size());
+    selectInput(next);
+}
+
+void VideoGrabber::selectInput(int input)
+{
+    m_routeInput = -1;
+    m_input = input;
+    if (const VideoDeviceInfo *device = Device()) {
+        if (device->IsTestPattern) {
+            static const int patterns[] = {0, 18, 1};
+            if (m_sourceElement)
+                g_object_set(m_sourceElement, "pattern", patterns[qBound(0, input, 2)], nullptr);
+        } else {
+            const int fd = ::open(device->Id.toUtf8().constData(), O_RDWR | O_NONBLOCK);
+            if (fd >= 0) {
+                int value = input;
+                xioctl(fd, VIDIOC_S_INPUT, &value);
+                ::close(fd);
+            }
+        }
+    }
+    m_skipFrames = 2;
+    m_routeInput = input;
+}
+
+QImage VideoGrabber::localEffects(const QImage &image) const
+{
+    // A slave's own rotation and time overlay: the master's stream carries neither.
+    QImage result = image;
+    const int turn = m_rotation % 4;
+    if (turn)
+        result = result.transformed(QTransform().rotate(90 * turn));
+    if (m_rotation >= 4)
+        result = result.mirrored(true, false);
+    if (!m_overlay.isEmpty()) {
+        char text[128];
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        if (std::strftime(text, sizeof text, m_overlay.toUtf8().constData(), &local) > 0) {
+            QPainter painter(&result);
+            painter.setPen(Qt::black);
+            QFont font(QStringLiteral("Sans"));
+            font.setPointSize(10);
+            painter.setFont(font);
+            painter.drawText(QRect(4, 2, result.width() - 8, 24), Qt::AlignLeft | Qt::AlignTop,
+                             QString::fromUtf8(text));
+        }
+    }
+    return result;
+}
+
+int VideoGrabber::FramesReceived() const
+{
+    QMutexLocker lock(&m_lock);
+    return m_frames;
+}
+
+QImage VideoGrabber::CurrentFrame() const
+{
+    QMutexLocker lock(&m_lock);
+    return m_frame;
+}
+
+bool VideoGrabber::SaveFrameToJpeg(const QString &fileName) const
+{
+    const QImage frame = CurrentFrame();
+    if (frame.isNull())
+        return false;
+    return frame.save(fileName, "JPG", m_jpegQuality >= 1 && m_jpegQuality <= 100 ? m_jpegQuality : -1);
+}
+
+void VideoGrabber::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
+    const QImage frame = CurrentFrame();
+    if (!frame.isNull())
+        painter.drawImage(rect(), frame);
+}
+
+void VideoGrabber::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (m_popup)
+        m_popup->exec(event->globalPos());
+}

@@ -1,0 +1,190 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QMutex>
+#include <QPair>
+#include <QPointer>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <atomic>
+
+class QMenu;
+class QTimer;
+
+// A capture device as the system reports it: its analog standards, inputs and sizes.
+struct VideoDeviceInfo
+{
+    QString Id;       // "/dev/video0", or "videotestsrc:n" for a test pattern
+    QString Name;
+    QStringList Standards;
+    QStringList Inputs;
+    QList<QSize> Sizes;
+    bool IsTestPattern = false;
+};
+
+namespace VideoDevices {
+// The capture devices (V4L2) followed by the test patterns, if any.
+QList<VideoDeviceInfo> List();
+// Test patterns shown as capture devices (tests, trying a station without cameras).
+// The first offers no analog standards, the second and later ones do. The variable
+// TARVALO_TEST_CAMERAS gives the count at start.
+void SetTestPatternCount(int count);
+int TestPatternCount();
+// Hides user and password of a URL (and the given secret anywhere in the text), for
+// every log line and error message.
+QString Masked(const QString &text, const QString &secret = QString());
+// Whether the GStreamer library could be started.
+bool Available(QString *error = nullptr);
+} // namespace VideoDevices
+
+// One camera: picture from a capture device or an IP camera, shown in the widget and
+// kept as the current frame for snapshots. The stream runs in GStreamer's threads;
+// frames reach the widget on the GUI thread.
+class VideoGrabber : public QWidget
+{
+    Q_OBJECT
+public:
+    enum Source { SourceCaptureDevice, SourceIPCamera };
+    // Rotation choices: 0 none, 1 90°, 2 180°, 3 270°, 4 mirror, 5 90° mirror,
+    // 6 180° mirror, 7 270° mirror.
+    enum { RotationCount = 8 };
+
+    explicit VideoGrabber(QWidget *parent = nullptr);
+    ~VideoGrabber() override;
+
+    // Device side.
+    int VideoDevicesCount() const { return m_devices.size(); }
+    QStringList VideoDevices() const;
+    void RefreshDevices();
+    int VideoDevice() const { return m_device; }
+    // Selects a device (-1: none); resets standard, input and size to the device's first.
+    void SetVideoDevice(int index);
+    const VideoDeviceInfo *Device() const;
+    bool IsAnalogVideoStandardAvailable() const { return Device() && !Device()->Standards.isEmpty(); }
+    QStringList AnalogVideoStandards() const { return Device() ? Device()->Standards : QStringList(); }
+    QStringList VideoInputs() const { return Device() ? Device()->Inputs : QStringList(); }
+    QStringList VideoSizes() const;
+    int VideoInputsCount() const { return VideoInputs().size(); }
+    int AnalogVideoStandard() const { return m_standard; }
+    void SetAnalogVideoStandard(int index) { m_standard = index; }
+    int VideoInput() const { return m_input; }
+    void SetVideoInput(int index) { m_input = index; }
+    int VideoSize() const { return m_size; }
+    void SetVideoSize(int index) { m_size = index; }
+
+    Source VideoSource() const { return m_source; }
+    void SetVideoSource(Source source) { m_source = source; }
+
+    // IP side: the URL may carry options after ">" (rtsp_transport=udp|tcp|http|
+    // udp_multicast, maxframerate=n).
+    void SetIPCameraURL(const QString &url) { m_url = url; }
+    const QString &IPCameraURL() const { return m_url; }
+    void SetIPCameraCredentials(const QString &login, const QString &password);
+    void SetConnectionTimeout(int ms) { m_connectionTimeout = ms; }
+    void SetReceiveTimeout(int ms) { m_receiveTimeout = ms; }
+    void SetIPSize(const QSize &size) { m_ipSize = size; }
+    QSize IPSize() const { return m_ipSize; }
+
+    void SetFrameRate(int fps) { m_fps = fps; }
+    int FrameRate() const { return m_fps; }
+    void SetJpegQuality(int quality) { m_jpegQuality = quality; }
+    int JpegQuality() const { return m_jpegQuality; }
+    void SetRotation(int rotation) { m_rotation = rotation; }
+    int Rotation() const { return m_rotation; }
+    // A text overlay with the system time in the given strftime format, black on the picture.
+    void SetTimeOverlay(const QString &strftimeFormat) { m_overlay = strftimeFormat; }
+    const QString &TimeOverlay() const { return m_overlay; }
+    // Saturation of a capture device (a device control); IP cameras have none.
+    bool SetSaturation(int value);
+    void SetPopupMenu(QMenu *menu) { m_popup = menu; }
+    QMenu *PopupMenu() const { return m_popup; }
+    // Several inputs of one capture card as separate cameras: the master streams the
+    // device and switches its input in turn; each slave shows the pictures of its input.
+    enum MultiplexRole { NotMultiplexed, MultiplexMaster, MultiplexSlave };
+    void SetMultiplexedRole(MultiplexRole role) { m_role = role; }
+    MultiplexRole MultiplexedRole() const { return m_role; }
+    void AttachToMaster(VideoGrabber *master, int input);
+    int MultiplexedInput() const { return m_slaveInput; }
+    // How long the master stays at one input.
+    static constexpr int MultiplexSwitchMs = 250;
+
+    // How long a start may wait for the first picture before it counts as failed.
+    static constexpr int DefaultStartTimeoutMs = 5000;
+
+    // Builds and starts the stream; false with ErrorString when it cannot be built.
+    // A stream that fails later (refused, no picture in time) emits failed().
+    bool StartPreview();
+    void StopPreview();
+    bool IsPreviewing() const { return m_pipeline != nullptr || m_slaveRunning; }
+    bool HasFailed() const { return m_failed; }
+    QString ErrorString() const { return m_error; }
+    int FramesReceived() const;
+    QImage CurrentFrame() const;
+    // Writes the current frame as JPEG (JpegQuality 1 to 100, else the default); false
+    // when there is no frame yet or the file cannot be written.
+    bool SaveFrameToJpeg(const QString &fileName) const;
+
+signals:
+    void frameReady();
+    void failed(const QString &message);
+    void deviceChanged();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    friend struct VideoGrabberPrivate;
+    bool buildPipeline();
+    void pollBus();
+    void fail(const QString &message);
+    void takeFrame(const QImage &image);
+    void routeFrame(const QImage &image, int input);
+    void switchInput();
+    void selectInput(int input);
+    QImage localEffects(const QImage &image) const;
+    QString masked(const QString &text) const;
+
+    QList<VideoDeviceInfo> m_devices;
+    int m_device = -1;
+    int m_standard = -1;
+    int m_input = -1;
+    int m_size = -1;
+    Source m_source = SourceCaptureDevice;
+    QString m_url;
+    QString m_login;
+    QString m_password;
+    int m_connectionTimeout = 0;
+    int m_receiveTimeout = 0;
+    QSize m_ipSize;
+    int m_fps = 0;
+    int m_jpegQuality = 0;
+    int m_rotation = 0;
+    QString m_overlay;
+    QMenu *m_popup = nullptr;
+
+    void *m_pipeline = nullptr; // GstElement *
+    void *m_balance = nullptr;  // GstElement * of the device source, for its controls
+    void *m_sourceElement = nullptr; // GstElement * of the source, for input switching
+    MultiplexRole m_role = NotMultiplexed;
+    QList<QPair<QPointer<VideoGrabber>, int>> m_slaves;
+    int m_slaveInput = -1;
+    bool m_slaveRunning = false;
+    QTimer *m_switchTimer = nullptr;
+    std::atomic<int> m_routeInput{-1};
+    std::atomic<int> m_skipFrames{0};
+    QTimer *m_busTimer = nullptr;
+    QTimer *m_startTimer = nullptr;
+    QTimer *m_reloadTimer = nullptr;
+    bool m_failed = false;
+    bool m_stillImages = false;
+    QString m_error;
+    mutable QMutex m_lock;
+    QImage m_frame;
+    int m_frames = 0;
+    struct VideoGrabberPrivate *d = nullptr;
+};

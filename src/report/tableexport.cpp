@@ -1,0 +1,452 @@
+#include "report/tableexport.h"
+
+#include <QAbstractItemModel>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringConverter>
+#include <QTemporaryFile>
+#include <QTextStream>
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+
+namespace {
+
+enum class CellKind { Empty, Number, Date, DateTime, Time, Text };
+
+struct Cell
+{
+    CellKind kind = CellKind::Empty;
+    double number = 0;
+    QDateTime dateTime;
+    QString text;
+};
+
+bool isNumberType(int typeId)
+{
+    switch (typeId) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+Cell readCell(const QVariant &value)
+{
+    Cell cell;
+    if (!value.isValid() || value.isNull())
+        return cell;
+    const int type = value.metaType().id();
+    if (isNumberType(type)) {
+        cell.kind = CellKind::Number;
+        cell.number = value.toDouble();
+        cell.text = (type == QMetaType::Double || type == QMetaType::Float) ? QString::number(cell.number, 'g', 15)
+                                                                           : value.toString();
+    } else if (type == QMetaType::QDate) {
+        cell.kind = CellKind::Date;
+        cell.dateTime = QDateTime(value.toDate(), QTime(0, 0));
+        cell.text = value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    } else if (type == QMetaType::QDateTime) {
+        cell.kind = CellKind::DateTime;
+        cell.dateTime = value.toDateTime();
+        cell.text = cell.dateTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    } else if (type == QMetaType::QTime) {
+        cell.kind = CellKind::Time;
+        cell.dateTime = QDateTime(QDate(1899, 12, 31), value.toTime());
+        cell.text = value.toTime().toString(QStringLiteral("HH:mm:ss"));
+    } else {
+        cell.text = value.toString();
+        cell.kind = cell.text.isEmpty() ? CellKind::Empty : CellKind::Text;
+    }
+    return cell;
+}
+
+struct Table
+{
+    QStringList headers;
+    QList<QList<Cell>> rows;
+    QList<bool> numeric; // a column whose filled cells are all numbers
+};
+
+Table readTable(const QAbstractItemModel &model, const TableExporter::Options &options)
+{
+    QList<int> columns = options.columns;
+    if (columns.isEmpty()) {
+        for (int c = 0; c < model.columnCount(); ++c)
+            columns << c;
+    }
+    const int role = options.role;
+    Table table;
+    for (int c : columns)
+        table.headers << model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    table.numeric = QList<bool>(columns.size(), true);
+    QList<bool> anyFilled(columns.size(), false);
+    const int rowCount = model.rowCount();
+    table.rows.reserve(rowCount);
+    for (int r = 0; r < rowCount; ++r) {
+        QList<Cell> row;
+        row.reserve(columns.size());
+        for (int i = 0; i < columns.size(); ++i) {
+            Cell cell = readCell(model.data(model.index(r, columns.at(i)), role));
+            if (cell.kind != CellKind::Empty) {
+                anyFilled[i] = true;
+                if (cell.kind != CellKind::Number)
+                    table.numeric[i] = false;
+            }
+            row << cell;
+        }
+        table.rows << row;
+    }
+    for (int i = 0; i < columns.size(); ++i)
+        table.numeric[i] = table.numeric.at(i) && anyFilled.at(i);
+    return table;
+}
+
+QString withoutControls(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar ch : text) {
+        if (ch.unicode() < 0x20 && ch != u'\n' && ch != u'\t')
+            continue;
+        out += ch;
+    }
+    return out;
+}
+
+bool writeXlsx(const Table &table, const QString &fileName, const TableExporter::Options &options, QString *error)
+{
+    // Written beside the target and renamed, so a failed export never leaves half a file
+    // in place of an older one.
+    const QFileInfo target(fileName);
+    QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.tarvalo_export_XXXXXX.xlsx"));
+    if (!temp.open()) {
+        if (error)
+            *error = temp.errorString();
+        return false;
+    }
+    const QByteArray tempPath = QFile::encodeName(temp.fileName());
+    temp.close();
+
+    lxw_workbook *workbook = workbook_new(tempPath.constData());
+    if (!workbook) {
+        if (error)
+            *error = QStringLiteral("The spreadsheet %1 cannot be created.").arg(fileName);
+        return false;
+    }
+    const QByteArray sheet = TableExporter::sheetName(options.sheetName).toUtf8();
+    lxw_worksheet *worksheet = workbook_add_worksheet(workbook, sheet.constData());
+    lxw_format *bold = workbook_add_format(workbook);
+    format_set_bold(bold);
+    lxw_format *dateFormat = workbook_add_format(workbook);
+    format_set_num_format(dateFormat, "yyyy-mm-dd");
+    lxw_format *dateTimeFormat = workbook_add_format(workbook);
+    format_set_num_format(dateTimeFormat, "yyyy-mm-dd hh:mm:ss");
+    lxw_format *timeFormat = workbook_add_format(workbook);
+    format_set_num_format(timeFormat, "hh:mm:ss");
+
+    QList<int> widths;
+    for (int c = 0; c < table.headers.size(); ++c) {
+        const QByteArray header = withoutControls(table.headers.at(c)).toUtf8();
+        worksheet_write_string(worksheet, 0, lxw_col_t(c), header.constData(), bold);
+        widths << int(table.headers.at(c).size());
+    }
+    for (int r = 0; r < table.rows.size(); ++r) {
+        const QList<Cell> &row = table.rows.at(r);
+        const lxw_row_t xr = lxw_row_t(r + 1);
+        for (int c = 0; c < row.size(); ++c) {
+            const Cell &cell = row.at(c);
+            const lxw_col_t xc = lxw_col_t(c);
+            switch (cell.kind) {
+            case CellKind::Empty:
+                break;
+            case CellKind::Number:
+                worksheet_write_number(worksheet, xr, xc, cell.number, nullptr);
+                break;
+            case CellKind::Date:
+            case CellKind::DateTime:
+            case CellKind::Time: {
+                const QDate d = cell.dateTime.date();
+                const QTime t = cell.dateTime.time();
+                lxw_datetime dt{};
+                if (cell.kind != CellKind::Time) {
+                    dt.year = d.year();
+                    dt.month = d.month();
+                    dt.day = d.day();
+                }
+                dt.hour = t.hour();
+                dt.min = t.minute();
+                dt.sec = t.second() + t.msec() / 1000.0;
+                lxw_format *format = cell.kind == CellKind::Date       ? dateFormat
+                                     : cell.kind == CellKind::DateTime ? dateTimeFormat
+                                                                       : timeFormat;
+                worksheet_write_datetime(worksheet, xr, xc, &dt, format);
+                break;
+            }
+            case CellKind::Text: {
+                // A spreadsheet cell holds at most 32767 characters.
+                const QByteArray text = withoutControls(cell.text.left(32767)).toUtf8();
+                worksheet_write_string(worksheet, xr, xc, text.constData(), nullptr);
+                break;
+            }
+            }
+            if (options.fitColumnWidths)
+                widths[c] = std::max(widths.at(c), int(cell.text.size()));
+        }
+    }
+    if (options.fitColumnWidths) {
+        for (int c = 0; c < widths.size(); ++c)
+            worksheet_set_column(worksheet, lxw_col_t(c), lxw_col_t(c), std::clamp(widths.at(c) + 2, 6, 80), nullptr);
+    }
+    const lxw_error result = workbook_close(workbook);
+    if (result != LXW_NO_ERROR) {
+        QFile::remove(temp.fileName());
+        if (error)
+            *error = QStringLiteral("The spreadsheet %1 cannot be written: %2")
+                         .arg(fileName, QString::fromUtf8(lxw_strerror(result)));
+        return false;
+    }
+    if (QFile::exists(fileName) && !QFile::remove(fileName)) {
+        QFile::remove(temp.fileName());
+        if (error)
+            *error = QStringLiteral("The file %1 cannot be replaced.").arg(fileName);
+        return false;
+    }
+    if (!QFile::rename(temp.fileName(), fileName)) {
+        QFile::remove(temp.fileName());
+        if (error)
+            *error = QStringLiteral("The file %1 cannot be written.").arg(fileName);
+        return false;
+    }
+    temp.setAutoRemove(false);
+    return true;
+}
+
+QString htmlDocument(const Table &table, const TableExporter::Options &options)
+{
+    QString out;
+    QTextStream s(&out);
+    const QString title = TableExporter::htmlEscaped(options.sheetName);
+    s << "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" << title
+      << "</title>\n</head>\n<body>\n<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\n<thead>\n<tr>";
+    for (const QString &header : table.headers)
+        s << "<th>" << TableExporter::htmlEscaped(header) << "</th>";
+    s << "</tr>\n</thead>\n<tbody>\n";
+    for (const QList<Cell> &row : table.rows) {
+        s << "<tr>";
+        for (int c = 0; c < row.size(); ++c) {
+            const Cell &cell = row.at(c);
+            if (cell.kind == CellKind::Number)
+                s << "<td align=\"right\">";
+            else
+                s << "<td>";
+            s << TableExporter::htmlEscaped(cell.text) << "</td>";
+        }
+        s << "</tr>\n";
+    }
+    s << "</tbody>\n</table>\n</body>\n</html>\n";
+    return out;
+}
+
+QString rtfDocument(const Table &table)
+{
+    const int columns = int(table.headers.size());
+    QList<int> widths(columns, 0);
+    for (int c = 0; c < columns; ++c)
+        widths[c] = int(table.headers.at(c).size());
+    for (const QList<Cell> &row : table.rows)
+        for (int c = 0; c < columns; ++c)
+            widths[c] = std::max(widths.at(c), int(row.at(c).text.size()));
+    QString rowDef = QStringLiteral("\\trowd\\trgaph70");
+    int edge = 0;
+    for (int c = 0; c < columns; ++c) {
+        edge += std::clamp(widths.at(c) + 2, 6, 60) * 110;
+        rowDef += QStringLiteral("\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10"
+                                 "\\clbrdrr\\brdrs\\brdrw10\\cellx%1")
+                      .arg(edge);
+    }
+    QString out;
+    QTextStream s(&out);
+    s << "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\fs18\n";
+    s << rowDef << "\n";
+    for (const QString &header : table.headers)
+        s << "\\pard\\intbl{\\b " << TableExporter::rtfEscaped(header) << "}\\cell\n";
+    s << "\\row\n";
+    for (const QList<Cell> &row : table.rows) {
+        s << rowDef << "\n";
+        for (const Cell &cell : row)
+            s << (cell.kind == CellKind::Number ? "\\pard\\intbl\\qr " : "\\pard\\intbl ")
+              << TableExporter::rtfEscaped(cell.text) << "\\cell\n";
+        s << "\\row\n";
+    }
+    s << "\\pard\n}\n";
+    return out;
+}
+
+QString separatedDocument(const Table &table, QChar separator, bool quoted)
+{
+    const QString lineEnd = quoted ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    auto field = [quoted](const QString &text) {
+        if (quoted)
+            return TableExporter::csvField(text);
+        QString plain = text;
+        plain.replace(u'\n', u' ');
+        return plain;
+    };
+    QString out;
+    QStringList line;
+    for (const QString &header : table.headers)
+        line << field(header);
+    out += line.join(separator) + lineEnd;
+    for (const QList<Cell> &row : table.rows) {
+        line.clear();
+        for (const Cell &cell : row)
+            line << field(cell.text);
+        out += line.join(separator) + lineEnd;
+    }
+    return out;
+}
+
+bool writeText(const QString &fileName, const QString &text, bool withBom, QString *error)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    QByteArray bytes = text.toUtf8();
+    if (withBom)
+        bytes.prepend("\xEF\xBB\xBF");
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TableExporter::Format TableExporter::formatForFileName(const QString &fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == u"xlsx" || suffix == u"xls")
+        return Xlsx;
+    if (suffix == u"htm" || suffix == u"html")
+        return Html;
+    if (suffix == u"rtf")
+        return Rtf;
+    if (suffix == u"csv")
+        return Csv;
+    return Txt;
+}
+
+bool TableExporter::exportModel(const QAbstractItemModel &model, const QString &fileName, Format format,
+                                const Options &options, QString *error)
+{
+    Options effective = options;
+    if (effective.role == 0)
+        effective.role = Qt::DisplayRole;
+    const Table table = readTable(model, effective);
+    switch (format) {
+    case Xlsx:
+        return writeXlsx(table, fileName, effective, error);
+    case Html:
+        return writeText(fileName, htmlDocument(table, effective), false, error);
+    case Rtf:
+        return writeText(fileName, rtfDocument(table), false, error);
+    case Csv:
+        return writeText(fileName, separatedDocument(table, effective.separator, true), true, error);
+    case Txt:
+        return writeText(fileName, separatedDocument(table, effective.separator, false), false, error);
+    }
+    return false;
+}
+
+QString TableExporter::sheetName(const QString &wanted)
+{
+    QString name;
+    for (QChar ch : wanted) {
+        if (ch == u'[' || ch == u']' || ch == u':' || ch == u'*' || ch == u'?' || ch == u'/' || ch == u'\\'
+            || ch.unicode() < 0x20)
+            continue;
+        name += ch;
+    }
+    name = name.trimmed();
+    while (name.startsWith(u'\''))
+        name.remove(0, 1);
+    if (name.size() > 31)
+        name.truncate(31);
+    if (name.size() && name.back().isHighSurrogate())
+        name.chop(1);
+    while (name.endsWith(u'\''))
+        name.chop(1);
+    name = name.trimmed();
+    return name.isEmpty() ? QStringLiteral("Sheet1") : name;
+}
+
+QString TableExporter::fileNamePart(const QString &wanted)
+{
+    QString name;
+    for (QChar ch : wanted) {
+        if (ch == u'/' || ch == u'\\' || ch == u':' || ch == u'*' || ch == u'?' || ch == u'"' || ch == u'<'
+            || ch == u'>' || ch == u'|')
+            name += u'-';
+        else if (ch.unicode() >= 0x20)
+            name += ch;
+    }
+    return name.trimmed();
+}
+
+QString TableExporter::csvField(const QString &text)
+{
+    QString quoted = text;
+    quoted.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+QString TableExporter::htmlEscaped(const QString &text)
+{
+    QString escaped = withoutControls(text).toHtmlEscaped();
+    escaped.replace(u'\n', QStringLiteral("<br>"));
+    return escaped;
+}
+
+QString TableExporter::rtfEscaped(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + 8);
+    for (QChar ch : text) {
+        const ushort u = ch.unicode();
+        if (ch == u'\\' || ch == u'{' || ch == u'}') {
+            out += u'\\';
+            out += ch;
+        } else if (ch == u'\n') {
+            out += QStringLiteral("\\line ");
+        } else if (ch == u'\t') {
+            out += QStringLiteral("\\tab ");
+        } else if (u < 0x20) {
+            continue;
+        } else if (u > 127) {
+            // RTF takes Unicode as a signed 16-bit number followed by a fallback character.
+            out += QStringLiteral("\\u%1?").arg(int(short(u)));
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}

@@ -1,0 +1,291 @@
+#include "weighing/frmVideoGrab.h"
+
+#include "core/cManagerSettings.h"
+#include "core/uHelpFunctions.h"
+#include "masterdata/cManagerCamera.h"
+#include "platform/clock.h"
+#include "platform/exceptionsink.h"
+#include "platform/language.h"
+#include "platform/videograbber.h"
+#include "weighing/cItemCustomScale.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+const QString kFormClass = QStringLiteral("TFormVideoGrab");
+// The system time in the corner of every picture.
+const QString kTimeOverlay = QStringLiteral("%d/%m/%y %H:%M:%S");
+
+QString withSlash(const QString &path)
+{
+    return path.isEmpty() || path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
+}
+} // namespace
+
+TFormVideoGrab::TFormVideoGrab(QWidget *owner, TCustomScale *scale)
+    : QWidget(owner, Qt::Tool), m_scale(scale)
+{
+    setObjectName(QStringLiteral("TFormVideoGrab"));
+    setWindowTitle(Lang::text("Podgląd obrazu z kamer", "The preview image from the cameras",
+                              "Vorschaubild der Kameras", "Vista previa de las cámaras"));
+    // A scale that saves pictures keeps its preview open as long as the scale window.
+    if (scale->CameraSavePictures())
+        setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+
+    TimerStartPreview = new QTimer(this);
+    TimerStartPreview->setObjectName(QStringLiteral("TimerStartPreview"));
+    TimerStartPreview->setInterval(500);
+    connect(TimerStartPreview, &QTimer::timeout, this, &TFormVideoGrab::TimerStartPreviewTimer);
+    TimerSaturation = new QTimer(this);
+    TimerSaturation->setObjectName(QStringLiteral("TimerSaturation"));
+    TimerSaturation->setInterval(5000);
+    connect(TimerSaturation, &QTimer::timeout, this, &TFormVideoGrab::TimerSaturationTimer);
+
+    m_popup = new QMenu(this);
+    actRefresh = new QAction(Lang::text("Odśwież widok", "Refresh view", "Ansicht aktualisieren", "Actualizar vista"),
+                             this);
+    actRefresh->setObjectName(QStringLiteral("actRefresh"));
+    m_popup->addAction(actRefresh);
+    connect(actRefresh, &QAction::triggered, this, &TFormVideoGrab::actRefreshExecute);
+
+    SetupCameras();
+
+    if (QWidget *main = owner ? owner->window() : nullptr) {
+        QRect frame = geometry();
+        frame.moveCenter(main->geometry().center());
+        move(frame.topLeft());
+    }
+}
+
+TFormVideoGrab::~TFormVideoGrab()
+{
+    stopAll();
+}
+
+QSize TFormVideoGrab::FrameSize()
+{
+    const TItemSettings *current = TManagerSettings::GetInstance()->Current();
+    const int w = current->CameraWindowWidth();
+    const int h = current->CameraWindowHeight();
+    return w > 0 && h > 0 ? QSize(w, h) : QSize(320, 240);
+}
+
+QSize TFormVideoGrab::Layout(int mode, int count, const QSize &frame, QList<QPoint> *positions)
+{
+    const int w = frame.width();
+    const int h = frame.height();
+    if (positions)
+        positions->clear();
+    for (int i = 0; i < count; ++i) {
+        QPoint p;
+        if (mode == 2)
+            p = QPoint(0, i * h);
+        else if (mode == 3)
+            p = QPoint(i * w, 0);
+        else
+            p = QPoint((i % 2) * w, (i / 2) * h);
+        if (positions)
+            positions->append(p);
+    }
+    if (mode == 2)
+        return QSize(w, count * h);
+    if (mode == 3)
+        return QSize(count * w, h);
+    if (count <= 0)
+        return QSize();
+    if (count == 1)
+        return QSize(w, h);
+    if (count == 2)
+        return QSize(2 * w, h);
+    return QSize(2 * w, 2 * h);
+}
+
+void TFormVideoGrab::SetupCameras()
+{
+    try {
+        const QSize frame = FrameSize();
+        TManagerCamera *manager = TManagerCamera::GetInstance();
+        const TObjectList<TCamera> &cameras = manager->GetCameras();
+        const bool multiplex = TManagerSettings::GetInstance()->Current()->CameraMultiplex() && cameras.Count() > 0;
+        if (multiplex) {
+            // Slot 1 names the capture card whose inputs the capture-device cameras share.
+            const TCamera *first = cameras.At(0);
+            m_master = new VideoGrabber(this);
+            m_master->setObjectName(QStringLiteral("VideoGrabMaster1"));
+            m_master->SetPopupMenu(m_popup);
+            m_master->SetVideoDevice(first->VideoSource());
+            m_master->SetAnalogVideoStandard(first->VideoStandard());
+            m_master->SetVideoSize(first->VideoSize());
+            if (first->VideoInput() >= 0 && first->VideoInput() < m_master->VideoInputsCount())
+                m_master->SetVideoInput(first->VideoInput());
+            m_master->SetMultiplexedRole(VideoGrabber::MultiplexMaster);
+            m_master->SetFrameRate(first->Fps());
+            m_master->SetVideoSource(VideoGrabber::SourceCaptureDevice);
+            // No picture of its own: the slaves show it.
+            m_master->hide();
+            connect(m_master, &VideoGrabber::failed, this, &TFormVideoGrab::markFailed);
+        }
+        for (int k = 1; k <= cameras.Count() && k <= TCamera::SlotCount; ++k) {
+            const TCamera *camera = cameras.At(k - 1);
+            if (!camera->IsEnabled() || !TManagerCamera::ScaleUsesCamera(*m_scale, k))
+                continue;
+            auto *grabber = new VideoGrabber(this);
+            grabber->setObjectName(QStringLiteral("VideoGrabSlave%1").arg(k));
+            grabber->SetPopupMenu(m_popup);
+            grabber->resize(frame);
+            grabber->SetTimeOverlay(kTimeOverlay);
+            if (camera->CameraType() == TCamera::TypeAnalog && m_master) {
+                grabber->AttachToMaster(m_master, k - 1);
+            } else if (camera->CameraType() == TCamera::TypeAnalog) {
+                grabber->SetVideoDevice(camera->VideoSource());
+                grabber->SetAnalogVideoStandard(camera->VideoStandard());
+                grabber->SetVideoSize(camera->VideoSize());
+                // A stored input the device does not have leaves the device's own.
+                if (camera->VideoInput() >= 0 && camera->VideoInput() < grabber->VideoInputsCount())
+                    grabber->SetVideoInput(camera->VideoInput());
+                grabber->SetVideoSource(VideoGrabber::SourceCaptureDevice);
+            } else {
+                grabber->SetVideoSource(VideoGrabber::SourceIPCamera);
+                grabber->SetIPCameraURL(camera->GeneratedLink());
+                if (!camera->Login().isEmpty() || !camera->Password().isEmpty())
+                    grabber->SetIPCameraCredentials(camera->Login(), camera->Password());
+                grabber->SetConnectionTimeout(camera->ConnectionTimeout());
+                grabber->SetReceiveTimeout(camera->ReceiveTimeout());
+                grabber->SetIPSize(manager->GetSizeValue(camera->VideoSize()));
+            }
+            if (camera->Fps() > 0)
+                grabber->SetFrameRate(camera->Fps());
+            if (camera->JpegQuality() >= 1 && camera->JpegQuality() <= 100)
+                grabber->SetJpegQuality(camera->JpegQuality());
+            if (camera->VideoRotation() > 0)
+                grabber->SetRotation(camera->VideoRotation());
+            connect(grabber, &VideoGrabber::failed, this, &TFormVideoGrab::markFailed);
+            m_cameras.append({k, grabber});
+        }
+
+        QList<QPoint> positions;
+        const int mode = TManagerSettings::GetInstance()->Current()->CameraWindowMode();
+        const QSize client = Layout(mode, m_cameras.size(), frame, &positions);
+        for (int i = 0; i < m_cameras.size(); ++i) {
+            m_cameras.at(i).Grabber->move(positions.at(i));
+            m_cameras.at(i).Grabber->show();
+        }
+        if (client.isValid())
+            setFixedSize(client);
+        TimerStartPreview->start();
+    } catch (const std::exception &e) {
+        markFailed(QString::fromUtf8(e.what()));
+    }
+}
+
+void TFormVideoGrab::markFailed(const QString &message)
+{
+    VideoFailed = true;
+    setWindowTitle(VideoErrorCaption());
+    ExceptionSink::report(message, QStringLiteral("EVideoError"), kFormClass);
+    emit videoFailed(message);
+}
+
+void TFormVideoGrab::TimerStartPreviewTimer()
+{
+    TimerStartPreview->stop();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (m_master)
+        m_master->StartPreview();
+    for (const TCameraGrabber &camera : std::as_const(m_cameras)) {
+        // A camera that cannot start reports through failed(); the others still run.
+        camera.Grabber->StartPreview();
+    }
+    TimerSaturation->start();
+    QApplication::restoreOverrideCursor();
+}
+
+void TFormVideoGrab::TimerSaturationTimer()
+{
+    TimerSaturation->stop();
+    if (m_master) {
+        m_master->SetSaturation(0);
+        return;
+    }
+    for (const TCameraGrabber &camera : std::as_const(m_cameras))
+        camera.Grabber->SetSaturation(0);
+}
+
+void TFormVideoGrab::actRefreshExecute()
+{
+    stopAll();
+    for (const TCameraGrabber &camera : std::as_const(m_cameras))
+        delete camera.Grabber;
+    m_cameras.clear();
+    delete m_master;
+    m_master = nullptr;
+    VideoFailed = false;
+    setWindowTitle(Lang::text("Podgląd obrazu z kamer", "The preview image from the cameras",
+                              "Vorschaubild der Kameras", "Vista previa de las cámaras"));
+    SetupCameras();
+}
+
+void TFormVideoGrab::stopAll()
+{
+    TimerStartPreview->stop();
+    TimerSaturation->stop();
+    for (const TCameraGrabber &camera : std::as_const(m_cameras))
+        camera.Grabber->StopPreview();
+    if (m_master)
+        m_master->StopPreview();
+}
+
+QString TFormVideoGrab::SnapshotPath(const TScale &scale, int cameraNbr, const QDateTime &now)
+{
+    const QString id = QString::number(scale.Id());
+    const QString n = QString::number(cameraNbr);
+    if (scale.CameraSavePictureToDisk())
+        return withSlash(QDir::fromNativeSeparators(scale.CameraPicturesPath())) + now.toString(QStringLiteral("yyyy_MM_dd"))
+               + QStringLiteral("_scale_") + id + QLatin1Char('/') + now.toString(QStringLiteral("hh_mm_ss_zzz"))
+               + QStringLiteral("_cam_") + n + QStringLiteral(".jpg");
+    // Two scale windows may share a camera: the scale id keeps their pictures apart
+    // until each weighing has read its own.
+    return THelpFunctions::GetInternetCacheDir() + QStringLiteral("morvex_cam_") + n + QStringLiteral("_scale_") + id
+           + QStringLiteral(".jpg");
+}
+
+QList<int> TFormVideoGrab::TakeSnapshots(int photoType)
+{
+    QList<int> missing;
+    if (!m_scale->CameraHandlingEnabled() || !m_scale->CameraSavePictures())
+        return missing;
+    for (const TCameraGrabber &camera : std::as_const(m_cameras)) {
+        const QString path = SnapshotPath(*m_scale, camera.CameraNbr, Clock::now());
+        if (QFileInfo::exists(path))
+            QFile::remove(path);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        if (!camera.Grabber->SaveFrameToJpeg(path)) {
+            missing << camera.CameraNbr;
+            continue;
+        }
+        auto photo = std::make_unique<TPhotoDB>();
+        photo->SetCameraNbr(camera.CameraNbr);
+        photo->SetFilePath(path);
+        photo->SetPhotoType(photoType);
+        m_scale->WeightingItem()->Photos().Add(std::move(photo));
+    }
+    return missing;
+}
+
+void TFormVideoGrab::closeEvent(QCloseEvent *event)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (!VideoFailed)
+        stopAll();
+    QApplication::restoreOverrideCursor();
+    event->accept();
+    deleteLater();
+}

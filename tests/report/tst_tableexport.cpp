@@ -1,0 +1,489 @@
+#include "report/tableexport.h"
+#include "reporttesthelpers.h"
+#include "support/testmain.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextDocument>
+#include <QTextTable>
+#include <QXmlStreamReader>
+
+namespace {
+
+// The values that have broken exports before: markup, RTF groups, quotes, separators,
+// line breaks and letters outside ASCII, next to numbers that must stay numbers.
+const QStringList kHeaders = {QStringLiteral("Weighing number"), QStringLiteral("Contractor <b>"),
+                              QStringLiteral("Net"), QStringLiteral("Weighing date")};
+
+QList<QVariantList> sampleRows()
+{
+    return {
+        {QStringLiteral("12/2026"), QStringLiteral("<b>Bold</b> & {brace}"), 100.0,
+         QDateTime(QDate(2026, 12, 14), QTime(8, 30, 5))},
+        {QStringLiteral("13/2026"), QStringLiteral("Say \"hi\"; then \\leave"), 20.5,
+         QDateTime(QDate(2026, 12, 14), QTime(23, 59, 59))},
+        {QStringLiteral("14/2026"), QStringLiteral("Zakład Łódź\nline two"), -3.25, QVariant()},
+    };
+}
+
+QStandardItemModel *sampleModel(QObject *parent)
+{
+    auto *model = new QStandardItemModel(0, int(kHeaders.size()), parent);
+    model->setHorizontalHeaderLabels(kHeaders);
+    for (const QVariantList &values : sampleRows()) {
+        QList<QStandardItem *> items;
+        for (const QVariant &value : values) {
+            auto *item = new QStandardItem;
+            item->setData(value, Qt::DisplayRole);
+            items << item;
+        }
+        model->appendRow(items);
+    }
+    return model;
+}
+
+QString unzipped(const QString &archive, const QString &member)
+{
+    bool ok = false;
+    const QString text =
+        ReportTest::runTool(QStringLiteral("unzip"), {QStringLiteral("-p"), archive, member}, &ok);
+    return ok ? text : QString();
+}
+
+// The cells of an xlsx sheet as text (shared strings resolved), and which cells are numbers.
+struct SheetCells
+{
+    QMap<QString, QString> values;
+    QSet<QString> numbers;
+};
+
+SheetCells readSheet(const QString &archive)
+{
+    QStringList shared;
+    QXmlStreamReader strings(unzipped(archive, QStringLiteral("xl/sharedStrings.xml")));
+    while (!strings.atEnd()) {
+        if (strings.readNext() == QXmlStreamReader::StartElement && strings.name() == u"t")
+            shared << strings.readElementText();
+    }
+    SheetCells cells;
+    QXmlStreamReader sheet(unzipped(archive, QStringLiteral("xl/worksheets/sheet1.xml")));
+    QString ref, type;
+    while (!sheet.atEnd()) {
+        sheet.readNext();
+        if (!sheet.isStartElement())
+            continue;
+        if (sheet.name() == u"c") {
+            ref = sheet.attributes().value(QStringLiteral("r")).toString();
+            type = sheet.attributes().value(QStringLiteral("t")).toString();
+        } else if (sheet.name() == u"v") {
+            const QString v = sheet.readElementText();
+            if (type == u"s") {
+                cells.values[ref] = shared.value(v.toInt());
+            } else {
+                cells.values[ref] = v;
+                cells.numbers.insert(ref);
+            }
+        }
+    }
+    return cells;
+}
+
+QString fileText(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    QByteArray bytes = file.readAll();
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    return QString::fromUtf8(bytes);
+}
+
+// A CSV reader that follows the quoting rules: quoted fields, doubled inner quotes,
+// separators and line breaks inside quotes.
+QList<QStringList> parseCsv(const QString &text, QChar separator)
+{
+    QList<QStringList> rows;
+    QStringList row;
+    QString field;
+    bool quoted = false;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        if (quoted) {
+            if (ch == u'"' && i + 1 < text.size() && text.at(i + 1) == u'"') {
+                field += u'"';
+                ++i;
+            } else if (ch == u'"') {
+                quoted = false;
+            } else {
+                field += ch;
+            }
+        } else if (ch == u'"') {
+            quoted = true;
+        } else if (ch == separator) {
+            row << field;
+            field.clear();
+        } else if (ch == u'\r') {
+            continue;
+        } else if (ch == u'\n') {
+            row << field;
+            rows << row;
+            row.clear();
+            field.clear();
+        } else {
+            field += ch;
+        }
+    }
+    return rows;
+}
+
+// The cell texts of an RTF table: control words dropped, escapes and \u resolved.
+QList<QStringList> parseRtfTable(const QString &rtf)
+{
+    QList<QStringList> rows;
+    QStringList row;
+    QString cell;
+    bool inTable = false;
+    for (int i = 0; i < rtf.size(); ++i) {
+        const QChar ch = rtf.at(i);
+        if (ch == u'{' || ch == u'}' || ch == u'\n' || ch == u'\r')
+            continue;
+        if (ch != u'\\') {
+            if (inTable)
+                cell += ch;
+            continue;
+        }
+        const QChar next = i + 1 < rtf.size() ? rtf.at(i + 1) : QChar();
+        if (next == u'\\' || next == u'{' || next == u'}') {
+            cell += next;
+            ++i;
+            continue;
+        }
+        int j = i + 1;
+        while (j < rtf.size() && rtf.at(j).isLetter())
+            ++j;
+        const QString word = rtf.mid(i + 1, j - i - 1);
+        int k = j;
+        if (k < rtf.size() && (rtf.at(k) == u'-' || rtf.at(k).isDigit())) {
+            ++k;
+            while (k < rtf.size() && rtf.at(k).isDigit())
+                ++k;
+        }
+        const QString number = rtf.mid(j, k - j);
+        if (k < rtf.size() && rtf.at(k) == u' ')
+            ++k;
+        if (word == u"u") {
+            cell += QChar(ushort(number.toInt()));
+            if (k < rtf.size() && rtf.at(k) == u'?')
+                ++k;
+        } else if (word == u"intbl") {
+            inTable = true;
+        } else if (word == u"cell") {
+            row << cell;
+            cell.clear();
+        } else if (word == u"row") {
+            rows << row;
+            row.clear();
+            inTable = false;
+        } else if (word == u"line") {
+            cell += u'\n';
+        }
+        i = k - 1;
+    }
+    return rows;
+}
+
+QStringList expectedTexts(const QVariantList &values)
+{
+    QStringList texts;
+    for (const QVariant &value : values) {
+        if (value.metaType().id() == QMetaType::Double)
+            texts << QString::number(value.toDouble(), 'g', 15);
+        else if (value.metaType().id() == QMetaType::QDateTime)
+            texts << value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        else
+            texts << value.toString();
+    }
+    return texts;
+}
+
+} // namespace
+
+class TestTableExport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void formatForFileName_data();
+    void formatForFileName();
+    void sheetName_data();
+    void sheetName();
+    void fileNamePart_data();
+    void fileNamePart();
+    void xlsxKeepsNumbersAndText();
+    void xlsxSheetNameIsCut();
+    void htmlReadsBack();
+    void rtfReadsBack();
+    void separatedReadBack_data();
+    void separatedReadBack();
+    void onlyChosenColumns();
+    void unwritableTargetFails_data();
+    void unwritableTargetFails();
+};
+
+void TestTableExport::formatForFileName_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<int>("format");
+    QTest::addRow("xlsx") << "a/report.xlsx" << int(TableExporter::Xlsx);
+    QTest::addRow("xls upper") << "REPORT.XLS" << int(TableExporter::Xlsx);
+    QTest::addRow("html") << "r.html" << int(TableExporter::Html);
+    QTest::addRow("htm") << "r.HTM" << int(TableExporter::Html);
+    QTest::addRow("rtf") << "r.Rtf" << int(TableExporter::Rtf);
+    QTest::addRow("csv upper") << "list.CSV" << int(TableExporter::Csv);
+    QTest::addRow("txt") << "list.TXT" << int(TableExporter::Txt);
+    QTest::addRow("no extension") << "list" << int(TableExporter::Txt);
+}
+
+void TestTableExport::formatForFileName()
+{
+    QFETCH(QString, fileName);
+    QFETCH(int, format);
+    QCOMPARE(int(TableExporter::formatForFileName(fileName)), format);
+}
+
+void TestTableExport::sheetName_data()
+{
+    QTest::addColumn<QString>("wanted");
+    QTest::addColumn<QString>("expected");
+    QTest::addRow("plain") << "Weighing report export" << "Weighing report export";
+    QTest::addRow("refused characters") << "a[b]c:d*e?f/g\\h" << "abcdefgh";
+    QTest::addRow("cut to 31") << "Weighing report export for the whole year" << "Weighing report export for the";
+    QTest::addRow("apostrophes at the ends") << "'quoted'" << "quoted";
+    QTest::addRow("empty") << "" << "Sheet1";
+    QTest::addRow("only refused") << "[]/" << "Sheet1";
+    QTest::addRow("letters outside ASCII") << "Raport ważeń – eksport dla całego roku" << "Raport ważeń – eksport dla całe";
+}
+
+void TestTableExport::sheetName()
+{
+    QFETCH(QString, wanted);
+    QFETCH(QString, expected);
+    const QString name = TableExporter::sheetName(wanted);
+    QCOMPARE(name, expected);
+    QVERIFY(name.size() <= 31);
+}
+
+void TestTableExport::fileNamePart_data()
+{
+    QTest::addColumn<QString>("wanted");
+    QTest::addColumn<QString>("expected");
+    QTest::addRow("short date with slashes") << "Weighings report 12/14/26" << "Weighings report 12-14-26";
+    QTest::addRow("time with colons") << "Report 2026-12-14 08:30" << "Report 2026-12-14 08-30";
+    QTest::addRow("plain") << "Weighings report 14.12.2026" << "Weighings report 14.12.2026";
+    QTest::addRow("back slash and quotes") << "a\\b\"c" << "a-b-c";
+}
+
+void TestTableExport::fileNamePart()
+{
+    QFETCH(QString, wanted);
+    QFETCH(QString, expected);
+    QCOMPARE(TableExporter::fileNamePart(wanted), expected);
+}
+
+void TestTableExport::xlsxKeepsNumbersAndText()
+{
+    QTemporaryDir dir;
+    QScopedPointer<QStandardItemModel> model(sampleModel(nullptr));
+    const QString path = dir.filePath(QStringLiteral("report.xlsx"));
+    TableExporter::Options options;
+    options.sheetName = QStringLiteral("Weighing report export");
+    QString error;
+    QVERIFY2(TableExporter::exportModel(*model, path, options, &error), qPrintable(error));
+
+    const SheetCells cells = readSheet(path);
+    QCOMPARE(cells.values.value(QStringLiteral("A1")), kHeaders.at(0));
+    QCOMPARE(cells.values.value(QStringLiteral("B1")), kHeaders.at(1));
+    QCOMPARE(cells.values.value(QStringLiteral("B2")), QStringLiteral("<b>Bold</b> & {brace}"));
+    QCOMPARE(cells.values.value(QStringLiteral("B3")), QStringLiteral("Say \"hi\"; then \\leave"));
+    QCOMPARE(cells.values.value(QStringLiteral("B4")), QStringLiteral("Zakład Łódź\nline two"));
+    QCOMPARE(cells.values.value(QStringLiteral("A2")), QStringLiteral("12/2026"));
+    QVERIFY(!cells.numbers.contains(QStringLiteral("A2")));
+    // Weights stay numbers, so a spreadsheet sorts 100 after 20.5.
+    QVERIFY(cells.numbers.contains(QStringLiteral("C2")));
+    QCOMPARE(cells.values.value(QStringLiteral("C2")).toDouble(), 100.0);
+    QCOMPARE(cells.values.value(QStringLiteral("C3")).toDouble(), 20.5);
+    QCOMPARE(cells.values.value(QStringLiteral("C4")).toDouble(), -3.25);
+    // A date-time is a serial day number: 14 Dec 2026 08:30:05.
+    QVERIFY(cells.numbers.contains(QStringLiteral("D2")));
+    const double serial = cells.values.value(QStringLiteral("D2")).toDouble();
+    const double expected = QDate(1899, 12, 30).daysTo(QDate(2026, 12, 14)) + (8 * 3600 + 30 * 60 + 5) / 86400.0;
+    QVERIFY2(qAbs(serial - expected) < 1e-6, qPrintable(QString::number(serial, 'f', 8)));
+    QVERIFY(!cells.values.contains(QStringLiteral("D4")));
+
+    const QString workbook = unzipped(path, QStringLiteral("xl/workbook.xml"));
+    QVERIFY(workbook.contains(QStringLiteral("name=\"Weighing report export\"")));
+}
+
+void TestTableExport::xlsxSheetNameIsCut()
+{
+    QTemporaryDir dir;
+    QScopedPointer<QStandardItemModel> model(sampleModel(nullptr));
+    const QString path = dir.filePath(QStringLiteral("cut.xlsx"));
+    TableExporter::Options options;
+    options.sheetName = QStringLiteral("Weighing report: export [all scales] of the year");
+    QString error;
+    QVERIFY2(TableExporter::exportModel(*model, path, options, &error), qPrintable(error));
+    const QString workbook = unzipped(path, QStringLiteral("xl/workbook.xml"));
+    QVERIFY2(workbook.contains(QStringLiteral("name=\"Weighing report export all scal\"")), qPrintable(workbook));
+}
+
+void TestTableExport::htmlReadsBack()
+{
+    QTemporaryDir dir;
+    QScopedPointer<QStandardItemModel> model(sampleModel(nullptr));
+    const QString path = dir.filePath(QStringLiteral("report.html"));
+    TableExporter::Options options;
+    options.sheetName = QStringLiteral("<Report> & co");
+    QString error;
+    QVERIFY2(TableExporter::exportModel(*model, path, options, &error), qPrintable(error));
+
+    const QString html = fileText(path);
+    QVERIFY(!html.contains(QStringLiteral("<b>Bold")));
+    QTextDocument document;
+    document.setHtml(html);
+    QTextTable *table = nullptr;
+    for (QTextFrame *frame : document.rootFrame()->childFrames()) {
+        if ((table = qobject_cast<QTextTable *>(frame)))
+            break;
+    }
+    QVERIFY(table);
+    const QList<QVariantList> rows = sampleRows();
+    QCOMPARE(table->rows(), int(rows.size()) + 1);
+    QCOMPARE(table->columns(), int(kHeaders.size()));
+    auto cellText = [&](int r, int c) {
+        const QTextTableCell cell = table->cellAt(r, c);
+        QTextCursor cursor = cell.firstCursorPosition();
+        cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+        return cursor.selectedText().replace(QChar::LineSeparator, u'\n');
+    };
+    for (int c = 0; c < kHeaders.size(); ++c)
+        QCOMPARE(cellText(0, c), kHeaders.at(c));
+    for (int r = 0; r < rows.size(); ++r) {
+        const QStringList expected = expectedTexts(rows.at(r));
+        for (int c = 0; c < expected.size(); ++c)
+            QCOMPARE(cellText(r + 1, c), expected.at(c));
+    }
+}
+
+void TestTableExport::rtfReadsBack()
+{
+    QTemporaryDir dir;
+    QScopedPointer<QStandardItemModel> model(sampleModel(nullptr));
+    const QString path = dir.filePath(QStringLiteral("report.rtf"));
+    QString error;
+    QVERIFY2(TableExporter::exportModel(*model, path, TableExporter::Options(), &error), qPrintable(error));
+
+    const QString rtf = fileText(path);
+    // Only ASCII in the file, and the groups balance, so a value cannot open or close one.
+    int depth = 0;
+    for (int i = 0; i < rtf.size(); ++i) {
+        QVERIFY(rtf.at(i).unicode() < 128);
+        if (rtf.at(i) == u'\\') {
+            ++i;
+            continue;
+        }
+        if (rtf.at(i) == u'{')
+            ++depth;
+        else if (rtf.at(i) == u'}')
+            QVERIFY(--depth >= 0);
+    }
+    QCOMPARE(depth, 0);
+
+    const QList<QStringList> cells = parseRtfTable(rtf);
+    const QList<QVariantList> rows = sampleRows();
+    QCOMPARE(cells.size(), rows.size() + 1);
+    QCOMPARE(cells.at(0), kHeaders);
+    for (int r = 0; r < rows.size(); ++r)
+        QCOMPARE(cells.at(r + 1), expectedTexts(rows.at(r)));
+}
+
+void TestTableExport::separatedReadBack_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QChar>("separator");
+    QTest::addColumn<bool>("quoted");
+    QTest::addRow("csv semicolon") << "list.csv" << QChar(u';') << true;
+    QTest::addRow("csv comma") << "list.CSV" << QChar(u',') << true;
+    QTest::addRow("txt semicolon") << "list.txt" << QChar(u';') << false;
+}
+
+void TestTableExport::separatedReadBack()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QChar, separator);
+    QFETCH(bool, quoted);
+    QTemporaryDir dir;
+    QScopedPointer<QStandardItemModel> model(sampleModel(nullptr));
+    const QString path = dir.filePath(fileName);
+    TableExporter::Options options;
+    options.separator = separator;
+    QString error;
+    QVERIFY2(TableExporter::exportModel(*model, path, options, &error), qPrintable(error));
+    const QString text = fileText(path);
+    const QList<QVariantList> rows = sampleRows();
+    if (quoted) {
+        const QList<QStringList> read = parseCsv(text, separator);
+        QCOMPARE(read.size(), rows.size() + 1);
+        QCOMPARE(read.at(0), kHeaders);
+        for (int r = 0; r < rows.size(); ++r)
+            QCOMPARE(read.at(r + 1), expectedTexts(rows.at(r)));
+        QVERIFY(text.contains(QStringLiteral("\"Say \"\"hi\"\"; then \\leave\"")));
+    } else {
+        const QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), rows.size() + 1);
+        QCOMPARE(lines.at(0), kHeaders.join(separator));
+        QVERIFY(!text.contains(u'"' + kHeaders.at(0)));
+        QCOMPARE(lines.at(3).section(separator, 1, 1), QStringLiteral("Zakład Łódź line two"));
+    }
+}
+
+void TestTableExport::onlyChosenColumns()
+{
+    QTemporaryDir dir;
+    QScopedPointer<QStandardItemModel> model(sampleModel(nullptr));
+    const QString path = dir.filePath(QStringLiteral("two.csv"));
+    TableExporter::Options options;
+    options.columns = {2, 0};
+    QVERIFY(TableExporter::exportModel(*model, path, options));
+    const QList<QStringList> read = parseCsv(fileText(path), u';');
+    QCOMPARE(read.size(), 4);
+    QCOMPARE(read.at(0), (QStringList{kHeaders.at(2), kHeaders.at(0)}));
+    QCOMPARE(read.at(2), (QStringList{QStringLiteral("20.5"), QStringLiteral("13/2026")}));
+}
+
+void TestTableExport::unwritableTargetFails_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addRow("xlsx") << "missing/report.xlsx";
+    QTest::addRow("html") << "missing/report.html";
+    QTest::addRow("csv") << "missing/report.csv";
+}
+
+void TestTableExport::unwritableTargetFails()
+{
+    QFETCH(QString, fileName);
+    QTemporaryDir dir;
+    QScopedPointer<QStandardItemModel> model(sampleModel(nullptr));
+    QString error;
+    QVERIFY(!TableExporter::exportModel(*model, dir.filePath(fileName), TableExporter::Options(), &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!QFile::exists(dir.filePath(fileName)));
+}
+
+TARVALO_TEST_MAIN(TestTableExport)
+#include "tst_tableexport.moc"

@@ -1,0 +1,508 @@
+#include "core/cManagerSettings.h"
+#include "core/uHelpFunctions.h"
+#include "masterdata/cManagerCamera.h"
+#include "platform/messageboxsink.h"
+#include "platform/videograbber.h"
+#include "support/exceptioncapture.h"
+#include "support/rtspserver.h"
+#include "support/testdatadir.h"
+#include "support/testmain.h"
+#include "weighing/cItemCustomScale.h"
+#include "weighing/frmScale.h"
+#include "weighing/frmVideoGrab.h"
+#include "weighingfixture.h"
+
+#include <QDir>
+#include <QImage>
+#include <QMdiArea>
+#include <QMenu>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSlider>
+#include <QTcpServer>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+// The camera preview of a scale window: its layout, the snapshot files, live pictures
+// from GStreamer's test source and from an RTSP server on loopback, and a weighing that
+// stores a JPEG from each camera (or saves without one when a camera fails).
+class TestVideoGrab : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void layout_data();
+    void layout();
+    void snapshotPaths_data();
+    void snapshotPaths();
+    void grabbersOnlyForCamerasOfBothSides();
+    void refreshViewBuildsTheCamerasAgain();
+    void testPatternSnapshotsBecomePhotos();
+    void multiplexedInputsShowAsSeparateCameras();
+    void weighingStoresAJpegFromEachCamera_data();
+    void weighingStoresAJpegFromEachCamera();
+    void unreachableCameraGivesVideoErrorAndTheWeighingStillSaves();
+    void logsNeverShowCameraCredentials();
+
+private:
+    // Slot n of the settings: a test pattern (device) or a URL.
+    void setCameras(const std::function<void(TObjectList<TCamera> &)> &edit);
+    static int testPatternIndex(int n);
+    bool configureTestScale(const std::function<void(TScale &)> &extra);
+    TFormScale *openTestScale();
+    static bool waitForPictures(TFormVideoGrab *window, int timeoutMs = 8000);
+
+    std::unique_ptr<ExceptionCapture> m_errors;
+    std::unique_ptr<MessageBoxSink> m_boxes;
+    std::unique_ptr<WeighingCase> m_case;
+    std::unique_ptr<QMdiArea> m_area;
+    std::unique_ptr<QTemporaryDir> m_pictures;
+};
+
+void TestVideoGrab::initTestCase()
+{
+    QString error;
+    QVERIFY2(VideoDevices::Available(&error), qPrintable(error));
+    VideoDevices::SetTestPatternCount(2);
+}
+
+void TestVideoGrab::init()
+{
+    m_errors = std::make_unique<ExceptionCapture>();
+    m_boxes = std::make_unique<MessageBoxSink>();
+    m_case = std::make_unique<WeighingCase>();
+    QVERIFY2(m_case->isValid(), qPrintable(m_case->errorString()));
+    m_area = std::make_unique<QMdiArea>();
+    m_area->resize(1200, 900);
+    m_area->show();
+    m_pictures = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_case->attributeType(317, "Plate", 17));
+    QVERIFY(m_case->weightingType(301, "Intake", {317}));
+}
+
+void TestVideoGrab::cleanup()
+{
+    m_area.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    TManagerCamera::ReleaseInstance();
+    m_case.reset();
+    m_boxes.reset();
+    m_errors.reset();
+    m_pictures.reset();
+}
+
+void TestVideoGrab::setCameras(const std::function<void(TObjectList<TCamera> &)> &edit)
+{
+    TManagerCamera *manager = TManagerCamera::GetInstance();
+    manager->ReloadNeeded = true;
+    TObjectList<TCamera> &cameras = manager->GetEditCameras();
+    QCOMPARE(cameras.Count(), 4);
+    edit(cameras);
+    TResultRec result;
+    manager->SaveCameras(result);
+    QVERIFY2(result.Success, qPrintable(result.Msg));
+    manager->ReloadNeeded = true;
+}
+
+int TestVideoGrab::testPatternIndex(int n)
+{
+    const QList<VideoDeviceInfo> devices = VideoDevices::List();
+    int seen = 0;
+    for (int i = 0; i < devices.size(); ++i)
+        if (devices.at(i).IsTestPattern && ++seen == n)
+            return i;
+    return -1;
+}
+
+bool TestVideoGrab::configureTestScale(const std::function<void(TScale &)> &extra)
+{
+    const bool ok = m_case->configureScale(TScale::TestScaleId, [&](TScale &s) {
+        s.SetIdUnit(25);
+        s.SetAccuracy(0);
+        s.SetIsActive(true);
+        s.SetCameraHandlingEnabled(true);
+        s.SetCameraSavePictures(true);
+        if (extra)
+            extra(s);
+    });
+    return ok && m_case->link(302, TScale::TestScaleId, 301, true);
+}
+
+TFormScale *TestVideoGrab::openTestScale()
+{
+    auto *window = new TFormScale(nullptr, QStringLiteral("Test scale"), TScale::TestScaleId);
+    QMdiSubWindow *frame = m_area->addSubWindow(window);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    frame->show();
+    return window;
+}
+
+bool TestVideoGrab::waitForPictures(TFormVideoGrab *window, int timeoutMs)
+{
+    window->TimerStartPreview->stop();
+    window->TimerStartPreviewTimer();
+    return QTest::qWaitFor(
+        [window] {
+            for (const TCameraGrabber &camera : window->Cameras())
+                if (camera.Grabber->FramesReceived() == 0)
+                    return false;
+            return true;
+        },
+        timeoutMs);
+}
+
+void TestVideoGrab::layout_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QSize>("client");
+    QTest::addColumn<QList<QPoint>>("positions");
+    const QPoint o(0, 0), r(320, 0), b(0, 240), rb(320, 240);
+    QTest::addRow("symmetric 1") << 1 << 1 << QSize(320, 240) << QList<QPoint>{o};
+    QTest::addRow("symmetric 2") << 1 << 2 << QSize(640, 240) << QList<QPoint>{o, r};
+    QTest::addRow("symmetric 3 leaves a quarter") << 1 << 3 << QSize(640, 480) << QList<QPoint>{o, r, b};
+    QTest::addRow("symmetric 4") << 1 << 4 << QSize(640, 480) << QList<QPoint>{o, r, b, rb};
+    QTest::addRow("symmetric none keeps the size") << 1 << 0 << QSize() << QList<QPoint>{};
+    QTest::addRow("vertical 3") << 2 << 3 << QSize(320, 720) << QList<QPoint>{o, b, QPoint(0, 480)};
+    QTest::addRow("vertical 1") << 2 << 1 << QSize(320, 240) << QList<QPoint>{o};
+    QTest::addRow("horizontal 4") << 3 << 4 << QSize(1280, 240)
+                                  << QList<QPoint>{o, r, QPoint(640, 0), QPoint(960, 0)};
+    // A new station stores mode 0: laid out like the symmetric mode, not piled up.
+    QTest::addRow("mode 0 like symmetric 2") << 0 << 2 << QSize(640, 240) << QList<QPoint>{o, r};
+    QTest::addRow("mode 0 like symmetric 4") << 0 << 4 << QSize(640, 480) << QList<QPoint>{o, r, b, rb};
+    QTest::addRow("unknown mode like symmetric") << 9 << 3 << QSize(640, 480) << QList<QPoint>{o, r, b};
+}
+
+void TestVideoGrab::layout()
+{
+    QFETCH(int, mode);
+    QFETCH(int, count);
+    QFETCH(QSize, client);
+    QFETCH(QList<QPoint>, positions);
+    QList<QPoint> placed;
+    QCOMPARE(TFormVideoGrab::Layout(mode, count, QSize(320, 240), &placed), client);
+    QCOMPARE(placed, positions);
+}
+
+void TestVideoGrab::snapshotPaths_data()
+{
+    QTest::addColumn<int>("scaleId");
+    QTest::addColumn<bool>("toDisk");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<int>("camera");
+    QTest::addColumn<QString>("expected");
+    const QString cache = THelpFunctions::GetInternetCacheDir();
+    QTest::addRow("cache, scale 301") << 301 << false << QString() << 2 << cache + "morvex_cam_2_scale_301.jpg";
+    QTest::addRow("cache, scale 302 same camera") << 302 << false << QString() << 2
+                                                  << cache + "morvex_cam_2_scale_302.jpg";
+    QTest::addRow("disk") << 301 << true << QStringLiteral("/srv/pictures") << 3
+                          << QStringLiteral("/srv/pictures/2026_03_07_scale_301/09_05_04_012_cam_3.jpg");
+    QTest::addRow("disk with slash") << 7 << true << QStringLiteral("/srv/pictures/") << 1
+                                     << QStringLiteral("/srv/pictures/2026_03_07_scale_7/09_05_04_012_cam_1.jpg");
+}
+
+void TestVideoGrab::snapshotPaths()
+{
+    QFETCH(int, scaleId);
+    QFETCH(bool, toDisk);
+    QFETCH(QString, folder);
+    QFETCH(int, camera);
+    QFETCH(QString, expected);
+    TScale scale;
+    scale.SetID(scaleId);
+    scale.SetCameraSavePictureToDisk(toDisk);
+    scale.SetCameraPicturesPath(folder);
+    const QDateTime when(QDate(2026, 3, 7), QTime(9, 5, 4, 12));
+    QCOMPARE(TFormVideoGrab::SnapshotPath(scale, camera, when), expected);
+}
+
+void TestVideoGrab::grabbersOnlyForCamerasOfBothSides()
+{
+    setCameras([](TObjectList<TCamera> &cameras) {
+        for (int i = 0; i < 4; ++i) {
+            cameras.At(i)->SetIsEnabled(i != 2);
+            cameras.At(i)->SetCameraType(TCamera::TypeAnalog);
+            cameras.At(i)->SetVideoSource(testPatternIndex(1));
+        }
+    });
+    TItemSettings *current = TManagerSettings::GetInstance()->Current();
+    current->SetCameraWindowWidth(200);
+    current->SetCameraWindowHeight(150);
+    current->SetCameraWindowMode(3);
+    TCustomScale scale;
+    scale.SetID(301);
+    scale.SetCameraHandlingEnabled(true);
+    scale.SetCamera1Enabled(false);
+    scale.SetCamera2Enabled(true);
+    scale.SetCamera3Enabled(true); // off in the settings
+    scale.SetCamera4Enabled(true);
+    TFormVideoGrab window(nullptr, &scale);
+    QCOMPARE(window.Cameras().size(), 2);
+    QCOMPARE(window.Cameras().at(0).CameraNbr, 2);
+    QCOMPARE(window.Cameras().at(1).CameraNbr, 4);
+    QCOMPARE(window.Cameras().at(0).Grabber->objectName(), QStringLiteral("VideoGrabSlave2"));
+    QCOMPARE(window.Cameras().at(1).Grabber->objectName(), QStringLiteral("VideoGrabSlave4"));
+    QCOMPARE(window.Cameras().at(1).Grabber->geometry(), QRect(200, 0, 200, 150));
+    QCOMPARE(window.size(), QSize(400, 150));
+    QCOMPARE(window.Cameras().at(0).Grabber->PopupMenu(), window.PopupMenu());
+    QVERIFY(window.TimerStartPreview->isActive());
+    QCOMPARE(window.TimerStartPreview->interval(), 500);
+    QVERIFY(!window.TimerSaturation->isActive());
+    QCOMPARE(window.windowTitle(), QStringLiteral("The preview image from the cameras"));
+}
+
+void TestVideoGrab::refreshViewBuildsTheCamerasAgain()
+{
+    setCameras([](TObjectList<TCamera> &cameras) {
+        cameras.At(0)->SetIsEnabled(true);
+        cameras.At(0)->SetCameraType(TCamera::TypeAnalog);
+        cameras.At(0)->SetVideoSource(testPatternIndex(1));
+    });
+    TCustomScale scale;
+    scale.SetID(301);
+    scale.SetCameraHandlingEnabled(true);
+    scale.SetCamera1Enabled(true);
+    TFormVideoGrab window(nullptr, &scale);
+    QVERIFY(waitForPictures(&window));
+    QVERIFY(window.TimerSaturation->isActive());
+    QPointer<VideoGrabber> before = window.Cameras().at(0).Grabber;
+    // A camera added meanwhile shows after "Refresh view".
+    setCameras([](TObjectList<TCamera> &cameras) {
+        cameras.At(1)->SetIsEnabled(true);
+        cameras.At(1)->SetCameraType(TCamera::TypeAnalog);
+        cameras.At(1)->SetVideoSource(testPatternIndex(2));
+    });
+    scale.SetCamera2Enabled(true);
+    window.PopupMenu()->actions().first()->trigger();
+    QVERIFY(before.isNull());
+    QCOMPARE(window.Cameras().size(), 2);
+    QCOMPARE(window.size(), QSize(640, 240));
+    QVERIFY(waitForPictures(&window));
+    QVERIFY(!window.VideoFailed);
+}
+
+void TestVideoGrab::testPatternSnapshotsBecomePhotos()
+{
+    setCameras([](TObjectList<TCamera> &cameras) {
+        for (int i : {0, 2}) {
+            cameras.At(i)->SetIsEnabled(true);
+            cameras.At(i)->SetCameraType(TCamera::TypeAnalog);
+            cameras.At(i)->SetVideoSource(testPatternIndex(1));
+            cameras.At(i)->SetVideoSize(1); // 640x480 of the device
+            cameras.At(i)->SetVideoRotation(i == 2 ? 1 : 0);
+        }
+    });
+    TCustomScale scale;
+    scale.SetID(305);
+    scale.SetCameraHandlingEnabled(true);
+    scale.SetCameraSavePictures(true);
+    scale.SetCameraSavePictureToDisk(true);
+    scale.SetCameraPicturesPath(m_pictures->path() + "/deep/er");
+    scale.SetCamera1Enabled(true);
+    scale.SetCamera3Enabled(true);
+    TFormVideoGrab window(nullptr, &scale);
+    QVERIFY(waitForPictures(&window));
+    QCOMPARE(window.TakeSnapshots(1), QList<int>());
+    TObjectList<TPhotoDB> &photos = scale.WeightingItem()->Photos();
+    QCOMPARE(photos.Count(), 2);
+    QCOMPARE(photos.At(0)->CameraNbr(), 1);
+    QCOMPARE(photos.At(1)->CameraNbr(), 3);
+    for (const TPhotoDB *photo : photos) {
+        QCOMPARE(photo->PhotoType(), 1);
+        QCOMPARE(photo->IdWeighting(), 0);
+        QVERIFY2(photo->FilePath().startsWith(m_pictures->path() + "/deep/er/"), qPrintable(photo->FilePath()));
+        QVERIFY(photo->FilePath().contains("_scale_305/"));
+        QImage image(photo->FilePath(), "JPG");
+        QVERIFY2(!image.isNull(), qPrintable(photo->FilePath()));
+        QCOMPARE(TestDataDir::readFile(photo->FilePath()).left(2), QByteArray("\xFF\xD8"));
+        // Camera 3 is turned by 90 degrees.
+        QCOMPARE(image.size(), photo->CameraNbr() == 3 ? QSize(480, 640) : QSize(640, 480));
+    }
+    // Without saving pictures no snapshot is taken.
+    scale.ClearPhotos();
+    scale.SetCameraSavePictures(false);
+    QCOMPARE(window.TakeSnapshots(0), QList<int>());
+    QCOMPARE(scale.WeightingItem()->Photos().Count(), 0);
+}
+
+static double meanGray(const QImage &image)
+{
+    double sum = 0;
+    int n = 0;
+    for (int y = image.height() / 4; y < image.height(); y += 7)
+        for (int x = 0; x < image.width(); x += 7, ++n)
+            sum += qGray(image.pixel(x, y));
+    return n ? sum / n : 0;
+}
+
+void TestVideoGrab::multiplexedInputsShowAsSeparateCameras()
+{
+    setCameras([](TObjectList<TCamera> &cameras) {
+        for (int i : {0, 1}) {
+            cameras.At(i)->SetIsEnabled(true);
+            cameras.At(i)->SetCameraType(TCamera::TypeAnalog);
+            cameras.At(i)->SetVideoSource(testPatternIndex(2));
+        }
+        cameras.At(1)->SetVideoRotation(2);
+    });
+    TManagerSettings::GetInstance()->Current()->SetCameraMultiplex(true);
+    TCustomScale scale;
+    scale.SetID(301);
+    scale.SetCameraHandlingEnabled(true);
+    scale.SetCameraSavePictures(true);
+    scale.SetCamera1Enabled(true);
+    scale.SetCamera2Enabled(true);
+    TFormVideoGrab window(nullptr, &scale);
+    QVERIFY(window.Master());
+    QCOMPARE(window.Master()->objectName(), QStringLiteral("VideoGrabMaster1"));
+    QCOMPARE(window.Cameras().size(), 2);
+    QCOMPARE(window.Cameras().at(0).Grabber->MultiplexedInput(), 0);
+    QCOMPARE(window.Cameras().at(1).Grabber->MultiplexedInput(), 1);
+    QVERIFY2(waitForPictures(&window, 10000), qPrintable(m_errors->all()));
+    QVERIFY(window.Master()->IsPreviewing());
+    // Input 0 shows the colour bars, input 1 the ball on black.
+    const QImage bars = window.Cameras().at(0).Grabber->CurrentFrame();
+    const QImage ball = window.Cameras().at(1).Grabber->CurrentFrame();
+    QVERIFY2(meanGray(bars) > 80, qPrintable(QString::number(meanGray(bars))));
+    QVERIFY2(meanGray(ball) < 60, qPrintable(QString::number(meanGray(ball))));
+    QCOMPARE(window.TakeSnapshots(0), QList<int>());
+    QCOMPARE(scale.WeightingItem()->Photos().Count(), 2);
+}
+
+void TestVideoGrab::weighingStoresAJpegFromEachCamera_data()
+{
+    QTest::addColumn<bool>("toDisk");
+    QTest::addRow("in the database") << false;
+    QTest::addRow("on disk") << true;
+}
+
+void TestVideoGrab::weighingStoresAJpegFromEachCamera()
+{
+    QFETCH(bool, toDisk);
+    RtspTestServer server;
+    server.requireLogin(QStringLiteral("viewer"), QStringLiteral("s3cret"));
+    QVERIFY2(server.start(), qPrintable(server.errorString()));
+    setCameras([&server](TObjectList<TCamera> &cameras) {
+        cameras.At(0)->SetIsEnabled(true);
+        cameras.At(0)->SetCameraType(TCamera::TypeIP);
+        cameras.At(0)->SetUrl(server.url());
+        cameras.At(0)->SetLogin(QStringLiteral("viewer"));
+        cameras.At(0)->SetPassword(QStringLiteral("s3cret"));
+        cameras.At(0)->SetIdRtspTransport(2);
+        cameras.At(0)->SetConnectionTimeout(4000);
+        cameras.At(1)->SetIsEnabled(true);
+        cameras.At(1)->SetCameraType(TCamera::TypeAnalog);
+        cameras.At(1)->SetVideoSource(testPatternIndex(1));
+    });
+    QVERIFY(configureTestScale([&](TScale &s) {
+        s.SetCamera1Enabled(true);
+        s.SetCamera2Enabled(true);
+        s.SetCameraSavePictureToDisk(toDisk);
+        s.SetCameraPicturesPath(m_pictures->path());
+    }));
+    TFormScale *window = openTestScale();
+    QVERIFY(window->CameraWindow);
+    QVERIFY(window->CameraWindow->isVisible());
+    QCOMPARE(window->CameraWindow->Cameras().size(), 2);
+    QVERIFY2(waitForPictures(window->CameraWindow, 10000), qPrintable(m_errors->all()));
+    QVERIFY(!window->CameraWindow->VideoFailed);
+    window->trbNetValue->setValue(40);
+    QTest::mouseClick(window->btnDoWeighting, Qt::LeftButton);
+    QCOMPARE(m_case->db().scalar("select count(*) from WEIGHTING").toInt(), 1);
+    QCOMPARE(m_case->db().scalar("select count(*) from WEIGHTING_PHOTO p join WEIGHTING w on w.ID = p.ID_WEIGHTING")
+                 .toInt(),
+             2);
+    for (int camera : {1, 2}) {
+        const TDbParams nbr{{"N", camera}};
+        if (toDisk) {
+            const QString path =
+                m_case->db().scalar("select FILE_PATH from WEIGHTING_PHOTO where CAMERA_NBR = :N", nbr).toString();
+            QVERIFY2(path.startsWith(m_pictures->path()), qPrintable(path));
+            QVERIFY(!QImage(path, "JPG").isNull());
+        } else {
+            const QByteArray jpeg =
+                m_case->db().scalar("select FILE_PHOTO from WEIGHTING_PHOTO where CAMERA_NBR = :N", nbr).toByteArray();
+            QCOMPARE(jpeg.left(2), QByteArray("\xFF\xD8"));
+            QVERIFY(!QImage::fromData(jpeg, "JPG").isNull());
+        }
+    }
+    // No warning: every camera gave its picture.
+    QVERIFY2(!m_boxes->texts().join('\n').contains("No picture"), qPrintable(m_boxes->texts().join('\n')));
+}
+
+void TestVideoGrab::unreachableCameraGivesVideoErrorAndTheWeighingStillSaves()
+{
+    // A port that nobody listens on.
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    setCameras([port](TObjectList<TCamera> &cameras) {
+        cameras.At(0)->SetIsEnabled(true);
+        cameras.At(0)->SetCameraType(TCamera::TypeIP);
+        cameras.At(0)->SetUrl(QStringLiteral("rtsp://127.0.0.1:%1/cam").arg(port));
+        cameras.At(0)->SetConnectionTimeout(2000);
+    });
+    QVERIFY(configureTestScale([](TScale &s) { s.SetCamera1Enabled(true); }));
+    TFormScale *window = openTestScale();
+    QVERIFY(window->CameraWindow);
+    window->CameraWindow->TimerStartPreview->stop();
+    window->CameraWindow->TimerStartPreviewTimer();
+    QTRY_COMPARE_WITH_TIMEOUT(window->CameraWindow->windowTitle(), QStringLiteral("VIDEO ERROR"), 6000);
+    QVERIFY(window->CameraWindow->VideoFailed);
+    QVERIFY(!m_errors->entries.isEmpty());
+
+    window->trbNetValue->setValue(55);
+    QTest::mouseClick(window->btnDoWeighting, Qt::LeftButton);
+    QCOMPARE(m_case->db().scalar("select count(*) from WEIGHTING").toInt(), 1);
+    QCOMPARE(m_case->db().scalar("select count(*) from WEIGHTING_PHOTO").toInt(), 0);
+    QVERIFY2(m_boxes->texts().join('\n').contains("No picture from the cameras: 1"),
+             qPrintable(m_boxes->texts().join('\n')));
+}
+
+void TestVideoGrab::logsNeverShowCameraCredentials()
+{
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    // Credentials inside the URL and as login: neither reaches the log.
+    setCameras([port](TObjectList<TCamera> &cameras) {
+        cameras.At(0)->SetIsEnabled(true);
+        cameras.At(0)->SetCameraType(TCamera::TypeIP);
+        cameras.At(0)->SetUrl(QStringLiteral("rtsp://admin:Ur1Secret@127.0.0.1:%1/cam").arg(port));
+        cameras.At(0)->SetLogin(QStringLiteral("admin"));
+        cameras.At(0)->SetPassword(QStringLiteral("Pw4Secret"));
+        cameras.At(0)->SetConnectionTimeout(1500);
+        cameras.At(1)->SetIsEnabled(true);
+        cameras.At(1)->SetCameraType(TCamera::TypeIP);
+        cameras.At(1)->SetUrl(QStringLiteral("rtsp://bob:Ur2Secret@127.0.0.1:%1/other").arg(port));
+        cameras.At(1)->SetConnectionTimeout(1500);
+    });
+    TCustomScale scale;
+    scale.SetID(301);
+    scale.SetCameraHandlingEnabled(true);
+    scale.SetCamera1Enabled(true);
+    scale.SetCamera2Enabled(true);
+    TFormVideoGrab window(nullptr, &scale);
+    window.TimerStartPreview->stop();
+    window.TimerStartPreviewTimer();
+    QTRY_VERIFY_WITH_TIMEOUT(m_errors->entries.size() >= 2, 6000);
+    const QString log = m_errors->all();
+    QVERIFY2(!log.contains("Ur1Secret"), qPrintable(log));
+    QVERIFY2(!log.contains("Pw4Secret"), qPrintable(log));
+    QVERIFY2(!log.contains("Ur2Secret"), qPrintable(log));
+    QCOMPARE(window.windowTitle(), QStringLiteral("VIDEO ERROR"));
+    QCOMPARE(VideoDevices::Masked(QStringLiteral("open rtsp://u:p@host/x failed")),
+             QStringLiteral("open rtsp://***@host/x failed"));
+}
+
+TARVALO_TEST_MAIN(TestVideoGrab)
+#include "tst_videograb.moc"
