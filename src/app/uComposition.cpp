@@ -28,6 +28,8 @@
 #include "masterdata/frmWeightingTypes.h"
 #include "scales/cManagerMeasurers.h"
 #include "scales/cManagerScales.h"
+#include "terminals/cManagerCustomTerminal.h"
+#include "terminals/cManagerPessLCD.h"
 #include "weighing/cManagerCustomScale.h"
 #include "weighing/cManagerReports.h"
 #include "weighing/frmReportCreator.h"
@@ -234,6 +236,8 @@ TMainComposition TarvaloComposition()
         [] { TManagerCustomElement::ReleaseInstance(); },  [] { TManagerElements::ReleaseInstance(); },
         [] { TManagerWeightingTypes::ReleaseInstance(); }, [] { TManagerElemAttribTypes::ReleaseInstance(); },
         [] { TManagerReports::ReleaseInstance(); },
+        // The panel says goodbye on its line before the program ends.
+        [] { TManagerPessLCD::ReleaseInstance(); },        [] { TManagerCustomTerminal::ReleaseInstance(); },
         // Last: the console library may still be loaded.
         [] { TManagerDLL::ReleaseInstance(); },
     };

@@ -212,4 +212,77 @@ QStringList Run(const Maker &make, const QList<QByteArray> &seeds, const Options
     return faults;
 }
 
+QStringList RunTarget(const TargetMaker &make, const QList<QByteArray> &seeds, const Options &options,
+                      const WellFormed &wellFormed)
+{
+    QStringList faults;
+    QRandomGenerator rng(options.seed);
+    if (seeds.isEmpty())
+        faults.append(QStringLiteral("no seed frames"));
+    const auto feed = [&](Target &target, const QList<QByteArray> &chunks, const QByteArray &input) {
+        for (const QByteArray &chunk : chunks) {
+            target.Feed(chunk);
+            if (target.BufferSize() > options.bufferLimit) {
+                faults.append(QStringLiteral("receive buffer grew to %1 bytes on input %2")
+                                  .arg(target.BufferSize()).arg(hex(input)));
+                return false;
+            }
+        }
+        return true;
+    };
+
+    for (const QByteArray &seed : seeds) {
+        std::unique_ptr<Target> whole = make();
+        if (!whole) {
+            faults.append(QStringLiteral("the maker returned no parser"));
+            return faults;
+        }
+        feed(*whole, {seed}, seed);
+        if (whole->ValidReadings() == 0) {
+            faults.append(QStringLiteral("seed is not reported: %1").arg(hex(seed)));
+            continue;
+        }
+        for (int i = 0; i < options.splitsPerSeed; ++i) {
+            const QList<QByteArray> chunks = randomSplit(seed, rng);
+            std::unique_ptr<Target> split = make();
+            feed(*split, chunks, seed);
+            if (split->State() != whole->State()) {
+                QStringList parts;
+                for (const QByteArray &c : chunks)
+                    parts.append(QString::fromLatin1(c.toHex()));
+                faults.append(QStringLiteral("seed %1 split as [%2] gives {%3}, whole gives {%4}")
+                                  .arg(hex(seed), parts.join(QLatin1Char('|')), split->State(), whole->State()));
+                break;
+            }
+        }
+    }
+
+    for (int i = 0; i < options.randomInputs; ++i) {
+        const int length = 1 + rng.bounded(options.maxInputLength);
+        QByteArray input(length, '\0');
+        for (char &c : input)
+            c = options.alphabet.isEmpty() ? char(rng.bounded(256))
+                                           : options.alphabet.at(rng.bounded(int(options.alphabet.size())));
+        std::unique_ptr<Target> target = make();
+        feed(*target, randomSplit(input, rng), input);
+        if (target->ValidReadings() > 0 && !(wellFormed && wellFormed(input)))
+            faults.append(QStringLiteral("random bytes gave a valid reading: %1").arg(hex(input)));
+    }
+
+    if (!seeds.isEmpty()) {
+        std::unique_ptr<Target> stream = make();
+        for (int i = 0; i < options.mutatedInputs; ++i) {
+            const QByteArray input = mutate(seeds.at(rng.bounded(int(seeds.size()))), seeds, rng);
+            std::unique_ptr<Target> single = make();
+            feed(*single, randomSplit(input, rng), input);
+            if (!feed(*stream, randomSplit(input, rng), input))
+                break;
+        }
+    }
+    faults.removeDuplicates();
+    if (faults.size() > 20)
+        faults.erase(faults.begin() + 20, faults.end());
+    return faults;
+}
+
 } // namespace ParserFuzz

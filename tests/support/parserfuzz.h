@@ -41,4 +41,25 @@ struct Options
 // Returns the faults found, one line each; empty when there are none.
 QStringList Run(const Maker &make, const QList<QByteArray> &seeds, const Options &options = {});
 
+// A parser that is no indicator link (the operator panel's replies, the desk card
+// readers), fed through its own receive step.
+struct Target
+{
+    virtual ~Target() = default;
+    virtual void Feed(const QByteArray &chunk) = 0;
+    // What a listener would see afterwards; whole and split feeds must agree on it.
+    virtual QString State() const = 0;
+    // How many readings (replies, cards) it reported as valid so far.
+    virtual int ValidReadings() const = 0;
+    virtual qsizetype BufferSize() const = 0;
+};
+using TargetMaker = std::function<std::unique_ptr<Target>()>;
+// Whether an input may be reported valid: random bytes can form a frame by chance, and
+// only such an input may give a valid reading. Empty: no random input may.
+using WellFormed = std::function<bool(const QByteArray &)>;
+
+// The same runs as Run for such a parser.
+QStringList RunTarget(const TargetMaker &make, const QList<QByteArray> &seeds, const Options &options = {},
+                      const WellFormed &wellFormed = {});
+
 } // namespace ParserFuzz
