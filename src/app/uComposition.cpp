@@ -26,7 +26,11 @@
 #include "scales/cManagerMeasurers.h"
 #include "scales/cManagerScales.h"
 #include "weighing/cManagerCustomScale.h"
+#include "weighing/cManagerChartWeightingList.h"
+#include "weighing/cManagerPhotoWeightingList.h"
+#include "weighing/cManagerWeightingList.h"
 #include "weighing/frmScale.h"
+#include "weighing/frmWeightingList.h"
 
 #include <QCoreApplication>
 #include <QMdiSubWindow>
@@ -100,7 +104,8 @@ TMainComposition TarvaloComposition()
         // Its right is checked by OpenSettings, and only while connected.
         {QStringLiteral("actSettings"), 0, OpenSettings},
         // Entries whose windows come with later subsystems: their rights are known, their work is not.
-        {QStringLiteral("actWeightings"), 43, nullptr},
+        {QStringLiteral("actWeightings"), 43,
+         [](TFormMainTarvalo *m) { showSingle(m, TFormWeightingList::GetInstance()); }},
         {QStringLiteral("actWeightingsSeries"), 49, nullptr},
         {QStringLiteral("actElements"), 45, [](TFormMainTarvalo *m) { openElementList(m, 0); }},
         {QStringLiteral("actReportCreator"), 44, nullptr},
@@ -149,6 +154,8 @@ TMainComposition TarvaloComposition()
         [] { TManagerCustomScale::ReleaseInstance(); },
         [] { TManagerCustomElement::ReleaseInstance(); },  [] { TManagerElements::ReleaseInstance(); },
         [] { TManagerWeightingTypes::ReleaseInstance(); }, [] { TManagerElemAttribTypes::ReleaseInstance(); },
+        [] { TManagerWeightingList::ReleaseInstance(); },  [] { TManagerChartWeightingList::ReleaseInstance(); },
+        [] { TManagerPhotoWeightingList::ReleaseInstance(); },
     };
     return c;
 }
