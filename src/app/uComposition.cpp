@@ -37,6 +37,10 @@
 #include "weighing/cManagerReceipt.h"
 #include "weighing/frmScale.h"
 #include "platform/clock.h"
+#include "weighing/cManagerChartWeightingList.h"
+#include "weighing/cManagerPhotoWeightingList.h"
+#include "weighing/cManagerWeightingList.h"
+#include "weighing/frmWeightingList.h"
 
 #include <QCoreApplication>
 #include <QMdiSubWindow>
@@ -173,7 +177,8 @@ TMainComposition TarvaloComposition()
         // Its right is checked by OpenSettings, and only while connected.
         {QStringLiteral("actSettings"), 0, OpenSettings},
         // Entries whose windows come with later subsystems: their rights are known, their work is not.
-        {QStringLiteral("actWeightings"), 43, nullptr},
+        {QStringLiteral("actWeightings"), 43,
+         [](TFormMainTarvalo *m) { showSingle(m, TFormWeightingList::GetInstance()); }},
         {QStringLiteral("actWeightingsSeries"), 49, nullptr},
         {QStringLiteral("actElements"), 45, [](TFormMainTarvalo *m) { openElementList(m, 0); }},
         {QStringLiteral("actReportCreator"), 44, openReportCreator},
@@ -235,6 +240,8 @@ TMainComposition TarvaloComposition()
         [] { TManagerReceipt::ReleaseInstance(); },
         [] { TManagerCustomElement::ReleaseInstance(); },  [] { TManagerElements::ReleaseInstance(); },
         [] { TManagerWeightingTypes::ReleaseInstance(); }, [] { TManagerElemAttribTypes::ReleaseInstance(); },
+        [] { TManagerWeightingList::ReleaseInstance(); },  [] { TManagerChartWeightingList::ReleaseInstance(); },
+        [] { TManagerPhotoWeightingList::ReleaseInstance(); },
         [] { TManagerReports::ReleaseInstance(); },
         // The panel says goodbye on its line before the program ends.
         [] { TManagerPessLCD::ReleaseInstance(); },        [] { TManagerCustomTerminal::ReleaseInstance(); },

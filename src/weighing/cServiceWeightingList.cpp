@@ -1,96 +1,206 @@
 #include "weighing/cServiceWeightingList.h"
 
+#include "core/uFrmResource.h"
 #include "core/uServiceDb.h"
-#include "masterdata/cItemAttributeType.h"
+#include "platform/exceptionsink.h"
+#include "weighing/cDataSourceWeightingList.h"
 
 #include <QSqlRecord>
 
+#include <optional>
+
 namespace {
+const QString kClassName = QStringLiteral("TServiceWeightingList");
 
 QVariant column(const QSqlRecord &row, const char *name)
 {
-    const int index = row.indexOf(QLatin1String(name));
-    return index < 0 ? QVariant() : row.value(index);
+    const int i = row.indexOf(QLatin1String(name));
+    if (i < 0)
+        return QVariant();
+    const QVariant v = row.value(i);
+    return v.isNull() ? QVariant() : v;
 }
 
-// Numbers and date-times read as 0 when Null; a Null flag stays Null.
+// Numbers of an empty value read as 0.
+QVariant orZero(const QVariant &v, QMetaType type)
+{
+    if (!v.isNull())
+        return v;
+    return type == QMetaType::fromType<double>() ? QVariant(0.0) : QVariant(0);
+}
+
 QVariant valueOf(const QSqlRecord &row, int dataType)
 {
-    auto orZero = [&](const char *name, const QVariant &zero) {
-        const QVariant v = column(row, name);
-        return v.isNull() ? zero : v;
-    };
     switch (dataType) {
-    case AttrDataType::Integer: return orZero("value_integer", 0);
-    case AttrDataType::Real: return orZero("value_float", 0.0);
+    case AttrDataType::Integer:
+        return orZero(column(row, "value_integer"), QMetaType::fromType<int>());
+    case AttrDataType::Real:
+        return orZero(column(row, "value_float"), QMetaType::fromType<double>());
+    // An empty date is the null date-time, the 0 of this program.
     case AttrDataType::Date: {
         const QVariant v = column(row, "value_date");
-        return v.isNull() ? QVariant(QDate()) : QVariant(v.toDate());
+        return v.isNull() ? v : QVariant(v.toDate());
     }
-    case AttrDataType::DateTime: return orZero("value_datetime", QDateTime());
+    case AttrDataType::DateTime:
+        return column(row, "value_datetime");
     case AttrDataType::Time: {
         const QVariant v = column(row, "value_time");
-        return v.isNull() ? QVariant(QTime(0, 0)) : QVariant(v.toTime());
+        return v.isNull() ? v : QVariant(v.toTime());
     }
-    case AttrDataType::DictionaryItem: return column(row, "value_dict");
-    case AttrDataType::Text100: return column(row, "value_text_100");
+    case AttrDataType::DictionaryItem:
+        return column(row, "value_dict");
+    case AttrDataType::Text100:
+        return column(row, "value_text_100");
     case AttrDataType::Text500:
-    case AttrDataType::FormattedText: return column(row, "value_text_500");
+    case AttrDataType::FormattedText:
+        return column(row, "value_text_500");
     case AttrDataType::Boolean: {
         const QVariant v = column(row, "value_boolean");
         return v.isNull() ? QVariant() : QVariant(v.toInt() != 0);
     }
-    case AttrDataType::Element: return column(row, "value_elem");
-    default: return QVariant();
+    case AttrDataType::Element:
+        return column(row, "value_elem");
+    default:
+        return QVariant();
     }
 }
 
+QVariant normalizedText(const QVariant &v)
+{
+    if (v.typeId() != QMetaType::QString)
+        return v;
+    return TServiceWeightingList::NormalizeLineBreaks(v.toString());
+}
 } // namespace
+
+QString TServiceWeightingList::NormalizeLineBreaks(const QString &text)
+{
+    if (!text.contains(QLatin1Char('\r')))
+        return text;
+    QString out = text;
+    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    out.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return out;
+}
+
+void TServiceWeightingList::LoadList(TDataSourceWeightingList &query, const QDateTime &start, const QDateTime &end)
+{
+    TDbParams p;
+    p.add(QStringLiteral("DATE_START"), start.isValid() ? QVariant(start) : QVariant(QMetaType::fromType<QDateTime>()))
+        .add(QStringLiteral("DATE_STOP"), end.isValid() ? QVariant(end) : QVariant(QMetaType::fromType<QDateTime>()));
+    query.Open(QStringLiteral("WEIGHTING_SELECT_LIST"), p);
+}
+
+void TServiceWeightingList::SearchList(const TWeightingSearcher &criteria, TDataSourceWeightingList &query,
+                                       const QDateTime &start, const QDateTime &end)
+{
+    const QVariant noDate(QMetaType::fromType<QDateTime>());
+    TDbParams p;
+    p.add(QStringLiteral("date_start"), criteria.WithDates && start.isValid() ? QVariant(start) : noDate)
+        .add(QStringLiteral("date_stop"), criteria.WithDates && end.isValid() ? QVariant(end) : noDate)
+        .add(QStringLiteral("search_text"), criteria.SearchText.isNull() ? QStringLiteral("") : criteria.SearchText)
+        .add(QStringLiteral("weighting_number"),
+             criteria.WithIdWeighting ? criteria.WeightingNbr.trimmed() : QStringLiteral(""));
+    query.Open(QStringLiteral("WEIGHTING_SEARCH_LIST"), p);
+}
+
+void TServiceWeightingList::DeleteWeighing(int weighingId, TDbTransaction *tx, TResultRec &result)
+{
+    result = TResultRec();
+    if (!TServiceDb::IsConnected())
+        return;
+    std::optional<TDbTransaction> own;
+    TDbTransaction *t = tx;
+    if (!t) {
+        own.emplace();
+        t = &*own;
+    }
+    try {
+        if (!t->IsActive())
+            throw TException(t->ErrorString(), QStringLiteral("EIBNativeException"));
+        TDbParams p;
+        p.add(QStringLiteral("ID"), weighingId)
+            .add(QStringLiteral("ACTION_TYPE"), 0)
+            .add(QStringLiteral("IS_DELETED"), true)
+            .add(QStringLiteral("ID_USER"), TServiceDb::CurrentUserId())
+            .addNull(QStringLiteral("ID_SCALE"))
+            .addNull(QStringLiteral("ID_WEIGHTING_TYPE"))
+            .addNull(QStringLiteral("VALUE_REAL"), QMetaType::fromType<double>())
+            .addNull(QStringLiteral("IS_HAND_TARE"))
+            .addNull(QStringLiteral("ID_TEXT_SERIES"), QMetaType::fromType<QString>())
+            .addNull(QStringLiteral("SERIES_NBR"))
+            .addNull(QStringLiteral("FORMAT_NUM"), QMetaType::fromType<QString>());
+        const QSqlRecord out = TServiceDb::Execute(QStringLiteral("WEIGHTING_INSERT_UPDATE"), p, t);
+        result.Code = DbValue::toInt(out, "STATUS", 0);
+        if (result.Code == toInt(TDbStatus::Inserted) || result.Code == toInt(TDbStatus::Updated)
+            || result.Code == toInt(TDbStatus::Done)) {
+            result.Success = true;
+        } else if (result.Code == toInt(TDbStatus::Duplicate)) {
+            result.Code = weighingId;
+            result.Msg = strtxtServiceWeightingList001;
+        }
+        if (!result.Success) {
+            // A refused delete writes nothing.
+            t->Rollback();
+            return;
+        }
+        if (own && !t->Commit())
+            throw TException(t->ErrorString(), QStringLiteral("EIBNativeException"));
+    } catch (const std::exception &e) {
+        if (t->IsActive())
+            t->Rollback();
+        const auto *te = dynamic_cast<const TException *>(&e);
+        result.Msg = te ? te->Message() : QString::fromUtf8(e.what());
+        result.Success = false;
+        ExceptionSink::report(e, kClassName);
+    }
+}
 
 void TServiceWeightingList::LoadAttributeValues(int weighingId, TObjectList<TWeightingAttribTypeValue> &list)
 {
     list.Clear();
-    TServiceDb::ReadSql(
-        QStringLiteral("select * from WEIGHT_ATTR_VALUE_SELECT_LIST(:ID_WEIGHTING)"),
-        TDbParams{{"ID_WEIGHTING", weighingId}}, [&](const QSqlRecord &row) {
-            auto value = std::make_unique<TWeightingAttribTypeValue>();
-            value->LoadFromQuery(row, true);
-            value->SetIdAttributeType(DbValue::toInt(row, "ID_ATTRIBUTE_TYPE"));
-            value->SetIdWeightingType(DbValue::toInt(row, "ID_WEIGHTING_TYPE"));
-            value->SetIsActive(DbValue::toBool(row, "IS_ACTIVE"));
-            value->SetIdDictDataType(DbValue::toInt(row, "ID_DICT_DATA_TYPE"));
-            value->SetIdKind(DbValue::toInt(row, "ID_KIND"));
-            value->LoadHasTare(DbValue::toBool(row, "HAS_TARE"));
-            const int type = value->IdDictDataType();
-            value->SetAttrValue(valueOf(row, type));
-            if (type == AttrDataType::FormattedText)
-                value->SetAttrValueRTF(column(row, "value_rtf"));
-            const int element = DbValue::toInt(row, "value_id_element");
-            value->IdElement = element;
-            list.Add(std::move(value));
-        });
+    if (!TServiceDb::IsConnected())
+        return;
+    TServiceDb::Read(QStringLiteral("WEIGHT_ATTR_VALUE_SELECT_LIST"), TDbParams{{"ID_WEIGHTING", weighingId}},
+                     [&](const QSqlRecord &row) {
+                         auto value = std::make_unique<TWeightingAttribTypeValue>();
+                         value->LoadFromQuery(row, true);
+                         value->SetIdAttributeType(DbValue::toInt(row, "ID_ATTRIBUTE_TYPE"));
+                         value->SetIdWeightingType(DbValue::toInt(row, "ID_WEIGHTING_TYPE"));
+                         value->SetIsActive(DbValue::toBool(row, "IS_ACTIVE"));
+                         value->SetIdDictDataType(DbValue::toInt(row, "ID_DICT_DATA_TYPE"));
+                         value->SetIdKind(DbValue::toInt(row, "ID_KIND"));
+                         value->LoadHasTare(DbValue::toBool(row, "HAS_TARE"));
+                         const int type = value->IdDictDataType();
+                         value->SetAttrValue(normalizedText(valueOf(row, type)));
+                         if (type == AttrDataType::FormattedText)
+                             value->SetAttrValueRTF(column(row, "value_rtf"));
+                         value->IdElement = DbValue::toInt(row, "value_id_element");
+                         list.Add(std::move(value));
+                     });
+
+    // Contractors and products carry more than their name.
     for (TWeightingAttribTypeValue *value : list) {
         const int kind = value->IdKind();
-        if (value->IdDictDataType() == AttrDataType::Element && (kind == 1 || kind == 2) && value->IdElement > 0) {
-            QString text = value->AttrValue().toString();
-            bool done = false;
-            TServiceDb::ReadSql(QStringLiteral("select * from ELEM_ATTR_VALUE_SELECT_FOR_ELEM(:ID_ELEMENT)"),
-                                TDbParams{{"ID_ELEMENT", value->IdElement}}, [&](const QSqlRecord &row) {
-                                    if (done)
-                                        return;
-                                    const int attribute = DbValue::toInt(row, "id_attribute_type");
-                                    const QString extra = DbValue::toString(row, "value_text_100");
-                                    if (extra.isEmpty())
-                                        return;
-                                    if (kind == 1 && (attribute == 3 || attribute == 4)) {
-                                        text += QLatin1Char('\r') + extra;
-                                    } else if (kind == 2 && attribute == 6) {
-                                        text = extra + QStringLiteral(", ") + text;
-                                        done = true;
-                                    }
-                                });
-            value->SetAttrValue(text);
-        }
-        value->SetIsModified(false);
+        if (value->IdDictDataType() != AttrDataType::Element || (kind != 1 && kind != 2) || value->IdElement <= 0)
+            continue;
+        QString text = value->AttrValue().toString();
+        bool prefixed = false;
+        TServiceDb::Read(QStringLiteral("ELEM_ATTR_VALUE_SELECT_FOR_ELEM"), TDbParams{{"ID_ELEMENT", value->IdElement}},
+                         [&](const QSqlRecord &row) {
+                             const int attribute = DbValue::toInt(row, "id_attribute_type");
+                             const QString line = DbValue::toString(row, "value_text_100");
+                             if (line.isEmpty())
+                                 return;
+                             if (kind == 1 && (attribute == 3 || attribute == 4))
+                                 text += QLatin1Char('\n') + NormalizeLineBreaks(line);
+                             else if (kind == 2 && attribute == 6 && !prefixed) {
+                                 text = NormalizeLineBreaks(line) + QStringLiteral(", ") + text;
+                                 prefixed = true;
+                             }
+                         });
+        value->SetAttrValue(text);
     }
+    for (TWeightingAttribTypeValue *value : list)
+        value->SetIsModified(false);
 }

@@ -202,7 +202,7 @@ void TestMainWindow::actionsFollowAccessLevel()
     // The windows this program holds follow the level of their right.
     for (QAction *a : {main.actManagingUsers, main.actManagingDictionaries, main.actManagingAccess, main.actSettings,
                        main.actElements, main.actManagingElemTypes, main.actManagingWeightTypes,
-                       main.actReportCreator, main.actReportTemplates})
+                       main.actReportCreator, main.actReportTemplates, main.actWeightings})
         QVERIFY2(a->isEnabled() == (level > 7), qPrintable(a->objectName()));
     // So do the buttons of the element types (the two built-in ones), under the elements right.
     const QList<QAction *> elementBar = main.bmbElements->actions();
@@ -210,7 +210,7 @@ void TestMainWindow::actionsFollowAccessLevel()
     for (QAction *a : elementBar)
         QVERIFY2(a->isEnabled() == (level > 7), qPrintable(a->text()));
     // Windows of later subsystems stay visible and disabled whatever the level.
-    for (QAction *a : {main.actWeightings, main.actWeightingsSeries, main.actManagingSeries}) {
+    for (QAction *a : {main.actWeightingsSeries, main.actManagingSeries}) {
         QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
         QVERIFY2(a->isVisible(), qPrintable(a->objectName()));
     }

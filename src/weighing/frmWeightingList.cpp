@@ -1,0 +1,782 @@
+#include "weighing/frmWeightingList.h"
+
+#include "core/cItemAccessGroup.h"
+#include "core/cManagerAccessGroups.h"
+#include "core/cManagerSettings.h"
+#include "core/frmAppMessages.h"
+#include "core/uChildWindowParts.h"
+#include "core/uFrmResource.h"
+#include "masterdata/cManagerWeightingTypes.h"
+#include "platform/gridview.h"
+#include "platform/language.h"
+#include "platform/nullabledatetimeedit.h"
+#include "report/tableexport.h"
+#include "scales/cManagerScales.h"
+#include "weighing/cManagerChartWeightingList.h"
+#include "weighing/cManagerPhotoWeightingList.h"
+#include "weighing/cManagerWeightingList.h"
+#include "weighing/frmWeighting.h"
+#include "weighing/uPhotoCards.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPointer>
+#include <QPushButton>
+#include <QSlider>
+#include <QSplitter>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <QtCharts/QChart>
+#include <QtCharts/QChartView>
+#include <QtCharts/QDateTimeAxis>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QScatterSeries>
+#include <QtCharts/QValueAxis>
+
+using namespace ChildWindowParts;
+using Col = TDataSourceWeightingList::ColumnId;
+
+namespace {
+QPointer<TFormWeightingList> g_instance;
+
+TManagerWeightingList *listManager()
+{
+    return TManagerWeightingList::GetInstance();
+}
+
+void openWeighingModally(int weighingId)
+{
+    auto *window = new TFormWeighting(nullptr, weighingId);
+    window->setWindowFlag(Qt::Window);
+    window->setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
+    window->show();
+    loop.exec();
+}
+} // namespace
+
+std::function<void(int)> TFormWeightingList::OpenWeighing = openWeighingModally;
+std::function<void(int)> TFormWeightingList::PreviewReceipt;
+std::function<QString(const QString &, const QString &)> TFormWeightingList::AskSaveFileName =
+    [](const QString &filter, const QString &title) {
+        return QFileDialog::getSaveFileName(nullptr, title, QString(), filter);
+    };
+
+TFormWeightingList *TFormWeightingList::GetInstance()
+{
+    if (!g_instance)
+        g_instance = new TFormWeightingList;
+    return g_instance;
+}
+
+TFormWeightingList *TFormWeightingList::Instance()
+{
+    return g_instance;
+}
+
+QDateTime TFormWeightingList::PeriodEnd(const QDateTime &to)
+{
+    if (!to.isValid())
+        return to;
+    QDateTime end = to;
+    end.setTime(QTime(to.time().hour(), to.time().minute(), to.time().second(), 999));
+    return end;
+}
+
+TFormWeightingList::TFormWeightingList(QWidget *parent)
+    : TFormAncestorForMDIChild(parent), m_current(std::make_unique<TWeighting>())
+{
+    if (!g_instance)
+        g_instance = this;
+    setObjectName(QStringLiteral("FormWeightingList"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(Lang::text("Lista ważeń", "Weighing list", "Wägeliste", "Lista de pesajes"));
+    resize(1100, 650);
+
+    actClose = makeAction(this, "actClose", Lang::text("Zamknij", "Close", "Schließen", "Cerrar"),
+                          Lang::text("Zamknij okno", "Close the window", "Fenster schließen", "Cerrar la ventana"),
+                          QStyle::SP_DialogCloseButton);
+    actEdit = makeAction(this, "actEdit", Lang::text("Edytuj", "Edit", "Bearbeiten", "Editar"),
+                         Lang::text("Edytuj ważenie", "Edit the weighing", "Wägung bearbeiten", "Editar el pesaje"),
+                         QStyle::SP_FileDialogDetailedView);
+    actDelete = makeAction(this, "actDelete", Lang::text("Usuń", "Delete", "Löschen", "Eliminar"),
+                           Lang::text("Usuń ważenie", "Delete the weighing", "Wägung löschen", "Eliminar el pesaje"),
+                           QStyle::SP_TrashIcon);
+    actRefresh = makeAction(this, "actRefresh", Lang::text("Odśwież", "Refresh", "Aktualisieren", "Actualizar"),
+                            Lang::text("Odśwież listę", "Refresh the list", "Liste aktualisieren", "Actualizar la lista"),
+                            QStyle::SP_BrowserReload);
+    actWeightReceipt = makeAction(this, "actWeightReceipt",
+                                  Lang::text("Kwit wagowy", "Weight receipt", "Wiegeschein", "Ticket de pesaje"),
+                                  Lang::text("Podgląd kwitu wagowego", "Preview the weight receipt",
+                                             "Vorschau des Wiegescheins", "Vista previa del ticket"),
+                                  QStyle::SP_FileIcon);
+    actSearchPanel = makeAction(this, "actSearchPanel",
+                                Lang::text("Panel wyszukiwania", "Search panel", "Suchleiste", "Panel de búsqueda"),
+                                Lang::text("Pokaż lub ukryj wyszukiwanie", "Show or hide the search",
+                                           "Suche ein- oder ausblenden", "Mostrar u ocultar la búsqueda"),
+                                QStyle::SP_FileDialogContentsView);
+    actSearchPanel->setCheckable(true);
+    actSaveList = makeAction(this, "actSaveList", Lang::text("Zapisz listę", "Save list", "Liste speichern", "Guardar lista"),
+                             Lang::text("Zapisz listę do pliku", "Save the list to a file", "Liste in Datei speichern",
+                                        "Guardar la lista en un archivo"),
+                             QStyle::SP_DialogSaveButton);
+    actSearch = makeAction(this, "actSearch", Lang::text("Szukaj", "Search", "Suchen", "Buscar"),
+                           Lang::text("Szukaj ważeń", "Search weighings", "Wägungen suchen", "Buscar pesajes"),
+                           QStyle::SP_FileDialogContentsView);
+    actZoomIn = makeAction(this, "actZoomIn", Lang::text("Powiększ", "Zoom in", "Vergrößern", "Acercar"), QString(),
+                           QStyle::SP_ArrowUp);
+    actZoomOut = makeAction(this, "actZoomOut", Lang::text("Pomniejsz", "Zoom out", "Verkleinern", "Alejar"), QString(),
+                            QStyle::SP_ArrowDown);
+    actZoomFit = makeAction(this, "actZoomFit", Lang::text("Dopasuj", "Zoom fit", "Einpassen", "Ajustar"), QString(),
+                            QStyle::SP_TitleBarNormalButton);
+    actSaveChart = makeAction(this, "actSaveChart",
+                              Lang::text("Zapisz wykres jako obraz", "Save chart as picture", "Diagramm als Bild speichern",
+                                         "Guardar gráfico como imagen"),
+                              QString(), QStyle::SP_DialogSaveButton);
+
+    edtFrom = new NullableDateTimeEdit(NullableDateTimeEdit::Kind::DateTime, this);
+    edtFrom->setObjectName(QStringLiteral("edtFrom"));
+    edtTo = new NullableDateTimeEdit(NullableDateTimeEdit::Kind::DateTime, this);
+    edtTo->setObjectName(QStringLiteral("edtTo"));
+    edtFrom->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    edtTo->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    cmbScale = new QComboBox(this);
+    cmbScale->setObjectName(QStringLiteral("cmbScale"));
+    cmbTypes = new QComboBox(this);
+    cmbTypes->setObjectName(QStringLiteral("cmbTypes"));
+
+    m_toolBar = makeToolBar(this, windowTitle());
+    m_toolBar->addAction(actClose);
+    m_toolBar->addAction(actEdit);
+    m_toolBar->addAction(actDelete);
+    m_fromAction = m_toolBar->addWidget(edtFrom);
+    m_toAction = m_toolBar->addWidget(edtTo);
+    m_scaleAction = m_toolBar->addWidget(cmbScale);
+    m_typesAction = m_toolBar->addWidget(cmbTypes);
+    m_toolBar->addAction(actRefresh);
+    m_toolBar->addAction(actWeightReceipt);
+    m_toolBar->addAction(actSearchPanel);
+    m_toolBar->addAction(actSaveList);
+    m_chartBar = new QToolBar(this);
+    m_chartActions = {actZoomIn, actZoomOut, actZoomFit, actSaveChart};
+    m_chartBar->addActions(m_chartActions);
+
+    // Weighings: search panel, grid and detail tree.
+    auto *weighings = new QWidget;
+    weighings->setObjectName(QStringLiteral("tsWeighings"));
+    auto *weighingsLayout = new QVBoxLayout(weighings);
+    pnlSearch = new QWidget(weighings);
+    pnlSearch->setObjectName(QStringLiteral("pnlSearch"));
+    auto *search = new QHBoxLayout(pnlSearch);
+    chkWeighingNbr = new QCheckBox(Lang::text("Nr ważenia", "Weighing nbr", "Wägungsnr.", "N.º de pesaje"), pnlSearch);
+    edtWeighingNbr = new QLineEdit(pnlSearch);
+    edtWeighingNbr->setMaxLength(100);
+    edtSearchText = new QLineEdit(pnlSearch);
+    edtSearchText->setMaxLength(100);
+    chkIncludeDates = new QCheckBox(Lang::text("Uwzględnij daty", "Include dates", "Daten berücksichtigen",
+                                               "Incluir fechas"),
+                                    pnlSearch);
+    auto *btnSearch = new QPushButton(actSearch->text(), pnlSearch);
+    connect(btnSearch, &QPushButton::clicked, actSearch, &QAction::trigger);
+    search->addWidget(chkWeighingNbr);
+    search->addWidget(edtWeighingNbr);
+    search->addWidget(new QLabel(Lang::text("Tekst:", "Text:", "Text:", "Texto:"), pnlSearch));
+    search->addWidget(edtSearchText, 1);
+    search->addWidget(chkIncludeDates);
+    search->addWidget(btnSearch);
+    weighingsLayout->addWidget(pnlSearch);
+    edtWeighingNbr->installEventFilter(this);
+    edtSearchText->installEventFilter(this);
+
+    auto *splitter = new QSplitter(Qt::Horizontal, weighings);
+    gridWeighings = new GridTableView(splitter);
+    gridWeighings->setObjectName(QStringLiteral("gridWeighings"));
+    vstDetails = new QTreeWidget(splitter);
+    vstDetails->setObjectName(QStringLiteral("vstDetails"));
+    vstDetails->setColumnCount(2);
+    vstDetails->setHeaderLabels({strtxtFormWeightingList019, strtxtFormWeightingList020});
+    vstDetails->setUniformRowHeights(false);
+    vstDetails->setWordWrap(true);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 1);
+    weighingsLayout->addWidget(splitter, 1);
+
+    const auto text = [](int id, const QString &caption, bool visible = true) {
+        GridColumn c;
+        c.id = id;
+        c.caption = caption;
+        c.visible = visible;
+        c.editable = false;
+        c.sortable = false;  // the list sorts in the database (see HeaderClicked)
+        return c;
+    };
+    QList<GridColumn> columns{
+        text(Col::colId, QStringLiteral("ID"), false),
+        text(Col::colWeightNbr, Lang::text("Numer ważenia", "Weighing number", "Wägungsnummer", "Número de pesaje")),
+        text(Col::colCreationDate, Lang::text("Data", "Date", "Datum", "Fecha")),
+        text(Col::colIdAuthor, Lang::text("Operator", "Operator", "Bediener", "Operador")),
+        text(Col::colIdScale, Lang::text("Waga", "Scale", "Waage", "Báscula")),
+        text(Col::colIdWeightingType, Lang::text("Typ ważenia", "Weighing type", "Wägungstyp", "Tipo de pesaje")),
+        text(Col::colValueGross, Lang::text("Brutto", "Gross", "Brutto", "Bruto")),
+        text(Col::colValueTare, Lang::text("Tara", "Tare", "Tara", "Tara")),
+        text(Col::colValueNet, Lang::text("Netto", "Net", "Netto", "Neto")),
+        text(Col::colAlibiNbr, Lang::text("Nr alibi", "Alibi nbr", "Alibi-Nr.", "N.º de coartada"), false),
+        text(Col::colIdUnit, Lang::text("Jednostka", "Unit", "Einheit", "Unidad")),
+        text(Col::colIsDeleted, QStringLiteral("is_deleted"), false),
+        text(Col::colIsModified, QStringLiteral("is_modified"), false),
+        text(Col::colEditDate, QStringLiteral("edit_date"), false),
+        text(Col::colIsHandTare, QStringLiteral("IS_HAND_TARE"), false),
+    };
+    columns[Col::colWeightNbr].widenFilter = true;
+    gridWeighings->setColumns(columns);
+    gridWeighings->setSourceModel(listManager()->Query());
+    gridWeighings->setFilterRowVisible(true);
+    gridWeighings->setFilterRowInfoText(strtxtFiltering);
+    gridWeighings->setNoDataText(strtxtNoData);
+    gridWeighings->table()->horizontalHeader()->setSortIndicatorShown(true);
+    connect(gridWeighings->table()->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &TFormWeightingList::HeaderClicked);
+    connect(gridWeighings, &GridTableView::focusedRowChanged, this, &TFormWeightingList::FocusedRowChanged);
+    // A filter looks at every row of the period, so the rest is read first.
+    connect(gridWeighings, &GridTableView::filterChanged, this, [](int, const QString &text) {
+        if (!text.isEmpty())
+            listManager()->Query()->FetchAll();
+    });
+    connect(gridWeighings->table(), &QAbstractItemView::doubleClicked, this, [this] { Edit(); });
+
+    detailTimer = new QTimer(this);
+    detailTimer->setSingleShot(true);
+    detailTimer->setInterval(300);
+    connect(detailTimer, &QTimer::timeout, this, &TFormWeightingList::ShowDetails);
+
+    // Chart.
+    auto *chartTab = new QWidget;
+    chartTab->setObjectName(QStringLiteral("tsChart"));
+    auto *chartLayout = new QVBoxLayout(chartTab);
+    chartLayout->addWidget(m_chartBar);
+    chartView = new QChartView(new QChart, chartTab);
+    chartView->setObjectName(QStringLiteral("chartView"));
+    chartView->setRubberBand(QChartView::RectangleRubberBand);
+    chartLayout->addWidget(chartView, 1);
+
+    // Pictures.
+    auto *picturesTab = new QWidget;
+    picturesTab->setObjectName(QStringLiteral("tsPictures"));
+    auto *picturesLayout = new QVBoxLayout(picturesTab);
+    trackWidth = new QSlider(Qt::Horizontal, picturesTab);
+    trackWidth->setRange(140, 500);
+    trackWidth->setSingleStep(20);
+    trackWidth->setPageStep(20);
+    trackSize = new QSlider(Qt::Horizontal, picturesTab);
+    trackSize->setRange(3, 26);
+    trackSize->setValue(5);
+    auto *sliders = new QFormLayout;
+    sliders->addRow(Lang::text("Szerokość", "Width", "Breite", "Anchura"), trackWidth);
+    sliders->addRow(Lang::text("Rozmiar", "Size", "Größe", "Tamaño"), trackSize);
+    picturesLayout->addLayout(sliders);
+    cardPhotos = new TPhotoCardView(picturesTab);
+    cardPhotos->setObjectName(QStringLiteral("cardPhotos"));
+    cardPhotos->SetNoDataText(strtxtNoData);
+    picturesLayout->addWidget(cardPhotos, 1);
+    connect(trackWidth, &QSlider::valueChanged, cardPhotos, &TPhotoCardView::SetCardWidth);
+    connect(trackSize, &QSlider::valueChanged, cardPhotos, &TPhotoCardView::SetPictureLines);
+    connect(cardPhotos, &QListWidget::itemDoubleClicked, this, [this] { Edit(); });
+
+    pageControl = new QTabWidget(this);
+    pageControl->addTab(weighings, Lang::text("Ważenia", "Weighings", "Wägungen", "Pesajes"));
+    pageControl->addTab(chartTab, Lang::text("Wykres", "Chart", "Diagramm", "Gráfico"));
+    pageControl->addTab(picturesTab, Lang::text("Zdjęcia", "Pictures", "Bilder", "Imágenes"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_toolBar);
+    outer->addWidget(pageControl, 1);
+    connect(pageControl, &QTabWidget::currentChanged, this, [this] { ApplyTabRules(); });
+
+    // The period: yesterday's start to the end of today.
+    const QDate today = QDate::currentDate();
+    edtFrom->setValue(QDateTime(today.addDays(-1), QTime(0, 0)));
+    edtTo->setValue(QDateTime(today, QTime(23, 59, 59, 999)));
+
+    FillFilterCombos();
+    auto *axisX = new QDateTimeAxis;
+    axisX->setTitleText(strtxtFormWeightingList018);
+    axisX->setRange(edtFrom->value(), PeriodEnd(edtTo->value()));
+    auto *axisY = new QValueAxis;
+    axisY->setTitleText(strtxtFormWeightingList017);
+    chartView->chart()->addAxis(axisX, Qt::AlignBottom);
+    chartView->chart()->addAxis(axisY, Qt::AlignLeft);
+
+    pnlSearch->hide();
+    BindSearcher();
+
+    connect(actClose, &QAction::triggered, this, &TFormAncestorForMDIChild::CloseWindow);
+    connect(actEdit, &QAction::triggered, this, &TFormWeightingList::Edit);
+    connect(actDelete, &QAction::triggered, this, &TFormWeightingList::Delete);
+    connect(actRefresh, &QAction::triggered, this, &TFormWeightingList::Refresh);
+    connect(actWeightReceipt, &QAction::triggered, this, &TFormWeightingList::WeightReceipt);
+    connect(actSaveList, &QAction::triggered, this, &TFormWeightingList::SaveList);
+    connect(actSearch, &QAction::triggered, this, &TFormWeightingList::Search);
+    connect(actSearchPanel, &QAction::toggled, this, [this](bool on) {
+        pnlSearch->setVisible(on);
+        if (on)
+            edtSearchText->setFocus();
+    });
+    connect(actZoomIn, &QAction::triggered, this, [this] { chartView->chart()->zoomIn(); });
+    connect(actZoomOut, &QAction::triggered, this, [this] { chartView->chart()->zoomOut(); });
+    connect(actZoomFit, &QAction::triggered, this, [this] { chartView->chart()->zoomReset(); });
+    connect(actSaveChart, &QAction::triggered, this, &TFormWeightingList::SaveChart);
+
+    pageControl->setCurrentIndex(TabWeighings);
+    ApplyTabRules();
+}
+
+TFormWeightingList::~TFormWeightingList()
+{
+    if (TManagerWeightingList *m = TManagerWeightingList::ExistingInstance())
+        m->CloseList();
+    if (TManagerChartWeightingList *m = TManagerChartWeightingList::ExistingInstance())
+        m->Clear();
+    if (TManagerPhotoWeightingList *m = TManagerPhotoWeightingList::ExistingInstance())
+        m->Clear();
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+int TFormWeightingList::AccessLevel() const
+{
+    return TManagerAccessGroups::GetInstance()->GetAccessLevel(Right::Weighings);
+}
+
+void TFormWeightingList::showEvent(QShowEvent *event)
+{
+    TFormAncestorForMDIChild::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    Refresh();
+}
+
+void TFormWeightingList::BindSearcher()
+{
+    TWeightingSearcher *s = listManager()->Searcher();
+    chkWeighingNbr->setChecked(s->WithIdWeighting);
+    edtWeighingNbr->setText(s->WeightingNbr);
+    edtSearchText->setText(s->SearchText);
+    chkIncludeDates->setChecked(s->WithDates);
+    edtWeighingNbr->setEnabled(s->WithIdWeighting);
+    connect(chkWeighingNbr, &QCheckBox::toggled, this, [this](bool on) {
+        listManager()->Searcher()->WithIdWeighting = on;
+        edtWeighingNbr->setEnabled(on);
+        if (on)
+            edtWeighingNbr->setFocus();
+    });
+    connect(edtWeighingNbr, &QLineEdit::textChanged, this,
+            [](const QString &t) { listManager()->Searcher()->WeightingNbr = t; });
+    connect(edtSearchText, &QLineEdit::textChanged, this,
+            [](const QString &t) { listManager()->Searcher()->SearchText = t; });
+    connect(chkIncludeDates, &QCheckBox::toggled, this, [](bool on) { listManager()->Searcher()->WithDates = on; });
+}
+
+bool TFormWeightingList::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == edtWeighingNbr || watched == edtSearchText) && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            Search();
+            return true;
+        }
+        if (key == Qt::Key_Escape)
+            return true;
+    }
+    return TFormAncestorForMDIChild::eventFilter(watched, event);
+}
+
+void TFormWeightingList::FillFilterCombos()
+{
+    cmbScale->clear();
+    cmbScale->addItem(strtxtFormWeightingList003, 0);
+    TManagerScales *scales = TManagerScales::GetInstance();
+    for (const TScale *scale : scales->GetScales())
+        cmbScale->addItem(scale->Name(), scale->Id());
+    cmbTypes->clear();
+    cmbTypes->addItem(strtxtFormWeightingList004, 0);
+    TManagerWeightingTypes *types = TManagerWeightingTypes::GetInstance();
+    for (const TWeightingType *type : types->GetWeightingTypes())
+        if (!type->IsDeleted())
+            cmbTypes->addItem(type->Name(), type->Id());
+    cmbScale->setCurrentIndex(0);
+    cmbTypes->setCurrentIndex(0);
+}
+
+void TFormWeightingList::SetTab(Tab tab)
+{
+    pageControl->setCurrentIndex(tab);
+}
+
+void TFormWeightingList::ApplyTabRules()
+{
+    const int tab = pageControl->currentIndex();
+    const bool canChange = AccessLevel() > 8;
+    const bool weighings = tab == TabWeighings;
+    const bool chart = tab == TabChart;
+    const bool pictures = tab == TabPictures;
+    actEdit->setVisible(!chart);
+    actEdit->setEnabled(!chart && canChange);
+    actDelete->setVisible(weighings);
+    actDelete->setEnabled(weighings && canChange);
+    m_scaleAction->setVisible(!weighings);
+    m_typesAction->setVisible(!weighings);
+    actWeightReceipt->setVisible(weighings);
+    actWeightReceipt->setEnabled(weighings);
+    actSearchPanel->setVisible(weighings);
+    for (QAction *a : m_chartActions) {
+        a->setVisible(chart);
+        a->setEnabled(chart);
+    }
+    actSaveList->setVisible(weighings);
+    actSaveList->setEnabled(weighings);
+    Q_UNUSED(pictures);
+}
+
+bool TFormWeightingList::ReadPeriod(QDateTime &start, QDateTime &end)
+{
+    start = edtFrom->value();
+    end = PeriodEnd(edtTo->value());
+    if (start.isValid() && (!end.isValid() || start > end)) {
+        ShowWarning(strtxtFormWeightingList002);
+        edtFrom->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void TFormWeightingList::Refresh()
+{
+    const int tab = pageControl->currentIndex();
+    if (tab == TabWeighings)
+        gridWeighings->focusGrid();
+    else if (tab == TabChart)
+        chartView->setFocus();
+    QDateTime start, end;
+    if (!ReadPeriod(start, end))
+        return;
+    if (tab == TabWeighings) {
+        gridWeighings->clearFilterAndSort();
+        gridWeighings->table()->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+        listManager()->LoadList(start, end);
+        if (listManager()->Query()->rowCount() > 0)
+            gridWeighings->focusRow(0);
+        else
+            FocusedRowChanged(-1);
+    } else if (tab == TabChart) {
+        TManagerChartWeightingList *chart = TManagerChartWeightingList::GetInstance();
+        chart->Filter()->IdScale = cmbScale->currentData().toInt();
+        chart->Filter()->IdWeightingType = cmbTypes->currentData().toInt();
+        chart->Load(start, end);
+        BuildChart();
+    } else {
+        TManagerPhotoWeightingList *photos = TManagerPhotoWeightingList::GetInstance();
+        // The scale and type choices shown on this tab filter the photos as well.
+        photos->Filter()->IdScale = cmbScale->currentData().toInt();
+        photos->Filter()->IdWeightingType = cmbTypes->currentData().toInt();
+        photos->Load(start, end);
+        LoadPictures();
+    }
+}
+
+void TFormWeightingList::Search()
+{
+    gridWeighings->focusGrid();
+    TWeightingSearcher *s = listManager()->Searcher();
+    if (!s->WithIdWeighting && s->SearchText.trimmed().isEmpty()) {
+        ShowWarning(strtxtFormWeightingList015);
+        edtSearchText->setFocus();
+        return;
+    }
+    if (s->WithIdWeighting && s->WeightingNbr.trimmed().isEmpty()) {
+        ShowWarning(strtxtFormWeightingList014);
+        edtWeighingNbr->setFocus();
+        return;
+    }
+    QDateTime start, end;
+    if (s->WithDates && !ReadPeriod(start, end))
+        return;
+    if (!s->WithDates) {
+        start = QDateTime();
+        end = QDateTime();
+    }
+    gridWeighings->clearFilterAndSort();
+    gridWeighings->table()->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    listManager()->SearchList(start, end);
+    if (listManager()->Query()->rowCount() > 0)
+        gridWeighings->focusRow(0);
+    else
+        FocusedRowChanged(-1);
+}
+
+void TFormWeightingList::HeaderClicked(int section)
+{
+    TDataSourceWeightingList *q = listManager()->Query();
+    QHeaderView *header = gridWeighings->table()->horizontalHeader();
+    const Qt::SortOrder order = q->SortColumn() == section && header->sortIndicatorOrder() == Qt::AscendingOrder
+                                    ? Qt::DescendingOrder
+                                    : Qt::AscendingOrder;
+    q->sort(section, order);
+    header->setSortIndicator(section, order);
+}
+
+void TFormWeightingList::FocusedRowChanged(int sourceRow)
+{
+    detailTimer->stop();
+    const TDataSourceWeightingList::Row *row = listManager()->Query()->RowAt(sourceRow);
+    m_current = std::make_unique<TWeighting>();
+    if (!row) {
+        vstDetails->clear();
+        m_nodes.Clear();
+        return;
+    }
+    TWeighting *w = m_current.get();
+    w->SetID(row->Id);
+    w->SetNbr(row->WeightNbr);
+    w->SetIdScale(row->IdScale);
+    w->SetIdWeightingType(row->IdWeightingType);
+    w->SetAlibiNbr(row->AlibiNbr);
+    w->SetValueNet(row->ValueNet);
+    w->SetValueGross(row->ValueGross);
+    w->SetValueTare(row->ValueTare);
+    w->SetIsHandTare(row->IsHandTare);
+    w->SetIsDeleted(row->IsDeleted);
+    w->SetCreationDate(row->CreationDate);
+    w->SetIdAuthor(row->IdAuthor);
+    w->SetEditDate(row->EditDate);
+    w->SetIdUnit(row->IdUnit);
+    w->SetIsModified(row->IsModified);
+    detailTimer->start();
+}
+
+void TFormWeightingList::ShowDetails()
+{
+    detailTimer->stop();
+    if (m_current->Id() > 0)
+        listManager()->LoadAttributeValues(m_current->Id(), m_values);
+    else
+        m_values.Clear();
+    BuildDetailTree();
+}
+
+void TFormWeightingList::BuildDetailTree()
+{
+    vstDetails->clear();
+    TManagerVSTDetail::BuildDetails(m_current->Id() > 0 ? m_current.get() : nullptr, m_values, m_nodes);
+    for (const TItemWeightVSTDetail *group : m_nodes) {
+        auto *root = new QTreeWidgetItem(vstDetails, {group->Caption, group->GetValueText()});
+        QFont bold = root->font(0);
+        bold.setBold(true);
+        if (group->Kind == TItemWeightVSTDetail::KindNone)
+            root->setFont(0, bold);
+        for (const TItemWeightVSTDetail *child : group->Children) {
+            auto *item = new QTreeWidgetItem(root, {child->Caption, child->GetValueText()});
+            if (child->Bold)
+                item->setFont(1, bold);
+        }
+    }
+    vstDetails->expandAll();
+    vstDetails->resizeColumnToContents(0);
+}
+
+void TFormWeightingList::Edit()
+{
+    const int tab = pageControl->currentIndex();
+    if (!actEdit->isEnabled())
+        return;
+    int id = 0;
+    if (tab == TabWeighings) {
+        const TDataSourceWeightingList::Row *row = listManager()->Query()->RowAt(gridWeighings->focusedRow());
+        if (!row || row->Id <= 0)
+            return;
+        if (row->IsDeleted) {
+            ShowWarning(strtxtFormWeightingList013);
+            return;
+        }
+        id = row->Id;
+    } else if (tab == TabPictures) {
+        id = cardPhotos->FocusedWeighingId();
+    }
+    if (id <= 0 || !OpenWeighing)
+        return;
+    OpenWeighing(id);
+    if (tab == TabWeighings) {
+        // The changed row shows at once, where it was.
+        const int row = gridWeighings->focusedRow();
+        Refresh();
+        const int again = listManager()->Query()->RowOfId(id);
+        gridWeighings->focusRow(again >= 0 ? again : row);
+    }
+}
+
+void TFormWeightingList::Delete()
+{
+    if (pageControl->currentIndex() != TabWeighings || !actDelete->isEnabled())
+        return;
+    const TDataSourceWeightingList::Row *row = listManager()->Query()->RowAt(gridWeighings->focusedRow());
+    if (!row || row->Id <= 0)
+        return;
+    if (!TManagerAccessGroups::GetInstance()->HasAccess(row->IdAuthor, Right::Weighings)) {
+        ShowWarning(strtxtFormWeightingList016);
+        return;
+    }
+    if (!AskQuestion(strtxtFormWeightingList001))
+        return;
+    TResultRec result;
+    listManager()->DeleteWeighing(row->Id, result);
+    if (result.Success)
+        Refresh();
+    else if (!result.Msg.isEmpty())
+        ShowWarning(result.Msg);
+}
+
+void TFormWeightingList::WeightReceipt()
+{
+    if (pageControl->currentIndex() != TabWeighings)
+        return;
+    const TDataSourceWeightingList::Row *row = listManager()->Query()->RowAt(gridWeighings->focusedRow());
+    if (!row || row->Id <= 0 || !PreviewReceipt)
+        return;
+    PreviewReceipt(row->Id);
+}
+
+void TFormWeightingList::BuildChart()
+{
+    QChart *chart = chartView->chart();
+    chart->removeAllSeries();
+    TManagerChartWeightingList *data = TManagerChartWeightingList::GetInstance();
+    auto *net = new QLineSeries;
+    net->setName(Lang::text("Netto", "Net", "Netto", "Neto"));
+    auto *gross = new QLineSeries;
+    gross->setName(Lang::text("Brutto", "Gross", "Brutto", "Bruto"));
+    auto *deleted = new QScatterSeries;
+    deleted->setName(Lang::text("Usunięte ważenia", "Deleted weighings", "Gelöschte Wägungen", "Pesajes eliminados"));
+    double low = 0;
+    double high = 0;
+    bool any = false;
+    const auto track = [&](double v) {
+        low = any ? std::min(low, v) : v;
+        high = any ? std::max(high, v) : v;
+        any = true;
+    };
+    QList<QPointF> netPoints, grossPoints, deletedPoints;
+    for (const TWeighting *w : data->Weighings()) {
+        const qreal x = qreal(w->CreationDate().toMSecsSinceEpoch());
+        netPoints.append({x, w->ValueNet()});
+        grossPoints.append({x, w->ValueGross()});
+        track(w->ValueNet());
+        track(w->ValueGross());
+    }
+    for (const TWeighting *w : data->DeletedWeighings()) {
+        deletedPoints.append({qreal(w->CreationDate().toMSecsSinceEpoch()), w->ValueReal()});
+        track(w->ValueReal());
+    }
+    net->replace(netPoints);
+    gross->replace(grossPoints);
+    deleted->replace(deletedPoints);
+    for (QAbstractSeries *series : QList<QAbstractSeries *>{net, gross, deleted}) {
+        chart->addSeries(series);
+        for (QAbstractAxis *axis : chart->axes())
+            series->attachAxis(axis);
+    }
+    QDateTime first = data->GetFirstDate();
+    QDateTime last = data->GetLastDate();
+    if (!first.isValid())
+        first = last.isValid() ? last.addDays(-1) : QDateTime::currentDateTime().addDays(-1);
+    if (!last.isValid() || last <= first)
+        last = first.addSecs(3600);
+    for (QAbstractAxis *axis : chart->axes(Qt::Horizontal))
+        axis->setRange(first, last);
+    for (QAbstractAxis *axis : chart->axes(Qt::Vertical))
+        axis->setRange(any ? std::min(0.0, low) : 0.0, any && high > 0 ? high * 1.1 : 1.0);
+}
+
+void TFormWeightingList::LoadPictures()
+{
+    QList<const TFilePicture *> pictures;
+    QList<int> ids;
+    for (const TFilePictureWeighting *p : TManagerPhotoWeightingList::GetInstance()->Photos()) {
+        pictures.append(p);
+        ids.append(p->IdWeighting());
+    }
+    cardPhotos->SetPictures(pictures, ids);
+}
+
+void TFormWeightingList::SaveChart()
+{
+    if (!AskSaveFileName)
+        return;
+    QString file = AskSaveFileName(QStringLiteral("Bitmap (*.bmp);;PNG (*.png)"),
+                                   Lang::text("Zapisz wykres...", "Save chart...", "Diagramm speichern...",
+                                              "Guardar gráfico..."));
+    if (file.isEmpty())
+        return;
+    if (QFileInfo(file).suffix().isEmpty())
+        file += QStringLiteral(".bmp");
+    const QPixmap picture = chartView->grab();
+    const QByteArray format = QFileInfo(file).suffix().toUpper() == QLatin1String("PNG") ? "PNG" : "BMP";
+    if (!picture.save(file, format.constData()))
+        ShowError(Lang::text("Nie można zapisać pliku %1", "The file %1 cannot be written",
+                             "Die Datei %1 kann nicht geschrieben werden", "No se puede escribir el archivo %1")
+                      .arg(file));
+}
+
+void TFormWeightingList::SaveList()
+{
+    if (pageControl->currentIndex() != TabWeighings || !AskSaveFileName)
+        return;
+    QString file = AskSaveFileName(QStringLiteral("Text file (*.txt);;Csv file (*.csv);;Excel file (*.xlsx)"),
+                                   Lang::text("Zapisz listę ważeń...", "Save list of weighing...",
+                                              "Wägeliste speichern...", "Guardar la lista de pesajes..."));
+    if (file.isEmpty())
+        return;
+    const QString extension = QFileInfo(file).suffix().toUpper();
+    TableExporter::Format format;
+    if (extension == QLatin1String("CSV")) {
+        format = TableExporter::Csv;
+    } else if (extension == QLatin1String("TXT")) {
+        format = TableExporter::Txt;
+    } else if (extension == QLatin1String("XLSX") || extension == QLatin1String("XLS")) {
+        // The spreadsheet is written in today's format, under its own extension.
+        format = TableExporter::Xlsx;
+        if (extension == QLatin1String("XLS"))
+            file += QLatin1Char('x');
+    } else {
+        return;
+    }
+    // Every row of the list, as filtered and sorted on the screen.
+    listManager()->Query()->FetchAll();
+    TableExporter::Options options;
+    for (const GridColumn &column : gridWeighings->filterModel()->columns())
+        if (gridWeighings->isColumnVisible(column.id))
+            options.columns << column.id;
+    options.sheetName = windowTitle();
+    const QString separator = TManagerSettings::GetInstance()->GetExportSeparator();
+    options.separator = separator.isEmpty() ? QChar(u';') : separator.at(0);
+    // The text files hold what the grid shows; the sheet keeps numbers and dates as such.
+    options.role = format == TableExporter::Xlsx ? TDataSourceWeightingList::ExportRole : int(Qt::DisplayRole);
+    QString error;
+    if (!TableExporter::exportModel(*gridWeighings->filterModel(), file, format, options, &error))
+        ShowError(error);
+}

@@ -1,0 +1,724 @@
+#include "core/uFrmResource.h"
+#include "core/uHelpFunctions.h"
+#include "core/cManagerSettings.h"
+#include "masterdata/frmAttributeTextEdit.h"
+#include "platform/gridroles.h"
+#include "platform/gridview.h"
+#include "platform/messageboxsink.h"
+#include "platform/nullabledatetimeedit.h"
+#include "support/accessfixture.h"
+#include "support/exceptioncapture.h"
+#include "support/testmain.h"
+#include "weighing/cManagerChartWeightingList.h"
+#include "weighing/cManagerPhotoWeightingList.h"
+#include "weighing/cManagerWeightingList.h"
+#include "weighing/frmWeighting.h"
+#include "weighing/frmWeightingList.h"
+#include "weighing/uPhotoCards.h"
+#include "weighinglistfixture.h"
+
+#include <QAction>
+#include <QProcess>
+#include <QXmlStreamReader>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtCharts/QChart>
+#include <QtCharts/QChartView>
+#include <QtCharts/QXYSeries>
+
+using W = WeighingListCase::Weighing;
+
+namespace {
+QString fileText(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    QByteArray bytes = file.readAll();
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    return QString::fromUtf8(bytes);
+}
+
+// Quoted fields with doubled inner quotes, separators and line breaks inside quotes.
+QList<QStringList> parseCsv(const QString &text, QChar separator)
+{
+    QList<QStringList> rows;
+    QStringList row;
+    QString field;
+    bool quoted = false;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (quoted) {
+            if (c == '"' && i + 1 < text.size() && text.at(i + 1) == '"') {
+                field += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == separator) {
+            row << field;
+            field.clear();
+        } else if (c == '\n' || c == '\r') {
+            if (c == '\r' && i + 1 < text.size() && text.at(i + 1) == '\n')
+                ++i;
+            row << field;
+            field.clear();
+            rows << row;
+            row.clear();
+        } else {
+            field += c;
+        }
+    }
+    if (!field.isEmpty() || !row.isEmpty())
+        rows << (row << field);
+    return rows;
+}
+
+QString unzipped(const QString &archive, const QString &member)
+{
+    QProcess unzip;
+    unzip.start("unzip", {"-p", archive, member});
+    if (!unzip.waitForFinished(30000) || unzip.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(unzip.readAllStandardOutput());
+}
+} // namespace
+
+class TestFrmWeightingList : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void opensOnYesterdayAndToday();
+    void tabRules_data();
+    void tabRules();
+    void periodChecks_data();
+    void periodChecks();
+    void searchWarnings_data();
+    void searchWarnings();
+    void searchByEnter();
+    void detailTreeOfFocusedRow();
+    void deletedRowIsRedAndCannotBeEdited();
+    void deleteAsksAndMarks_data();
+    void deleteAsksAndMarks();
+    void editValueSaveShowsChangeAndHistory();
+    void failedSaveShowsItsMessage();
+    void historyShowsLineBreaks();
+    void chartOfAnOpenPeriod();
+    void chartSavedAsPicture();
+    void picturesFollowScaleAndType();
+    void previewFilesAreUnique();
+    void receiptActionCallsTheTicketLayer();
+    void saveListText_data();
+    void saveListText();
+    void saveListSpreadsheet_data();
+    void saveListSpreadsheet();
+
+private:
+    // Scale 301 (three decimals), type 301 with a plate; weighings 301 (yesterday 10:00,
+    // plate "KR 1"), 302 (today 08:00, deleted), 303 (today 23:59:59.999), 304 (a week
+    // ago, scale 302) and 305 (today 09:00, written by user 501).
+    void prepare();
+    TFormWeightingList *openWindow();
+    int rowOf(int id);
+
+    std::unique_ptr<ExceptionCapture> m_errors;
+    std::unique_ptr<WeighingListCase> m_case;
+    std::unique_ptr<MessageBoxSink> m_boxes;
+    QDate m_today;
+    std::function<void(int)> m_openWeighing;
+    std::function<QString(const QString &, const QString &)> m_askSaveFileName;
+};
+
+void TestFrmWeightingList::initTestCase()
+{
+    m_openWeighing = TFormWeightingList::OpenWeighing;
+    m_askSaveFileName = TFormWeightingList::AskSaveFileName;
+}
+
+void TestFrmWeightingList::init()
+{
+    m_errors = std::make_unique<ExceptionCapture>();
+    m_boxes = std::make_unique<MessageBoxSink>();
+    m_case = std::make_unique<WeighingListCase>();
+    QVERIFY2(m_case->isValid(), qPrintable(m_case->errorString()));
+    m_today = QDate::currentDate();
+    prepare();
+}
+
+void TestFrmWeightingList::cleanup()
+{
+    delete TFormWeightingList::Instance();
+    TFormWeightingList::OpenWeighing = m_openWeighing;
+    TFormWeightingList::AskSaveFileName = m_askSaveFileName;
+    TFormWeightingList::PreviewReceipt = nullptr;
+    TManagerWeightingList::ReleaseInstance();
+    TManagerChartWeightingList::ReleaseInstance();
+    TManagerPhotoWeightingList::ReleaseInstance();
+    m_case.reset();
+    m_boxes.reset();
+    m_errors.reset();
+}
+
+void TestFrmWeightingList::prepare()
+{
+    WeighingListCase &c = *m_case;
+    QVERIFY(c.attributeType(317, "Plate", 17));
+    QVERIFY(c.weightingType(301, "Intake", {317}));
+    QCOMPARE(c.scale("Weighbridge", [](TScale &s) { s.SetAccuracy(3); }), 301);
+    QCOMPARE(c.scale("Platform", [](TScale &s) { s.SetAccuracy(0); }), 302);
+    QVERIFY(c.link(301, 301, 301, true));
+    QVERIFY(AccessFixture::addUser(c.db(), 501, "Nowak", "Ewa", "ewa"));
+    QVERIFY(c.weighing(W{301, QDateTime(m_today.addDays(-1), QTime(10, 0)), 301, 301, 1.5, 0.25}));
+    QVERIFY(c.weighing(W{302, QDateTime(m_today, QTime(8, 0)), 301, 301, 20, 5, true}));
+    QVERIFY(c.weighing(W{303, QDateTime(m_today, QTime(23, 59, 59, 999)), 301, 301, 30, 10}));
+    QVERIFY(c.weighing(W{304, QDateTime(m_today.addDays(-7), QTime(9, 0)), 302, 301, 40, 10}));
+    QVERIFY(c.weighing(W{305, QDateTime(m_today, QTime(9, 0)), 301, 301, 7, 1, false, 501}));
+    QVERIFY(c.value(301, 301, 317, "VALUE_TEXT_100", "KR 1"));
+}
+
+TFormWeightingList *TestFrmWeightingList::openWindow()
+{
+    TFormWeightingList *w = TFormWeightingList::GetInstance();
+    w->show();
+    return w;
+}
+
+int TestFrmWeightingList::rowOf(int id)
+{
+    return TManagerWeightingList::GetInstance()->Query()->RowOfId(id);
+}
+
+void TestFrmWeightingList::opensOnYesterdayAndToday()
+{
+    TFormWeightingList *w = openWindow();
+    QCOMPARE(TFormWeightingList::GetInstance(), w);
+    QCOMPARE(w->edtFrom->value(), QDateTime(m_today.addDays(-1), QTime(0, 0)));
+    QCOMPARE(TFormWeightingList::PeriodEnd(w->edtTo->value()), QDateTime(m_today, QTime(23, 59, 59, 999)));
+    TDataSourceWeightingList *q = TManagerWeightingList::GetInstance()->Query();
+    QList<int> ids;
+    for (int i = 0; i < q->rowCount(); ++i)
+        ids << q->RowAt(i)->Id;
+    // Newest first; the weighing of the day's last millisecond is in.
+    QCOMPARE(ids, (QList<int>{303, 305, 302, 301}));
+    QCOMPARE(w->gridWeighings->table()->model()->rowCount(), 4);
+    QVERIFY(!w->gridWeighings->isColumnVisible(TDataSourceWeightingList::colId));
+    QVERIFY(!w->gridWeighings->isColumnVisible(TDataSourceWeightingList::colAlibiNbr));
+    QCOMPARE(w->cmbScale->count(), 1 + int(TManagerScales::GetInstance()->GetScales().size()));
+    QVERIFY(w->cmbScale->findData(302) > 0);
+    QCOMPARE(w->cmbScale->itemText(0), strtxtFormWeightingList003);
+    QCOMPARE(w->cmbTypes->itemText(0), strtxtFormWeightingList004);
+    QVERIFY(w->pnlSearch->isHidden());
+    QVERIFY2(m_errors->entries.isEmpty(), qPrintable(m_errors->all()));
+}
+
+void TestFrmWeightingList::tabRules_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("visibleEnabled");  // per action: "v", "ve" or "-"
+    // Order: edit, delete, receipt, search panel, save list, zoom in, scale combo.
+    QTest::newRow("full, weighings") << 10 << 0 << "ve ve ve ve ve - -";
+    QTest::newRow("full, chart") << 10 << 1 << "- - - - - ve v";
+    QTest::newRow("full, pictures") << 10 << 2 << "ve - - - - - v";
+    QTest::newRow("view, weighings") << 8 << 0 << "v v ve ve ve - -";
+    QTest::newRow("view, pictures") << 8 << 2 << "v - - - - - v";
+    QTest::newRow("own rows, weighings") << 9 << 0 << "ve ve ve ve ve - -";
+}
+
+void TestFrmWeightingList::tabRules()
+{
+    QFETCH(int, level);
+    QFETCH(int, tab);
+    QFETCH(QString, visibleEnabled);
+    QVERIFY(AccessFixture::addUserWithLevel(m_case->db(), 502, 43, level));
+    m_case->logInAs(502);
+    TFormWeightingList *w = openWindow();
+    w->SetTab(TFormWeightingList::Tab(tab));
+    const auto state = [](QAction *a) {
+        if (!a->isVisible())
+            return QStringLiteral("-");
+        return a->isEnabled() ? QStringLiteral("ve") : QStringLiteral("v");
+    };
+    QStringList got{state(w->actEdit), state(w->actDelete), state(w->actWeightReceipt), state(w->actSearchPanel),
+                    state(w->actSaveList), state(w->actZoomIn)};
+    got << (w->ScaleAction()->isVisible() && w->TypesAction()->isVisible() ? "v" : "-");
+    QCOMPARE(got.join(' '), visibleEnabled);
+}
+
+void TestFrmWeightingList::periodChecks_data()
+{
+    QTest::addColumn<QDateTime>("from");
+    QTest::addColumn<QDateTime>("to");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<int>("rows");
+    const QDate d = QDate::currentDate();
+    QTest::newRow("from empty: open start") << QDateTime() << QDateTime(d, QTime(23, 59, 59)) << false << 5;
+    QTest::newRow("both empty: everything") << QDateTime() << QDateTime() << false << 5;
+    QTest::newRow("from after to") << QDateTime(d, QTime(0, 0)) << QDateTime(d.addDays(-1), QTime(23, 59, 59)) << true
+                                   << 4;
+    QTest::newRow("from after an empty to") << QDateTime(d, QTime(0, 0)) << QDateTime() << true << 4;
+    QTest::newRow("to at 23:59:59 takes the last millisecond") << QDateTime(d, QTime(0, 0))
+                                                               << QDateTime(d, QTime(23, 59, 59)) << false << 3;
+}
+
+void TestFrmWeightingList::periodChecks()
+{
+    QFETCH(QDateTime, from);
+    QFETCH(QDateTime, to);
+    QFETCH(bool, refused);
+    QFETCH(int, rows);
+    TFormWeightingList *w = openWindow();
+    m_boxes->clear();
+    w->edtFrom->setValue(from);
+    w->edtTo->setValue(to);
+    w->actRefresh->trigger();
+    QCOMPARE(m_boxes->count(), refused ? 1 : 0);
+    if (refused)
+        QCOMPARE(m_boxes->last().text, strtxtFormWeightingList002);
+    TDataSourceWeightingList *q = TManagerWeightingList::GetInstance()->Query();
+    q->FetchAll();
+    QCOMPARE(q->rowCount(), rows);
+}
+
+void TestFrmWeightingList::searchWarnings_data()
+{
+    QTest::addColumn<bool>("byNumber");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("warning");
+    QTest::addColumn<QList<int>>("ids");
+    QTest::newRow("no text") << false << "" << "   " << QString("Type the text to search!") << QList<int>{303, 305, 302, 301};
+    QTest::newRow("number checked, empty") << true << "" << "KR" << QString("Insert weighing number!")
+                                           << QList<int>{303, 305, 302, 301};
+    QTest::newRow("text in the period") << false << "" << "kr 1" << "" << QList<int>{301};
+    QTest::newRow("number in the period") << true << "3" << "" << "" << QList<int>{303};
+}
+
+void TestFrmWeightingList::searchWarnings()
+{
+    QFETCH(bool, byNumber);
+    QFETCH(QString, number);
+    QFETCH(QString, text);
+    QFETCH(QString, warning);
+    QFETCH(QList<int>, ids);
+    TFormWeightingList *w = openWindow();
+    w->actSearchPanel->trigger();
+    QVERIFY(w->pnlSearch->isVisible());
+    w->chkWeighingNbr->setChecked(byNumber);
+    QCOMPARE(w->edtWeighingNbr->isEnabled(), byNumber);
+    w->edtWeighingNbr->setText(number);
+    w->edtSearchText->setText(text);
+    m_boxes->clear();
+    w->actSearch->trigger();
+    QCOMPARE(m_boxes->count(), warning.isEmpty() ? 0 : 1);
+    if (!warning.isEmpty())
+        QCOMPARE(m_boxes->last().text, warning);
+    TDataSourceWeightingList *q = TManagerWeightingList::GetInstance()->Query();
+    QList<int> got;
+    for (int i = 0; i < q->rowCount(); ++i)
+        got << q->RowAt(i)->Id;
+    QCOMPARE(got, ids);
+}
+
+void TestFrmWeightingList::searchByEnter()
+{
+    TFormWeightingList *w = openWindow();
+    w->actSearchPanel->trigger();
+    w->chkIncludeDates->setChecked(false);
+    w->edtSearchText->setText("KR");
+    QTest::keyClick(w->edtSearchText, Qt::Key_Return);
+    TDataSourceWeightingList *q = TManagerWeightingList::GetInstance()->Query();
+    QCOMPARE(q->rowCount(), 1);
+    QCOMPARE(q->RowAt(0)->Id, 301);
+    QVERIFY(!TManagerWeightingList::GetInstance()->Searcher()->WithDates);
+}
+
+void TestFrmWeightingList::detailTreeOfFocusedRow()
+{
+    QVERIFY(m_case->db().exec("update WEIGHTING set IS_HAND_TARE = 1 where ID = 301"));
+    QVERIFY(m_case->db().exec("update WEIGHT_ATTR_VALUE set VALUE_TEXT_100 = 'KR 1' || ascii_char(13) || 'trailer' "
+                              "where ID = 301"));
+    TFormWeightingList *w = openWindow();
+    QVERIFY(w->gridWeighings->focusRow(rowOf(301)));
+    QCOMPARE(w->CurrentWeighing()->Id(), 301);
+    QVERIFY(w->detailTimer->isActive());
+    QCOMPARE(w->detailTimer->interval(), 300);
+    QTRY_VERIFY(!w->detailTimer->isActive());
+    QTreeWidget *tree = w->vstDetails;
+    QCOMPARE(tree->topLevelItemCount(), 2);
+    QCOMPARE(tree->topLevelItem(0)->text(0), strtxtManagerWeightVSTDetail001);
+    QVERIFY(tree->topLevelItem(0)->font(0).bold());
+    QVERIFY(tree->topLevelItem(0)->isExpanded());
+    QStringList rows;
+    for (int i = 0; i < tree->topLevelItem(0)->childCount(); ++i)
+        rows << tree->topLevelItem(0)->child(i)->text(0) + ' ' + tree->topLevelItem(0)->child(i)->text(1);
+    QVERIFY2(rows.contains(strtxtFormWeightingList012 + " 1.500 kg"), qPrintable(rows.join('|')));
+    QVERIFY2(rows.contains(strtxtFormWeightingList022 + " 0.250 kg"), qPrintable(rows.join('|')));
+    QVERIFY2(rows.contains(strtxtFormWeightingList008 + " Weighbridge"), qPrintable(rows.join('|')));
+    QTreeWidgetItem *plate = tree->topLevelItem(1)->child(0);
+    QCOMPARE(plate->text(0), QString("Plate:"));
+    QCOMPARE(plate->text(1), QString("KR 1\ntrailer"));
+    // The grid shows the values with the scale's three decimals.
+    const QModelIndex gross = w->gridWeighings->table()->model()->index(
+        w->gridWeighings->table()->currentIndex().row(), TDataSourceWeightingList::colValueGross);
+    QCOMPARE(gross.data().toString(), QString("1.500"));
+}
+
+void TestFrmWeightingList::deletedRowIsRedAndCannotBeEdited()
+{
+    bool opened = false;
+    TFormWeightingList::OpenWeighing = [&](int) { opened = true; };
+    TFormWeightingList *w = openWindow();
+    TDataSourceWeightingList *q = TManagerWeightingList::GetInstance()->Query();
+    QCOMPARE(q->data(q->index(rowOf(302), 1), GridRole::RowState).toInt(), int(GridRole::Deleted));
+    QCOMPARE(q->data(q->index(rowOf(301), 1), GridRole::RowState).toInt(), int(GridRole::Normal));
+    QVERIFY(w->gridWeighings->focusRow(rowOf(302)));
+    w->actEdit->trigger();
+    QVERIFY(!opened);
+    QCOMPARE(m_boxes->last().text, strtxtFormWeightingList013);
+    QVERIFY(w->gridWeighings->focusRow(rowOf(301)));
+    w->actEdit->trigger();
+    QVERIFY(opened);
+}
+
+void TestFrmWeightingList::deleteAsksAndMarks_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<int>("weighing");
+    QTest::addColumn<MessageBoxAnswer>("answer");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<bool>("deleted");
+    QTest::newRow("yes") << 10 << 301 << MessageBoxAnswer::Yes << QString("Do you want to delete selected weighing?") << true;
+    QTest::newRow("no") << 10 << 301 << MessageBoxAnswer::No << QString("Do you want to delete selected weighing?") << false;
+    QTest::newRow("own rows, another's weighing") << 9 << 301 << MessageBoxAnswer::Yes << QString("You have no access to delete this weighing!")
+                                                  << false;
+    QTest::newRow("own rows, own weighing") << 9 << 305 << MessageBoxAnswer::Yes << QString("Do you want to delete selected weighing?") << true;
+}
+
+void TestFrmWeightingList::deleteAsksAndMarks()
+{
+    QFETCH(int, level);
+    QFETCH(int, weighing);
+    QFETCH(MessageBoxAnswer, answer);
+    QFETCH(QString, box);
+    QFETCH(bool, deleted);
+    QVERIFY(AccessFixture::addGroup(m_case->db(), 1501, "Weighers", {{43, level}}, {501}));
+    m_case->logInAs(501);
+    TFormWeightingList *w = openWindow();
+    QVERIFY(w->gridWeighings->focusRow(rowOf(weighing)));
+    m_boxes->clear();
+    m_boxes->answerNext(answer);
+    w->actDelete->trigger();
+    QCOMPARE(m_boxes->count(), 1);
+    QCOMPARE(m_boxes->last().text, box);
+    QCOMPARE(m_case->db().scalar("select IS_DELETED from WEIGHTING where ID = :ID", {{"ID", weighing}}).toInt(),
+             deleted ? 1 : 0);
+    // The list was read again: the row is still there, drawn as deleted.
+    TDataSourceWeightingList *q = TManagerWeightingList::GetInstance()->Query();
+    QCOMPARE(q->data(q->index(rowOf(weighing), 1), GridRole::RowState).toInt(),
+             deleted ? int(GridRole::Deleted) : int(GridRole::Normal));
+}
+
+void TestFrmWeightingList::editValueSaveShowsChangeAndHistory()
+{
+    TFormWeightingList *w = openWindow();
+    QVERIFY(w->gridWeighings->focusRow(rowOf(301)));
+    bool edited = false;
+    // The stored-weighing window runs modally: it is driven from inside its loop.
+    QTimer::singleShot(0, this, [&] {
+        TFormWeighting *form = TFormWeighting::FindOpen(301);
+        QVERIFY(form);
+        QVERIFY(form->isModal() || form->windowModality() == Qt::ApplicationModal);
+        QCOMPARE(form->windowTitle(), QString(strtxtFormWeighting002).replace("%s", "1"));
+        QCOMPARE(form->lblValueGross->text(), QString("1.500 kg"));
+        QVERIFY(!form->lblAlibiNbr->isVisibleTo(form));
+        QCOMPARE(form->pageControl->count(), 2);  // never changed: no history tab
+        QCOMPARE(form->Editors().size(), 1);
+        auto *text = qobject_cast<TFormAttributeTextEdit *>(form->Editors().first());
+        QVERIFY(text);
+        QCOMPARE(text->edtValue->text(), QString("KR 1"));
+        text->edtValue->clear();
+        QTest::keyClicks(text->edtValue, "WX 900");
+        form->actSaveWeighting->trigger();
+        edited = true;
+    });
+    w->actEdit->trigger();
+    QVERIFY(edited);
+    QVERIFY(!TFormWeighting::FindOpen(301));
+    QCOMPARE(m_boxes->last().text, strtxtFormWeighting001);
+    QCOMPARE(m_case->db().scalar("select VALUE_TEXT_100 from WEIGHT_ATTR_VALUE where ID = 301").toString(),
+             QString("WX 900"));
+    QCOMPARE(m_case->db().scalar("select count(*) from WEIGHT_ATTR_VALUE_HIST where ID_WEIGHTING = 301").toInt(), 1);
+    // The list shows the row as changed; the detail tree the new value.
+    TDataSourceWeightingList *q = TManagerWeightingList::GetInstance()->Query();
+    QTRY_COMPARE(q->data(q->index(rowOf(301), 1), GridRole::RowState).toInt(), int(GridRole::Modified));
+    w->ShowDetails();
+    QCOMPARE(w->vstDetails->topLevelItem(1)->child(0)->text(1), QString("WX 900"));
+    // Opened again, the weighing has its history.
+    TFormWeighting again(nullptr, 301);
+    QCOMPARE(again.pageControl->count(), 3);
+    QCOMPARE(again.gridHistoryTableView->table()->model()->rowCount(), 1);
+}
+
+void TestFrmWeightingList::failedSaveShowsItsMessage()
+{
+    QVERIFY(m_case->db().exec("create exception E_LOCKED 'The weighing is locked'"));
+    QVERIFY(m_case->db().exec("create trigger TR_LOCK for WEIGHT_ATTR_VALUE before update as begin "
+                              "exception E_LOCKED; end"));
+    auto *form = new TFormWeighting(nullptr, 301);
+    form->show();
+    auto *text = qobject_cast<TFormAttributeTextEdit *>(form->Editors().value(0));
+    QVERIFY(text);
+    text->edtValue->setText("ZZ 1");
+    m_boxes->clear();
+    form->actSaveWeighting->trigger();
+    QCOMPARE(m_boxes->count(MessageBoxKind::Error), 1);
+    QVERIFY2(m_boxes->last().text.contains("locked"), qPrintable(m_boxes->last().text));
+    QVERIFY(TFormWeighting::FindOpen(301));
+    QCOMPARE(m_case->db().scalar("select VALUE_TEXT_100 from WEIGHT_ATTR_VALUE where ID = 301").toString(),
+             QString("KR 1"));
+    form->AskSaveOnClose = false;
+    form->close();
+    QTRY_VERIFY(!TFormWeighting::FindOpen(301));
+}
+
+void TestFrmWeightingList::historyShowsLineBreaks()
+{
+    QVERIFY(m_case->db().exec("update WEIGHTING set EDIT_DATE = dateadd(1 hour to CREATION_DATE), IS_MODIFIED = 1 "
+                              "where ID = 301"));
+    QVERIFY(m_case->db().exec("insert into WEIGHT_ATTR_VALUE_HIST (ID, ID_WEIGHTING, ID_ATTRIBUTE_TYPE, "
+                              "ID_DICT_DATA_TYPE, VALUE_TEXT, EDIT_DATE, ID_EDITOR) values (301, 301, 317, 17, "
+                              "'KR 1' || ascii_char(13) || 'trailer', current_timestamp, 1)"));
+    TFormWeighting form(nullptr, 301);
+    QCOMPARE(form.pageControl->count(), 3);
+    QAbstractItemModel *model = form.gridHistoryTableView->table()->model();
+    QCOMPARE(model->rowCount(), 1);
+    QCOMPARE(model->index(0, TDataSourceWeightingsHistory::colValue).data().toString(), QString("KR 1\ntrailer"));
+}
+
+void TestFrmWeightingList::chartOfAnOpenPeriod()
+{
+    TFormWeightingList *w = openWindow();
+    w->SetTab(TFormWeightingList::TabChart);
+    w->edtFrom->setEmpty();
+    w->actRefresh->trigger();
+    QChart *chart = w->chartView->chart();
+    QList<QXYSeries *> series;
+    for (QAbstractSeries *s : chart->series())
+        series << qobject_cast<QXYSeries *>(s);
+    QCOMPARE(series.size(), 3);
+    // Net and gross of the kept weighings, the week-old one included; the deleted one apart.
+    QCOMPARE(series.at(0)->count(), 4);
+    QCOMPARE(series.at(1)->count(), 4);
+    QCOMPARE(series.at(2)->count(), 1);
+    QCOMPARE(series.at(1)->at(0).y(), 40.0);
+    QCOMPARE(TManagerChartWeightingList::GetInstance()->Filter()->PeriodStart, QDateTime());
+    // The scale choice narrows the chart.
+    w->cmbScale->setCurrentIndex(w->cmbScale->findData(302));
+    w->actRefresh->trigger();
+    QCOMPARE(qobject_cast<QXYSeries *>(chart->series().at(0))->count(), 1);
+}
+
+void TestFrmWeightingList::chartSavedAsPicture()
+{
+    TFormWeightingList *w = openWindow();
+    w->resize(800, 600);
+    w->SetTab(TFormWeightingList::TabChart);
+    w->actRefresh->trigger();
+    const QString file = m_case->db().dataDir().path() + "chart.png";
+    TFormWeightingList::AskSaveFileName = [&](const QString &, const QString &) { return file; };
+    w->actSaveChart->trigger();
+    QImage image;
+    QVERIFY(image.load(file));
+    QVERIFY(image.width() > 100);
+    const QString bmp = m_case->db().dataDir().path() + "chart";
+    TFormWeightingList::AskSaveFileName = [&](const QString &, const QString &) { return bmp; };
+    w->actSaveChart->trigger();
+    QVERIFY(image.load(bmp + ".bmp"));
+}
+
+void TestFrmWeightingList::picturesFollowScaleAndType()
+{
+    QImage image(20, 20, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    for (const int weighing : {301, 304})
+        QVERIFY(m_case->db().exec("insert into WEIGHTING_PHOTO (ID, ID_WEIGHTING, CAMERA_NBR, PHOTO_TYPE, FILE_PHOTO, "
+                                  "ID_AUTHOR) values (:ID, :W, 1, 2, :B, 1)",
+                                  {{"ID", weighing}, {"W", weighing}, {"B", bytes}}));
+    TFormWeightingList *w = openWindow();
+    w->SetTab(TFormWeightingList::TabPictures);
+    w->edtFrom->setEmpty();
+    w->actRefresh->trigger();
+    QCOMPARE(w->cardPhotos->count(), 2);
+    w->cmbScale->setCurrentIndex(w->cmbScale->findData(302));
+    w->actRefresh->trigger();
+    QCOMPARE(w->cardPhotos->count(), 1);
+    QCOMPARE(w->cardPhotos->FocusedWeighingId(), 304);
+    int opened = 0;
+    TFormWeightingList::OpenWeighing = [&](int id) { opened = id; };
+    w->actEdit->trigger();
+    QCOMPARE(opened, 304);
+    w->trackWidth->setValue(300);
+    QCOMPARE(w->cardPhotos->CardWidth(), 300);
+}
+
+void TestFrmWeightingList::previewFilesAreUnique()
+{
+    QImage image(20, 20, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    const QString first = TPhotoCardView::WritePreviewFile(bytes);
+    const QString second = TPhotoCardView::WritePreviewFile(bytes);
+    QVERIFY(!first.isEmpty());
+    QVERIFY(first != second);
+    const QString cache = THelpFunctions::GetInternetCacheDir();
+    QVERIFY2(first.startsWith(cache), qPrintable(first));
+    QImage back;
+    QVERIFY(back.load(first, "JPG"));
+    QCOMPARE(back.size(), QSize(20, 20));
+    QVERIFY(TPhotoCardView::WritePreviewFile(QByteArray("no picture")).isEmpty());
+    QFile::remove(first);
+    QFile::remove(second);
+}
+
+void TestFrmWeightingList::receiptActionCallsTheTicketLayer()
+{
+    int previewed = 0;
+    TFormWeightingList::PreviewReceipt = [&](int id) { previewed = id; };
+    TFormWeightingList *w = openWindow();
+    QVERIFY(w->gridWeighings->focusRow(rowOf(305)));
+    w->actWeightReceipt->trigger();
+    QCOMPARE(previewed, 305);
+}
+
+void TestFrmWeightingList::saveListText_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("separatorId");
+    QTest::addColumn<bool>("quoted");
+    QTest::addColumn<QChar>("separator");
+    QTest::newRow("csv, semicolon") << "list.csv" << 1 << true << QChar(';');
+    QTest::newRow("csv, comma from the settings") << "list.CSV" << 2 << true << QChar(',');
+    QTest::newRow("txt, upper case extension") << "list.TXT" << 1 << false << QChar(';');
+}
+
+void TestFrmWeightingList::saveListText()
+{
+    QFETCH(QString, name);
+    QFETCH(int, separatorId);
+    QFETCH(bool, quoted);
+    QFETCH(QChar, separator);
+    // A type name with a quote, both separators and a line break.
+    QVERIFY(m_case->db().exec("insert into WEIGHTING_TYPE (ID, NAME, ID_AUTHOR) values (302, :N, 1)",
+                              {{"N", QString("Dry; \"fine\", mix\nB")}}));
+    QVERIFY(m_case->db().exec("update WEIGHTING set ID_WEIGHTING_TYPE = 302 where ID = 305"));
+    TManagerSettings::GetInstance()->Current()->SetIdExportSeparator(separatorId);
+    const QString file = m_case->db().dataDir().path() + name;
+    TFormWeightingList::AskSaveFileName = [&](const QString &, const QString &) { return file; };
+    TFormWeightingList *w = openWindow();
+    w->actSaveList->trigger();
+    const QString text = fileText(file);
+    QVERIFY2(!text.isEmpty(), qPrintable(file));
+    if (quoted) {
+        const QList<QStringList> rows = parseCsv(text, separator);
+        QCOMPARE(rows.size(), 5);  // the headers and the four weighings of the period
+        QCOMPARE(rows.at(0).first(), QString("Weighing number"));
+        QVERIFY(!rows.at(0).contains("ID"));
+        QCOMPARE(rows.at(1).size(), rows.at(0).size());
+        // 305 is the second newest; its type name comes back as it was.
+        QCOMPARE(rows.at(2).at(0), QString("5"));
+        QVERIFY2(rows.at(2).contains(QString("Dry; \"fine\", mix\nB")), qPrintable(rows.at(2).join('|')));
+        QVERIFY2(rows.at(4).contains("1.500"), qPrintable(rows.at(4).join('|')));
+        QVERIFY(text.startsWith("\"Weighing number\"" + QString(separator)));
+        QVERIFY(text.contains("\"Dry; \"\"fine\"\", mix\nB\""));
+    } else {
+        QVERIFY(!text.contains('"' + QString("Weighing number")));
+        QVERIFY(text.startsWith("Weighing number;Date;"));
+        QVERIFY(text.contains(";1.500;0.250;1.250;kg"));
+    }
+}
+
+void TestFrmWeightingList::saveListSpreadsheet_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("written");  // empty: nothing
+    QTest::newRow("xlsx") << "list.xlsx" << "list.xlsx";
+    QTest::newRow("xls becomes xlsx") << "list.xls" << "list.xlsx";
+    QTest::newRow("other extension writes nothing") << "list.pdf" << "";
+}
+
+void TestFrmWeightingList::saveListSpreadsheet()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, written);
+    const QString folder = m_case->db().dataDir().path();
+    TFormWeightingList::AskSaveFileName = [&](const QString &, const QString &) { return folder + name; };
+    TFormWeightingList *w = openWindow();
+    w->actSaveList->trigger();
+    if (written.isEmpty()) {
+        QVERIFY(!QFile::exists(folder + name));
+        return;
+    }
+    const QString path = folder + written;
+    QVERIFY(QFile::exists(path));
+    QStringList shared;
+    QXmlStreamReader strings(unzipped(path, "xl/sharedStrings.xml"));
+    while (!strings.atEnd())
+        if (strings.readNext() == QXmlStreamReader::StartElement && strings.name() == u"t")
+            shared << strings.readElementText();
+    QMap<QString, QString> cells;
+    QSet<QString> numbers;
+    QXmlStreamReader sheet(unzipped(path, "xl/worksheets/sheet1.xml"));
+    QString ref, type;
+    while (!sheet.atEnd()) {
+        sheet.readNext();
+        if (!sheet.isStartElement())
+            continue;
+        if (sheet.name() == u"c") {
+            ref = sheet.attributes().value("r").toString();
+            type = sheet.attributes().value("t").toString();
+        } else if (sheet.name() == u"v") {
+            const QString v = sheet.readElementText();
+            cells[ref] = type == u"s" ? shared.value(v.toInt()) : v;
+            if (type != u"s")
+                numbers.insert(ref);
+        }
+    }
+    // Headers in the first row; the oldest weighing (301) last, its gross a number.
+    QCOMPARE(cells.value("A1"), QString("Weighing number"));
+    QCOMPARE(cells.value("F1"), QString("Gross"));
+    QCOMPARE(cells.value("A5"), QString("1"));
+    QCOMPARE(cells.value("D5"), QString("Weighbridge"));
+    QCOMPARE(cells.value("F5").toDouble(), 1.5);
+    QVERIFY(numbers.contains("F5"));
+    QVERIFY(numbers.contains("H5"));
+    QCOMPARE(cells.value("H5").toDouble(), 1.25);
+    QCOMPARE(cells.value("I5"), QString("kg"));
+}
+
+TARVALO_TEST_MAIN(TestFrmWeightingList)
+#include "tst_frmweightinglist.moc"
