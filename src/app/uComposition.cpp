@@ -168,6 +168,7 @@ void runCustomReport(TFormMainTarvalo *main, int templateId, bool print)
 
 TMainComposition TarvaloComposition()
 {
+    TFormElement::InstallComboHooks();
     TMainComposition c;
     c.entries = {
         {QStringLiteral("actManagingUsers"), 6, [](TFormMainTarvalo *m) { m->ShowSingleChild<TFormUsers>(); }},

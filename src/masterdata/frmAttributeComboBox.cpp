@@ -5,13 +5,11 @@
 #include "core/cManagerDictionaries.h"
 #include "core/frmAppMessages.h"
 #include "core/frmDictionaryItem.h"
-#include "core/frmMainTarvalo.h"
 #include "core/uFrmResource.h"
 #include "core/uHelpFunctions.h"
 #include "masterdata/cItemAttributeType.h"
 #include "masterdata/cManagerCustomElement.h"
 #include "masterdata/cManagerElements.h"
-#include "masterdata/frmElement.h"
 #include "masterdata/frmSearcher.h"
 #include "platform/language.h"
 
@@ -22,6 +20,8 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QToolButton>
+
+TFormAttributeComboBox::ElementWindowHooks TFormAttributeComboBox::ElementWindow;
 
 TFormAttributeComboBox::TFormAttributeComboBox(QWidget *owner, int sizeType, bool showButton, bool addButton,
                                                TAttributeType *value, bool forElement)
@@ -188,10 +188,10 @@ void TFormAttributeComboBox::actAddElementExecute()
         ShowWarning(strtxtFormMain008);
         return;
     }
-    if (!Item())
+    if (!Item() || !ElementWindow.executeModal)
         return;
     QPointer<TFormAttributeComboBox> self(this);
-    if (!TFormElement::ExecuteModal(this, Item()->IdKind(), 0) || !self)
+    if (!ElementWindow.executeModal(this, Item()->IdKind(), 0) || !self)
         return;
     Item()->setProperty("AttrValue", TManagerCustomElement::GetInstance()->LastSavedElementId());
     RebuildEntries();
@@ -212,14 +212,11 @@ void TFormAttributeComboBox::actShowDictExecute()
 void TFormAttributeComboBox::actShowElementExecute()
 {
     const int id = currentId();
-    if (!Item() || id <= 0)
+    if (!Item() || id <= 0 || !ElementWindow.executeModal)
         return;
-    if (TFormElement *open = TFormElement::FindChildWindow(id)) {
-        if (TFormMainTarvalo *main = TFormMainTarvalo::Instance())
-            main->ShowChildWindow(open);
+    if (ElementWindow.showOpenWindow && ElementWindow.showOpenWindow(id))
         return;
-    }
     QPointer<TFormAttributeComboBox> self(this);
-    if (TFormElement::ExecuteModal(this, Item()->IdKind(), id) && self)
+    if (ElementWindow.executeModal(this, Item()->IdKind(), id) && self)
         RebuildEntries();
 }

@@ -5,6 +5,8 @@
 #include "masterdata/cItemElement.h"
 #include "masterdata/uAncestorForFormAttribute.h"
 
+#include <functional>
+
 class QAction;
 class QComboBox;
 class QToolButton;
@@ -34,6 +36,17 @@ public:
     QAction *actAddElement = nullptr;
     QAction *actShowDict = nullptr;
     QAction *actShowElement = nullptr;
+
+    // The element window that add and show open. The combo reaches it through these, set
+    // by TFormElement::InstallComboHooks, because that window shows combos itself.
+    struct ElementWindowHooks
+    {
+        // Shows the window as a dialog; true when the element was saved.
+        std::function<bool(QWidget *parent, int idElementType, int idElement)> executeModal;
+        // Brings the element's open child window forward; false when there is none.
+        std::function<bool(int idElement)> showOpenWindow;
+    };
+    static ElementWindowHooks ElementWindow;
 
     // Refills the entries (the current value's entry is kept even when inactive) and
     // selects the value's entry.

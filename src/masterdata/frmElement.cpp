@@ -10,6 +10,7 @@
 #include "masterdata/cItemCustomElement.h"
 #include "masterdata/cManagerCustomElement.h"
 #include "masterdata/cManagerElements.h"
+#include "masterdata/frmAttributeComboBox.h"
 #include "masterdata/frmAttributeMain.h"
 #include "masterdata/uAncestorForFormAttribute.h"
 #include "platform/gridview.h"
@@ -318,6 +319,17 @@ TFormElement *TFormElement::FindChildWindow(int idElement)
             return form;
     }
     return nullptr;
+}
+
+void TFormElement::InstallComboHooks()
+{
+    TFormAttributeComboBox::ElementWindow.executeModal = &TFormElement::ExecuteModal;
+    TFormAttributeComboBox::ElementWindow.showOpenWindow = [](int idElement) {
+        TFormElement *open = FindChildWindow(idElement);
+        if (open)
+            TFormMainTarvalo::Instance()->ShowChildWindow(open);
+        return open != nullptr;
+    };
 }
 
 void TFormElement::NotifyDataChanged(TChildWindowId window)

@@ -40,6 +40,8 @@ public:
     static bool ExecuteModal(QWidget *parent, int idElementType, int idElement);
     // The open child window of an element, or none.
     static TFormElement *FindChildWindow(int idElement);
+    // Lets the attribute combos' add and show buttons open this window.
+    static void InstallComboHooks();
 
     // Does nothing: the window reloads only on its own refresh.
     void NotifyDataChanged(TChildWindowId window) override;

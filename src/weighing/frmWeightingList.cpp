@@ -14,6 +14,7 @@
 #include "scales/cManagerScales.h"
 #include "weighing/cManagerChartWeightingList.h"
 #include "weighing/cManagerPhotoWeightingList.h"
+#include "weighing/cManagerReceipt.h"
 #include "weighing/cManagerWeightingList.h"
 #include "weighing/frmWeighting.h"
 #include "weighing/uPhotoCards.h"
@@ -72,7 +73,11 @@ void openWeighingModally(int weighingId)
 } // namespace
 
 std::function<void(int)> TFormWeightingList::OpenWeighing = openWeighingModally;
-std::function<void(int)> TFormWeightingList::PreviewReceipt;
+std::function<void(int)> TFormWeightingList::PreviewReceipt = [](int weighingId) {
+    const TResultRec result = TManagerReceipt::GetInstance()->PrintReceipt(weighingId, false, false);
+    if (!result.Success && !result.Msg.isEmpty())
+        ShowError(result.Msg);
+};
 std::function<QString(const QString &, const QString &)> TFormWeightingList::AskSaveFileName =
     [](const QString &filter, const QString &title) {
         return QFileDialog::getSaveFileName(nullptr, title, QString(), filter);

@@ -147,6 +147,7 @@ private:
 void TestAttributeEditors::initTestCase()
 {
     Case::initTexts(m_texts);
+    TFormElement::InstallComboHooks();
 }
 
 void TestAttributeEditors::cleanupTestCase()

@@ -42,10 +42,7 @@ private slots:
 };
 
 // Cycles still to be cut, each named exactly; one that is gone must leave the list too.
-const QStringList kKnownCycles = {
-    QStringLiteral("masterdata/frmAttributeComboBox -> masterdata/frmElement -> masterdata/uAttributeEditors"
-                   " -> masterdata/frmAttributeComboBox"),
-};
+const QStringList kKnownCycles = {};
 
 void TestIncludeGraph::sourceTreeHasNoCycle()
 {
