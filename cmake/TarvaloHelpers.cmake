@@ -20,7 +20,15 @@ function(tarvalo_add_lib name)
   cmake_parse_arguments(A "" "FOLDER" "SOURCES;LIBS" ${ARGN})
   add_library(${name} STATIC ${A_SOURCES})
   target_compile_options(${name} PRIVATE ${TARVALO_WARNINGS})
-  target_precompile_headers(${name} PRIVATE ${TARVALO_PCH_HEADERS})
+  # The layers differ only in which Qt modules they name, which the precompiled Qt
+  # headers do not depend on: the first layer's header serves them all.
+  get_property(pch_owner GLOBAL PROPERTY TARVALO_LIB_PCH_OWNER)
+  if(pch_owner)
+    target_precompile_headers(${name} REUSE_FROM ${pch_owner})
+  else()
+    target_precompile_headers(${name} PRIVATE ${TARVALO_PCH_HEADERS})
+    set_property(GLOBAL PROPERTY TARVALO_LIB_PCH_OWNER ${name})
+  endif()
   set(view ${CMAKE_BINARY_DIR}/layers/${name})
   if(NOT EXISTS ${view}/${A_FOLDER})
     file(MAKE_DIRECTORY ${view})
@@ -46,15 +54,19 @@ function(tarvalo_add_test name)
   add_executable(${name} ${A_SOURCES})
   target_compile_options(${name} PRIVATE ${TARVALO_WARNINGS})
   target_link_libraries(${name} PRIVATE tarvalo_testsupport Qt6::Test ${A_LIBS})
-  # Tests of one folder share their compile definitions, so the first one's
-  # precompiled header serves the others.
-  get_directory_property(pch_owner TARVALO_TEST_PCH_OWNER)
+  # Every test shares its compile definitions with the others, so the first test's
+  # precompiled header serves them all.
+  get_property(pch_owner GLOBAL PROPERTY TARVALO_TEST_PCH_OWNER)
   if(pch_owner)
     target_precompile_headers(${name} REUSE_FROM ${pch_owner})
   else()
     target_precompile_headers(${name} PRIVATE ${TARVALO_PCH_HEADERS} <QtTest> <QtSql>)
-    set_directory_properties(PROPERTIES TARVALO_TEST_PCH_OWNER ${name})
+    set_property(GLOBAL PROPERTY TARVALO_TEST_PCH_OWNER ${name})
   endif()
+  # Every test includes its own moc output, so the target's moc compilation unit is
+  # empty: loading the precompiled header for it would cost more than the unit.
+  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
+    PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   add_test(NAME ${name} COMMAND ${name})
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 120)
