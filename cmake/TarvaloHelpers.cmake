@@ -46,14 +46,14 @@ function(tarvalo_add_test name)
   add_executable(${name} ${A_SOURCES})
   target_compile_options(${name} PRIVATE ${TARVALO_WARNINGS})
   target_link_libraries(${name} PRIVATE tarvalo_testsupport Qt6::Test ${A_LIBS})
-  # Every test shares its compile definitions with the others, so the first test's
-  # precompiled header serves them all.
-  get_property(pch_owner GLOBAL PROPERTY TARVALO_TEST_PCH_OWNER)
+  # Tests of one folder share their compile definitions (Qt Test names the folder), so
+  # the first one's precompiled header serves the others.
+  get_directory_property(pch_owner TARVALO_TEST_PCH_OWNER)
   if(pch_owner)
     target_precompile_headers(${name} REUSE_FROM ${pch_owner})
   else()
     target_precompile_headers(${name} PRIVATE ${TARVALO_PCH_HEADERS} <QtTest> <QtSql>)
-    set_property(GLOBAL PROPERTY TARVALO_TEST_PCH_OWNER ${name})
+    set_directory_properties(PROPERTIES TARVALO_TEST_PCH_OWNER ${name})
   endif()
   # Every test includes its own moc output, so the target's moc compilation unit is
   # empty: loading the precompiled header for it would cost more than the unit.
