@@ -15,7 +15,7 @@ void MemTable::Clear()
     m_columns.clear();
     m_rows.clear();
     m_filters.clear();
-    m_indexSpec.clear();
+    m_indexFields.clear();
     m_sort.clear();
     m_view.clear();
     endResetModel();
@@ -167,11 +167,11 @@ void MemTable::ClearFilters()
     m_filters.clear();
 }
 
-void MemTable::SetIndexFieldNames(const QString &spec)
+void MemTable::SetIndexFieldNames(const QString &fields)
 {
-    m_indexSpec = spec;
+    m_indexFields = fields;
     m_sort.clear();
-    for (const QString &entry : spec.split(u';', Qt::SkipEmptyParts)) {
+    for (const QString &entry : fields.split(u';', Qt::SkipEmptyParts)) {
         const QString name = entry.section(u':', 0, 0).trimmed();
         const QString options = entry.section(u':', 1).toUpper();
         const int column = ColumnIndex(name);

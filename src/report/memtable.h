@@ -7,7 +7,7 @@
 #include <QVariant>
 
 // An in-memory table: named, typed columns with display labels and widths, rows of
-// values, equality filters, a sort specification and hidden columns. It is its own item
+// values, equality filters, a sort order and hidden columns. It is its own item
 // model: model rows are the rows that pass the filters, in sort order; model columns
 // are all columns (views hide the hidden ones; exports take VisibleColumns()).
 class MemTable : public QAbstractTableModel
@@ -61,8 +61,8 @@ public:
 
     // "name:AN;other:DN": entries separated by ";", a column name, ":" and letters (A
     // ascending, D descending, N without regard to case). Unknown columns are skipped.
-    void SetIndexFieldNames(const QString &spec);
-    QString IndexFieldNames() const { return m_indexSpec; }
+    void SetIndexFieldNames(const QString &fields);
+    QString IndexFieldNames() const { return m_indexFields; }
 
     // Rows after filter and sort.
     int RecordCount() const { return int(m_view.size()); }
@@ -98,7 +98,7 @@ private:
     QList<Column> m_columns;
     QList<QList<Cell>> m_rows;
     QList<QPair<int, QString>> m_filters;
-    QString m_indexSpec;
+    QString m_indexFields;
     QList<SortKey> m_sort;
     QList<int> m_view;
 };

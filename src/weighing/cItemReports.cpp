@@ -101,19 +101,19 @@ QDateTime TInputForReport::GetPeriodEnd() const
     }
 }
 
-QString TInputForReport::GetSortSpec() const
+QString TInputForReport::GetSortOrder() const
 {
-    QString spec;
+    QString order;
     if (IsSeries)
-        spec = TReportField::ColumnNameFor(ReportPseudoField::Series) + QStringLiteral(":AN;");
+        order = TReportField::ColumnNameFor(ReportPseudoField::Series) + QStringLiteral(":AN;");
     const QString direction = m_sortAscending ? QStringLiteral(":AN") : QStringLiteral(":DN");
     if (m_idSortField == ReportPseudoField::WeighingNumber)
-        return spec + QStringLiteral("id_weighing") + direction + u';';
+        return order + QStringLiteral("id_weighing") + direction + u';';
     for (const TReportField *field : m_listReportFields) {
         if (field->IdField() == m_idSortField)
-            return spec + field->ColumnName() + direction;
+            return order + field->ColumnName() + direction;
     }
-    return spec;
+    return order;
 }
 
 TDataSourceReportFields::TDataSourceReportFields(TObjectList<TReportField> &fields, QObject *parent)

@@ -120,8 +120,8 @@ public:
     // A day ends at 23:59:59.999, so weighings of its last second are in it.
     QDateTime GetPeriodStart() const;
     QDateTime GetPeriodEnd() const;
-    // The report table's index specification ("field_8:AN" ...).
-    QString GetSortSpec() const;
+    // The report table's sort order as index fields ("field_8:AN" ...).
+    QString GetSortOrder() const;
 
 private:
     QDateTime m_dateStart;

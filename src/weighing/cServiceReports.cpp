@@ -272,7 +272,7 @@ int TServiceReports::BuildReportTable(const TInputForReport &criteria, MemTable 
         if ((type == 16 || type == 21) && field->IdValue() > 0)
             table.AddFilter(table.ColumnIndex(field->ColumnName()), field->ValueStr());
     }
-    table.SetIndexFieldNames(criteria.GetSortSpec());
+    table.SetIndexFieldNames(criteria.GetSortOrder());
     table.Refresh();
     return table.RecordCount();
 }

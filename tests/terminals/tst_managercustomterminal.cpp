@@ -96,16 +96,16 @@ struct EnglishTexts
 };
 
 // A list in memory: items given as (term name, number, offered).
-struct ItemSpec
+struct ItemRow
 {
     QString name;
     int number;
     bool offered;
 };
-struct ListSpec
+struct ListRow
 {
     bool offered;
-    QList<ItemSpec> items;
+    QList<ItemRow> items;
 };
 
 TTerminalGroup *groupOf(TCustomTerminal &terminal, int idAttributeType)
@@ -127,7 +127,7 @@ TTerminalGroupItem *itemOf(TTerminalGroup *group, int idItem)
 }
 } // namespace
 
-Q_DECLARE_METATYPE(ListSpec)
+Q_DECLARE_METATYPE(ListRow)
 
 // Terminals against an embedded database: save and reload, the refusals of the save
 // sequence, the panel's lookups, cards, and the preparation of the lists for upload.
@@ -416,60 +416,60 @@ void TestManagerCustomTerminal::validate()
 void TestManagerCustomTerminal::prepareSendData_data()
 {
     QTest::addColumn<QString>("port");
-    QTest::addColumn<QList<ListSpec>>("lists");
+    QTest::addColumn<QList<ListRow>>("lists");
     QTest::addColumn<bool>("success");
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("message");
 
-    const QList<ListSpec> good{{true, {{"Piasek", 101, true}, {"Zwir", 102, true}, {"", 0, false}}},
+    const QList<ListRow> good{{true, {{"Piasek", 101, true}, {"Zwir", 102, true}, {"", 0, false}}},
                                {false, {{"Nie", 101, true}}},
                                {true, {{"Polnoc", 201, true}}}};
     QTest::newRow("three lists, one inactive") << "/dev/ttyUSB0" << good << true << 3 << QString();
     QTest::newRow("no port") << "  " << good << false << 0 << "There is no COM port assigned to the terminal!";
-    QTest::newRow("nothing offered") << "/dev/ttyUSB0" << QList<ListSpec>{{true, {{"A", 100, false}}}} << true << 0
+    QTest::newRow("nothing offered") << "/dev/ttyUSB0" << QList<ListRow>{{true, {{"A", 100, false}}}} << true << 0
                                      << QString();
-    QList<ListSpec> nine;
+    QList<ListRow> nine;
     for (int i = 0; i < 9; ++i)
-        nine.append(ListSpec{true, {}});
-    nine.insert(3, ListSpec{false, {}});
+        nine.append(ListRow{true, {}});
+    nine.insert(3, ListRow{false, {}});
     QTest::newRow("nine lists") << "COM1" << nine << false << 9 << "Number of lists has been exceeded!";
     QTest::newRow("number repeated in another list")
-        << "COM1" << QList<ListSpec>{{true, {{"A", 150, true}}}, {true, {{"B", 151, true}, {"C", 150, true}}}} << false
+        << "COM1" << QList<ListRow>{{true, {{"A", 150, true}}}, {true, {{"B", 151, true}, {"C", 150, true}}}} << false
         << 1 << "Numbers of items cannot be repeated!";
-    QTest::newRow("blank name") << "COM1" << QList<ListSpec>{{true, {{"A", 150, true}, {"   ", 151, true}}}} << false
+    QTest::newRow("blank name") << "COM1" << QList<ListRow>{{true, {{"A", 150, true}, {"   ", 151, true}}}} << false
                                 << 1 << "Names of elements in the terminal cannot be empty!";
-    QTest::newRow("blank name, not offered") << "COM1" << QList<ListSpec>{{true, {{"A", 150, true}, {"", 151, false}}}}
+    QTest::newRow("blank name, not offered") << "COM1" << QList<ListRow>{{true, {{"A", 150, true}, {"", 151, false}}}}
                                              << true << 1 << QString();
-    QTest::newRow("number 1000") << "COM1" << QList<ListSpec>{{true, {{"A", 1000, true}}}} << false << 0
+    QTest::newRow("number 1000") << "COM1" << QList<ListRow>{{true, {{"A", 1000, true}}}} << false << 0
                                  << "The number of elements exceeded the permissible value!";
-    QTest::newRow("number 99") << "COM1" << QList<ListSpec>{{true, {{"A", 150, true}, {"B", 99, true}}}} << false << 1
+    QTest::newRow("number 99") << "COM1" << QList<ListRow>{{true, {{"A", 150, true}, {"B", 99, true}}}} << false << 1
                                << "The number of elements exceeded the permissible value!";
-    QList<ItemSpec> many;
+    QList<ItemRow> many;
     for (int i = 0; i < 256; ++i)
-        many.append(ItemSpec{QStringLiteral("T%1").arg(i), 100 + i, true});
-    QTest::newRow("256 items") << "COM1" << QList<ListSpec>{{true, many}} << false << 255
+        many.append(ItemRow{QStringLiteral("T%1").arg(i), 100 + i, true});
+    QTest::newRow("256 items") << "COM1" << QList<ListRow>{{true, many}} << false << 255
                                << "Exceeded max. number of elements! (up to 255)";
     many.removeLast();
-    QTest::newRow("255 items") << "COM1" << QList<ListSpec>{{true, many}} << true << 255 << QString();
+    QTest::newRow("255 items") << "COM1" << QList<ListRow>{{true, many}} << true << 255 << QString();
     QTest::newRow("max count before a blank name")
-        << "COM1" << QList<ListSpec>{{true, many}, {true, {{"", 999, true}}}} << false << 0
+        << "COM1" << QList<ListRow>{{true, many}, {true, {{"", 999, true}}}} << false << 0
         << "Exceeded max. number of elements! (up to 255)";
 }
 
 void TestManagerCustomTerminal::prepareSendData()
 {
     QFETCH(QString, port);
-    QFETCH(QList<ListSpec>, lists);
+    QFETCH(QList<ListRow>, lists);
     QFETCH(bool, success);
     QFETCH(int, code);
     QFETCH(QString, message);
     EnglishTexts texts;
     TCustomTerminal terminal;
     terminal.SetPortComTerminal(port);
-    for (const ListSpec &spec : lists) {
+    for (const ListRow &list : lists) {
         TTerminalGroup *group = terminal.Groups().AddNew();
-        group->SetTermIsActive(spec.offered);
-        for (const ItemSpec &i : spec.items) {
+        group->SetTermIsActive(list.offered);
+        for (const ItemRow &i : list.items) {
             TTerminalGroupItem *item = group->Items().AddNew();
             item->SetTermName(i.name);
             item->SetNumber(i.number);

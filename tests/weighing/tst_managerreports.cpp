@@ -26,8 +26,8 @@ private slots:
 
     void reportFields_data();
     void reportFields();
-    void sortSpec_data();
-    void sortSpec();
+    void sortOrder_data();
+    void sortOrder();
     void periodEnd_data();
     void periodEnd();
     void pivot();
@@ -106,7 +106,7 @@ void TestManagerReports::reportFields()
     QCOMPARE(fields.At(0)->Name(), types.At(0)->Name());
 }
 
-void TestManagerReports::sortSpec_data()
+void TestManagerReports::sortOrder_data()
 {
     QTest::addColumn<bool>("series");
     QTest::addColumn<int>("sortField");
@@ -121,7 +121,7 @@ void TestManagerReports::sortSpec_data()
     QTest::addRow("series, unknown field") << true << 999 << true << "field_2:AN;";
 }
 
-void TestManagerReports::sortSpec()
+void TestManagerReports::sortOrder()
 {
     QFETCH(bool, series);
     QFETCH(int, sortField);
@@ -138,7 +138,7 @@ void TestManagerReports::sortSpec()
     criteria.SetIdSortField(sortField);
     criteria.SetSortDescending(!ascending);
     QCOMPARE(criteria.SortAscending(), ascending);
-    QCOMPARE(criteria.GetSortSpec(), expected);
+    QCOMPARE(criteria.GetSortOrder(), expected);
 }
 
 void TestManagerReports::periodEnd_data()
