@@ -47,5 +47,5 @@ private:
     TObjectList<TItemSearcher> m_rows;
     std::unique_ptr<TDataSourceSearcher> m_source;
     GridTableView *m_grid = nullptr;
-    const QObject *m_gridTable = nullptr;
+    QObject *m_gridTable = nullptr;
 };

@@ -282,7 +282,7 @@ private:
     QSplitter *m_splitter;
     GridTableView *m_master;
     GridTableView *m_detail;
-    const QObject *m_masterTable = nullptr;
-    const QObject *m_detailTable = nullptr;
+    QObject *m_masterTable = nullptr;
+    QObject *m_detailTable = nullptr;
     bool m_detailActive = false;
 };
