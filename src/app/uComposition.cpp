@@ -36,6 +36,10 @@
 #include "weighing/frmReportTemplates.h"
 #include "weighing/cManagerReceipt.h"
 #include "weighing/frmScale.h"
+#include "weighing/cManagerSeries.h"
+#include "weighing/cManagerWeightingSeries.h"
+#include "weighing/frmSeries.h"
+#include "weighing/frmWeightingSeries.h"
 #include "platform/clock.h"
 #include "weighing/cManagerChartWeightingList.h"
 #include "weighing/cManagerPhotoWeightingList.h"
@@ -169,6 +173,7 @@ void runCustomReport(TFormMainTarvalo *main, int templateId, bool print)
 TMainComposition TarvaloComposition()
 {
     TFormElement::InstallComboHooks();
+    TManagerSeries::InstallSeriesChooser();
     TMainComposition c;
     c.entries = {
         {QStringLiteral("actManagingUsers"), 6, [](TFormMainTarvalo *m) { m->ShowSingleChild<TFormUsers>(); }},
@@ -180,7 +185,8 @@ TMainComposition TarvaloComposition()
         // Entries whose windows come with later subsystems: their rights are known, their work is not.
         {QStringLiteral("actWeightings"), 43,
          [](TFormMainTarvalo *m) { showSingle(m, TFormWeightingList::GetInstance()); }},
-        {QStringLiteral("actWeightingsSeries"), 49, nullptr},
+        {QStringLiteral("actWeightingsSeries"), 49,
+         [](TFormMainTarvalo *m) { showSingle(m, TFormWeightingSeries::GetInstance()); }},
         {QStringLiteral("actElements"), 45, [](TFormMainTarvalo *m) { openElementList(m, 0); }},
         {QStringLiteral("actReportCreator"), 44, openReportCreator},
         {QStringLiteral("actReportTemplates"), 44, openReportTemplates},
@@ -191,7 +197,8 @@ TMainComposition TarvaloComposition()
          [](TFormMainTarvalo *m) { showSingle(m, TFormElementTypes::GetInstance()); }},
         {QStringLiteral("actManagingWeightTypes"), 47,
          [](TFormMainTarvalo *m) { showSingle(m, TFormWeightingTypes::GetInstance()); }},
-        {QStringLiteral("actManagingSeries"), 48, nullptr},
+        {QStringLiteral("actManagingSeries"), 48,
+         [](TFormMainTarvalo *m) { showSingle(m, TFormSeries::GetInstance()); }},
         {QStringLiteral("actTerminalList"), 50, nullptr},
     };
     c.activeScales = [] {
@@ -244,6 +251,7 @@ TMainComposition TarvaloComposition()
         [] { TManagerWeightingList::ReleaseInstance(); },  [] { TManagerChartWeightingList::ReleaseInstance(); },
         [] { TManagerPhotoWeightingList::ReleaseInstance(); },
         [] { TManagerReports::ReleaseInstance(); },
+        [] { TManagerSeries::ReleaseInstance(); },         [] { TManagerWeightingSeries::ReleaseInstance(); },
         // The panel says goodbye on its line before the program ends.
         [] { TManagerPessLCD::ReleaseInstance(); },        [] { TManagerCustomTerminal::ReleaseInstance(); },
         // Last: the console library may still be loaded.

@@ -42,6 +42,8 @@ TFormAttributeSeriesID::TFormAttributeSeriesID(QWidget *owner, int sizeType, boo
     comboBox = new QComboBox(row);
     comboBox->setObjectName(QStringLiteral("comboBox"));
     comboBox->setEditable(true);
+    // A series name holds at most 100 characters.
+    comboBox->lineEdit()->setMaxLength(MaxNameLength);
     btnNew = new QToolButton(row);
     btnNew->setObjectName(QStringLiteral("btnNew"));
     btnNew->setText(Lang::text("Nowa seria", "New series", "Neue Serie", "Nueva serie"));

@@ -29,6 +29,8 @@ public:
     using SeriesLoader = std::function<QList<TSeriesChoice>(int currentSeriesId)>;
     static void SetSeriesLoader(SeriesLoader loader);
 
+    static constexpr int MaxNameLength = 100;
+
     TFormAttributeSeriesID(QWidget *owner, int sizeType, bool showNewButton, int currentSeriesId);
 
     QLabel *lblAttrName = nullptr;

@@ -2,6 +2,28 @@
 
 #include "core/uItemDbBase.h"
 
+// A weighing series: Name is its identifier (at most 100 characters); IsEnabled is the
+// column IS_ACTIVE.
+class TWeighingSeries : public TItemDBBase
+{
+    Q_OBJECT
+    Q_PROPERTY(bool IsEnabled READ IsEnabled WRITE SetIsEnabled)
+public:
+    explicit TWeighingSeries(QObject *parent = nullptr) : TItemDBBase(parent) {}
+
+    bool IsEnabled() const { return m_isEnabled; }
+    void SetIsEnabled(bool value) { assign(m_isEnabled, value); }
+
+    void CopyFrom(const TWeighingSeries &source)
+    {
+        TItemDBBase::CopyFrom(source);
+        m_isEnabled = source.m_isEnabled;
+    }
+
+private:
+    bool m_isEnabled = false;
+};
+
 // One weighing of a series as tickets and the series window read it: Id is the
 // weighing's id, Ordinal its 1-based position in the series.
 class TItemWeighingSeries : public TItemDBBase

@@ -1,6 +1,7 @@
 #include "weighing/frmScale.h"
 
 #include "core/cManagerDictionaries.h"
+#include "core/cManagerSettings.h"
 #include "core/frmAppMessages.h"
 #include "core/uFrmResource.h"
 #include "core/uHelpFunctions.h"
@@ -18,6 +19,8 @@
 #include "scales/cManagerScales.h"
 #include "weighing/cItemCustomScale.h"
 #include "weighing/cManagerCustomScale.h"
+#include "weighing/cManagerReceipt.h"
+#include "weighing/cManagerWeightingSeries.h"
 #include "weighing/frmAttributeWeight.h"
 #include "weighing/frmVideoGrab.h"
 #include "masterdata/cManagerCamera.h"
@@ -520,10 +523,7 @@ void TFormScale::BuildAttributePanel()
     int position = m_panelLayout->indexOf(m_header) + 1;
     if (m_header && m_header->IsSeriesType()) {
         m_series = new TFormAttributeSeriesID(m_panel, size, true, 0);
-        m_series->OnNewSeries = [this](QObject *) {
-            if (StartNewSeries)
-                StartNewSeries();
-        };
+        m_series->OnNewSeries = [this](QObject *) { StartNewSeries(); };
         m_series->OnAttrKeyDown = [this](TFormAncestorForAttribute *sender, int &key, Qt::KeyboardModifiers shift) {
             EditorKeyDown(sender, key, shift);
         };
@@ -634,6 +634,36 @@ void TFormScale::ElementTareChanged(const QVariant &value)
         return;
     }
     m_logic->ElementTare = TManagerCustomElement::GetInstance()->GetElementTare(value.toInt());
+}
+
+void TFormScale::StartNewSeries()
+{
+    TCustomWeighting *weighing = m_scale->WeightingItem();
+    const int last = weighing->LastWeighingId;
+    if (last != 0 && !AskQuestion(strtxtFormScale022))
+        return;
+    if (last > 0 && TManagerSettings::GetInstance()->Current()->IsSeriesAutoPrint()) {
+        const TResultRec printed = TManagerReceipt::GetInstance()->PrintReceipt(last, true, true);
+        if (!printed.Success && !printed.Msg.isEmpty())
+            ShowWarning(printed.Msg);
+    }
+    // That series is finished: a further New before the next weighing neither asks nor
+    // prints its ticket again.
+    weighing->LastWeighingId = 0;
+    if (m_header)
+        m_header->ResetForNewRecord(true);
+    if (m_series)
+        m_series->ResetForNewRecord(true);
+    for (const QPointer<TFormAncestorForAttribute> &editor : m_editors)
+        if (editor)
+            editor->ResetForNewRecord(true);
+    if (!m_series)
+        return;
+    // A name handed out here and not yet weighed into is still new: it stays, instead of
+    // taking one more name from the database.
+    if (last != 0 || m_proposedSeries.isEmpty())
+        m_proposedSeries = TManagerWeightingSeries::GetInstance()->GetNextSeriesName();
+    m_series->comboBox->setEditText(m_proposedSeries);
 }
 
 QString TFormScale::GetSeriesText() const

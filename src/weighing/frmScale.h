@@ -52,10 +52,12 @@ public:
 
     // The camera preview, when the scale uses cameras; it takes the snapshots.
     QPointer<TFormVideoGrab> CameraWindow;
-    // Seams for the layers above: snapshots without a camera window (photo type 0) and
-    // a new series.
+    // Seam for the layers above: snapshots without a camera window (photo type 0).
     std::function<void(TCustomScale &scale)> TakeSnapshots;
-    std::function<void()> StartNewSeries;
+    // The series chooser's New: ends the series of the last weighing (asking first when
+    // one was saved here; its series ticket printed when the station asks for that),
+    // empties the editors and proposes the name of a new series.
+    void StartNewSeries();
 
     // --- widgets
     QTabWidget *pcMain = nullptr;
@@ -144,6 +146,8 @@ private:
     QString m_statusDetail;
     TFormAttributeWeight *m_header = nullptr;
     TFormAttributeSeriesID *m_series = nullptr;
+    // The series name the last New handed out.
+    QString m_proposedSeries;
     QWidget *m_panel = nullptr;
     QVBoxLayout *m_panelLayout = nullptr;
     QList<QPointer<TFormAncestorForAttribute>> m_editors;

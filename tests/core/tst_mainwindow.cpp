@@ -202,18 +202,14 @@ void TestMainWindow::actionsFollowAccessLevel()
     // The windows this program holds follow the level of their right.
     for (QAction *a : {main.actManagingUsers, main.actManagingDictionaries, main.actManagingAccess, main.actSettings,
                        main.actElements, main.actManagingElemTypes, main.actManagingWeightTypes,
-                       main.actReportCreator, main.actReportTemplates, main.actWeightings})
+                       main.actReportCreator, main.actReportTemplates, main.actWeightings, main.actWeightingsSeries,
+                       main.actManagingSeries})
         QVERIFY2(a->isEnabled() == (level > 7), qPrintable(a->objectName()));
     // So do the buttons of the element types (the two built-in ones), under the elements right.
     const QList<QAction *> elementBar = main.bmbElements->actions();
     QCOMPARE(elementBar.size(), 3);
     for (QAction *a : elementBar)
         QVERIFY2(a->isEnabled() == (level > 7), qPrintable(a->text()));
-    // Windows of later subsystems stay visible and disabled whatever the level.
-    for (QAction *a : {main.actWeightingsSeries, main.actManagingSeries}) {
-        QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
-        QVERIFY2(a->isVisible(), qPrintable(a->objectName()));
-    }
     // The frame's own actions need no right.
     for (QAction *a : {main.actWindowCloseAll, main.actWindowTileHoriz, main.actWindowTileVert, main.actWindowCascade,
                        main.actWindowMax, main.actWindowMin, main.actAppAbout, main.actAppHelp,

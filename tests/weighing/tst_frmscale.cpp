@@ -1,12 +1,18 @@
 #include "app/uComposition.h"
+#include "core/cManagerSettings.h"
 #include "core/frmMainTarvalo.h"
+#include "masterdata/frmAttributeSeriesID.h"
 #include "masterdata/uAncestorForFormAttribute.h"
 #include "platform/messageboxsink.h"
+#include "report/reporttesthelpers.h"
 #include "scales/Transmission.h"
 #include "scales/cManagerScaleTransmission.h"
+#include "support/cupsserver.h"
 #include "support/exceptioncapture.h"
+#include "support/fakeclock.h"
 #include "support/indicatorsimulator.h"
 #include "support/linktimers.h"
+#include "support/machinerequirement.h"
 #include "support/ptypair.h"
 #include "support/testmain.h"
 #include "weighing/cItemCustomScale.h"
@@ -42,6 +48,7 @@ private slots:
     void typedTareGoesWithTheWeighing();
     void geometryIsKeptPerScale();
     void mainWindowOpensOneWindowPerScale();
+    void newSeriesPrintsTheFinishedSeriesTicketOnce();
 
 private:
     // Scale 301 on the pseudo-terminal with the Dovrel continuous protocol; weighing type
@@ -309,6 +316,67 @@ void TestFrmScale::mainWindowOpensOneWindowPerScale()
     for (QWidget *w : main.ChildWindows())
         w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TestFrmScale::newSeriesPrintsTheFinishedSeriesTicketOnce()
+{
+    CupsServer cups;
+    QString why;
+    if (!cups.start(&why))
+        TARVALO_MISSING(QStringLiteral("CUPS cannot run here: ") + why);
+    QString error;
+    QVERIFY2(cups.addQueue(QStringLiteral("series_printer"), true, &error), qPrintable(error));
+    FakeClock clock(QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
+    QVERIFY(m_case->configureScale(TScale::TestScaleId, [](TScale &s) {
+        s.SetIdUnit(25);
+        s.SetAccuracy(0);
+        s.SetIsActive(true);
+        s.SetReceiptDefaultPrinter(true);
+        s.SetReceiptPrintGraphic(true);
+    }));
+    QVERIFY(m_case->link(302, TScale::TestScaleId, 301, true));
+    QVERIFY(m_case->db().exec(QStringLiteral("update SCALE_WEIGHT_TYPE set IS_SERIES = 1 where ID = 302")));
+    TManagerSettings::GetInstance()->Current()->SetIdSeriesFormatNum(0);
+    TManagerSettings::GetInstance()->Current()->SetIsSeriesAutoPrint(true);
+    TFormScale *window = open(TScale::TestScaleId, "Test scale");
+    TFormAttributeSeriesID *chooser = window->SeriesEditor();
+    QVERIFY(chooser);
+    QCOMPARE(chooser->comboBox->lineEdit()->maxLength(), 100);
+
+    // Right after opening: no question, nothing printed, the day's first series.
+    chooser->btnNew->click();
+    QCOMPARE(m_boxes->count(), 0);
+    QCOMPARE(chooser->SeriesText(), QStringLiteral("2026/03/10/1"));
+    window->trbNetValue->setValue(40);
+    QTest::mouseClick(window->btnDoWeighting, Qt::LeftButton);
+    QCOMPARE(m_case->db().scalar("select count(*) from WEIGHTING w join WEIGHTING_SERIES s on s.ID = "
+                                 "w.ID_WEIGHTING_SERIES where s.NAME = '2026/03/10/1'").toInt(), 1);
+
+    // The operator keeps the series.
+    m_boxes->answerNext(MessageBoxAnswer::No);
+    chooser->btnNew->click();
+    QCOMPARE(m_boxes->last().text, QStringLiteral("Do you want to end current session and start a new one?"));
+    QCOMPARE(chooser->SeriesText(), QStringLiteral("2026/03/10/1"));
+    QVERIFY(cups.waitForJobs(QStringLiteral("series_printer"), 1, 1500).isEmpty());
+
+    // Ends it: its ticket is printed and the next series proposed.
+    m_boxes->answerNext(MessageBoxAnswer::Yes);
+    chooser->btnNew->click();
+    QCOMPARE(m_boxes->count(MessageBoxKind::Question), 2);
+    const auto jobs = cups.waitForJobs(QStringLiteral("series_printer"), 1);
+    QCOMPARE(jobs.size(), 1);
+    const QString pdf = m_case->db().dataDir().writeFile(QStringLiteral("series.pdf"), jobs.first().data);
+    const QString text = ReportTest::pdfText(pdf).simplified();
+    QVERIFY2(text.contains(QStringLiteral("Series: 2026/03/10/1")),
+             qPrintable(text));
+    QCOMPARE(chooser->SeriesText(), QStringLiteral("2026/03/10/2"));
+
+    // New again before a weighing: no question, no second ticket, the proposed name stays.
+    chooser->btnNew->click();
+    QCOMPARE(m_boxes->count(MessageBoxKind::Question), 2);
+    QCOMPARE(cups.waitForJobs(QStringLiteral("series_printer"), 2, 1500).size(), 1);
+    QCOMPARE(chooser->SeriesText(), QStringLiteral("2026/03/10/2"));
+    QCOMPARE(m_boxes->count(MessageBoxKind::Warning), 0);
 }
 
 TARVALO_TEST_MAIN(TestFrmScale)

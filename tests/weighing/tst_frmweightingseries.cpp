@@ -1,0 +1,254 @@
+#include "core/cManagerSettings.h"
+#include "platform/messageboxsink.h"
+#include "support/exceptioncapture.h"
+#include "support/testmain.h"
+#include "seriesfixture.h"
+#include "weighing/frmWeightingSeries.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTest>
+#include <QtCharts/QAbstractAxis>
+#include <QtCharts/QChart>
+#include <QtCharts/QChartView>
+#include <QtCharts/QLineSeries>
+
+using namespace SeriesFixture;
+
+namespace {
+QString unzipped(const QString &archive, const QString &member)
+{
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), archive, member});
+    if (!unzip.waitForFinished(30000) || unzip.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(unzip.readAllStandardOutput());
+}
+
+// One row of the grid as texts.
+QStringList rowTexts(const QAbstractItemModel &model, int row)
+{
+    QStringList cells;
+    for (int c = 0; c < model.columnCount(); ++c)
+        cells << model.index(row, c).data().toString();
+    return cells;
+}
+} // namespace
+
+// The weighing series window on real weighings: the grid grouped by series with the net
+// sums, the chart per series, and the list saved as files and read back.
+class TestFrmWeightingSeries : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void refreshNeedsTypeAndSeries();
+    void groupedRowsWithTheirNetSums();
+    void withoutGroupingTheSeriesIsAColumn();
+    void chartDrawsOneLinePerSeries();
+    void savedList_data();
+    void savedList();
+    void savedSpreadsheet();
+
+private:
+    TFormWeightingSeries *open(const QList<int> &checkedRows, bool grouped);
+
+    std::unique_ptr<ExceptionCapture> m_errors;
+    std::unique_ptr<MessageBoxSink> m_boxes;
+    std::unique_ptr<SeriesCase> m_case;
+    std::unique_ptr<TFormWeightingSeries> m_window;
+};
+
+void TestFrmWeightingSeries::initTestCase()
+{
+    QLocale::setDefault(QLocale::c());
+}
+
+void TestFrmWeightingSeries::init()
+{
+    m_errors = std::make_unique<ExceptionCapture>();
+    m_boxes = std::make_unique<MessageBoxSink>();
+    m_case = std::make_unique<SeriesCase>();
+    QVERIFY2(m_case->isValid(), qPrintable(m_case->errorString()));
+    QVERIFY(m_case->ok);
+    QVERIFY(m_case->fill());
+}
+
+void TestFrmWeightingSeries::cleanup()
+{
+    m_window.reset();
+    m_case.reset();
+    m_boxes.reset();
+    QVERIFY2(m_errors->entries.isEmpty(), qPrintable(m_errors->all()));
+    m_errors.reset();
+}
+
+TFormWeightingSeries *TestFrmWeightingSeries::open(const QList<int> &checkedRows, bool grouped)
+{
+    m_window.reset(TFormWeightingSeries::GetInstance());
+    m_window->setAttribute(Qt::WA_DeleteOnClose, false);
+    m_window->show();
+    for (int row : checkedRows)
+        m_window->chCmbSeries->SetChecked(row, true);
+    m_window->chbGroupSeries->setChecked(grouped);
+    return m_window.get();
+}
+
+void TestFrmWeightingSeries::refreshNeedsTypeAndSeries()
+{
+    TFormWeightingSeries *w = open({}, false);
+    QCOMPARE(w->cmbWeightingType->currentText(), QStringLiteral("Batch"));
+    QCOMPARE(w->chCmbSeries->count(), 3);
+    QCOMPARE(w->chCmbSeries->DisplayText(), QStringLiteral("---"));
+    QCOMPARE(w->cmbAxisX->currentText(), QStringLiteral("Next number"));
+    w->actElemRefresh->trigger();
+    QCOMPARE(m_boxes->texts(), QStringList{"Select series!"});
+    w->cmbWeightingType->setCurrentIndex(-1);
+    w->chCmbSeries->SetChecked(0, true);
+    w->actElemRefresh->trigger();
+    QCOMPARE(m_boxes->last().text, QStringLiteral("Choose weighing type!"));
+    QCOMPARE(w->GridModel()->rowCount(), 0);
+}
+
+void TestFrmWeightingSeries::groupedRowsWithTheirNetSums()
+{
+    TFormWeightingSeries *w = open({0, 1}, true);
+    QCOMPARE(w->chCmbSeries->DisplayText(), QStringLiteral("Quarry 1, Quarry 2"));
+    w->actElemRefresh->trigger();
+    QCOMPARE(m_boxes->count(), 0);
+    const TSeriesGridModel &model = *w->GridModel();
+    QCOMPARE(model.rowCount(), 7);
+    QStringList headers;
+    for (int c = 0; c < model.columnCount(); ++c)
+        headers << model.headerData(c, Qt::Horizontal).toString();
+    // The series is the group, not a column.
+    QCOMPARE(headers, (QStringList{"Weighing number", "Scale name", "Weighing date", "Gross", "Tare", "Net", "Axles",
+                                   "Moisture", "Plate"}));
+    QVERIFY(model.IsGroupRow(0));
+    QCOMPARE(rowTexts(model, 0), (QStringList{"Quarry 1", "", "", "", "", "Net sum 600.0000  Net average 200.0000",
+                                              "", "", ""}));
+    QCOMPARE(model.index(1, 5).data().toDouble(), 100.0);
+    QCOMPARE(model.index(2, 5).data().toDouble(), 200.0);
+    QCOMPARE(model.index(3, 5).data().toDouble(), 300.0);
+    QCOMPARE(model.index(1, 6).data().toInt(), 2);
+    QVERIFY(model.IsGroupRow(4));
+    // The deleted weighing (999) is neither a row nor in the sum.
+    QCOMPARE(rowTexts(model, 4).at(5), QStringLiteral("Net sum 120.0000  Net average 60.0000"));
+    QCOMPARE(model.index(5, 5).data().toDouble(), 50.0);
+    QCOMPARE(model.index(6, 5).data().toDouble(), 70.0);
+}
+
+void TestFrmWeightingSeries::withoutGroupingTheSeriesIsAColumn()
+{
+    TFormWeightingSeries *w = open({0, 1}, false);
+    w->actElemRefresh->trigger();
+    const TSeriesGridModel &model = *w->GridModel();
+    QCOMPARE(model.rowCount(), 5);
+    QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Series"));
+    QStringList series;
+    for (int r = 0; r < model.rowCount(); ++r) {
+        QVERIFY(!model.IsGroupRow(r));
+        series << model.index(r, 1).data().toString();
+    }
+    QCOMPARE(series, (QStringList{"Quarry 1", "Quarry 1", "Quarry 1", "Quarry 2", "Quarry 2"}));
+}
+
+void TestFrmWeightingSeries::chartDrawsOneLinePerSeries()
+{
+    TFormWeightingSeries *w = open({0, 1, 2}, false);
+    w->SetTab(TFormWeightingSeries::TabChart);
+    QVERIFY(!w->actSaveList->isVisible() && !w->actSaveList->isEnabled());
+    QTRY_VERIFY(!w->chbGroupSeries->isVisible());
+    QTRY_VERIFY(w->cmbAxisX->isVisible());
+    w->actElemRefresh->trigger();
+    QChart *chart = w->chartWeightings->chart();
+    QCOMPARE(chart->series().size(), 3);
+    auto *first = qobject_cast<QLineSeries *>(chart->series().at(0));
+    QVERIFY(first);
+    QCOMPARE(first->name(), QStringLiteral("Quarry 1"));
+    QCOMPARE(first->points(), (QList<QPointF>{{1, 100}, {2, 200}, {3, 300}}));
+    QVERIFY(first->pointsVisible());
+    QCOMPARE(first->markerSize(), 3.0);
+    auto *second = qobject_cast<QLineSeries *>(chart->series().at(1));
+    QCOMPARE(second->points(), (QList<QPointF>{{1, 50}, {2, 70}}));
+    QCOMPARE(chart->axes(Qt::Horizontal).value(0)->titleText(), QStringLiteral("Next number"));
+    QCOMPARE(chart->axes(Qt::Vertical).value(0)->titleText(), QStringLiteral("Net value"));
+
+    // The chart saved as a bitmap.
+    const QString file = m_case->db().dataDir().filePath(QStringLiteral("chart"));
+    TFormWeightingSeries::AskSaveFileName = [&](const QString &, const QString &) { return file; };
+    w->actChartSave->trigger();
+    QImage saved(file + QStringLiteral(".bmp"), "BMP");
+    QVERIFY(!saved.isNull());
+    QCOMPARE(saved.size(), w->chartWeightings->size());
+}
+
+void TestFrmWeightingSeries::savedList_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("quoted");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("csv") << "list.csv" << true << true;
+    QTest::newRow("csv in mixed case") << "list.Csv" << true << true;
+    QTest::newRow("text") << "list.txt" << false << true;
+    QTest::newRow("other extension writes nothing") << "list.pdf" << false << false;
+}
+
+void TestFrmWeightingSeries::savedList()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, quoted);
+    QFETCH(bool, written);
+    TFormWeightingSeries *w = open({0, 1, 2}, true);
+    w->actElemRefresh->trigger();
+    const QString file = m_case->db().dataDir().filePath(name);
+    TFormWeightingSeries::AskSaveFileName = [&](const QString &, const QString &) { return file; };
+    w->actSaveList->trigger();
+    QCOMPARE(QFile::exists(file), written);
+    if (!written)
+        return;
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(QRegularExpression(QStringLiteral("\r?\n")),
+                                                                    Qt::SkipEmptyParts);
+    const QString separator = TManagerSettings::GetInstance()->GetExportSeparator();
+    const auto line = [&](QStringList cells) {
+        if (quoted)
+            for (QString &c : cells)
+                c = QLatin1Char('"') + c.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+        return cells.join(separator);
+    };
+    // A header, three groups and six weighings.
+    QCOMPARE(lines.size(), 10);
+    QCOMPARE(lines.at(0), line({"Weighing number", "Scale name", "Weighing date", "Gross", "Tare", "Net", "Axles",
+                                "Moisture", "Plate"}));
+    QCOMPARE(lines.at(1), line({"Quarry 1", "", "", "", "", "Net sum 600.0000  Net average 200.0000", "", "", ""}));
+    QVERIFY2(lines.at(2).startsWith(line({"1", "Batch scale"})), qPrintable(lines.at(2)));
+    QCOMPARE(lines.at(5), line({"Quarry 2", "", "", "", "", "Net sum 120.0000  Net average 60.0000", "", "", ""}));
+    // Quotes in a name are doubled inside the quotes.
+    QCOMPARE(lines.at(8), line({"Yard \"B\"", "", "", "", "", "Net sum 5.0000  Net average 5.0000", "", "", ""}));
+}
+
+void TestFrmWeightingSeries::savedSpreadsheet()
+{
+    TFormWeightingSeries *w = open({0, 1}, true);
+    w->actElemRefresh->trigger();
+    const QString file = m_case->db().dataDir().filePath(QStringLiteral("list.xls"));
+    TFormWeightingSeries::AskSaveFileName = [&](const QString &, const QString &) { return file; };
+    w->actSaveList->trigger();
+    QVERIFY(!QFile::exists(file));
+    const QString strings = unzipped(file + QLatin1Char('x'), QStringLiteral("xl/sharedStrings.xml"));
+    QVERIFY2(strings.contains(QStringLiteral("Net sum 600.0000  Net average 200.0000")), qPrintable(strings));
+    QVERIFY(strings.contains(QStringLiteral("Quarry 2")));
+}
+
+TARVALO_TEST_MAIN(TestFrmWeightingSeries)
+#include "tst_frmweightingseries.moc"
