@@ -40,6 +40,7 @@
 #include "weighing/cManagerWeightingSeries.h"
 #include "weighing/frmSeries.h"
 #include "weighing/frmWeightingSeries.h"
+#include "weighing/uAncestorForScale.h"
 #include "platform/clock.h"
 #include "weighing/cManagerChartWeightingList.h"
 #include "weighing/cManagerPhotoWeightingList.h"
@@ -207,10 +208,11 @@ TMainComposition TarvaloComposition()
             buttons.append({scale->Id(), scale->Name(), scale->Description(), scale->AutoStart()});
         return buttons;
     };
-    // One window per scale: a second click brings the open one to the front.
+    // One window per scale: a second click brings the open one to the front, whether it
+    // is the scale window or the unattended weighing window of that scale.
     c.openScale = [](TFormMainTarvalo *m, int scaleId) {
         for (QWidget *w : m->ChildWindows()) {
-            if (auto *open = qobject_cast<TFormScale *>(w); open && open->GetScaleId() == scaleId) {
+            if (auto *open = qobject_cast<TFormAncestorForScale *>(w); open && open->GetScaleId() == scaleId) {
                 m->ShowChildWindow(open);
                 return;
             }

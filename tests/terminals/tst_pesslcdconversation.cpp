@@ -38,6 +38,7 @@ private slots:
     void productUploadWithProgress();
     void screenUploadWithProgress();
     void managerBuildsUploads();
+    void managerHoldsOnePortPerOwner();
     void uploadSurvivesAnExpiringMessage();
     void restartStopsTheMessageHold();
     void lostReplyIsSentAgain();
@@ -431,6 +432,54 @@ void TestPessLCDConversation::managerBuildsUploads()
     TManagerPessLCD::ReleaseInstance();
     QTRY_COMPARE(m_sim->frames().size(), 3);
     QCOMPARE(m_sim->frames().last(), PessFrames::RestoreScreen());
+}
+
+void TestPessLCDConversation::managerHoldsOnePortPerOwner()
+{
+    TManagerPessLCD *manager = TManagerPessLCD::GetInstance();
+    const QString port = m_pty->stationPath();
+    QObject first;
+    auto second = std::make_unique<QObject>();
+    QVERIFY(!manager->ClaimPort(QStringLiteral("  "), &first));
+    QVERIFY(manager->ClaimPort(port, &first));
+    QVERIFY(manager->ClaimPort(port, &first)); // its own claim again
+    QVERIFY(manager->PortClaimed(port));
+    QVERIFY(!manager->ClaimPort(port, second.get()));
+    QVERIFY(!manager->PortPanel(port, second.get()));
+    // Another port is free for the second owner, with a panel object of its own.
+    QVERIFY(manager->ClaimPort(QStringLiteral("ttyTarvaloNone"), second.get()));
+    QVERIFY(manager->PortClaimed(QStringLiteral("/dev/ttyTarvaloNone")));
+    QVERIFY(manager->PortPanel(QStringLiteral("/dev/ttyTarvaloNone"), second.get()) != manager->PortPanel(port, &first));
+
+    TPessLCD *panel = manager->PortPanel(port, &first);
+    QVERIFY(panel);
+    QCOMPARE(panel->PortName, port);
+    panel->ReconnectAllowed = true;
+    QVERIFY(panel->Connect());
+    // Someone else's release changes nothing; the owner's closes the line.
+    manager->ReleasePort(port, second.get());
+    QVERIFY(manager->PortClaimed(port));
+    m_sim->clearFrames();
+    manager->ReleasePort(port, &first);
+    QVERIFY(!manager->PortClaimed(port));
+    QTRY_COMPARE(m_sim->frames().size(), 3);
+    QCOMPARE(m_sim->frames().last(), PessFrames::RestoreScreen());
+
+    // A destroyed owner lets its ports go.
+    QVERIFY(manager->ClaimPort(port, second.get()));
+    second.reset();
+    QVERIFY(!manager->PortClaimed(port));
+    QVERIFY(!manager->PortClaimed(QStringLiteral("ttyTarvaloNone")));
+
+    // The upload panel open on the port keeps it from being claimed.
+    TPessLCD &upload = manager->Panel();
+    upload.PortName = port;
+    upload.ReconnectAllowed = true;
+    QVERIFY(upload.Connect());
+    QVERIFY(!manager->ClaimPort(port, &first));
+    upload.Close();
+    QVERIFY(manager->ClaimPort(port, &first));
+    TManagerPessLCD::ReleaseInstance();
 }
 
 void TestPessLCDConversation::uploadSurvivesAnExpiringMessage()

@@ -1,0 +1,558 @@
+#include "terminals/frmAutomat.h"
+
+#include "core/cItemUser.h"
+#include "core/frmAppMessages.h"
+#include "core/uFrmResource.h"
+#include "core/uHelpFunctions.h"
+#include "masterdata/cManagerCamera.h"
+#include "platform/clock.h"
+#include "platform/language.h"
+#include "scales/cManagerScaleTransmission.h"
+#include "terminals/cItemCustomTerminal.h"
+#include "terminals/cItemLCD.h"
+#include "terminals/cManagerCustomTerminal.h"
+#include "terminals/cManagerPessLCD.h"
+#include "terminals/vqkPessLCD.h"
+#include "weighing/cItemCustomScale.h"
+#include "weighing/cManagerCustomScale.h"
+#include "weighing/frmVideoGrab.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kKindRole = Qt::UserRole + 1;
+
+const char *const kMeasureNormal = "QLabel { background: #0000FF; color: #FFFFFF; }";
+const char *const kMeasureError = "QLabel { background: #FF0000; color: #000000; }";
+const char *const kGrossNetNormal = "QLabel { color: palette(window-text); }";
+const char *const kGrossNetError = "QLabel { color: #FF0000; }";
+
+// The message texts carry Delphi-style %s and %d places, filled in order.
+QString fill(QString text, const QStringList &args)
+{
+    for (const QString &arg : args) {
+        const qsizetype s = text.indexOf(QLatin1String("%s"));
+        const qsizetype d = text.indexOf(QLatin1String("%d"));
+        qsizetype at = s < 0 ? d : (d < 0 ? s : qMin(s, d));
+        if (at < 0)
+            break;
+        text.replace(at, 2, arg);
+    }
+    return text;
+}
+
+// A value in the general floating-point form with the station's decimal separator.
+QString number(double value)
+{
+    QString text = QString::number(value, 'g', 15);
+    return text.replace(QLatin1Char('.'), QLocale().decimalPoint());
+}
+} // namespace
+
+TFormAutomat::TFormAutomat(QWidget *owner, const QString &caption, int scaleId)
+    : TFormAncestorForScale(owner),
+      ScaleId(scaleId),
+      m_cardUser(std::make_unique<TCardUser>()),
+      m_scale(std::make_unique<TCustomScale>()),
+      m_terminal(std::make_unique<TCustomTerminal>())
+{
+    setObjectName(QStringLiteral("TFormAutomat"));
+    setWindowTitle(Lang::text("Automat ważenia", "Unattended weighing", "Automatische Wägung", "Pesaje automático"));
+    AskSaveOnClose = false;
+    buildLayout();
+    PageCtrl->setTabText(0, caption);
+
+    m_scale->SetID(scaleId);
+    TResultRec loaded;
+    TManagerCustomScale::GetInstance()->LoadScale(*m_scale, loaded);
+    m_transmission = std::make_unique<TManagerScaleTransmission>(m_scale.get());
+    m_terminal->SetIdScale(scaleId);
+    TManagerCustomTerminal::GetInstance()->LoadTerminal(*m_terminal, loaded);
+    m_scale->WeightingItem()->SetIdWeightingType(m_terminal->IdWeighingType());
+    ResetWeighing();
+
+    if (m_scale->CameraHandlingEnabled() && (m_scale->CameraSavePictures() || m_scale->CameraAutoOpenWindow())
+        && TManagerCamera::GetInstance()->ScaleHasEnabledCamera(*m_scale)) {
+        CameraWindow = new TFormVideoGrab(this, m_scale.get());
+        CameraWindow->show();
+    }
+}
+
+TFormAutomat::~TFormAutomat()
+{
+    TimerPessStatus->stop();
+    releasePanel();
+    // The preview reads the scale: it goes before the scale.
+    delete CameraWindow;
+    m_transmission.reset();
+    m_scale.reset();
+    m_terminal.reset();
+    m_cardUser.reset();
+}
+
+void TFormAutomat::releasePanel()
+{
+    TManagerPessLCD *manager = TManagerPessLCD::ExistingInstance();
+    // Without its manager the panel object is gone already.
+    if (!m_panel || !manager) {
+        m_panel = nullptr;
+        return;
+    }
+    m_panel->OnCardRead = nullptr;
+    m_panel->OnProductNumber = nullptr;
+    m_panel->OnWeigh = nullptr;
+    m_panel->OnModeQuery = nullptr;
+    m_panel->Close();
+    m_panel = nullptr;
+    manager->ReleasePort(m_panelPort, this);
+}
+
+void TFormAutomat::buildLayout()
+{
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+
+    auto *bar = new QHBoxLayout;
+    AkcClose = new QAction(Lang::text("Zamknij", "Close", "Schließen", "Cerrar"), this);
+    AkcClose->setObjectName(QStringLiteral("AkcClose"));
+    AkcClose->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    connect(AkcClose, &QAction::triggered, this, &TFormAutomat::AkcCloseExecute);
+    BtnClose = new QToolButton(this);
+    BtnClose->setDefaultAction(AkcClose);
+    BtnClose->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    bar->addWidget(BtnClose);
+    bar->addStretch(1);
+    root->addLayout(bar);
+
+    PageCtrl = new QTabWidget(this);
+    PageCtrl->setObjectName(QStringLiteral("PageCtrl"));
+    TabScale1 = new QWidget;
+    TabScale1->setObjectName(QStringLiteral("TabScale1"));
+    PageCtrl->addTab(TabScale1, QString());
+    root->addWidget(PageCtrl, 1);
+
+    auto *page = new QVBoxLayout(TabScale1);
+    auto *info = new QHBoxLayout;
+    lblGrossNet = new QLabel(TabScale1);
+    lblGrossNet->setObjectName(QStringLiteral("lblGrossNet"));
+    LblStable = new QLabel(Lang::text("Pomiar stabilny", "Stable measurement", "Stabile Messung", "Medición estable"),
+                           TabScale1);
+    LblStable->setObjectName(QStringLiteral("LblStable"));
+    LblStable->hide();
+    LblTerminal = new QLabel(TabScale1);
+    LblTerminal->setObjectName(QStringLiteral("LblTerminal"));
+    LblTerminal->hide();
+    for (QLabel *l : {lblGrossNet, LblStable, LblTerminal}) {
+        QFont f = l->font();
+        f.setBold(true);
+        f.setPointSize(14);
+        l->setFont(f);
+    }
+    info->addWidget(lblGrossNet);
+    info->addStretch(1);
+    info->addWidget(LblStable);
+    info->addWidget(LblTerminal);
+    page->addLayout(info);
+
+    LblMeasure = new QLabel(QStringLiteral("---"), TabScale1);
+    LblMeasure->setObjectName(QStringLiteral("LblMeasure"));
+    LblMeasure->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont big = LblMeasure->font();
+    big.setPointSize(48);
+    big.setBold(true);
+    big.setFamily(QStringLiteral("DejaVu Sans Mono"));
+    LblMeasure->setFont(big);
+    LblMeasure->setAutoFillBackground(true);
+    LblMeasure->setStyleSheet(QString::fromLatin1(kMeasureNormal));
+    page->addWidget(LblMeasure);
+
+    ListView = new QTreeWidget(TabScale1);
+    ListView->setObjectName(QStringLiteral("ListView"));
+    ListView->setColumnCount(3);
+    ListView->setHeaderLabels({QString(), Lang::text("Informacja", "Information", "Information", "Información"),
+                               Lang::text("Data", "Date", "Datum", "Fecha")});
+    ListView->setRootIsDecorated(false);
+    ListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListView->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListView->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    ListView->header()->setSectionResizeMode(1, QHeaderView::Stretch);
+    ListView->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    page->addWidget(ListView, 1);
+
+    TimerPessStatus = new QTimer(this);
+    TimerPessStatus->setObjectName(QStringLiteral("TimerPessStatus"));
+    TimerPessStatus->setInterval(500);
+    TimerPessStatus->setSingleShot(true);
+    connect(TimerPessStatus, &QTimer::timeout, this, &TFormAutomat::TimerPessStatusTimer);
+    resize(640, 520);
+}
+
+void TFormAutomat::showEvent(QShowEvent *event)
+{
+    TFormAncestorForScale::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    ListView->setFocus();
+    StartLinks();
+}
+
+void TFormAutomat::AkcCloseExecute()
+{
+    CloseWindow();
+}
+
+void TFormAutomat::AddLog(const QString &text, int kind)
+{
+    if (ListView->topLevelItemCount() > MaxLogLines) {
+        ListView->clear();
+        auto *dots = new QTreeWidgetItem({QString(), QString(26, QLatin1Char('.')), QString()});
+        dots->setData(0, kKindRole, int(LogNone));
+        ListView->addTopLevelItem(dots);
+    }
+    auto *line = new QTreeWidgetItem({QString(), text, QLocale().toString(Clock::now(), QLocale::ShortFormat)});
+    line->setData(0, kKindRole, kind);
+    if (kind == LogError)
+        line->setIcon(0, style()->standardIcon(QStyle::SP_MessageBoxCritical));
+    else if (kind == LogSuccess)
+        line->setIcon(0, style()->standardIcon(QStyle::SP_DialogApplyButton));
+    ListView->insertTopLevelItem(0, line);
+}
+
+QStringList TFormAutomat::LogLines() const
+{
+    QStringList lines;
+    for (int i = 0; i < ListView->topLevelItemCount(); ++i)
+        lines << ListView->topLevelItem(i)->text(1);
+    return lines;
+}
+
+int TFormAutomat::LogKind(int row) const
+{
+    const QTreeWidgetItem *item = ListView->topLevelItem(row);
+    return item ? item->data(0, kKindRole).toInt() : LogNone;
+}
+
+void TFormAutomat::StartLinks()
+{
+    if (ScaleId == TScale::TestScaleId) {
+        AddLog(strtxtFormAutomat_002, LogError);
+        return;
+    }
+    TTransmission *link = m_transmission->Transmission.get();
+    if (!link)
+        return;
+    if (link->PrintMode) {
+        AddLog(strtxtFormAutomat_001, LogError);
+        return;
+    }
+
+    // One window drives a panel: a second one for the same port gives way before it
+    // touches the indicator or the panel.
+    const QString port = m_terminal->PortComTerminal();
+    TManagerPessLCD *manager = TManagerPessLCD::GetInstance();
+    if (!port.trimmed().isEmpty()) {
+        if (!manager->ClaimPort(port, this)) {
+            const QString message = Lang::text("Port %1 terminala jest używany przez inne okno automatu ważenia.",
+                                               "The terminal port %1 is used by another unattended weighing window.",
+                                               "Der Terminalport %1 wird von einem anderen Wiegeautomaten verwendet.",
+                                               "El puerto %1 del terminal lo usa otra ventana de pesaje automático.")
+                                        .arg(port);
+            AddLog(message, LogError);
+            ShowWarning(message);
+            QTimer::singleShot(0, this, [this] { CloseWithoutQuery(); });
+            return;
+        }
+        m_panelPort = port;
+        m_panel = manager->PortPanel(port, this);
+    }
+
+    link->OnData = [this] { OnScaleData(); };
+    const bool serial = m_scale->IdMeasurerConnection() == 1;
+    if (link->Open()) {
+        if (serial)
+            AddLog(fill(strtxtFormAutomat_005, {m_scale->PortCom()}), LogSuccess);
+        else
+            AddLog(fill(strtxtFormAutomat_024, {m_scale->TcpIp(), QString::number(m_scale->TcpIpPort())}), LogSuccess);
+    } else if (serial) {
+        AddLog(fill(strtxtCOM_Open_Error, {m_scale->PortCom()}), LogError);
+    } else {
+        AddLog(fill(strtxtTCPIP_Open_Error, {m_scale->TcpIp(), QString::number(m_scale->TcpIpPort())}), LogError);
+    }
+
+    bool panelOpen = false;
+    if (m_panel) {
+        m_panel->PortName = port;
+        m_panel->ReconnectAllowed = true;
+        panelOpen = m_panel->Connect();
+    }
+    if (panelOpen) {
+        AddLog(fill(strtxtFormAutomat_006, {port}), LogSuccess);
+        TimerPessStatus->start();
+    } else {
+        AddLog(fill(strtxtCOM_Open_Error, {port}), LogError);
+    }
+    if (!m_panel)
+        return;
+    m_panel->OnCardRead = [this](const QString &cardNbr, TCardUser &user) { return OnPanelCard(cardNbr, user); };
+    m_panel->OnModeQuery = [this](int reserved, TCardUser &user) { return OnPanelMode(reserved, user); };
+    m_panel->OnProductNumber = [this](int number, TItemLCD &item) { return OnPanelProduct(number, item); };
+    m_panel->OnWeigh = [this] { return OnPanelWeigh(); };
+}
+
+void TFormAutomat::TimerPessStatusTimer()
+{
+    TimerPessStatus->stop();
+    QCoreApplication::processEvents();
+    TTransmission *link = m_transmission ? m_transmission->Transmission.get() : nullptr;
+    if (link && link->Online)
+        AddLog(strtxtFormAutomat_021, LogSuccess);
+    else
+        AddLog(strtxtFormAutomat_022, LogError);
+    if (m_panel && m_panel->Answered)
+        AddLog(strtxtFormAutomat_019, LogSuccess);
+    else
+        AddLog(strtxtFormAutomat_020, LogError);
+}
+
+int TFormAutomat::OnPanelCard(const QString &cardNbr, TCardUser &user)
+{
+    user.Clear();
+    m_cardUser->Clear();
+    // A card starts a new driver's cycle: nothing of an earlier one may reach it.
+    WeighArmed = false;
+    ResetWeighing();
+    TTransmission *link = m_transmission->Transmission.get();
+    if (!link)
+        return 0;
+    if (!link->Online) {
+        AddLog(strtxtFormAutomat_018, LogError);
+        return -2;
+    }
+    TManagerCustomTerminal *terminals = TManagerCustomTerminal::GetInstance();
+    if (terminals->FindCardUser(m_terminal->Id(), cardNbr, user) && user.Id() > 0) {
+        if (user.IsEnabled()) {
+            m_cardUser->CopyFrom(user);
+            // The lists tell which attribute a product number fills; they may have been
+            // changed since the last driver.
+            terminals->LoadGroups(*m_terminal);
+            AddLog(fill(strtxtFormAutomat_007, {user.Name()}), LogSuccess);
+            return 1;
+        }
+        AddLog(fill(strtxtFormAutomat_008, {user.Name()}), LogError);
+        return -1;
+    }
+    AddLog(fill(strtxtFormAutomat_009, {cardNbr}), LogError);
+    return 0;
+}
+
+int TFormAutomat::OnPanelMode(int /*reserved*/, TCardUser & /*user*/)
+{
+    WeighArmed = false;
+    ResetWeighing();
+    if (m_cardUser->Id() <= 0)
+        return 0;
+    const int action = TManagerCustomTerminal::GetInstance()->CheckAction(*m_scale->WeightingItem(), *m_cardUser);
+    if (action == StepTare) {
+        // A tare step always inserts a new weighing.
+        m_scale->WeightingItem()->SetID(0);
+        return action;
+    }
+    if (action == StepWeighing && m_scale->WeightingItem()->Id() > 0)
+        return action;
+    ResetWeighing();
+    return 0;
+}
+
+TWeightingAttribTypeValue *TFormAutomat::valueForProduct(int number, const TItemLCD &item)
+{
+    TObjectList<TWeightingAttribTypeValue> &values = m_scale->ListAttributeValues();
+    // The list the number belongs to names its attribute.
+    for (const TTerminalGroup *group : m_terminal->Groups()) {
+        if (!group->TermIsActive())
+            continue;
+        for (const TTerminalGroupItem *entry : group->Items()) {
+            if (!entry->TermIsActive() || entry->Number() != number || entry->IdItem() != item.Id())
+                continue;
+            for (TWeightingAttribTypeValue *value : values)
+                if (value->IdAttributeType() == group->IdAttributeType() && value->IdDictDataType() == item.DataType)
+                    return value;
+        }
+    }
+    // Otherwise the first attribute of that data type that this cycle has not filled yet.
+    for (TWeightingAttribTypeValue *value : values)
+        if (value->IdDictDataType() == item.DataType && !m_filled.contains(value))
+            return value;
+    return nullptr;
+}
+
+int TFormAutomat::OnPanelProduct(int number, TItemLCD &item)
+{
+    item.Clear();
+    TManagerCustomTerminal::GetInstance()->FindItemByNumber(m_terminal->Id(), number, item);
+    if (item.Id() <= 0) {
+        AddLog(fill(strtxtFormAutomat_012, {QString::number(number)}), LogError);
+        return 0;
+    }
+    if (!item.IsActive) {
+        AddLog(fill(strtxtFormAutomat_011, {item.Name()}), LogError);
+        return -1;
+    }
+    if (item.DataType == 16 || item.DataType == 21) {
+        if (TWeightingAttribTypeValue *value = valueForProduct(number, item)) {
+            value->SetAttrValue(item.Id());
+            m_filled.insert(value);
+            AddLog(fill(strtxtFormAutomat_010, {item.Name()}), LogSuccess);
+            return 1;
+        }
+    }
+    AddLog(fill(strtxtFormAutomat_012, {QString::number(number)}), LogError);
+    return 0;
+}
+
+int TFormAutomat::OnPanelWeigh()
+{
+    if (!m_transmission->Transmission)
+        return 0;
+    // The panel's mode says which step this is: 1 tare, 2 and beyond the weighing step
+    // (3 and 4 while product numbers were typed).
+    const int mode = m_panel ? m_panel->Mode() : 0;
+    m_step = mode == 1 ? StepTare : mode >= 2 ? StepWeighing : StepNone;
+    WeighArmed = true;
+    return 1;
+}
+
+void TFormAutomat::showErrorColours(const QString &text)
+{
+    WeighArmed = false;
+    LblStable->hide();
+    lblGrossNet->setText(text);
+    LblMeasure->setStyleSheet(QString::fromLatin1(kMeasureError));
+    lblGrossNet->setStyleSheet(QString::fromLatin1(kGrossNetError));
+}
+
+void TFormAutomat::OnScaleData()
+{
+    TTransmission *link = m_transmission->Transmission.get();
+    if (!link)
+        return;
+    lblGrossNet->setVisible(link->Online);
+    if (!link->Online) {
+        showErrorColours(strtxtFormAutomat_003);
+        return;
+    }
+    if (link->Overload) {
+        showErrorColours(strtxtFormAutomat_004);
+        return;
+    }
+    LblMeasure->setStyleSheet(QString::fromLatin1(kMeasureNormal));
+    lblGrossNet->setStyleSheet(QString::fromLatin1(kGrossNetNormal));
+    TCustomWeighting *weighing = m_scale->WeightingItem();
+    weighing->SetValueReal(link->Gross);
+    weighing->SetAlibiNbr(link->AlibiNbr);
+    lblGrossNet->setText(strtxtFormScale004);
+    LblMeasure->setText(THelpFunctions::FloatToText(link->Gross, m_scale->Accuracy()));
+    LblStable->setVisible(link->Stable);
+    // The panel gave up waiting (it told the driver the weighing failed): no late save.
+    if (WeighArmed && m_panel && m_panel->State() != TPessLCD::stWaitStable) {
+        WeighArmed = false;
+        ResetWeighing();
+        return;
+    }
+    if (link->Stable && link->DataValid && WeighArmed) {
+        if (link->IsWeighingAllowed()) {
+            WeighArmed = false;
+            SaveWeighing();
+        } else if (link->IsAlibi) {
+            link->AlibiRequest = true;
+        }
+    }
+}
+
+void TFormAutomat::SaveWeighing()
+{
+    WeighArmed = false;
+    setFocus();
+    TWeighingLCD result;
+    TCustomWeighting *weighing = m_scale->WeightingItem();
+    TTransmission *link = m_transmission->Transmission.get();
+    const TStep step = m_step;
+
+    bool checked = true;
+    if (weighing->IdWeightingType() <= 0) {
+        AddLog(strtxtFormAutomat_013, LogError);
+        checked = false;
+    } else if (link && (!link->DataValid || !link->Stable)) {
+        AddLog(strtxtFormAutomat_014, LogError);
+        checked = false;
+    } else if (link && link->IsAlibi && link->AlibiNbr == 0) {
+        AddLog(strtxtFormAutomat_015, LogError);
+        checked = false;
+    } else if (step == StepNone || (step == StepWeighing && weighing->Id() <= 0)) {
+        // A weighing step without the weighing it completes must not become a new one.
+        AddLog(strtxtFormAutomat_017, LogError);
+        checked = false;
+    }
+
+    if (m_scale->CameraHandlingEnabled() && m_scale->CameraSavePictures() && weighing->Photos().IsEmpty()
+        && CameraWindow)
+        CameraWindow->TakeSnapshots(step == StepTare ? 1 : 2);
+
+    if (checked) {
+        if (step == StepTare) {
+            weighing->SetID(0);
+            weighing->SetValueTare(weighing->ValueReal());
+            weighing->SetValueGross(0);
+            weighing->SetValueNet(0);
+        } else {
+            weighing->SetValueGross(weighing->ValueReal());
+            weighing->SetValueNet(weighing->ValueGross() - weighing->ValueTare());
+        }
+        TResultRec saved;
+        TManagerCustomScale::GetInstance()->SaveWeighing(2, m_cardUser->Id(), saved, *m_scale, QString());
+        if (saved.Success) {
+            result.IdWeighing = saved.Code;
+            result.ValueNet = weighing->ValueNet();
+            result.ValueGross = weighing->ValueGross();
+            result.ValueTare = weighing->ValueTare();
+            if (step == StepTare)
+                AddLog(fill(strtxtFormAutomat_023, {number(result.ValueTare)}), LogSuccess);
+            else
+                AddLog(fill(strtxtFormAutomat_016,
+                            {number(result.ValueGross), number(result.ValueTare), number(result.ValueNet)}),
+                       LogSuccess);
+        } else {
+            AddLog(saved.Msg.isEmpty() ? strtxtFormAutomat_017 : saved.Msg, LogError);
+        }
+    }
+    if (m_panel)
+        m_panel->ShowWeighingResult(result);
+    ResetWeighing();
+}
+
+void TFormAutomat::ResetWeighing()
+{
+    TCustomWeighting *weighing = m_scale->WeightingItem();
+    // A cleared weighing: no id, no values of an earlier step, empty attribute values.
+    weighing->SetID(0);
+    weighing->SetValueTare(0);
+    weighing->SetValueGross(0);
+    weighing->SetValueNet(0);
+    m_step = StepNone;
+    m_filled.clear();
+    TManagerCustomScale::GetInstance()->FillAttributeValues(weighing->IdWeightingType(), m_scale->ListAttributeValues());
+    m_scale->ClearPhotos();
+    weighing->SetIsModified(true);
+}

@@ -1,0 +1,554 @@
+#include "../weighing/weighingfixture.h"
+#include "app/uComposition.h"
+#include "core/frmMainTarvalo.h"
+#include "core/uFrmResource.h"
+#include "platform/messageboxsink.h"
+#include "scales/Transmission.h"
+#include "scales/cManagerScaleTransmission.h"
+#include "support/exceptioncapture.h"
+#include "support/fakeclock.h"
+#include "support/indicatorsimulator.h"
+#include "support/linktimers.h"
+#include "support/panelsimulator.h"
+#include "support/ptypair.h"
+#include "support/testmain.h"
+#include "terminals/cItemCustomTerminal.h"
+#include "terminals/cManagerCustomTerminal.h"
+#include "terminals/cManagerPessLCD.h"
+#include "terminals/frmAutomat.h"
+#include "terminals/uPessFrames.h"
+#include "terminals/vqkPessLCD.h"
+#include "weighing/cItemCustomScale.h"
+
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+// Three drivers with cards, one of them disabled; two products in the first list, one
+// in the second (both lists are element attributes of weighing type 440).
+const QStringList kMasterData{
+    "insert into USERS (ID, LOGIN, FIRST_NAME, SURNAME, NAME) values (450, 'jkowal', 'Jan', 'Kowalski', 'Kowalski Jan')",
+    "insert into USERS (ID, LOGIN, FIRST_NAME, SURNAME, NAME, IS_ENABLED) "
+    "values (451, 'anowak', 'Anna', 'Nowak', 'Nowak Anna', 0)",
+    "insert into USERS (ID, LOGIN, FIRST_NAME, SURNAME, NAME) values (452, 'pzaj', 'Piotr', 'Zając', 'Zając Piotr')",
+    "insert into ELEMENT (ID, NAME, ID_ELEMENT_TYPE) values (430, 'Piasek', 2)",
+    "insert into ELEMENT (ID, NAME, ID_ELEMENT_TYPE) values (431, 'Żwir', 2)",
+    "insert into ELEMENT (ID, NAME, ID_ELEMENT_TYPE, IS_ACTIVE) values (432, 'Glina', 2, 0)",
+    "insert into ELEMENT (ID, NAME, ID_ELEMENT_TYPE) values (433, 'Kopalnia Wschód', 2)",
+};
+
+const QByteArray kJanCard = QByteArray::fromHex("12AB34CD56");
+const QByteArray kAnnaCard = QByteArray::fromHex("0000000A0B");
+const QByteArray kPiotrCard = QByteArray::fromHex("7700000001");
+const QByteArray kUnknownCard = QByteArray::fromHex("FFFFFFFFFF");
+} // namespace
+
+// The unattended weighing window between a scale on one pseudo-terminal (the indicator
+// simulator) and its terminal's panel on another (the panel simulator), saving into a
+// real database. The test steps the panel's frames and moves the clock.
+class TestFrmAutomat : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void tareThenWeighingCompletesOneWeighing();
+    void abortedCycleLeavesNothing_data();
+    void abortedCycleLeavesNothing();
+    void cardAnswers_data();
+    void cardAnswers();
+    void secondWindowForThePortIsRefused();
+    void refusedScales_data();
+    void refusedScales();
+    void logIsTrimmedAbove500Lines_data();
+    void logIsTrimmedAbove500Lines();
+    void mainWindowShowsTheOpenWindowOfTheScale();
+
+private:
+    bool prepare(const std::function<void(TScale &)> &extra = nullptr);
+    TFormAutomat *open();
+    bool step(TFormAutomat *window);
+    bool runTo(TFormAutomat *window, int state, int limit = 40);
+    // Card, question, confirmation: the panel stops at the question's answer or the list.
+    bool startCycle(TFormAutomat *window, const QByteArray &card);
+    // From waiting for a stable reading: the weighing request and the reading.
+    bool weigh(TFormAutomat *window, double gross, int expectedWeighings);
+    QVariant scalar(const QString &sql, const TDbParams &params = TDbParams());
+
+    std::unique_ptr<ExceptionCapture> m_errors;
+    std::unique_ptr<MessageBoxSink> m_boxes;
+    std::unique_ptr<WeighingCase> m_case;
+    std::unique_ptr<FakeClock> m_clock;
+    std::unique_ptr<ManualLinkTimers> m_timers;
+    std::unique_ptr<PtyPair> m_scalePty;
+    std::unique_ptr<PtyPair> m_panelPty;
+    std::unique_ptr<IndicatorSimulator> m_indicator;
+    std::unique_ptr<PanelSimulator> m_sim;
+    std::unique_ptr<QMdiArea> m_area;
+    int m_scaleId = 0;
+    int m_terminalId = 0;
+};
+
+void TestFrmAutomat::init()
+{
+    m_errors = std::make_unique<ExceptionCapture>();
+    m_boxes = std::make_unique<MessageBoxSink>();
+    m_clock = std::make_unique<FakeClock>();
+    m_timers = std::make_unique<ManualLinkTimers>();
+    m_case = std::make_unique<WeighingCase>();
+    QVERIFY2(m_case->isValid(), qPrintable(m_case->errorString()));
+    m_scalePty = std::make_unique<PtyPair>();
+    QVERIFY2(m_scalePty->start(), qPrintable(m_scalePty->errorString()));
+    m_panelPty = std::make_unique<PtyPair>();
+    QVERIFY2(m_panelPty->start(), qPrintable(m_panelPty->errorString()));
+    m_indicator = std::make_unique<IndicatorSimulator>();
+    QVERIFY(m_indicator->openSerial(m_scalePty->indicatorPath()));
+    m_sim = std::make_unique<PanelSimulator>();
+    QVERIFY2(m_sim->openSerial(m_panelPty->indicatorPath()), qPrintable(m_sim->errorString()));
+    m_area = std::make_unique<QMdiArea>();
+    m_area->resize(1000, 800);
+    m_area->show();
+}
+
+void TestFrmAutomat::cleanup()
+{
+    m_area.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    TManagerPessLCD::ReleaseInstance();
+    TManagerCustomTerminal::ReleaseInstance();
+    m_sim.reset();
+    m_indicator.reset();
+    m_panelPty.reset();
+    m_scalePty.reset();
+    m_case.reset();
+    m_timers.reset();
+    m_clock.reset();
+    m_boxes.reset();
+    QVERIFY2(m_errors->entries.isEmpty(), qPrintable(m_errors->all()));
+    m_errors.reset();
+}
+
+QVariant TestFrmAutomat::scalar(const QString &sql, const TDbParams &params)
+{
+    return m_case->db().scalar(sql, params);
+}
+
+bool TestFrmAutomat::prepare(const std::function<void(TScale &)> &extra)
+{
+    for (const QString &sql : kMasterData) {
+        QString error;
+        if (!m_case->db().exec(sql, TDbParams(), &error)) {
+            qWarning() << sql << error;
+            return false;
+        }
+    }
+    WeighingCase &c = *m_case;
+    if (!c.attributeType(421, "Towar", 21, 2) || !c.attributeType(425, "Pochodzenie", 21, 2)
+        || !c.weightingType(440, "Przyjęcie", {421, 425}))
+        return false;
+    const QString port = m_scalePty->stationPath();
+    m_scaleId = c.scale("Waga wjazdowa", [&](TScale &s) {
+        s.SetIdMeasurer(4);
+        s.SetIdMeasurerConnection(1);
+        s.SetPortCom(port);
+        s.SetAccuracy(0);
+        s.SetIdUnit(25);
+        if (extra)
+            extra(s);
+    });
+    if (m_scaleId <= 0 || !c.link(401, m_scaleId, 440, true))
+        return false;
+
+    TManagerCustomTerminal *manager = TManagerCustomTerminal::GetInstance();
+    TCustomTerminal terminal;
+    terminal.SetName(QStringLiteral("Terminal wjazd"));
+    terminal.SetIdScale(m_scaleId);
+    terminal.SetIdWeighingType(440);
+    terminal.SetPortComTerminal(m_panelPty->stationPath());
+    manager->LoadGroups(terminal);
+    // Numbers: Piasek 101, Glina 102 (inactive element) in the product list; the mine
+    // 201 in the origin list.
+    const struct { int attribute; int element; int number; } offered[] = {
+        {421, 430, 101}, {421, 432, 102}, {425, 433, 201}};
+    for (TTerminalGroup *group : terminal.Groups()) {
+        group->SetTermIsActive(true);
+        for (TTerminalGroupItem *item : group->Items()) {
+            for (const auto &o : offered) {
+                if (group->IdAttributeType() == o.attribute && item->IdItem() == o.element) {
+                    item->SetTermIsActive(true);
+                    item->SetNumber(o.number);
+                    item->SetDefaultTermName();
+                }
+            }
+        }
+    }
+    TResultRec result;
+    manager->Save(terminal, result);
+    if (!result.Success) {
+        qWarning() << result.Msg;
+        return false;
+    }
+    m_terminalId = terminal.Id();
+    const struct { int user; QByteArray card; } cards[] = {{450, kJanCard}, {451, kAnnaCard}, {452, kPiotrCard}};
+    for (const auto &card : cards) {
+        manager->AssignCard(0, card.user, result, terminal, QString::fromLatin1(card.card.toHex().toUpper()));
+        if (!result.Success)
+            return false;
+    }
+    return true;
+}
+
+TFormAutomat *TestFrmAutomat::open()
+{
+    auto *window = new TFormAutomat(nullptr, QStringLiteral("Waga wjazdowa"), m_scaleId);
+    QMdiSubWindow *frame = m_area->addSubWindow(window);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    frame->show();
+    // The status lines come when the test asks for them.
+    window->TimerPessStatus->stop();
+    TTransmission *link = window->TransmissionManager()->Transmission.get();
+    if (link && window->Panel())
+        link->PollTimer->Fire();
+    return window;
+}
+
+bool TestFrmAutomat::step(TFormAutomat *window)
+{
+    TPessLCD *panel = window->Panel();
+    if (!panel || !panel->SendTimer().Fire())
+        return false;
+    return QTest::qWaitFor([panel] { return panel->SendTimer().Enabled(); }, 3000);
+}
+
+bool TestFrmAutomat::runTo(TFormAutomat *window, int state, int limit)
+{
+    TPessLCD *panel = window->Panel();
+    for (int i = 0; i < limit; ++i) {
+        if (panel->State() == state)
+            return true;
+        if (panel->HoldTimer().Enabled())
+            panel->HoldTimer().Fire();
+        if (!step(window))
+            return false;
+    }
+    return panel->State() == state;
+}
+
+bool TestFrmAutomat::startCycle(TFormAutomat *window, const QByteArray &card)
+{
+    m_sim->presentCard(card);
+    if (!runTo(window, TPessLCD::stWaitKey))
+        return false;
+    m_sim->pressKey(PanelSimulator::KeyConfirm);
+    return step(window);
+}
+
+bool TestFrmAutomat::weigh(TFormAutomat *window, double gross, int expectedWeighings)
+{
+    if (!runTo(window, TPessLCD::stWaitStable) || !step(window))
+        return false;
+    m_clock->advance(TPessLCD::WeighDelay + 1);
+    if (!step(window) || !window->WeighArmed)
+        return false;
+    m_indicator->send(IndicatorSimulator::dovrelLine("ST", "GS", gross));
+    return QTest::qWaitFor(
+        [&] { return scalar("select count(*) from WEIGHTING where ACTION_TYPE = 2").toInt() == expectedWeighings
+                  && !window->WeighArmed; },
+        3000);
+}
+
+void TestFrmAutomat::tareThenWeighingCompletesOneWeighing()
+{
+    QVERIFY(prepare());
+    TFormAutomat *window = open();
+    QCOMPARE(window->PageCtrl->tabText(0), QStringLiteral("Waga wjazdowa"));
+    QVERIFY(window->Panel());
+    QVERIFY(TManagerPessLCD::GetInstance()->PortClaimed(m_panelPty->stationPath()));
+    m_indicator->send(IndicatorSimulator::dovrelLine("US", "GS", 3400));
+    QTRY_COMPARE(window->LblMeasure->text(), QStringLiteral("3400"));
+    QVERIFY(window->LblStable->isHidden());
+    QCOMPARE(window->lblGrossNet->text(), QStringLiteral("GROSS"));
+    QVERIFY(step(window));
+    window->TimerPessStatusTimer();
+    QCOMPARE(window->LogLines(),
+             (QStringList{"Connected with the terminal", "Connected with the indicator",
+                          "Transmission with terminal was opened on port " + m_panelPty->stationPath(),
+                          "Transmission with indicator was opened on port " + m_scalePty->stationPath()}));
+
+    // The empty truck: the tare step.
+    QVERIFY(startCycle(window, kJanCard));
+    QCOMPARE(window->Panel()->Mode(), 1);
+    QCOMPARE(window->CardUser().Id(), 450);
+    QVERIFY(weigh(window, 3420, 1));
+    QCOMPARE(scalar("select cast(VALUE_TARE as integer) || '/' || cast(VALUE_GROSS as integer) || '/' || "
+                    "cast(VALUE_NET as integer) || '/' || ID_AUTHOR || '/' || ID_SCALE || '/' || ID_WEIGHTING_TYPE "
+                    "from WEIGHTING").toString(),
+             QStringLiteral("3420/0/0/450/%1/440").arg(m_scaleId));
+    const int weighingId = scalar("select ID from WEIGHTING").toInt();
+    QVERIFY(step(window));
+    QCOMPARE(m_sim->display().value(0).trimmed(), QStringLiteral("Tarowanie OK"));
+    QCOMPARE(m_sim->display().value(2).trimmed(), QStringLiteral("Tara:   3420"));
+    QCOMPARE(window->LogLines().mid(0, 2), (QStringList{"Tarring OK (T: 3420)", "User: Kowalski Jan"}));
+    QCOMPARE(window->LogKind(0), int(TFormAutomat::LogSuccess));
+    QCOMPARE(window->CustomScale()->WeightingItem()->Id(), 0);
+
+    // The loaded truck: the same weighing, completed, with the two products of their lists.
+    QVERIFY(startCycle(window, kJanCard));
+    QCOMPARE(window->Panel()->Mode(), 3);
+    QCOMPARE(window->CustomScale()->WeightingItem()->Id(), weighingId);
+    QVERIFY(runTo(window, TPessLCD::stReadNumber));
+    m_sim->typeNumber(101);
+    QVERIFY(runTo(window, TPessLCD::stSecondList));
+    QVERIFY(runTo(window, TPessLCD::stReadNumber));
+    m_sim->typeNumber(201);
+    QVERIFY(weigh(window, 9850, 1));
+    QCOMPARE(scalar("select ID || '/' || cast(VALUE_TARE as integer) || '/' || cast(VALUE_GROSS as integer) || '/' || "
+                    "cast(VALUE_NET as integer) || '/' || ACTION_TYPE from WEIGHTING").toString(),
+             QStringLiteral("%1/3420/9850/6430/2").arg(weighingId));
+    QCOMPARE(scalar("select list(ID_ATTRIBUTE_TYPE || '=' || VALUE_ID_ELEMENT, ',') from "
+                    "(select ID_ATTRIBUTE_TYPE, VALUE_ID_ELEMENT from WEIGHT_ATTR_VALUE where ID_WEIGHTING = :ID "
+                    "order by ID_ATTRIBUTE_TYPE)", {{"ID", weighingId}}).toString(),
+             QStringLiteral("421=430,425=433"));
+    QVERIFY(step(window));
+    QCOMPARE(m_sim->display(), (QStringList{"     Wazenie OK     ", "Brutto: 9850        ", "Tara:   3420        ",
+                                            "Netto:  6430        "}));
+    QCOMPARE(window->LogLines().mid(0, 4), (QStringList{"Weighing OK (B: 9850, T: 3420, N: 6430)",
+                                                       "Selected Kopalnia Wschód", "Selected Piasek",
+                                                       "User: Kowalski Jan"}));
+    // A third visit starts the next weighing with a tare step.
+    QVERIFY(startCycle(window, kJanCard));
+    QCOMPARE(window->Panel()->Mode(), 1);
+}
+
+void TestFrmAutomat::abortedCycleLeavesNothing_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("lastLog");
+    QTest::addRow("cancelled at the question") << "cancel" << "User: Kowalski Jan";
+    QTest::addRow("unknown second product") << "unknown" << "There is no item with number 999";
+    QTest::addRow("inactive first product") << "inactive" << "The selected item Glina is inactive";
+    QTest::addRow("weighing never stable") << "unstable" << "Selected Kopalnia Wschód";
+}
+
+void TestFrmAutomat::abortedCycleLeavesNothing()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, lastLog);
+    QVERIFY(prepare());
+    // Jan's truck was tared earlier: his weighing is open.
+    QVERIFY(m_case->db().exec("insert into WEIGHTING (ID, WEIGHT_NBR, ID_SCALE, ID_WEIGHTING_TYPE, ACTION_TYPE, "
+                              "VALUE_TARE, ID_AUTHOR) values (501, 1000, :S, 440, 2, 3420, 450)",
+                              {{"S", m_scaleId}}));
+    TFormAutomat *window = open();
+    m_indicator->send(IndicatorSimulator::dovrelLine("ST", "GS", 9850));
+    QTRY_COMPARE(window->LblMeasure->text(), QStringLiteral("9850"));
+
+    m_sim->presentCard(kJanCard);
+    QVERIFY(runTo(window, TPessLCD::stWaitKey));
+    QCOMPARE(window->CustomScale()->WeightingItem()->Id(), 501);
+    if (how == QLatin1String("cancel")) {
+        m_sim->pressKey(PanelSimulator::KeyCancel);
+        QVERIFY(step(window));
+    } else {
+        m_sim->pressKey(PanelSimulator::KeyConfirm);
+        QVERIFY(runTo(window, TPessLCD::stReadNumber));
+        if (how == QLatin1String("inactive")) {
+            m_sim->typeNumber(102);
+            QVERIFY(runTo(window, TPessLCD::stProductInactive));
+        } else {
+            m_sim->typeNumber(101);
+            QVERIFY(runTo(window, TPessLCD::stSecondList));
+            QVERIFY(runTo(window, TPessLCD::stReadNumber));
+            if (how == QLatin1String("unknown")) {
+                m_sim->typeNumber(999);
+                QVERIFY(runTo(window, TPessLCD::stNoProduct));
+            } else {
+                m_sim->typeNumber(201);
+                // Armed, but the reading moves until the panel gives up.
+                QVERIFY(runTo(window, TPessLCD::stWaitStable));
+                QVERIFY(step(window));
+                m_clock->advance(TPessLCD::WeighDelay + 1);
+                QVERIFY(step(window));
+                QVERIFY(window->WeighArmed);
+                m_indicator->send(IndicatorSimulator::dovrelLine("US", "GS", 9800));
+                QTRY_COMPARE(window->LblMeasure->text(), QStringLiteral("9800"));
+                m_clock->advance(TPessLCD::WeighResultTimeout + 1);
+                QVERIFY(runTo(window, TPessLCD::stResult));
+                QVERIFY(step(window));
+                QCOMPARE(m_sim->display().value(2).trimmed(), QStringLiteral("wystapil blad!"));
+                // A stable reading after the driver was told: no late save.
+                m_indicator->send(IndicatorSimulator::dovrelLine("ST", "GS", 9810));
+                QTRY_COMPARE(window->LblMeasure->text(), QStringLiteral("9810"));
+                QVERIFY(!window->WeighArmed);
+            }
+        }
+    }
+    QCOMPARE(window->LogLines().value(0), lastLog);
+    QCOMPARE(scalar("select VALUE_GROSS from WEIGHTING where ID = 501").toDouble(), 0.0);
+    QCOMPARE(scalar("select count(*) from WEIGHT_ATTR_VALUE").toInt(), 0);
+
+    // The next driver tares his own truck: a new weighing, no value of Jan's cycle.
+    QVERIFY(runTo(window, TPessLCD::stPrompt));
+    QVERIFY(startCycle(window, kPiotrCard));
+    QCOMPARE(window->Panel()->Mode(), 1);
+    QCOMPARE(window->CustomScale()->WeightingItem()->Id(), 0);
+    QCOMPARE(window->CustomScale()->WeightingItem()->ValueTare(), 0.0);
+    QVERIFY(weigh(window, 4100, 2));
+    QCOMPARE(scalar("select cast(VALUE_TARE as integer) || '/' || cast(VALUE_GROSS as integer) || '/' || ID_AUTHOR "
+                    "from WEIGHTING where ID <> 501").toString(),
+             QStringLiteral("4100/0/452"));
+    QCOMPARE(scalar("select count(*) from WEIGHTING where ID = 501 and VALUE_TARE = 3420 and ID_AUTHOR = 450 "
+                    "and coalesce(VALUE_GROSS, 0) = 0 and coalesce(VALUE_NET, 0) = 0").toInt(), 1);
+    QCOMPARE(scalar("select count(*) from WEIGHT_ATTR_VALUE").toInt(), 0);
+    QCOMPARE(window->LogLines().value(0), QStringLiteral("Tarring OK (T: 4100)"));
+}
+
+void TestFrmAutomat::cardAnswers_data()
+{
+    QTest::addColumn<QByteArray>("card");
+    QTest::addColumn<bool>("indicatorOnline");
+    QTest::addColumn<int>("panelState");
+    QTest::addColumn<QString>("log");
+    QTest::addColumn<int>("userId");
+    QTest::addRow("accepted") << kJanCard << true << int(TPessLCD::stCardOk) << "User: Kowalski Jan" << 450;
+    QTest::addRow("disabled user") << kAnnaCard << true << int(TPessLCD::stUserInactive) << "User: Nowak Anna inactive"
+                                   << 0;
+    QTest::addRow("unknown card") << kUnknownCard << true << int(TPessLCD::stCardUnknown)
+                                  << "Card FFFFFFFFFF was not assigned" << 0;
+    QTest::addRow("indicator offline") << kJanCard << false << int(TPessLCD::stNoIndicator)
+                                       << "Lack oc communication between PC and scale!" << 0;
+}
+
+void TestFrmAutomat::cardAnswers()
+{
+    QFETCH(QByteArray, card);
+    QFETCH(bool, indicatorOnline);
+    QFETCH(int, panelState);
+    QFETCH(QString, log);
+    QFETCH(int, userId);
+    QVERIFY(prepare());
+    TFormAutomat *window = open();
+    if (indicatorOnline) {
+        m_indicator->send(IndicatorSimulator::dovrelLine("ST", "GS", 0));
+        QTRY_COMPARE(window->LblMeasure->text(), QStringLiteral("0"));
+    }
+    m_sim->presentCard(card);
+    QVERIFY(runTo(window, TPessLCD::stReadCard));
+    QVERIFY(step(window));
+    QCOMPARE(int(window->Panel()->State()), panelState);
+    QCOMPARE(window->LogLines().value(0), log);
+    QCOMPARE(window->LogKind(0), int(userId > 0 ? TFormAutomat::LogSuccess : TFormAutomat::LogError));
+    QCOMPARE(window->CardUser().Id(), userId);
+}
+
+void TestFrmAutomat::secondWindowForThePortIsRefused()
+{
+    QVERIFY(prepare());
+    TFormAutomat *first = open();
+    TPessLCD *panel = first->Panel();
+    QVERIFY(panel && panel->IsOpen());
+    QPointer<TFormAutomat> second = open();
+    const QString refusal = "The terminal port " + m_panelPty->stationPath()
+                            + " is used by another unattended weighing window.";
+    QCOMPARE(m_boxes->count(MessageBoxKind::Warning), 1);
+    QCOMPARE(m_boxes->last().text, refusal);
+    QVERIFY(!second->Panel());
+    QTRY_VERIFY(!second);
+    // The first window still drives its panel.
+    TManagerPessLCD *manager = TManagerPessLCD::GetInstance();
+    QCOMPARE(manager->PortPanel(m_panelPty->stationPath(), first), panel);
+    QVERIFY(panel->OnCardRead);
+    m_indicator->send(IndicatorSimulator::dovrelLine("ST", "GS", 0));
+    QTRY_COMPARE(first->LblMeasure->text(), QStringLiteral("0"));
+    m_sim->presentCard(kJanCard);
+    QVERIFY(runTo(first, TPessLCD::stCardOk));
+    QCOMPARE(first->LogLines().value(0), QStringLiteral("User: Kowalski Jan"));
+
+    // Closed, the first window says goodbye on the line and lets the port go.
+    m_sim->clearFrames();
+    first->AkcClose->trigger();
+    QTRY_VERIFY(!manager->PortClaimed(m_panelPty->stationPath()));
+    QTRY_COMPARE(m_sim->frames().size(), 3);
+    QCOMPARE(m_sim->frames().last(), PessFrames::RestoreScreen());
+    TFormAutomat *third = open();
+    QVERIFY(third->Panel() && third->Panel()->IsOpen());
+}
+
+void TestFrmAutomat::refusedScales_data()
+{
+    QTest::addColumn<bool>("testScale");
+    QTest::addColumn<QString>("log");
+    QTest::addRow("test scale") << true << "In automatic mode, you cannot use testing scale!";
+    QTest::addRow("print-mode indicator") << false << "Unsupported type of indicator";
+}
+
+void TestFrmAutomat::refusedScales()
+{
+    QFETCH(bool, testScale);
+    QFETCH(QString, log);
+    // Dovrel in print mode (type 5) for the second row.
+    QVERIFY(prepare([](TScale &s) { s.SetIdMeasurer(5); }));
+    if (testScale)
+        m_scaleId = TScale::TestScaleId;
+    TFormAutomat *window = open();
+    QCOMPARE(window->LogLines(), QStringList{log});
+    QCOMPARE(window->LogKind(0), int(TFormAutomat::LogError));
+    QVERIFY(!window->Panel());
+    QVERIFY(!TManagerPessLCD::GetInstance()->PortClaimed(m_panelPty->stationPath()));
+    QTest::qWait(50);
+    QCOMPARE(m_sim->repliesSent(), 0);
+}
+
+void TestFrmAutomat::logIsTrimmedAbove500Lines_data()
+{
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("after");
+    QTest::addRow("500 lines: kept") << 500 << 501;
+    QTest::addRow("501 lines: emptied first") << 501 << 2;
+    QTest::addRow("empty") << 0 << 1;
+}
+
+void TestFrmAutomat::logIsTrimmedAbove500Lines()
+{
+    QFETCH(int, before);
+    QFETCH(int, after);
+    TFormAutomat window(nullptr, QStringLiteral("Waga"), 999);
+    for (int i = 0; i < before; ++i)
+        window.AddLog(QStringLiteral("line %1").arg(i), TFormAutomat::LogSuccess);
+    window.AddLog(QStringLiteral("newest"), TFormAutomat::LogError);
+    QCOMPARE(window.ListView->topLevelItemCount(), after);
+    QCOMPARE(window.LogLines().value(0), QStringLiteral("newest"));
+    QCOMPARE(window.LogKind(0), int(TFormAutomat::LogError));
+    QCOMPARE(window.ListView->topLevelItem(0)->text(2), QLocale().toString(m_clock->now(), QLocale::ShortFormat));
+    if (before > TFormAutomat::MaxLogLines) {
+        QCOMPARE(window.LogLines().value(1), QString(26, QLatin1Char('.')));
+        QCOMPARE(window.LogKind(1), int(TFormAutomat::LogNone));
+        QVERIFY(window.ListView->topLevelItem(1)->icon(0).isNull());
+    } else if (before > 0) {
+        QCOMPARE(window.LogLines().value(1), QStringLiteral("line %1").arg(before - 1));
+    }
+}
+
+void TestFrmAutomat::mainWindowShowsTheOpenWindowOfTheScale()
+{
+    QVERIFY(prepare());
+    TFormMainTarvalo main(TarvaloComposition());
+    main.AddChildWindow(new TFormAutomat(nullptr, QStringLiteral("Waga wjazdowa"), m_scaleId));
+    // The scale's button brings its unattended window forward instead of a second link.
+    main.OpenScaleWindow(m_scaleId, QStringLiteral("Waga wjazdowa"));
+    QCOMPARE(main.ChildWindows().size(), 1);
+    auto *window = qobject_cast<TFormAutomat *>(main.ChildWindows().first());
+    QVERIFY(window);
+    QCOMPARE(window->GetScaleId(), m_scaleId);
+    for (QWidget *w : main.ChildWindows())
+        w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TARVALO_TEST_MAIN(TestFrmAutomat)
+#include "tst_frmautomat.moc"
