@@ -6,6 +6,28 @@ TManagerPessLCD::TManagerPessLCD() : m_panel(std::make_unique<TPessLCD>()) {}
 
 TManagerPessLCD::~TManagerPessLCD() = default;
 
+bool TManagerPessLCD::ClaimPort(const QString &port, const QObject *owner)
+{
+    if (port.isEmpty() || !owner)
+        return false;
+    const QObject *holder = m_claims.value(port, nullptr);
+    if (holder && holder != owner)
+        return false;
+    m_claims.insert(port, owner);
+    return true;
+}
+
+void TManagerPessLCD::ReleasePort(const QString &port, const QObject *owner)
+{
+    if (m_claims.value(port, nullptr) == owner)
+        m_claims.remove(port);
+}
+
+bool TManagerPessLCD::PortClaimed(const QString &port) const
+{
+    return m_claims.contains(port);
+}
+
 QByteArray TManagerPessLCD::ProductRecord(int index, const QString &termName, int number, quint8 mask)
 {
     QByteArray record(38, '\0');

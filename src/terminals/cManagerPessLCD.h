@@ -5,6 +5,7 @@
 #include "terminals/cItemTerminalGroup.h"
 #include "terminals/vqkPessLCD.h"
 
+#include <QHash>
 #include <QObject>
 #include <QStringList>
 
@@ -16,6 +17,12 @@ class TManagerPessLCD : public QObject, public TSingleton<TManagerPessLCD>
     TSINGLETON_ACCESS(TManagerPessLCD)
 public:
     TPessLCD &Panel() { return *m_panel; }
+
+    // A panel port serves one window at a time: the unattended window that drives it, or
+    // the configuration window that uploads to it.
+    bool ClaimPort(const QString &port, const QObject *owner);   // false when another owner holds it
+    void ReleasePort(const QString &port, const QObject *owner);
+    bool PortClaimed(const QString &port) const;
 
     // One product record per item of every list, then the terminator; starts the upload.
     // Nothing happens while the panel's port is closed or without a list.
@@ -35,4 +42,5 @@ private:
     ~TManagerPessLCD() override;
 
     std::unique_ptr<TPessLCD> m_panel;
+    QHash<QString, const QObject *> m_claims;
 };
