@@ -182,7 +182,8 @@ TFormElement::TFormElement(int idElementType, int idElement, bool isMdiChild, QW
     m_editorsLayout->setSpacing(0);
     m_editorsLayout->addStretch(1);
     m_scrollBox->setWidget(m_editorsBox);
-    m_scrollBox->viewport()->installEventFilter(this);
+    m_scrollViewport = m_scrollBox->viewport();
+    m_scrollViewport->installEventFilter(this);
     dataLayout->addWidget(m_scrollBox);
 
     m_tabFiles = new QWidget;
@@ -715,7 +716,8 @@ void TFormElement::keyPressEvent(QKeyEvent *event)
 
 bool TFormElement::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_scrollBox->viewport() && event->type() == QEvent::Wheel) {
+    // Compared with the pointer kept: the scroll box may be half destroyed by now.
+    if (watched == m_scrollViewport && event->type() == QEvent::Wheel) {
         auto *wheel = static_cast<QWheelEvent *>(event);
         QScrollBar *bar = m_scrollBox->verticalScrollBar();
         bar->setValue(bar->value() - qRound(wheel->angleDelta().y() / 5.0));

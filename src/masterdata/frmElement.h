@@ -134,6 +134,7 @@ private:
     QWidget *m_tabFiles = nullptr;
     QWidget *m_tabPictures = nullptr;
     QScrollArea *m_scrollBox = nullptr;
+    QWidget *m_scrollViewport = nullptr;
     QWidget *m_editorsBox = nullptr;
     QVBoxLayout *m_editorsLayout = nullptr;
     GridTableView *m_gridFiles = nullptr;

@@ -70,7 +70,8 @@ TFormSearcher::TFormSearcher(QWidget *owner, TItemDBBase *target, const TSearche
     m_grid->table()->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->table()->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->table()->horizontalHeader()->setStretchLastSection(true);
-    m_grid->table()->installEventFilter(this);
+    m_gridTable = m_grid->table();
+    m_gridTable->installEventFilter(this);
 
     btnOk = new QPushButton(QStringLiteral("OK"), this);
     btnOk->setObjectName(QStringLiteral("btnOk"));
@@ -131,7 +132,8 @@ void TFormSearcher::filterChanged(int columnId, const QString &text)
 
 bool TFormSearcher::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_grid->table() && event->type() == QEvent::KeyPress) {
+    // Compared with the pointer kept: the grid may be half destroyed by now.
+    if (watched == m_gridTable && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             OkExecute();

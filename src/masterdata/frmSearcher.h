@@ -47,4 +47,5 @@ private:
     TObjectList<TItemSearcher> m_rows;
     std::unique_ptr<TDataSourceSearcher> m_source;
     GridTableView *m_grid = nullptr;
+    QObject *m_gridTable = nullptr;
 };

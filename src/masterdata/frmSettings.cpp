@@ -1,9 +1,12 @@
 #include "masterdata/frmSettings.h"
 
+#include "core/cItemInputForm.h"
 #include "core/cManagerAccessGroups.h"
+#include "core/cManagerDLL.h"
 #include "core/cManagerLanguages.h"
 #include "core/cManagerSettings.h"
 #include "core/frmAppMessages.h"
+#include "core/frmInputText.h"
 #include "core/uConnectionFb.h"
 #include "core/uFrmResource.h"
 #include "core/uHelpFunctions.h"
@@ -26,7 +29,6 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -569,17 +571,29 @@ void TFormSettings::TestConnection()
 
 void TFormSettings::askServicePassword()
 {
-    QInputDialog input(this);
-    input.setWindowTitle(strtxtFormSettings012);
-    input.setLabelText(strtxtFormSettings013);
-    input.setTextEchoMode(QLineEdit::Password);
-    if (input.exec() != QDialog::Accepted)
+    TItemInputForm input;
+    input.SetFormCaption(strtxtFormSettings012);
+    input.TextProperty()->SetItemCaption(strtxtFormSettings013);
+    input.TextProperty()->SetItemValue(QString());
+    input.TextProperty()->SetItemVisible(true);
+    input.TextProperty()->IsPassword = true;
+    TFormInputText dialog(this, &input);
+    if (dialog.exec() != QDialog::Accepted)
         return;
-    switch (EnterServicePassword(input.textValue())) {
-    case ServiceAccess::Console:
-        // The console library is not part of this build.
-        ShowError(strtxtFunctionNotAvailable);
+    RunServiceFunction(input.TextProperty()->GetValueAsString());
+}
+
+void TFormSettings::RunServiceFunction(const QString &password)
+{
+    switch (EnterServicePassword(password)) {
+    case ServiceAccess::Console: {
+        // A missing console library shows nothing, as a missing optional tool should.
+        TManagerDLL *console = TManagerDLL::GetInstance();
+        console->LoadConsole();
+        console->ShowConsole(TManagerDLL::ConnectionHandle(TConnectionFb::GetInstance()->Connection()),
+                             TManagerSettings::GetInstance()->Current()->IdLanguage());
         break;
+    }
     case ServiceAccess::Structure: {
         const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Save database structure..."), QString(),
                                                           QStringLiteral("SQL (*.sql);;TEXT (*.txt)"));

@@ -60,6 +60,9 @@ public:
     // around it and the letter case do not count.
     enum class ServiceAccess { None, Console, Structure };
     ServiceAccess EnterServicePassword(const QString &text);
+    // Opens what the password gives: the SQL console on the open connection, or the
+    // structure export after asking for a file.
+    void RunServiceFunction(const QString &password);
     bool ExportStructure(const QString &fileName);
     bool StartBackupTool();
     static QString BackupToolPath();

@@ -853,17 +853,20 @@ GridMasterDetailView::GridMasterDetailView(QWidget *parent)
     m_splitter->setStretchFactor(0, 3);
     m_splitter->setStretchFactor(1, 2);
     m_splitter->setChildrenCollapsible(false);
-    m_master->table()->installEventFilter(this);
-    m_detail->table()->installEventFilter(this);
+    m_masterTable = m_master->table();
+    m_detailTable = m_detail->table();
+    m_masterTable->installEventFilter(this);
+    m_detailTable->installEventFilter(this);
     connect(m_master, &GridTableView::focusedRowChanged, this, &GridMasterDetailView::masterRowChanged);
 }
 
 bool GridMasterDetailView::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusIn) {
-        if (watched == m_detail->table())
+        // Compared with the pointers kept: the views may be half destroyed by now.
+        if (watched == m_detailTable)
             m_detailActive = true;
-        else if (watched == m_master->table())
+        else if (watched == m_masterTable)
             m_detailActive = false;
     }
     return QWidget::eventFilter(watched, event);

@@ -282,5 +282,7 @@ private:
     QSplitter *m_splitter;
     GridTableView *m_master;
     GridTableView *m_detail;
+    QObject *m_masterTable = nullptr;
+    QObject *m_detailTable = nullptr;
     bool m_detailActive = false;
 };

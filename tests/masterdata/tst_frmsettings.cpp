@@ -1,4 +1,5 @@
 #include "app/uComposition.h"
+#include "core/cManagerDLL.h"
 #include "core/cManagerSettings.h"
 #include "core/frmMainTarvalo.h"
 #include "core/frmSplashScreen.h"
@@ -19,6 +20,7 @@
 #include "support/testmain.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -26,6 +28,7 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -49,6 +52,7 @@ private slots:
     void servicePasswords_data();
     void servicePasswords();
     void servicePasswordsAreStoredScrambled();
+    void consolePasswordShowsTheConsoleOnTheConnection();
     void previewSizeFromTheList();
     void deletingScales();
     void addedScaleGetsItsButtonOnTheMainWindow();
@@ -362,6 +366,30 @@ void TestFrmSettings::servicePasswords()
     QCOMPARE(m_boxes->count(), refused ? 1 : 0);
     if (refused)
         QCOMPARE(m_boxes->last().text, strtxtFormSettings014);
+}
+
+void TestFrmSettings::consolePasswordShowsTheConsoleOnTheConnection()
+{
+    // The library that records its calls stands loaded where the console library would be.
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("calls.log"));
+    qputenv("TARVALO_CONSOLE_LOG", log.toLocal8Bit());
+    TManagerDLL::GetInstance()->LoadConsole(QStringLiteral(TARVALO_RECORDER_LIBRARY));
+    QVERIFY(TManagerDLL::GetInstance()->IsLoaded());
+    TFormSettings *dialog = open();
+    dialog->RunServiceFunction(QStringLiteral(" WQ3vbrzl"));
+    const quintptr handle = TManagerDLL::ConnectionHandle(TConnectionFb::GetInstance()->Connection());
+    QVERIFY(handle != 0);
+    QFile file(log);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList calls = QString::fromLatin1(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(calls, (QStringList{QStringLiteral("init"), QStringLiteral("show %1 0 2").arg(handle, 0, 16)}));
+    // A wrong password shows nothing.
+    dialog->RunServiceFunction(QStringLiteral("wq3vbrzl_x"));
+    file.seek(0);
+    QCOMPARE(QString::fromLatin1(file.readAll()).count(QStringLiteral("show")), 1);
+    TManagerDLL::ReleaseInstance();
+    qunsetenv("TARVALO_CONSOLE_LOG");
 }
 
 void TestFrmSettings::servicePasswordsAreStoredScrambled()
