@@ -388,22 +388,16 @@ bool TFormTerminalConfig::openPanel()
     const QString port = m_terminal->PortComTerminal();
     TManagerPessLCD *lcd = TManagerPessLCD::GetInstance();
     TPessLCD &panel = lcd->Panel();
-    // The terminal's port changed since this window opened one: the old one goes.
-    if (!m_openedPort.isEmpty() && m_openedPort != port)
-        releasePanel();
-    if (!m_claimedPort.isEmpty() && m_claimedPort != port) {
-        lcd->ReleasePort(m_claimedPort, this);
-        m_claimedPort.clear();
-    }
-    if (!lcd->ClaimPort(port, this)) {
+    // An unattended window drives the panel on that port: no upload meanwhile.
+    if (lcd->PortClaimed(port)) {
         ShowError(withPort(strtxtFormTerminalConfig_003, port));
         return false;
     }
-    m_claimedPort = port;
-    // The panel link is open on another terminal's port: that one is not ours to close.
-    if (panel.IsOpen() && panel.PortName != port) {
-        lcd->ReleasePort(port, this);
-        m_claimedPort.clear();
+    // The terminal's port changed since this window opened one: the old one goes.
+    if (!m_openedPort.isEmpty() && TManagerPessLCD::PortKey(m_openedPort) != TManagerPessLCD::PortKey(port))
+        releasePanel();
+    // The upload link is open on another terminal's port: that one is not this window's to close.
+    if (panel.IsOpen() && TManagerPessLCD::PortKey(panel.PortName) != TManagerPessLCD::PortKey(port)) {
         ShowError(withPort(strtxtFormTerminalConfig_003, port));
         return false;
     }
@@ -412,8 +406,6 @@ bool TFormTerminalConfig::openPanel()
         panel.PortName = port;
         if (!panel.Connect()) {
             panel.ReconnectAllowed = false;
-            lcd->ReleasePort(port, this);
-            m_claimedPort.clear();
             ShowError(withPort(strtxtFormTerminalConfig_003, port));
             return false;
         }
@@ -425,19 +417,16 @@ bool TFormTerminalConfig::openPanel()
 void TFormTerminalConfig::releasePanel()
 {
     TManagerPessLCD *lcd = TManagerPessLCD::ExistingInstance();
-    if (lcd) {
+    if (lcd && !m_openedPort.isEmpty()) {
         TPessLCD &panel = lcd->Panel();
-        if (!m_openedPort.isEmpty() && panel.IsOpen() && panel.PortName == m_openedPort) {
+        if (panel.IsOpen() && panel.PortName == m_openedPort) {
             panel.OnUploadRecord = nullptr;
             panel.OnUploadDone = nullptr;
             panel.ReconnectAllowed = false;
             panel.Close();
         }
-        if (!m_claimedPort.isEmpty())
-            lcd->ReleasePort(m_claimedPort, this);
     }
     m_openedPort.clear();
-    m_claimedPort.clear();
 }
 
 void TFormTerminalConfig::actSendTerminalExecute()
@@ -497,8 +486,10 @@ void TFormTerminalConfig::TimerSendStartTimer()
     QCoreApplication::processEvents();
     TManagerPessLCD *lcd = TManagerPessLCD::GetInstance();
     TPessLCD &panel = lcd->Panel();
-    // Only the port this window holds is written to.
-    const bool ours = !m_claimedPort.isEmpty() && panel.IsOpen() && panel.PortName == m_claimedPort;
+    // Only the terminal's own port is written to, and never one an unattended window took meanwhile.
+    const QString port = m_terminal->PortComTerminal();
+    const bool ours = panel.IsOpen() && TManagerPessLCD::PortKey(panel.PortName) == TManagerPessLCD::PortKey(port)
+                      && !lcd->PortClaimed(port);
     if (!ours || !panel.Answered) {
         closeProgress();
         ShowError(strtxtFormAutomat_020);

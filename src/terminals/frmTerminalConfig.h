@@ -92,8 +92,7 @@ private:
     TObjectList<TWeightingType> m_weightingTypes;
     QToolBar *m_toolBar = nullptr;
     QTimer *m_timerSendStart = nullptr;
-    // The port this window opened, and the port it holds for its uploads.
+    // The port this window opened the upload link on (it closes only that one).
     QString m_openedPort;
-    QString m_claimedPort;
     int m_sendPage = 0;
 };

@@ -200,16 +200,16 @@ void TestFrmTerminalCard::refusals_data()
 {
     QTest::addColumn<bool>("cardRead");
     QTest::addColumn<bool>("userChosen");
-    QTest::addColumn<QString>("message");
-    QTest::addRow("no user chosen") << true << false << QString(strtxtTerminalCard_001);
-    QTest::addRow("no card read") << false << true << QString(strtxtTerminalCard_004);
+    QTest::addRow("no user chosen") << true << false;
+    QTest::addRow("no card read") << false << true;
 }
 
 void TestFrmTerminalCard::refusals()
 {
     QFETCH(bool, cardRead);
     QFETCH(bool, userChosen);
-    QFETCH(QString, message);
+    // The texts are read when the case's language is set.
+    const QString message = cardRead ? strtxtTerminalCard_001 : strtxtTerminalCard_004;
     TFormTerminalCard *window = openWindow();
     GridTableView *grid = window->gridUsersTableView();
     if (cardRead)
@@ -262,7 +262,7 @@ void TestFrmTerminalCard::oneWindowAtATime()
     TFormTerminalCard *window = openWindow();
     QCOMPARE(TFormTerminalCard::GetInstance(m_terminal + 1), window);
     QCOMPARE(window->Terminal()->Id(), m_terminal);
-    QCOMPARE(window->windowTitle(), QStringLiteral("Przypisz użytkownika do karty"));
+    QCOMPARE(window->windowTitle(), QStringLiteral("Assign user to card"));
 }
 
 TARVALO_TEST_MAIN(TestFrmTerminalCard)

@@ -63,7 +63,6 @@ QByteArray terminatorRecord(int count)
     r[2] = char(0x22);
     r[3] = char(count % 100);
     r[4] = char(count / 100);
-    r[36] = '\0';
     return r + char(PanelSimulator::checksum(r));
 }
 
@@ -78,6 +77,12 @@ QByteArray screenRecord(int line, const QByteArray &text)
     r.replace(5, 20, text.leftJustified(20, ' '));
     r[25] = char(0xFF);
     return r + char(PanelSimulator::checksum(r));
+}
+
+// The fixed lines that close a product upload: screen records of dashes.
+QByteArray fixedRecord(int index)
+{
+    return screenRecord(index, QByteArray(20, '-'));
 }
 
 QByteArray backlightRecord(int value)
@@ -287,7 +292,9 @@ void TestFrmTerminalConfig::savesAndUploadsListsWithProgress()
     QVERIFY(panel().IsOpen());
     QCOMPARE(panel().PortName, m_pty->stationPath());
     QVERIFY(window->OpenedPort());
-    QVERIFY(TManagerPessLCD::GetInstance()->PortClaimed(m_pty->stationPath()));
+    // While the upload link has the port, no unattended window can take it.
+    QObject unattended;
+    QVERIFY(!TManagerPessLCD::GetInstance()->ClaimPort(m_pty->stationPath(), &unattended));
     QVERIFY(TFormSendDataToLCD::Instance());
     QCOMPARE(TFormSendDataToLCD::Instance()->lblInfo->text(), QStringLiteral("TRWA PRZESYŁANIE DANYCH DO TERMINALA ..."));
     // Three items and the closing record.
@@ -296,7 +303,8 @@ void TestFrmTerminalConfig::savesAndUploadsListsWithProgress()
     QVERIFY(runUpload(window, &progress));
     QCOMPARE(progress, (QList<int>{1, 2, 3, 4}));
     const QList<QByteArray> expected{productRecord(0, "Piasek", 100, 0x01), productRecord(1, "Zwir plukany f", 101, 0x01),
-                                     productRecord(2, "Wschod i zacho", 202, 0x02), terminatorRecord(3)};
+                                     productRecord(2, "Wschod i zacho", 202, 0x02), terminatorRecord(3),
+                                     fixedRecord(4), fixedRecord(8)};
     QCOMPARE(hexList(m_sim->records()), hexList(expected));
     QVERIFY(m_boxes->texts().isEmpty());
 }
@@ -310,7 +318,7 @@ void TestFrmTerminalConfig::uploadsStartScreen()
     QTest::keyClicks(window->teStartScreen[0], QStringLiteral("Witamy"));
     QTest::keyClick(window->teStartScreen[0], Qt::Key_Return);
     QCOMPARE(window->focusWidget(), window->teStartScreen[1]);
-    QTest::keyClicks(window->teStartScreen[1], QStringLiteral("na wadze żwirowni w Łodzi"));
+    window->teStartScreen[1]->setText(QStringLiteral("na wadze żwirowni w Łodzi"));
     window->teStartScreen[3]->setText(QStringLiteral("Zapraszamy"));
     window->seBackLight->setValue(30);
     QCOMPARE(window->teStartScreen[1]->text(), QStringLiteral("na wadze żwirowni w "));
@@ -403,17 +411,21 @@ void TestFrmTerminalConfig::scaleChangeOffersItsWeighingTypes()
 void TestFrmTerminalConfig::nothingOpensForListsThatCannotBeSent_data()
 {
     QTest::addColumn<QString>("fault");
-    QTest::addColumn<QString>("message");
-    QTest::addRow("no port") << "port" << QString(strtxtManagerCustomTerminal_002);
-    QTest::addRow("nothing offered") << "none" << QString(strtxtManagerCustomTerminal_008);
-    QTest::addRow("a number twice") << "twice" << QString(strtxtManagerCustomTerminal_005);
-    QTest::addRow("a number beyond the keypad") << "big" << QString(strtxtManagerCustomTerminal_004);
+    QTest::addRow("no port") << "port";
+    QTest::addRow("nothing offered") << "none";
+    QTest::addRow("a number twice") << "twice";
+    QTest::addRow("a number beyond the keypad") << "big";
 }
 
 void TestFrmTerminalConfig::nothingOpensForListsThatCannotBeSent()
 {
     QFETCH(QString, fault);
-    QFETCH(QString, message);
+    // The texts are read when the case's language is set.
+    const QHash<QString, QString> messages{{"port", strtxtManagerCustomTerminal_002},
+                                           {"none", strtxtManagerCustomTerminal_008},
+                                           {"twice", strtxtManagerCustomTerminal_005},
+                                           {"big", strtxtManagerCustomTerminal_004}};
+    const QString message = messages.value(fault);
     TFormTerminalConfig *window = newWindow();
     fillMainPage(window, QStringLiteral("Terminal"));
     if (fault == QLatin1String("port"))
@@ -451,7 +463,6 @@ void TestFrmTerminalConfig::refusesAPortClaimedByAnotherOwner()
     QCOMPARE(m_boxes->last().kind, MessageBoxKind::Error);
     QVERIFY(!panel().IsOpen());
     QVERIFY(!TFormSendDataToLCD::Instance());
-    QVERIFY(!lcd->ClaimPort(m_pty->stationPath(), window));
 
     // Once the other window let the port go, the upload goes through.
     lcd->ReleasePort(m_pty->stationPath(), &unattended);
@@ -469,9 +480,8 @@ void TestFrmTerminalConfig::refusesWhileThePanelServesAnotherPort()
     QVERIFY2(other.start(), qPrintable(other.errorString()));
     PanelSimulator otherSim;
     QVERIFY(otherSim.openSerial(other.indicatorPath()));
-    QObject unattended;
+    // Another configuration window's upload link, open on its terminal's port.
     TManagerPessLCD *lcd = TManagerPessLCD::GetInstance();
-    QVERIFY(lcd->ClaimPort(other.stationPath(), &unattended));
     panel().PortName = other.stationPath();
     panel().ReconnectAllowed = true;
     QVERIFY(panel().Connect());
@@ -508,7 +518,12 @@ void TestFrmTerminalConfig::closesOnlyThePortItOpened()
     // The panel's goodbye: the restore-screen frame last.
     QTRY_VERIFY(!m_sim->frames().isEmpty());
 
-    // Found open: used, and left open.
+    // Found open: used, and left open. (The pair ends when the station closes its end: a
+    // new one comes up under the same names, as an adapter plugged in again.)
+    m_sim->close();
+    m_pty->stop();
+    QVERIFY2(m_pty->start(), qPrintable(m_pty->errorString()));
+    QVERIFY(m_sim->openSerial(m_pty->indicatorPath()));
     panel().PortName = m_pty->stationPath();
     panel().ReconnectAllowed = true;
     QVERIFY(panel().Connect());

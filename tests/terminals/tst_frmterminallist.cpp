@@ -63,9 +63,13 @@ void TestFrmTerminalList::init()
 void TestFrmTerminalList::cleanup()
 {
     TFormTerminalList::ScaleInUnattendedUse = nullptr;
+    // Collected first: a window takes its own top-level helpers with it.
+    QList<QPointer<QWidget>> windows;
     for (QWidget *top : QApplication::topLevelWidgets())
         if (qobject_cast<TFormAncestorForMDIChild *>(top))
-            delete top;
+            windows << top;
+    for (const QPointer<QWidget> &window : std::as_const(windows))
+        delete window.data();
     TManagerPessLCD::ReleaseInstance();
     TManagerTerminals::ReleaseInstance();
     TManagerCustomTerminal::ReleaseInstance();
@@ -103,7 +107,7 @@ void TestFrmTerminalList::showsEveryTerminalReadOnly()
     QVERIFY(first > 300 && second > first);
     TFormTerminalList *list = openList();
     QCOMPARE(TFormTerminalList::GetInstance(), list);
-    QCOMPARE(list->windowTitle(), QStringLiteral("Lista terminali"));
+    QCOMPARE(list->windowTitle(), QStringLiteral("Terminal list"));
     GridTableView *grid = list->gridElementsTableView();
     QCOMPARE(grid->filterModel()->rowCount(), 2);
     QCOMPARE(cell(grid, 0, Col::colName).toString(), QStringLiteral("Wjazd"));
