@@ -3,6 +3,7 @@
 #include "core/uFrmResource.h"
 #include "core/uHelpFunctions.h"
 #include "core/uServiceDb.h"
+#include "masterdata/uAttrValueColumns.h"
 #include "masterdata/uMasterSave.h"
 #include "platform/exceptionsink.h"
 
@@ -26,125 +27,6 @@ std::function<bool(const QUrl &)> &urlOpener()
 {
     static std::function<bool(const QUrl &)> opener = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
     return opener;
-}
-
-QVariant column(const QSqlRecord &row, const char *name)
-{
-    const int i = row.indexOf(QLatin1String(name));
-    if (i < 0)
-        return QVariant();
-    const QVariant v = row.value(i);
-    return v.isNull() ? QVariant() : v;
-}
-
-// The value of a row in the column of its data type.
-QVariant valueOf(const QSqlRecord &row, int dataType)
-{
-    switch (dataType) {
-    case AttrDataType::Integer:
-        return column(row, "value_integer");
-    case AttrDataType::Real:
-        return column(row, "value_float");
-    case AttrDataType::Date:
-        return column(row, "value_date");
-    case AttrDataType::DateTime:
-        return column(row, "value_datetime");
-    case AttrDataType::Time:
-        return column(row, "value_time");
-    case AttrDataType::DictionaryItem:
-        return column(row, "value_id_dict_item");
-    case AttrDataType::Text100:
-        return column(row, "value_text_100");
-    case AttrDataType::Text500:
-    case AttrDataType::FormattedText:
-        return column(row, "value_text_500");
-    case AttrDataType::Boolean: {
-        const QVariant v = column(row, "value_boolean");
-        return v.isNull() ? QVariant() : QVariant(v.toInt() != 0);
-    }
-    case AttrDataType::Element:
-        return column(row, "value_id_element");
-    default:
-        return QVariant();
-    }
-}
-
-QDate asDate(const QVariant &v)
-{
-    if (v.typeId() == QMetaType::QDate)
-        return v.toDate();
-    return v.toDateTime().date();
-}
-
-QTime asTime(const QVariant &v)
-{
-    if (v.typeId() == QMetaType::QTime)
-        return v.toTime();
-    return v.toDateTime().time();
-}
-
-// The eleven value columns of a write: Null except the data type's own.
-void addValueColumns(TDbParams &p, const TElemAttribTypeValue &value)
-{
-    p.addNull(QStringLiteral("value_integer"))
-        .addNull(QStringLiteral("value_float"), QMetaType::fromType<double>())
-        .addNull(QStringLiteral("value_date"), QMetaType::fromType<QDate>())
-        .addNull(QStringLiteral("value_datetime"), QMetaType::fromType<QDateTime>())
-        .addNull(QStringLiteral("value_time"), QMetaType::fromType<QTime>())
-        .addNull(QStringLiteral("value_id_dict_item"))
-        .addNull(QStringLiteral("value_text_100"), QMetaType::fromType<QString>())
-        .addNull(QStringLiteral("value_text_500"), QMetaType::fromType<QString>())
-        .addNull(QStringLiteral("value_boolean"))
-        .addNull(QStringLiteral("value_id_element"))
-        .addNull(QStringLiteral("value_rtf"), QMetaType::fromType<QString>());
-    const QVariant v = value.AttrValue();
-    if (v.isNull() && value.IdDictDataType() != AttrDataType::FormattedText)
-        return;
-    switch (value.IdDictDataType()) {
-    case AttrDataType::Integer:
-        p.add(QStringLiteral("value_integer"), v.toInt());
-        break;
-    case AttrDataType::Real:
-        p.add(QStringLiteral("value_float"), THelpFunctions::RoundTo2(v.toDouble()));
-        break;
-    case AttrDataType::Date:
-        p.add(QStringLiteral("value_date"), asDate(v));
-        break;
-    case AttrDataType::DateTime:
-        p.add(QStringLiteral("value_datetime"), v.toDateTime());
-        break;
-    case AttrDataType::Time:
-        p.add(QStringLiteral("value_time"), asTime(v));
-        break;
-    case AttrDataType::DictionaryItem:
-        p.addRef(QStringLiteral("value_id_dict_item"), v.toInt());
-        break;
-    case AttrDataType::Text100:
-        p.addText(QStringLiteral("value_text_100"), v.toString());
-        break;
-    case AttrDataType::Text500:
-        p.addText(QStringLiteral("value_text_500"), v.toString());
-        break;
-    case AttrDataType::Boolean:
-        p.add(QStringLiteral("value_boolean"), v.toBool() || v.toDouble() > 0);
-        break;
-    case AttrDataType::Element:
-        p.addRef(QStringLiteral("value_id_element"), v.toInt());
-        break;
-    case AttrDataType::FormattedText: {
-        const QString rtf = value.AttrValueRTF().toString().trimmed();
-        if (rtf.isEmpty()) {
-            if (!v.isNull())
-                p.addText(QStringLiteral("value_text_500"), v.toString());
-            break;
-        }
-        p.add(QStringLiteral("value_rtf"), rtf);
-        p.add(QStringLiteral("value_text_500"), THelpFunctions::RtfToPlainText(rtf, false));
-        break;
-    }
-    default:
-        break;
-    }
 }
 
 QVariant fileBytes(const TFile &file)
@@ -262,9 +144,9 @@ void TServiceCustomElement::LoadElement(TCustomElement &element, TResultRec &res
         value->SetIdDictDataType(DbValue::toInt(row, "ID_DICT_DATA_TYPE"));
         value->SetIdKind(DbValue::toInt(row, "ID_KIND"));
         const int type = value->IdDictDataType();
-        value->LoadAttrValue(valueOf(row, type));
+        value->LoadAttrValue(AttrValueColumns::ValueOf(row, type));
         if (type == AttrDataType::FormattedText) {
-            const QString rtf = column(row, "value_rtf").toString();
+            const QString rtf = AttrValueColumns::Column(row, "value_rtf").toString();
             value->LoadAttrValueRTF(rtf.isEmpty() ? value->AttrValue() : QVariant(rtf));
         }
         withFiles = withFiles || type == AttrDataType::Files;
@@ -352,7 +234,7 @@ void TServiceCustomElement::SaveElement(TCustomElement &element, TDbTransaction 
             p.add(QStringLiteral("ID_ELEMENT"), idElement)
                 .add(QStringLiteral("ID_ATTRIBUTE_TYPE"), value->IdAttributeType())
                 .add(QStringLiteral("IS_DELETED"), deleteMark(*value));
-            addValueColumns(p, *value);
+            AttrValueColumns::AddValueColumns(p, value->IdDictDataType(), value->AttrValue(), value->AttrValueRTF());
             r = TServiceDb::WriteItem(*value, QStringLiteral("ELEM_ATTR_VALUE_INSERT_UPDATE"), p, t, childRules);
             if (!r.Success) {
                 result = r;
@@ -433,7 +315,7 @@ void TServiceCustomElement::GetElementAttributeValue(int idElement, int idAttrib
             if (type == AttrDataType::Files || type == AttrDataType::Pictures)
                 value = true;
             else
-                value = valueOf(row, type);
+                value = AttrValueColumns::ValueOf(row, type);
         });
     result.Value = value;
     result.Success = ok;

@@ -5,6 +5,7 @@
 #include "core/uImageResize.h"
 #include "core/uServiceDb.h"
 #include "masterdata/cManagerWeightingTypes.h"
+#include "masterdata/uAttrValueColumns.h"
 #include "platform/exceptionsink.h"
 #include "scales/cManagerScales.h"
 #include "weighing/cItemCustomScale.h"
@@ -22,124 +23,6 @@
 
 namespace {
 const QString kClassName = QStringLiteral("TServiceCustomScale");
-
-QVariant column(const QSqlRecord &row, const char *name)
-{
-    const int i = row.indexOf(QLatin1String(name));
-    if (i < 0)
-        return QVariant();
-    const QVariant v = row.value(i);
-    return v.isNull() ? QVariant() : v;
-}
-
-QVariant valueOf(const QSqlRecord &row, int dataType)
-{
-    switch (dataType) {
-    case AttrDataType::Integer:
-        return column(row, "value_integer");
-    case AttrDataType::Real:
-        return column(row, "value_float");
-    case AttrDataType::Date: {
-        const QVariant v = column(row, "value_date");
-        return v.isNull() ? v : QVariant(v.toDate());
-    }
-    case AttrDataType::DateTime:
-        return column(row, "value_datetime");
-    case AttrDataType::Time: {
-        const QVariant v = column(row, "value_time");
-        return v.isNull() ? v : QVariant(v.toTime());
-    }
-    case AttrDataType::DictionaryItem:
-        return column(row, "value_id_dict_item");
-    case AttrDataType::Text100:
-        return column(row, "value_text_100");
-    case AttrDataType::Text500:
-    case AttrDataType::FormattedText:
-        return column(row, "value_text_500");
-    case AttrDataType::Boolean: {
-        const QVariant v = column(row, "value_boolean");
-        return v.isNull() ? QVariant() : QVariant(v.toInt() != 0);
-    }
-    case AttrDataType::Element:
-        return column(row, "value_id_element");
-    default:
-        return QVariant();
-    }
-}
-
-QDate asDate(const QVariant &v)
-{
-    return v.typeId() == QMetaType::QDate ? v.toDate() : v.toDateTime().date();
-}
-
-QTime asTime(const QVariant &v)
-{
-    return v.typeId() == QMetaType::QTime ? v.toTime() : v.toDateTime().time();
-}
-
-// The eleven value columns: Null except the one of the value's data type.
-void addValueColumns(TDbParams &p, const TWeightingAttribTypeValue &value)
-{
-    p.addNull(QStringLiteral("value_integer"))
-        .addNull(QStringLiteral("value_float"), QMetaType::fromType<double>())
-        .addNull(QStringLiteral("value_date"), QMetaType::fromType<QDate>())
-        .addNull(QStringLiteral("value_datetime"), QMetaType::fromType<QDateTime>())
-        .addNull(QStringLiteral("value_time"), QMetaType::fromType<QTime>())
-        .addNull(QStringLiteral("value_id_dict_item"))
-        .addNull(QStringLiteral("value_text_100"), QMetaType::fromType<QString>())
-        .addNull(QStringLiteral("value_text_500"), QMetaType::fromType<QString>())
-        .addNull(QStringLiteral("value_boolean"))
-        .addNull(QStringLiteral("value_id_element"))
-        .addNull(QStringLiteral("value_rtf"), QMetaType::fromType<QString>());
-    const QVariant v = value.AttrValue();
-    if (v.isNull() && value.IdDictDataType() != AttrDataType::FormattedText)
-        return;
-    switch (value.IdDictDataType()) {
-    case AttrDataType::Integer:
-        p.add(QStringLiteral("value_integer"), v.toInt());
-        break;
-    case AttrDataType::Real:
-        p.add(QStringLiteral("value_float"), THelpFunctions::RoundTo2(v.toDouble()));
-        break;
-    case AttrDataType::Date:
-        p.add(QStringLiteral("value_date"), asDate(v));
-        break;
-    case AttrDataType::DateTime:
-        p.add(QStringLiteral("value_datetime"), v.toDateTime());
-        break;
-    case AttrDataType::Time:
-        p.add(QStringLiteral("value_time"), asTime(v));
-        break;
-    case AttrDataType::DictionaryItem:
-        p.addRef(QStringLiteral("value_id_dict_item"), v.toInt());
-        break;
-    case AttrDataType::Text100:
-        p.addText(QStringLiteral("value_text_100"), v.toString());
-        break;
-    case AttrDataType::Text500:
-        p.addText(QStringLiteral("value_text_500"), v.toString());
-        break;
-    case AttrDataType::Boolean:
-        p.add(QStringLiteral("value_boolean"), v.toBool());
-        break;
-    case AttrDataType::Element:
-        p.addRef(QStringLiteral("value_id_element"), v.toInt());
-        break;
-    case AttrDataType::FormattedText: {
-        const QString rtf = value.AttrValueRTF().toString().trimmed();
-        if (rtf.isEmpty()) {
-            if (!v.isNull())
-                p.addText(QStringLiteral("value_text_500"), v.toString());
-            break;
-        }
-        p.add(QStringLiteral("value_rtf"), rtf);
-        p.add(QStringLiteral("value_text_500"), THelpFunctions::RtfToPlainText(rtf, false));
-        break;
-    }
-    default:
-        break;
-    }
-}
 
 int statusOf(const QSqlRecord &out)
 {
@@ -225,7 +108,7 @@ void TServiceCustomScale::SaveWeighing(int actionType, int userId, TResultRec &r
                     .add(QStringLiteral("ID_ATTRIBUTE_TYPE"), value->IdAttributeType())
                     .add(QStringLiteral("IS_DELETED"), value->IsDeleted())
                     .add(QStringLiteral("ID_USER"), userId);
-                addValueColumns(p, *value);
+                AttrValueColumns::AddValueColumns(p, value->IdDictDataType(), value->AttrValue(), value->AttrValueRTF());
                 const QSqlRecord out = TServiceDb::Execute(QStringLiteral("WEIGHT_ATTR_VALUE_INSERT_UPDATE"), p, t);
                 const int status = statusOf(out);
                 result.Code = status;
@@ -487,9 +370,9 @@ void TServiceCustomScale::LoadWeighing(TCustomScale &customScale, TResultRec &re
                               value->SetIdKind(DbValue::toInt(row, "ID_KIND"));
                               value->LoadHasTare(DbValue::toBool(row, "HAS_TARE"));
                               const int type = value->IdDictDataType();
-                              value->SetAttrValue(valueOf(row, type));
+                              value->SetAttrValue(AttrValueColumns::ValueOf(row, type));
                               if (type == AttrDataType::FormattedText) {
-                                  const QVariant rtf = column(row, "value_rtf");
+                                  const QVariant rtf = AttrValueColumns::Column(row, "value_rtf");
                                   value->SetAttrValueRTF(rtf.isNull() || rtf.toString().isEmpty() ? value->AttrValue() : rtf);
                               }
                               value->SetIsModified(false);
@@ -529,7 +412,7 @@ void TServiceCustomScale::LoadWeighingPhotos(int weighingId, TObjectList<TFilePi
             const QString path = DbValue::toString(row, "FILE_PATH");
             picture->SetFilePath(path);
             if (path.isEmpty()) {
-                picture->LoadFromBytes(column(row, "FILE_PHOTO").toByteArray());
+                picture->LoadFromBytes(AttrValueColumns::Column(row, "FILE_PHOTO").toByteArray());
             } else if (QFileInfo(path).isFile()) {
                 QFile file(path);
                 if (file.open(QIODevice::ReadOnly))

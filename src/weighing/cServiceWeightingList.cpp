@@ -2,6 +2,8 @@
 
 #include "core/uFrmResource.h"
 #include "core/uServiceDb.h"
+#include "masterdata/cItemAttributeType.h"
+#include "masterdata/uAttrValueColumns.h"
 #include "platform/exceptionsink.h"
 #include "weighing/cDataSourceWeightingList.h"
 
@@ -12,15 +14,6 @@
 namespace {
 const QString kClassName = QStringLiteral("TServiceWeightingList");
 
-QVariant column(const QSqlRecord &row, const char *name)
-{
-    const int i = row.indexOf(QLatin1String(name));
-    if (i < 0)
-        return QVariant();
-    const QVariant v = row.value(i);
-    return v.isNull() ? QVariant() : v;
-}
-
 // Numbers of an empty value read as 0.
 QVariant orZero(const QVariant &v, QMetaType type)
 {
@@ -29,40 +22,15 @@ QVariant orZero(const QVariant &v, QMetaType type)
     return type == QMetaType::fromType<double>() ? QVariant(0.0) : QVariant(0);
 }
 
+// The list's query names its reference columns its own way; numbers of an empty value read as 0.
 QVariant valueOf(const QSqlRecord &row, int dataType)
 {
-    switch (dataType) {
-    case AttrDataType::Integer:
-        return orZero(column(row, "value_integer"), QMetaType::fromType<int>());
-    case AttrDataType::Real:
-        return orZero(column(row, "value_float"), QMetaType::fromType<double>());
-    // An empty date is the null date-time, the 0 of this program.
-    case AttrDataType::Date: {
-        const QVariant v = column(row, "value_date");
-        return v.isNull() ? v : QVariant(v.toDate());
-    }
-    case AttrDataType::DateTime:
-        return column(row, "value_datetime");
-    case AttrDataType::Time: {
-        const QVariant v = column(row, "value_time");
-        return v.isNull() ? v : QVariant(v.toTime());
-    }
-    case AttrDataType::DictionaryItem:
-        return column(row, "value_dict");
-    case AttrDataType::Text100:
-        return column(row, "value_text_100");
-    case AttrDataType::Text500:
-    case AttrDataType::FormattedText:
-        return column(row, "value_text_500");
-    case AttrDataType::Boolean: {
-        const QVariant v = column(row, "value_boolean");
-        return v.isNull() ? QVariant() : QVariant(v.toInt() != 0);
-    }
-    case AttrDataType::Element:
-        return column(row, "value_elem");
-    default:
-        return QVariant();
-    }
+    const QVariant v = AttrValueColumns::ValueOf(row, dataType, {"value_dict", "value_elem"});
+    if (dataType == AttrDataType::Integer)
+        return orZero(v, QMetaType::fromType<int>());
+    if (dataType == AttrDataType::Real)
+        return orZero(v, QMetaType::fromType<double>());
+    return v;
 }
 
 QVariant normalizedText(const QVariant &v)
@@ -174,7 +142,7 @@ void TServiceWeightingList::LoadAttributeValues(int weighingId, TObjectList<TWei
                          const int type = value->IdDictDataType();
                          value->SetAttrValue(normalizedText(valueOf(row, type)));
                          if (type == AttrDataType::FormattedText)
-                             value->SetAttrValueRTF(column(row, "value_rtf"));
+                             value->SetAttrValueRTF(AttrValueColumns::Column(row, "value_rtf"));
                          value->IdElement = DbValue::toInt(row, "value_id_element");
                          list.Add(std::move(value));
                      });
