@@ -30,6 +30,8 @@
 #include "scales/cManagerScales.h"
 #include "terminals/cManagerCustomTerminal.h"
 #include "terminals/cManagerPessLCD.h"
+#include "terminals/cManagerTerminals.h"
+#include "terminals/frmTerminalList.h"
 #include "weighing/cManagerCustomScale.h"
 #include "weighing/cManagerReports.h"
 #include "weighing/frmReportCreator.h"
@@ -200,7 +202,8 @@ TMainComposition TarvaloComposition()
          [](TFormMainTarvalo *m) { showSingle(m, TFormWeightingTypes::GetInstance()); }},
         {QStringLiteral("actManagingSeries"), 48,
          [](TFormMainTarvalo *m) { showSingle(m, TFormSeries::GetInstance()); }},
-        {QStringLiteral("actTerminalList"), 50, nullptr},
+        {QStringLiteral("actTerminalList"), 50,
+         [](TFormMainTarvalo *m) { showSingle(m, TFormTerminalList::GetInstance()); }},
     };
     c.activeScales = [] {
         QList<TMainScaleButton> buttons;
@@ -256,6 +259,7 @@ TMainComposition TarvaloComposition()
         [] { TManagerSeries::ReleaseInstance(); },         [] { TManagerWeightingSeries::ReleaseInstance(); },
         // The panel says goodbye on its line before the program ends.
         [] { TManagerPessLCD::ReleaseInstance(); },        [] { TManagerCustomTerminal::ReleaseInstance(); },
+        [] { TManagerTerminals::ReleaseInstance(); },
         // Last: the console library may still be loaded.
         [] { TManagerDLL::ReleaseInstance(); },
     };

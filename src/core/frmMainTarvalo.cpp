@@ -417,8 +417,6 @@ bool TFormMainTarvalo::FormCreate()
     BuildCustomReportButtons();
     setWindowState(current->IsFullScreen() ? Qt::WindowMaximized : Qt::WindowNoState);
 
-    actTerminalList->setVisible(false);
-    actTerminalList->setEnabled(false);
     actWeightingsCustom->setVisible(false);
     actWeightingsCustom->setEnabled(false);
     // The rights come from the database and are only needed after the login, which
@@ -550,7 +548,7 @@ void TFormMainTarvalo::ApplyAccessRights()
     TManagerAccessGroups *access = TManagerAccessGroups::GetInstance();
     for (QAction *action : {actWeightings, actWeightingsSeries, actElements, actReportCreator, actReportTemplates,
                             actManagingUsers, actManagingDictionaries, actManagingAccess, actManagingElemTypes,
-                            actManagingWeightTypes, actManagingSeries}) {
+                            actManagingWeightTypes, actManagingSeries, actTerminalList}) {
         const int right = RightOf(action);
         action->setEnabled(IsAvailable(action) && connected && (right == 0 || access->GetAccessLevel(right) > 7));
     }

@@ -54,4 +54,15 @@ void TDataSourceTerminalGroupItems::SetValue(int row, int column, const QVariant
         return;
     }
     TDataSourceBase::SetValue(row, column, value);
+    if (column != colTermIsActive)
+        return;
+    // An item switched on or off for the panel gets a panel name and, while its number is
+    // not yet one of its own, a number from its place: list row x 100 + item row above 100.
+    auto *item = qobject_cast<TTerminalGroupItem *>(GetItem(row));
+    if (!item)
+        return;
+    item->SetDefaultTermName();
+    if (item->Number() <= TTerminalGroupItem::MinNumber && MasterRowIndex() >= 0)
+        item->SetNumber(TTerminalGroupItem::MinNumber + 100 * MasterRowIndex() + row);
+    RowChanged(row);
 }

@@ -29,6 +29,7 @@ public:
 
     // A new value of the focused list; -1 without one.
     int AppendRecord() override;
-    // An emptied number cell stores the lowest number.
+    // An emptied number cell stores the lowest number; switching an item on or off for the
+    // panel names and numbers it.
     void SetValue(int row, int column, const QVariant &value) override;
 };

@@ -23,6 +23,8 @@
 #include "support/accessfixture.h"
 #include "support/testdatabase.h"
 #include "support/testmain.h"
+#include "terminals/frmTerminalConfig.h"
+#include "terminals/frmTerminalList.h"
 
 #include <QAction>
 #include <QDir>
@@ -118,6 +120,7 @@ private slots:
     void actionsFollowAccessLevel();
     void noAccessWarnsAndOpensNothing();
     void viewLevelOpensOneUsersWindow();
+    void terminalEntryOpensOneTerminalList();
     void withoutConnectionOnlyFrameActionsWork();
     void missingSettingsFileShowsMessageAndEnds();
     void cancelledLoginEndsProgram();
@@ -216,8 +219,10 @@ void TestMainWindow::actionsFollowAccessLevel()
                        main.actSupportOnline, main.actAppClose, main.actViewStyleBlue, main.actViewStyleBlack,
                        main.actViewStyleSilver})
         QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));
-    QVERIFY(!main.actTerminalList->isVisible());
-    QVERIFY(!main.actTerminalList->isEnabled());
+    // The terminal list's right gives every user full access: its entry is there at every level.
+    QVERIFY(main.actTerminalList->isVisible());
+    QVERIFY(main.actTerminalList->isEnabled());
+    QCOMPARE(main.RightOf(main.actTerminalList), 50);
     QVERIFY(!main.actWeightingsCustom->isVisible());
 }
 
@@ -252,6 +257,27 @@ void TestMainWindow::viewLevelOpensOneUsersWindow()
     main.actManagingUsers->trigger();
     QCOMPARE(main.ChildWindows().size(), 1);
     QVERIFY(qobject_cast<TFormUsers *>(main.ChildWindows().first()));
+}
+
+void TestMainWindow::terminalEntryOpensOneTerminalList()
+{
+    QVERIFY(AccessFixture::addUser(*m_db, 504, QStringLiteral("Wagowy"), QStringLiteral("Piotr"), QStringLiteral("piotr")));
+    TFormMainTarvalo main(TarvaloComposition());
+    QVERIFY(main.FormCreate());
+    dismissSplash();
+    AccessFixture::logInAs(504);
+    main.ApplyAccessRights();
+    QVERIFY(main.actTerminalList->isEnabled());
+    main.actTerminalList->trigger();
+    main.actTerminalList->trigger();
+    QCOMPARE(main.ChildWindows().size(), 1);
+    auto *list = qobject_cast<TFormTerminalList *>(main.ChildWindows().first());
+    QVERIFY(list);
+    // The list's windows are child windows of the main window too.
+    list->actElemAddItem->trigger();
+    QCOMPARE(main.ChildWindows().size(), 2);
+    QVERIFY(qobject_cast<TFormTerminalConfig *>(main.ChildWindows().last()));
+    QVERIFY(m_boxes->texts().isEmpty());
 }
 
 void TestMainWindow::withoutConnectionOnlyFrameActionsWork()

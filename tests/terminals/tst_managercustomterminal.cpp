@@ -714,10 +714,15 @@ void TestManagerCustomTerminal::cards()
     QCOMPARE(now.Id(), 451);
     QVERIFY(!now.IsEnabled());
 
+    // Every live user is listed (so that one without a card can be given one), each with
+    // the card held at this terminal.
     TDataSourceCardUsers *source = terminal.GetCardUsersSource();
-    QCOMPARE(source->RecordCount(), 1);
-    QCOMPARE(terminal.CardUsers().At(0)->CardNbr(), QStringLiteral("12AB34CD56"));
-    QCOMPARE(terminal.CardUsers().At(0)->Surname(), QStringLiteral("Nowak"));
+    QCOMPARE(source->RecordCount(), m_case->db().scalar("select count(*) from USERS where IS_DELETED = 0").toInt());
+    QStringList cards;
+    for (const TCardUser *user : terminal.CardUsers())
+        if (user->Id() >= 450)
+            cards << QStringLiteral("%1:%2:%3").arg(user->Surname(), user->CardNbr()).arg(user->IdCardUser() > 0);
+    QCOMPARE(cards, (QStringList{"Kowalski::0", "Nowak:12AB34CD56:1"}));
     QCOMPARE(m_case->db().scalar("select ID_AUTHOR from TERMINAL_CARD").toInt(), 1);
 }
 

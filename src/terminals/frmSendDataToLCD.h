@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QProgressBar;
+
+// The small window that shows an upload to the panel advancing, one step per record the
+// panel took. At most one exists; it frees itself when closed.
+class TFormSendDataToLCD : public QWidget
+{
+    Q_OBJECT
+public:
+    TFormSendDataToLCD(int steps, QWidget *parent = nullptr);
+    ~TFormSendDataToLCD() override;
+
+    // The window that exists, or none.
+    static TFormSendDataToLCD *Instance();
+
+    void StepIt();
+    int Position() const;
+    int Steps() const;
+
+    QLabel *lblInfo = nullptr;
+    QProgressBar *pbSend = nullptr;
+};

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "core/uAncestorForMDIChild.h"
+#include "core/uListWindowPattern.h"
+
+#include <functional>
+
+class GridTableView;
+class QAction;
+class QToolBar;
+
+// The terminals of the station, with the way to a terminal's configuration window and to
+// its card window. Nothing is edited or saved here. At most one list exists; it reloads
+// when a configuration window says that it saved.
+class TFormTerminalList : public TFormAncestorForMDIChild, private TListWindowPattern
+{
+    Q_OBJECT
+public:
+    // The open list, or a new one.
+    static TFormTerminalList *GetInstance();
+    static TFormTerminalList *Instance();
+
+    // Whether an unattended weighing window is open on the scale. Installed by the
+    // program's composition (the unattended window lives above this list); without it no
+    // scale counts as in use.
+    static std::function<bool(int idScale)> ScaleInUnattendedUse;
+
+    ~TFormTerminalList() override;
+
+    void NotifyDataChanged(TChildWindowId window) override;
+    TChildWindowId WindowId() const override { return TChildWindowId::TerminalList; }
+
+    QToolBar *toolBar() const { return m_toolBar; }
+    QAction *actElemAddItem = nullptr;
+    QAction *actElemEdit = nullptr;
+    QAction *actElemDelItem = nullptr;
+    QAction *actCard = nullptr;
+    QAction *actElemRefresh = nullptr;
+    QAction *actClose = nullptr;
+
+    GridTableView *gridElementsTableView() const { return m_grid; }
+
+private:
+    explicit TFormTerminalList(QWidget *parent = nullptr);
+
+    void BindSources() override;
+    void SetReloadNeeded() override;
+    bool ManagerIsModified() const override { return false; }
+    void ManagerSave(TResultRec &result) override;
+
+    int focusedTerminalId() const;
+    void actElemAddItemExecute();
+    void actElemEditExecute();
+    void actCardExecute();
+
+    QToolBar *m_toolBar = nullptr;
+    GridTableView *m_grid = nullptr;
+};
