@@ -63,6 +63,7 @@ private slots:
     void cardAnswers_data();
     void cardAnswers();
     void secondWindowForThePortIsRefused();
+    void indicatorThatFailsToOpenLeavesThePanelRunning();
     void refusedScales_data();
     void refusedScales();
     void logIsTrimmedAbove500Lines_data();
@@ -477,6 +478,26 @@ void TestFrmAutomat::secondWindowForThePortIsRefused()
     QCOMPARE(m_sim->frames().last(), PessFrames::RestoreScreen());
     TFormAutomat *third = open();
     QVERIFY(third->Panel() && third->Panel()->IsOpen());
+}
+
+void TestFrmAutomat::indicatorThatFailsToOpenLeavesThePanelRunning()
+{
+    const QString missing = m_scalePty->stationPath() + QStringLiteral("-gone");
+    QVERIFY(prepare([&](TScale &s) { s.SetPortCom(missing); }));
+    TFormAutomat *window = open();
+    QCOMPARE(window->LogLines(),
+             (QStringList{"Transmission with terminal was opened on port " + m_panelPty->stationPath(),
+                          "An error has occured while attempt to open Port " + missing
+                              + ".Check if Port is not used for another program"}));
+    QCOMPARE(window->LogKind(1), int(TFormAutomat::LogError));
+    QVERIFY(step(window));
+    window->TimerPessStatusTimer();
+    QCOMPARE(window->LogLines().mid(0, 2),
+             (QStringList{"Connected with the terminal", "Unable to establish connection with the scale!"}));
+    // A driver's card: the panel tells him the scale is not there.
+    m_sim->presentCard(kJanCard);
+    QVERIFY(runTo(window, TPessLCD::stNoIndicator));
+    QCOMPARE(window->LogLines().value(0), QStringLiteral("Lack oc communication between PC and scale!"));
 }
 
 void TestFrmAutomat::refusedScales_data()
