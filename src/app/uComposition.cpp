@@ -48,6 +48,7 @@
 #include "weighing/cManagerPhotoWeightingList.h"
 #include "weighing/cManagerWeightingList.h"
 #include "weighing/frmWeightingList.h"
+#include "weighing/uAncestorForScale.h"
 
 #include <QCoreApplication>
 #include <QMdiSubWindow>
@@ -177,6 +178,19 @@ TMainComposition TarvaloComposition()
 {
     TFormElement::InstallComboHooks();
     TManagerSeries::InstallSeriesChooser();
+    // The terminal of a scale that an unattended window drives keeps its configuration closed.
+    TFormTerminalList::ScaleInUnattendedUse = [](int idScale) {
+        TFormMainTarvalo *main = TFormMainTarvalo::Instance();
+        if (!main)
+            return false;
+        for (QWidget *w : main->ChildWindows()) {
+            auto *scaleWindow = qobject_cast<TFormAncestorForScale *>(w);
+            if (scaleWindow && scaleWindow->ClassName() == QLatin1String("TFormAutomat")
+                && scaleWindow->GetScaleId() == idScale)
+                return true;
+        }
+        return false;
+    };
     TMainComposition c;
     c.entries = {
         {QStringLiteral("actManagingUsers"), 6, [](TFormMainTarvalo *m) { m->ShowSingleChild<TFormUsers>(); }},
