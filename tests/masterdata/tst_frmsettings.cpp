@@ -12,6 +12,7 @@
 #include "masterdata/frmOneScaleSettings.h"
 #include "masterdata/frmSettings.h"
 #include "masterdatafixture.h"
+#include "platform/language.h"
 #include "platform/messageboxsink.h"
 #include "platform/ribbon/ribbon.h"
 #include "scales/cManagerMeasurers.h"
@@ -19,8 +20,10 @@
 #include "support/exceptioncapture.h"
 #include "support/testmain.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -57,6 +60,8 @@ private slots:
     void deletingScales();
     void addedScaleGetsItsButtonOnTheMainWindow();
     void cameraPagesAreBuiltAndOkSavesThem();
+    void everyPageReadableInEveryLanguage_data();
+    void everyPageReadableInEveryLanguage();
 
 private:
     TFormSettings *open();
@@ -543,6 +548,72 @@ void TestFrmSettings::cameraPagesAreBuiltAndOkSavesThem()
     QVERIFY(!TestDataDir::readFile(m_file).contains("gate-7"));
     const TCamera *saved = TManagerCamera::GetInstance()->GetCameras().At(1);
     QCOMPARE(saved->Url(), QStringLiteral("rtsp://10.0.0.9/main"));
+}
+
+void TestFrmSettings::everyPageReadableInEveryLanguage_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addRow("Polish") << int(LanguageDispatcher::Polish);
+    QTest::addRow("English") << int(LanguageDispatcher::English);
+    QTest::addRow("German") << int(LanguageDispatcher::German);
+    QTest::addRow("Spanish") << int(LanguageDispatcher::Spanish);
+}
+
+// Every caption of every page gets at least the room it asks for: nothing is cut.
+void TestFrmSettings::everyPageReadableInEveryLanguage()
+{
+    QFETCH(int, language);
+    const int before = LanguageDispatcher::instance().activeLanguage();
+    LanguageDispatcher::instance().setActiveLanguage(language);
+    storeScale(QStringLiteral("Waga wjazdowa"));
+    TFormSettings *dialog = open();
+    QStringList clipped;
+    int looked = 0;
+    for (int page = 0; page < dialog->pcPages()->count(); ++page) {
+        dialog->pcPages()->setCurrentIndex(page);
+        QWidget *current = dialog->pcPages()->currentWidget();
+        QCoreApplication::processEvents();
+        QList<QWidget *> shown{current};
+        // Tabbed pages (scales, cameras) show one tab at a time: look at each.
+        for (QTabWidget *tabs : current->findChildren<QTabWidget *>()) {
+            for (int t = 0; t < tabs->count(); ++t) {
+                tabs->setCurrentIndex(t);
+                QCoreApplication::processEvents();
+                shown << tabs->widget(t);
+            }
+        }
+        for (QWidget *root : shown) {
+            const QList<QWidget *> widgets = root->findChildren<QWidget *>();
+            for (QWidget *w : widgets) {
+                if (!w->isVisibleTo(dialog))
+                    continue;
+                QString text;
+                if (auto *label = qobject_cast<QLabel *>(w)) {
+                    if (label->wordWrap() || !label->pixmap().isNull())
+                        continue;
+                    text = label->text();
+                } else if (auto *button = qobject_cast<QAbstractButton *>(w)) {
+                    text = button->text();
+                } else {
+                    continue;
+                }
+                if (text.isEmpty())
+                    continue;
+                ++looked;
+                const QSize need = w->minimumSizeHint().expandedTo(w->sizeHint());
+                if (w->width() < need.width() || w->height() < need.height())
+                    clipped << QStringLiteral("%1 (%2x%3 of %4x%5)")
+                                   .arg(text)
+                                   .arg(w->width())
+                                   .arg(w->height())
+                                   .arg(need.width())
+                                   .arg(need.height());
+            }
+        }
+    }
+    LanguageDispatcher::instance().setActiveLanguage(before);
+    QVERIFY(looked > 80); // the scale, camera and general pages were really looked at
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral("; "))));
 }
 
 TARVALO_TEST_MAIN(TestFrmSettings)
