@@ -179,11 +179,6 @@ GridTableView *TFormElementTypes::gridElemAttribTypesTableView() const
     return m_elemTypes->detail();
 }
 
-void TFormElementTypes::NotifyDataChanged(TChildWindowId window)
-{
-    Q_UNUSED(window);
-}
-
 void TFormElementTypes::FillLookups()
 {
     FillKindLookups();

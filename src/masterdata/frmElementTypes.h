@@ -21,9 +21,6 @@ public:
     explicit TFormElementTypes(QWidget *parent = nullptr);
     ~TFormElementTypes() override;
 
-    // The window reloads only on its own refreshes and saves.
-    void NotifyDataChanged(TChildWindowId window) override;
-
     // The data types, user dictionaries and element types the drop-down columns offer.
     void FillLookups();
     // The saves of one part; false (with the message shown) when the save was refused.

@@ -210,11 +210,6 @@ GridTableView *TFormWeightingTypes::gridWeightAttrTypesTableView() const
     return m_types->detail();
 }
 
-void TFormWeightingTypes::NotifyDataChanged(TChildWindowId window)
-{
-    Q_UNUSED(window);
-}
-
 void TFormWeightingTypes::FillLookups()
 {
     m_attributeTypes.clear();

@@ -22,9 +22,6 @@ public:
     explicit TFormWeightingTypes(QWidget *parent = nullptr);
     ~TFormWeightingTypes() override;
 
-    // The window reloads only on its own refreshes and saves.
-    void NotifyDataChanged(TChildWindowId window) override;
-
     // The attribute types, data types, user dictionaries and element types the drop-down
     // columns offer.
     void FillLookups();

@@ -31,6 +31,11 @@ TFormTypesWithAttributes::TFormTypesWithAttributes(int right, const QString &obj
     connect(actClose, &QAction::triggered, this, &TFormTypesWithAttributes::CloseWindow);
 }
 
+void TFormTypesWithAttributes::NotifyDataChanged(TChildWindowId window)
+{
+    Q_UNUSED(window);
+}
+
 QString TFormTypesWithAttributes::ModifiedCaption()
 {
     return Lang::text("Zmodyfikowany", "Modified", "Geändert", "Modificado");

@@ -20,6 +20,9 @@ class TFormTypesWithAttributes : public TFormAncestorForMDIChild, protected TLis
 {
     Q_OBJECT
 public:
+    // The window reloads only on its own refreshes and saves.
+    void NotifyDataChanged(TChildWindowId window) override;
+
     QToolBar *toolBar() const { return m_toolBar; }
     QAction *actAttrMoveUp = nullptr;
     QAction *actAttrMoveDown = nullptr;
