@@ -806,6 +806,14 @@ void TestMainWindow::masterDataWindowsOpenFromTheRibbon()
     // A second press brings the open window forward instead of another.
     main.actManagingElemTypes->trigger();
     QCOMPARE(main.ChildWindows().size(), 4);
+
+    // Closing the program with an unsaved element type asks once; No closes every window.
+    elementTypes->actElemTypeAddItem->trigger();
+    QVERIFY(main.close());
+    QCOMPARE(m_boxes->count(MessageBoxKind::Question), 1);
+    QCOMPARE(m_boxes->last().text, strtxtModyficationQuestion);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(main.ChildWindows().isEmpty());
 }
 
 TARVALO_TEST_MAIN(TestMainWindow)
