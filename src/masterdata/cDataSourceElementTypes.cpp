@@ -1,31 +1,14 @@
 #include "masterdata/cDataSourceElementTypes.h"
 
-#include "masterdata/uListMove.h"
-
 using K = TDataSourceBase::ColumnKind;
 
 TDataSourceElementTypes::TDataSourceElementTypes(TObjectList<TElementType> *list, QObject *parent)
-    : TListDataSource<TElementType>(list,
-                                    {{"Id", K::Id},
-                                     {"Name", K::Name},
-                                     {"IsActive", K::Flag},
-                                     {"IsModified", K::Modified},
-                                     {"IsDeleted", K::Flag},
-                                     {"IdAuthor", K::ReadOnly}},
-                                    parent)
+    : TTypeListDataSource<TElementType, TElemAttribType>(list, &TElementType::Attributes, parent)
 {
-}
-
-void TDataSourceElementTypes::MarkDeleted(TItemDBBase *item)
-{
-    item->SetIsDeleted(true);
-    if (auto *type = qobject_cast<TElementType *>(item))
-        for (TElemAttribType *attribute : type->Attributes())
-            attribute->SetIsDeleted(true);
 }
 
 TDataSourceElemAttribTypes::TDataSourceElemAttribTypes(TDataSourceElementTypes *master, QObject *parent)
-    : TChildListDataSource<TElementType, TElemAttribType>(
+    : TAttributeListDataSource<TElementType, TElemAttribType>(
           master, &TElementType::Attributes,
           {{"Id", K::Id}, {"Name", K::Name}, {"IsModified", K::Modified}, {"IsDeleted", K::Flag}}, parent)
 {
@@ -49,30 +32,6 @@ int TDataSourceElemAttribTypes::AddAttributeType(const TAttributeType &attribute
             type->AttributeOrderChanged = true;
             return placement;
         });
-}
-
-bool TDataSourceElemAttribTypes::MoveDown(int index)
-{
-    auto *type = qobject_cast<TElementType *>(MasterItem());
-    if (!type || index < 0 || index >= type->Attributes().Count() - 1)
-        return false;
-    ResetScope reset(this);
-    MoveListItem(type->Attributes(), index, index + 1);
-    type->AttributeOrderChanged = true;
-    SetIsModified(true);
-    return true;
-}
-
-bool TDataSourceElemAttribTypes::MoveUp(int index)
-{
-    auto *type = qobject_cast<TElementType *>(MasterItem());
-    if (!type || index <= 0 || index >= type->Attributes().Count())
-        return false;
-    ResetScope reset(this);
-    MoveListItem(type->Attributes(), index, index - 1);
-    type->AttributeOrderChanged = true;
-    SetIsModified(true);
-    return true;
 }
 
 TDataSourceAttributeTypes::TDataSourceAttributeTypes(TObjectList<TAttributeType> *list, QObject *parent)

@@ -2,22 +2,18 @@
 
 #include "core/cDataSourceBase.h"
 #include "masterdata/cItemElementType.h"
+#include "masterdata/uTypeListSources.h"
 
 // Element types of the element-types window.
-class TDataSourceElementTypes : public TListDataSource<TElementType>
+class TDataSourceElementTypes : public TTypeListDataSource<TElementType, TElemAttribType>
 {
     Q_OBJECT
 public:
-    enum ColumnId { colId, colName, colIsActive, colIsModified, colIsDeleted, colIdAuthor };
-
     explicit TDataSourceElementTypes(TObjectList<TElementType> *list, QObject *parent = nullptr);
-
-protected:
-    void MarkDeleted(TItemDBBase *item) override;
 };
 
 // The attributes placed on the focused element type.
-class TDataSourceElemAttribTypes : public TChildListDataSource<TElementType, TElemAttribType>
+class TDataSourceElemAttribTypes : public TAttributeListDataSource<TElementType, TElemAttribType>
 {
     Q_OBJECT
 public:
@@ -29,8 +25,6 @@ public:
     // Places the attribute type on the focused element type: the new index, -1 without a
     // focused type, -2 for an element reference to the type itself.
     int AddAttributeType(const TAttributeType &attributeType);
-    bool MoveDown(int index);
-    bool MoveUp(int index);
 };
 
 // All attribute types.

@@ -1,40 +1,24 @@
 #include "masterdata/cDataSourceWeightingTypes.h"
 
 #include "core/uHelpFunctions.h"
-#include "masterdata/uListMove.h"
 
 using K = TDataSourceBase::ColumnKind;
 
 TDataSourceWeightingTypes::TDataSourceWeightingTypes(TObjectList<TWeightingType> *list, QObject *parent)
-    : TListDataSource<TWeightingType>(list,
-                                      {{"Id", K::Id},
-                                       {"Name", K::Name},
-                                       {"IsActive", K::Flag},
-                                       {"IsModified", K::Modified},
-                                       {"IsDeleted", K::Flag},
-                                       {"IdAuthor", K::ReadOnly}},
-                                      parent)
+    : TTypeListDataSource<TWeightingType, TWeightingAttribType>(list, &TWeightingType::Attributes, parent)
 {
-}
-
-void TDataSourceWeightingTypes::MarkDeleted(TItemDBBase *item)
-{
-    item->SetIsDeleted(true);
-    if (auto *type = qobject_cast<TWeightingType *>(item))
-        for (TWeightingAttribType *attribute : type->Attributes())
-            attribute->SetIsDeleted(true);
 }
 
 TDataSourceWeightingAttribType::TDataSourceWeightingAttribType(TDataSourceWeightingTypes *master, QObject *parent)
-    : TChildListDataSource<TWeightingType, TWeightingAttribType>(master, &TWeightingType::Attributes,
-                                                                 {{"Id", K::Id},
-                                                                  {"IdAttributeType", K::Integer},
-                                                                  {"IdDictDataType", K::Integer},
-                                                                  {"IdKind", K::Integer},
-                                                                  {"IsActive", K::Flag},
-                                                                  {"IsModified", K::Modified},
-                                                                  {"IsDeleted", K::Flag}},
-                                                                 parent)
+    : TAttributeListDataSource<TWeightingType, TWeightingAttribType>(master, &TWeightingType::Attributes,
+                                                                     {{"Id", K::Id},
+                                                                      {"IdAttributeType", K::Integer},
+                                                                      {"IdDictDataType", K::Integer},
+                                                                      {"IdKind", K::Integer},
+                                                                      {"IsActive", K::Flag},
+                                                                      {"IsModified", K::Modified},
+                                                                      {"IsDeleted", K::Flag}},
+                                                                     parent)
 {
 }
 
@@ -63,48 +47,9 @@ void TDataSourceWeightingAttribType::SetValue(int row, int column, const QVarian
     RowChanged(row);
 }
 
-bool TDataSourceWeightingAttribType::MoveDown(int index)
-{
-    auto *type = qobject_cast<TWeightingType *>(MasterItem());
-    if (!type || index < 0 || index >= type->Attributes().Count() - 1)
-        return false;
-    ResetScope reset(this);
-    MoveListItem(type->Attributes(), index, index + 1);
-    type->AttributeOrderChanged = true;
-    SetIsModified(true);
-    return true;
-}
-
-bool TDataSourceWeightingAttribType::MoveUp(int index)
-{
-    auto *type = qobject_cast<TWeightingType *>(MasterItem());
-    if (!type || index <= 0 || index >= type->Attributes().Count())
-        return false;
-    ResetScope reset(this);
-    MoveListItem(type->Attributes(), index, index - 1);
-    type->AttributeOrderChanged = true;
-    SetIsModified(true);
-    return true;
-}
-
 TDataSourceScaleWeighting::TDataSourceScaleWeighting(TObjectList<TScaleWeighting> *list, QObject *parent)
-    : TListDataSource<TScaleWeighting>(list,
-                                       {{"Id", K::Id},
-                                        {"Name", K::Name},
-                                        {"IsActive", K::Flag},
-                                        {"IsModified", K::Modified},
-                                        {"IsDeleted", K::Flag},
-                                        {"IdAuthor", K::ReadOnly}},
-                                       parent)
+    : TTypeListDataSource<TScaleWeighting, TWeightingForScale>(list, &TScaleWeighting::Links, parent)
 {
-}
-
-void TDataSourceScaleWeighting::MarkDeleted(TItemDBBase *item)
-{
-    item->SetIsDeleted(true);
-    if (auto *scale = qobject_cast<TScaleWeighting *>(item))
-        for (TWeightingForScale *link : scale->Links())
-            link->SetIsDeleted(true);
 }
 
 TDataSourceWeightingForScale::TDataSourceWeightingForScale(TDataSourceScaleWeighting *master, QObject *parent)

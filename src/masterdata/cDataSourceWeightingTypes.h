@@ -2,25 +2,20 @@
 
 #include "core/cDataSourceBase.h"
 #include "masterdata/cItemWeightingType.h"
+#include "masterdata/uTypeListSources.h"
 
 #include <functional>
 
 // Weighing types of the weighing-types window.
-class TDataSourceWeightingTypes : public TListDataSource<TWeightingType>
+class TDataSourceWeightingTypes : public TTypeListDataSource<TWeightingType, TWeightingAttribType>
 {
     Q_OBJECT
 public:
-    enum ColumnId { colId, colName, colIsActive, colIsModified, colIsDeleted, colIdAuthor };
-
     explicit TDataSourceWeightingTypes(TObjectList<TWeightingType> *list, QObject *parent = nullptr);
-
-protected:
-    // A type goes with its attributes.
-    void MarkDeleted(TItemDBBase *item) override;
 };
 
 // The attributes of the focused weighing type.
-class TDataSourceWeightingAttribType : public TChildListDataSource<TWeightingType, TWeightingAttribType>
+class TDataSourceWeightingAttribType : public TAttributeListDataSource<TWeightingType, TWeightingAttribType>
 {
     Q_OBJECT
 public:
@@ -35,22 +30,14 @@ public:
     int AppendRecord() override;
     // Choosing the attribute type also takes its data type, kind and name.
     void SetValue(int row, int column, const QVariant &value) override;
-    // Moves within the shown type's list; false at the list ends.
-    bool MoveDown(int index);
-    bool MoveUp(int index);
 };
 
 // One row per scale, with its links to weighing types.
-class TDataSourceScaleWeighting : public TListDataSource<TScaleWeighting>
+class TDataSourceScaleWeighting : public TTypeListDataSource<TScaleWeighting, TWeightingForScale>
 {
     Q_OBJECT
 public:
-    enum ColumnId { colId, colName, colIsActive, colIsModified, colIsDeleted, colIdAuthor };
-
     explicit TDataSourceScaleWeighting(TObjectList<TScaleWeighting> *list, QObject *parent = nullptr);
-
-protected:
-    void MarkDeleted(TItemDBBase *item) override;
 };
 
 // The links of the focused scale.

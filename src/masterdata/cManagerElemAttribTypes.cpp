@@ -242,14 +242,7 @@ void TManagerElemAttribTypes::DeleteElemAttribType(int index, TResultRec &result
 
 bool TManagerElemAttribTypes::mayMove()
 {
-    auto *type = qobject_cast<TElementType *>(m_placementsSource->MasterItem());
-    if (!type)
-        return false;
-    if (!TManagerAccessGroups::GetInstance()->HasAccess(type->IdAuthor(), Right::ElementTypes)) {
-        ShowWarning(strtxtManagerAccessGroup006);
-        return false;
-    }
-    return true;
+    return MayMoveAttributes(m_placementsSource->MasterItem(), Right::ElementTypes);
 }
 
 bool TManagerElemAttribTypes::MoveAttributeUp(int index)
@@ -301,21 +294,9 @@ void TManagerElemAttribTypes::Validate(int scope, TResultRec &result)
 
 void TManagerElemAttribTypes::SaveAll(int scope, TResultRec &result)
 {
-    THelpFunctions::InitResult(result);
-    if (ElementTypesModified() || AttributeTypesModified()) {
-        Validate(scope, result);
-        if (!result.Success)
-            return;
-        result = m_service.SaveAll(m_editElementTypes, m_editAttributeTypes, scope);
-        if (!result.Success)
-            return;
-    } else {
-        result.Success = true;
-    }
-    const TResultRec order = m_service.SaveAttributeOrder(m_editElementTypes);
-    if (!order.Success) {
-        result.Success = false;
-        result.Code = -1;
-        result.Msg = OrderFailureMessage(order);
-    }
+    SaveWithAttributeOrder(
+        result, ElementTypesModified() || AttributeTypesModified(),
+        [this, scope](TResultRec &r) { Validate(scope, r); },
+        [this, scope] { return m_service.SaveAll(m_editElementTypes, m_editAttributeTypes, scope); },
+        [this] { return m_service.SaveAttributeOrder(m_editElementTypes); });
 }

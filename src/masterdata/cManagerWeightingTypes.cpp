@@ -243,48 +243,17 @@ void TManagerWeightingTypes::DeleteWeightingType(int index, TResultRec &result)
 
 void TManagerWeightingTypes::DeleteWeightingAttribType(int index, TResultRec &result)
 {
-    THelpFunctions::InitResult(result);
-    auto *type = qobject_cast<TWeightingType *>(m_attributesSource->MasterItem());
-    if (index < 0 || !type) {
-        result.Msg = strtxtDeleteMessage001;
-        return;
-    }
-    if (!mayEdit(type->IdAuthor())) {
-        result.Code = index;
-        result.Msg = strtxtManagerAccessGroup006;
-        return;
-    }
-    m_attributesSource->DeleteRecord(index);
-    result.Success = true;
+    DeleteRowOfShownParent(*m_attributesSource, index, Right::WeighingTypes, result);
 }
 
 void TManagerWeightingTypes::DeleteWeightingForScale(int index, TResultRec &result)
 {
-    THelpFunctions::InitResult(result);
-    auto *scale = qobject_cast<TScaleWeighting *>(m_linksSource->MasterItem());
-    if (index < 0 || !scale) {
-        result.Msg = strtxtDeleteMessage001;
-        return;
-    }
-    if (!mayEdit(scale->IdAuthor())) {
-        result.Code = index;
-        result.Msg = strtxtManagerAccessGroup006;
-        return;
-    }
-    m_linksSource->DeleteRecord(index);
-    result.Success = true;
+    DeleteRowOfShownParent(*m_linksSource, index, Right::WeighingTypes, result);
 }
 
 bool TManagerWeightingTypes::mayMove()
 {
-    auto *type = qobject_cast<TWeightingType *>(m_attributesSource->MasterItem());
-    if (!type)
-        return false;
-    if (!mayEdit(type->IdAuthor())) {
-        ShowWarning(strtxtManagerAccessGroup006);
-        return false;
-    }
-    return true;
+    return MayMoveAttributes(m_attributesSource->MasterItem(), Right::WeighingTypes);
 }
 
 bool TManagerWeightingTypes::MoveAttributeUp(int index)
@@ -325,21 +294,9 @@ void TManagerWeightingTypes::Validate(int scope, TResultRec &result)
 
 void TManagerWeightingTypes::SaveAll(int scope, TResultRec &result)
 {
-    THelpFunctions::InitResult(result);
-    if (WeightingTypesModified() || ScaleWeightingsModified()) {
-        Validate(scope, result);
-        if (!result.Success)
-            return;
-        result = m_service.SaveAll(m_editTypes, m_editScales, scope);
-        if (!result.Success)
-            return;
-    } else {
-        result.Success = true;
-    }
-    const TResultRec order = m_service.SaveAttributeOrder(m_editTypes);
-    if (!order.Success) {
-        result.Success = false;
-        result.Code = -1;
-        result.Msg = OrderFailureMessage(order);
-    }
+    SaveWithAttributeOrder(
+        result, WeightingTypesModified() || ScaleWeightingsModified(),
+        [this, scope](TResultRec &r) { Validate(scope, r); },
+        [this, scope] { return m_service.SaveAll(m_editTypes, m_editScales, scope); },
+        [this] { return m_service.SaveAttributeOrder(m_editTypes); });
 }

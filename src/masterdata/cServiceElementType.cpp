@@ -3,7 +3,6 @@
 #include "core/uFrmResource.h"
 #include "core/uServiceDb.h"
 #include "masterdata/uMasterSave.h"
-#include "platform/exceptionsink.h"
 
 #include <QSqlRecord>
 
@@ -53,11 +52,8 @@ void TServiceElementType::LoadElemAttribTypes(int idElementType, TObjectList<TEl
     TServiceDb::Read(QStringLiteral("ELEM_ATTR_TYPE_SELECT_LIST"), TDbParams{{"ID_ELEMENT_TYPE", idElementType}},
                      [&](const QSqlRecord &row) {
                          TElemAttribType *placement = list.AddNew();
-                         placement->LoadFromQuery(row, true);
+                         LoadAttributeRow(*placement, row);
                          placement->SetIdElementType(idElementType);
-                         placement->SetIdAttributeType(DbValue::toInt(row, "ID_ATTRIBUTE_TYPE"));
-                         placement->SetIdDictDataType(DbValue::toInt(row, "ID_DICT_DATA_TYPE"));
-                         placement->SetIdKind(kindOf(row, placement->IdDictDataType()));
                          if (DbValue::has(row, "IS_ACTIVE"))
                              placement->SetIsActive(DbValue::toBool(row, "IS_ACTIVE"));
                          finishLoad(*placement);
@@ -76,10 +72,8 @@ TResultRec TServiceElementType::SaveElementType(TElementType &type, TDbTransacti
 TResultRec TServiceElementType::SaveElemAttribType(TElemAttribType &placement, TDbTransaction *tx, int idElementType,
                                                    bool keep)
 {
-    TDbParams params;
-    params.add(QStringLiteral("ID_ELEMENT_TYPE"), idElementType > 0 ? idElementType : placement.IdElementType())
-        .add(QStringLiteral("ID_ATTRIBUTE_TYPE"), placement.IdAttributeType())
-        .add(QStringLiteral("IS_DELETED"), keep ? false : placement.IsDeleted());
+    const TDbParams params = AttributeRowParams(
+        QStringLiteral("ID_ELEMENT_TYPE"), idElementType > 0 ? idElementType : placement.IdElementType(), placement, keep);
     TWriteRules rules;
     rules.Duplicate = strtxtServiceElementType001;
     return TServiceDb::WriteItem(placement, QStringLiteral("ELEM_ATTR_TYPE_INSERT_UPDATE"), params, tx, rules);
@@ -113,27 +107,13 @@ TResultRec TServiceElementType::SaveAll(const TObjectList<TElementType> &element
                 failingCode = index - typeCount;
             return r;
         }
-        TElementType *type = elementTypes.At(index);
-        TResultRec r = SaveElementType(*type, &tx);
-        if (!r.Success) {
-            failingCode = index;
-            return r;
-        }
-        const bool kept = r.Code == 4 && type->IsDeleted();
-        if (kept)
-            KeepDeactivated(*type, type->Attributes(), tx);
-        QString info = r.Info;
-        for (int i = 0; i < type->Attributes().Count(); ++i) {
-            TResultRec one = SaveElemAttribType(*type->Attributes().At(i), &tx, tx.IdOf(type), kept);
-            if (!one.Success) {
-                failingCode = i;
-                return one;
-            }
-            if (!one.Info.isEmpty())
-                info = one.Info;
-        }
-        r.Info = info;
-        return r;
+        return SaveTypeWithAttributes(
+            *elementTypes.At(index), index, tx,
+            [this](TElementType &type, TDbTransaction *t) { return SaveElementType(type, t); },
+            [this](TElemAttribType &placement, TDbTransaction *t, int idType, bool keep) {
+                return SaveElemAttribType(placement, t, idType, keep);
+            },
+            failingCode);
     });
     if (!result.Success && failingCode >= 0)
         result.Code = failingCode;
@@ -142,40 +122,6 @@ TResultRec TServiceElementType::SaveAll(const TObjectList<TElementType> &element
 
 TResultRec TServiceElementType::SaveAttributeOrder(const TObjectList<TElementType> &elementTypes)
 {
-    TResultRec result;
-    bool any = false;
-    for (const TElementType *type : elementTypes)
-        any = any || (type->AttributeOrderChanged && !type->IsDeleted());
-    if (!any) {
-        result.Success = true;
-        return result;
-    }
-    if (!TServiceDb::IsConnected())
-        return result;
-    TDbTransaction tx;
-    if (!tx.IsActive()) {
-        result.Msg = tx.ErrorString();
-        return result;
-    }
-    try {
-        for (const TElementType *type : elementTypes) {
-            if (!type->AttributeOrderChanged || type->IsDeleted())
-                continue;
-            for (int i = 0; i < type->Attributes().Count(); ++i) {
-                const TElemAttribType *placement = type->Attributes().At(i);
-                if (placement->IsDeleted() || placement->Id() <= 0)
-                    continue;
-                TServiceDb::Execute(QStringLiteral("ELEM_ATTR_TYPE_QUEUE_UPDATE"),
-                                    TDbParams{{"ID", placement->Id()}, {"NUMBER_ON_LIST", i + 1}}, &tx);
-            }
-        }
-        if (!tx.Commit())
-            throw TException(tx.ErrorString(), QStringLiteral("EIBNativeException"));
-        result.Success = true;
-    } catch (const TException &e) {
-        tx.Rollback();
-        result.Msg = e.Message();
-        ExceptionSink::report(e, QStringLiteral("TServiceElementType"));
-    }
-    return result;
+    return SaveAttributeOrderOf(elementTypes, QStringLiteral("ELEM_ATTR_TYPE_QUEUE_UPDATE"),
+                                QStringLiteral("TServiceElementType"));
 }

@@ -3,7 +3,6 @@
 #include "core/uFrmResource.h"
 #include "core/uServiceDb.h"
 #include "masterdata/uMasterSave.h"
-#include "platform/exceptionsink.h"
 #include "scales/cItemScale.h"
 #include "scales/cManagerScales.h"
 
@@ -31,12 +30,8 @@ void TServiceWeightingType::LoadWeightingAttribTypes(int idWeightingType, TObjec
     TServiceDb::Read(QStringLiteral("WEIGHT_ATTR_TYPE_SELECT_LIST"), TDbParams{{"ID_WEIGHTING_TYPE", idWeightingType}},
                      [&](const QSqlRecord &row) {
                          TWeightingAttribType *attribute = list.AddNew();
-                         attribute->LoadFromQuery(row, true);
+                         LoadAttributeRow(*attribute, row);
                          attribute->SetIdWeightingType(idWeightingType);
-                         attribute->SetIdAttributeType(DbValue::toInt(row, "ID_ATTRIBUTE_TYPE"));
-                         attribute->SetIdDictDataType(DbValue::toInt(row, "ID_DICT_DATA_TYPE"));
-                         if (AttrDataType::HasKind(attribute->IdDictDataType()))
-                             attribute->SetIdKind(DbValue::toInt(row, "ID_KIND"));
                          attribute->SetIsActive(DbValue::toBool(row, "IS_ACTIVE"));
                          attribute->LoadHasTare(DbValue::toBool(row, "HAS_TARE"));
                          attribute->SetIsModified(false);
@@ -84,10 +79,9 @@ TResultRec TServiceWeightingType::SaveWeightingType(TWeightingType &type, TDbTra
 TResultRec TServiceWeightingType::SaveWeightingAttribType(TWeightingAttribType &attribute, TDbTransaction *tx,
                                                           int idWeightingType, bool keep)
 {
-    TDbParams params;
-    params.add(QStringLiteral("ID_WEIGHTING_TYPE"), idWeightingType > 0 ? idWeightingType : attribute.IdWeightingType())
-        .add(QStringLiteral("ID_ATTRIBUTE_TYPE"), attribute.IdAttributeType())
-        .add(QStringLiteral("IS_DELETED"), keep ? false : attribute.IsDeleted());
+    const TDbParams params =
+        AttributeRowParams(QStringLiteral("ID_WEIGHTING_TYPE"),
+                           idWeightingType > 0 ? idWeightingType : attribute.IdWeightingType(), attribute, keep);
     TWriteRules rules;
     rules.Duplicate = strtxtServiceWeightingType002;
     return TServiceDb::WriteItem(attribute, QStringLiteral("WEIGHT_ATTR_TYPE_INSERT_UPDATE"), params, tx, rules);
@@ -113,40 +107,18 @@ TResultRec TServiceWeightingType::SaveAll(const TObjectList<TWeightingType> &typ
     const int typeCount = scope == 0 || scope == 2 ? types.Count() : 0;
     int failingCode = -1;
     TResultRec result = TServiceDb::SaveList(scaleCount + typeCount, [&](int index, TDbTransaction &tx) {
-        TResultRec r;
-        r.Success = true;
         if (index < scaleCount) {
-            TScaleWeighting *scale = scales.At(index);
-            for (int i = 0; i < scale->Links().Count(); ++i) {
-                TResultRec one = SaveWeightingForScale(*scale->Links().At(i), &tx);
-                if (!one.Success) {
-                    failingCode = i;
-                    return one;
-                }
-                if (!one.Info.isEmpty())
-                    r.Info = one.Info;
-            }
-            return r;
+            return SaveRows(
+                scales.At(index)->Links(), [&](TWeightingForScale &link) { return SaveWeightingForScale(link, &tx); },
+                failingCode);
         }
-        TWeightingType *type = types.At(index - scaleCount);
-        r = SaveWeightingType(*type, &tx);
-        if (!r.Success) {
-            failingCode = index - scaleCount;
-            return r;
-        }
-        const bool kept = r.Code == 4 && type->IsDeleted();
-        if (kept)
-            KeepDeactivated(*type, type->Attributes(), tx);
-        for (int i = 0; i < type->Attributes().Count(); ++i) {
-            TResultRec one = SaveWeightingAttribType(*type->Attributes().At(i), &tx, tx.IdOf(type), kept);
-            if (!one.Success) {
-                failingCode = i;
-                return one;
-            }
-            if (!one.Info.isEmpty())
-                r.Info = one.Info;
-        }
-        return r;
+        return SaveTypeWithAttributes(
+            *types.At(index - scaleCount), index - scaleCount, tx,
+            [this](TWeightingType &type, TDbTransaction *t) { return SaveWeightingType(type, t); },
+            [this](TWeightingAttribType &attribute, TDbTransaction *t, int idType, bool keep) {
+                return SaveWeightingAttribType(attribute, t, idType, keep);
+            },
+            failingCode);
     });
     if (!result.Success && failingCode >= 0)
         result.Code = failingCode;
@@ -155,40 +127,6 @@ TResultRec TServiceWeightingType::SaveAll(const TObjectList<TWeightingType> &typ
 
 TResultRec TServiceWeightingType::SaveAttributeOrder(const TObjectList<TWeightingType> &types)
 {
-    TResultRec result;
-    bool any = false;
-    for (const TWeightingType *type : types)
-        any = any || (type->AttributeOrderChanged && !type->IsDeleted());
-    if (!any) {
-        result.Success = true;
-        return result;
-    }
-    if (!TServiceDb::IsConnected())
-        return result;
-    TDbTransaction tx;
-    if (!tx.IsActive()) {
-        result.Msg = tx.ErrorString();
-        return result;
-    }
-    try {
-        for (const TWeightingType *type : types) {
-            if (!type->AttributeOrderChanged || type->IsDeleted())
-                continue;
-            for (int i = 0; i < type->Attributes().Count(); ++i) {
-                const TWeightingAttribType *attribute = type->Attributes().At(i);
-                if (attribute->IsDeleted() || attribute->Id() <= 0)
-                    continue;
-                TServiceDb::Execute(QStringLiteral("WEIGHT_ATTR_TYPE_QUEUE_UPDATE"),
-                                    TDbParams{{"ID", attribute->Id()}, {"NUMBER_ON_LIST", i + 1}}, &tx);
-            }
-        }
-        if (!tx.Commit())
-            throw TException(tx.ErrorString(), QStringLiteral("EIBNativeException"));
-        result.Success = true;
-    } catch (const TException &e) {
-        tx.Rollback();
-        result.Msg = e.Message();
-        ExceptionSink::report(e, QStringLiteral("TServiceWeightingType"));
-    }
-    return result;
+    return SaveAttributeOrderOf(types, QStringLiteral("WEIGHT_ATTR_TYPE_QUEUE_UPDATE"),
+                                QStringLiteral("TServiceWeightingType"));
 }

@@ -1,9 +1,6 @@
 #include "masterdata/frmElementTypes.h"
 
 #include "core/cItemAccessGroup.h"
-#include "core/cItemDictionary.h"
-#include "core/cManagerAccessGroups.h"
-#include "core/cManagerDictionaries.h"
 #include "core/frmAppMessages.h"
 #include "core/frmMainTarvalo.h"
 #include "core/uChildWindowParts.h"
@@ -14,10 +11,7 @@
 
 #include <QAction>
 #include <QPointer>
-#include <QSplitter>
 #include <QStyle>
-#include <QToolBar>
-#include <QVBoxLayout>
 
 using namespace ChildWindowParts;
 
@@ -27,26 +21,6 @@ QPointer<TFormElementTypes> g_instance;
 TManagerElemAttribTypes *manager()
 {
     return TManagerElemAttribTypes::GetInstance();
-}
-
-QString modifiedCaption()
-{
-    return Lang::text("Zmodyfikowany", "Modified", "Geändert", "Modificado");
-}
-
-QString deletedCaption()
-{
-    return Lang::text("Usunięty", "Deleted", "Gelöscht", "Eliminado");
-}
-
-QString authorCaption()
-{
-    return Lang::text("Autor", "Author", "Autor", "Autor");
-}
-
-QString activeCaption()
-{
-    return Lang::text("Aktywny", "Active", "Aktiv", "Activo");
 }
 } // namespace
 
@@ -63,20 +37,18 @@ TFormElementTypes *TFormElementTypes::Instance()
 }
 
 TFormElementTypes::TFormElementTypes(QWidget *parent)
-    : TFormAncestorForMDIChild(parent), TListWindowPattern(Right::ElementTypes)
+    : TFormTypesWithAttributes(Right::ElementTypes, QStringLiteral("FormElementTypes"),
+                               Lang::text("Typy elementów", "Element types", "Elementtypen", "Tipos de elementos"),
+                               parent)
 {
     if (!g_instance)
         g_instance = this;
-    setObjectName(QStringLiteral("FormElementTypes"));
-    setWindowTitle(Lang::text("Typy elementów", "Element types", "Elementtypen", "Tipos de elementos"));
-    resize(1000, 600);
 
     const auto make = [this](const char *name, const QString &caption, const QString &hint, int icon) {
-        return makeAction(this, name, caption, hint, icon);
+        return MakeAction(name, caption, hint, icon);
     };
     const QString save = ListActionCaption(ListAction::Save);
     const QString refresh = ListActionCaption(ListAction::Refresh);
-    actClose = MakeListAction(this, ListAction::Close, "actClose");
     actElemTypeAttribSave = make("actElemTypeAttribSave", save,
         Lang::text("Zapisz typy elementów i atrybuty", "Save element types and attributes",
             "Elementtypen und Attribute speichern", "Guardar tipos de elementos y atributos"),
@@ -113,14 +85,6 @@ TFormElementTypes::TFormElementTypes(QWidget *parent)
         Lang::text("Usuń atrybut z typu elementu", "Delete attribute from element type",
             "Attribut aus dem Elementtyp löschen", "Eliminar atributo del tipo de elemento"),
         QStyle::SP_ArrowRight);
-    actAttrMoveUp = make("actAttrMoveUp",
-        Lang::text("Przesuń atrybut w górę", "Move attribute up", "Attribut nach oben", "Subir atributo"),
-        Lang::text("Przesuń atrybut w górę", "Move attribute up", "Attribut nach oben", "Subir atributo"),
-        QStyle::SP_ArrowUp);
-    actAttrMoveDown = make("actAttrMoveDown",
-        Lang::text("Przesuń atrybut w dół", "Move attribute down", "Attribut nach unten", "Bajar atributo"),
-        Lang::text("Przesuń atrybut w dół", "Move attribute down", "Attribut nach unten", "Bajar atributo"),
-        QStyle::SP_ArrowDown);
     actAttribAdd = make("actAttribAdd",
         Lang::text("Dodaj atrybut", "Add attribute", "Attribut hinzufügen", "Añadir atributo"),
         Lang::text("Dodaj typ atrybutu", "Add attribute type", "Attributtyp hinzufügen", "Añadir tipo de atributo"),
@@ -136,25 +100,10 @@ TFormElementTypes::TFormElementTypes(QWidget *parent)
         Lang::text("Odśwież atrybuty", "Refresh attributes", "Attribute aktualisieren", "Actualizar atributos"),
         QStyle::SP_BrowserReload);
 
-    m_toolBar = makeToolBar(this, windowTitle());
-    m_toolBar->addAction(actClose);
-    m_toolBar->addAction(actElemTypeAttribRefresh);
-    m_toolBar->addAction(actElemTypeAttribSave);
-    m_toolBar->addSeparator();
-    m_toolBar->addAction(actElemTypeAddItem);
-    m_toolBar->addAction(actElemTypesDelItem);
-    m_toolBar->addAction(actElemTypesSave);
-    m_toolBar->addAction(actElemTypesRefresh);
-    m_toolBar->addSeparator();
-    m_toolBar->addAction(actElemAttribAdd);
-    m_toolBar->addAction(actElemAttribDel);
-    m_toolBar->addAction(actAttrMoveUp);
-    m_toolBar->addAction(actAttrMoveDown);
-    m_toolBar->addSeparator();
-    m_toolBar->addAction(actAttribAdd);
-    m_toolBar->addAction(actAttribDel);
-    m_toolBar->addAction(actAttribSave);
-    m_toolBar->addAction(actAttribRefresh);
+    FillToolBar({{actElemTypeAttribRefresh, actElemTypeAttribSave},
+                 {actElemTypeAddItem, actElemTypesDelItem, actElemTypesSave, actElemTypesRefresh},
+                 {actElemAttribAdd, actElemAttribDel, actAttrMoveUp, actAttrMoveDown},
+                 {actAttribAdd, actAttribDel, actAttribSave, actAttribRefresh}});
 
     using E = GridColumn::Editor;
     m_elemTypes = new GridMasterDetailView(this);
@@ -167,43 +116,24 @@ TFormElementTypes::TFormElementTypes(QWidget *parent)
         Lang::text("Nazwa typu elementu", "Element type name", "Name des Elementtyps", "Nombre del tipo de elemento"),
         E::Text, true, true, 255);
     typeName.widenFilter = true;
-    typesView->setColumns({column(TDataSourceElementTypes::colId, QStringLiteral("ID"), E::Text, false, false),
-                           typeName,
-                           column(TDataSourceElementTypes::colIsActive, activeCaption(), E::Check),
-                           hiddenColumn(TDataSourceElementTypes::colIsModified, modifiedCaption()),
-                           hiddenColumn(TDataSourceElementTypes::colIsDeleted, deletedCaption()),
-                           hiddenColumn(TDataSourceElementTypes::colIdAuthor, authorCaption())});
+    typesView->setColumns(TypeColumns<TDataSourceElementTypes>(
+        typeName, column(TDataSourceElementTypes::colIsActive, ActiveCaption(), E::Check)));
     placementsView->setColumns(
         {column(TDataSourceElemAttribTypes::colId, QStringLiteral("ID"), E::Text, false, false),
          column(TDataSourceElemAttribTypes::colName,
                 Lang::text("Nazwa atrybutu w elemencie", "Attribute name in element", "Attributname im Element",
                            "Nombre del atributo en el elemento"),
                 E::Text, true, false),
-         hiddenColumn(TDataSourceElemAttribTypes::colIsModified, modifiedCaption()),
-         hiddenColumn(TDataSourceElemAttribTypes::colIsDeleted, deletedCaption())});
+         hiddenColumn(TDataSourceElemAttribTypes::colIsModified, ModifiedCaption()),
+         hiddenColumn(TDataSourceElemAttribTypes::colIsDeleted, DeletedCaption())});
 
     m_attribTypes = new GridTableView(this);
     m_attribTypes->setObjectName(QStringLiteral("gridAttribTypesTableView"));
     m_attribTypes->table()->setObjectName(QStringLiteral("gridAttribTypes"));
 
-    for (GridTableView *view : {typesView, m_attribTypes}) {
-        view->setFilterRowVisible(true);
-        view->setFilterRowInfoText(strtxtFiltering);
-    }
-    for (GridTableView *view : {typesView, placementsView, m_attribTypes})
-        view->setNoDataText(strtxtNoData);
+    PrepareViews({typesView, m_attribTypes}, {typesView, placementsView, m_attribTypes});
+    PlaceGrids(m_elemTypes, m_attribTypes);
 
-    auto *split = new QSplitter(Qt::Horizontal, this);
-    split->addWidget(m_elemTypes);
-    split->addWidget(m_attribTypes);
-    split->setChildrenCollapsible(false);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_toolBar);
-    layout->addWidget(split, 1);
-
-    connect(actClose, &QAction::triggered, this, &TFormElementTypes::CloseWindow);
     connect(actElemTypeAddItem, &QAction::triggered, this, &TFormElementTypes::actElemTypeAddItemExecute);
     connect(actElemTypesDelItem, &QAction::triggered, this, &TFormElementTypes::actElemTypesDelItemExecute);
     connect(actElemTypesSave, &QAction::triggered, this, &TFormElementTypes::actElemTypesSaveExecute);
@@ -249,58 +179,25 @@ GridTableView *TFormElementTypes::gridElemAttribTypesTableView() const
     return m_elemTypes->detail();
 }
 
-void TFormElementTypes::NotifyDataChanged(TChildWindowId window)
-{
-    Q_UNUSED(window);
-}
-
 void TFormElementTypes::FillLookups()
 {
-    TManagerDictionaries *dictionaries = TManagerDictionaries::GetInstance();
-    m_dataTypes.clear();
-    TObjectList<TDictionaryItem> items;
-    dictionaries->GetDictionaryItems(items, TDictionary::AttributeDataTypes);
-    for (const TDictionaryItem *item : items)
-        m_dataTypes << GridChoice{item->Id(), item->Name(), {}};
-    m_dictionaryKinds.clear();
-    TObjectList<TDictionary> userDictionaries;
-    dictionaries->GetUserDictionaries(userDictionaries);
-    for (const TDictionary *dictionary : userDictionaries)
-        m_dictionaryKinds << GridChoice{dictionary->Id(), dictionary->Name(), {}};
-    m_elementTypeKinds.clear();
-    TObjectList<TElementType> types;
-    manager()->GetElementTypesCopy(types);
-    for (const TElementType *type : types)
-        m_elementTypeKinds << GridChoice{type->Id(), type->Name(), {}};
-    m_noKind = {GridChoice{0, QString(), {}}};
+    FillKindLookups();
 
     using E = GridColumn::Editor;
     GridColumn name = column(TDataSourceAttributeTypes::colName,
         Lang::text("Nazwa atrybutu", "Attribute name", "Attributname", "Nombre del atributo"), E::Text, true, true, 255);
     name.widenFilter = true;
-    GridColumn dataType = column(TDataSourceAttributeTypes::colIdDictDataType,
-        Lang::text("Typ danych", "Data type", "Datentyp", "Tipo de datos"), E::Choice);
-    dataType.choices = m_dataTypes;
-    GridColumn kind = column(TDataSourceAttributeTypes::colIdKind, Lang::text("Rodzaj", "Kind", "Art", "Clase"),
-                             E::Choice);
-    kind.choices = m_noKind;
-    kind.rowChoices = [this](int row) -> const QList<GridChoice> * {
+    const GridColumn kind = KindColumn(TDataSourceAttributeTypes::colIdKind, true, [](int row) {
         const TAttributeType *type = manager()->DataSourceAttributeTypes()->Item(row);
-        if (!type)
-            return nullptr;
-        if (type->IdDictDataType() == AttrDataType::DictionaryItem)
-            return &m_dictionaryKinds;
-        if (type->IdDictDataType() == AttrDataType::Element)
-            return &m_elementTypeKinds;
-        return nullptr;
-    };
+        return type ? type->IdDictDataType() : 0;
+    });
     // Columns are set anew (their entries changed) without touching filters and sorting.
     m_attribTypes->setColumns({column(TDataSourceAttributeTypes::colId, QStringLiteral("ID"), E::Text, false, false),
-                               name, dataType, kind,
-                               column(TDataSourceAttributeTypes::colIsActive, activeCaption(), E::Check),
-                               hiddenColumn(TDataSourceAttributeTypes::colIsModified, modifiedCaption()),
-                               hiddenColumn(TDataSourceAttributeTypes::colIsDeleted, deletedCaption()),
-                               hiddenColumn(TDataSourceAttributeTypes::colIdAuthor, authorCaption())});
+                               name, DataTypeColumn(TDataSourceAttributeTypes::colIdDictDataType, true), kind,
+                               column(TDataSourceAttributeTypes::colIsActive, ActiveCaption(), E::Check),
+                               hiddenColumn(TDataSourceAttributeTypes::colIsModified, ModifiedCaption()),
+                               hiddenColumn(TDataSourceAttributeTypes::colIsDeleted, DeletedCaption()),
+                               hiddenColumn(TDataSourceAttributeTypes::colIdAuthor, AuthorCaption())});
 }
 
 bool TFormElementTypes::canEditAttribute(int row, int column) const
@@ -360,34 +257,20 @@ void TFormElementTypes::rebuildElementTypeButtons()
 
 bool TFormElementTypes::SaveAttributeTypes()
 {
-    FocusGrid();
-    TResultRec result;
-    manager()->SaveAll(2, result);
-    if (!result.Success) {
-        if (!result.Msg.isEmpty())
-            ShowWarning(result.Msg);
+    if (!RunPartSave([](TResultRec &result) { manager()->SaveAll(2, result); }, true)) {
         m_attribTypes->focusGrid();
         return false;
     }
-    if (!result.Info.isEmpty())
-        ShowInfo(result.Info);
     manager()->AttributeTypesReload = true;
     return true;
 }
 
 bool TFormElementTypes::SaveElementTypes(bool showInfo)
 {
-    FocusGrid();
-    TResultRec result;
-    manager()->SaveAll(1, result);
-    if (!result.Success) {
-        if (!result.Msg.isEmpty())
-            ShowWarning(result.Msg);
+    if (!RunPartSave([](TResultRec &result) { manager()->SaveAll(1, result); }, showInfo)) {
         m_elemTypes->focusGrid();
         return false;
     }
-    if (showInfo && !result.Info.isEmpty())
-        ShowInfo(result.Info);
     manager()->ElementTypesReload = true;
     rebuildElementTypeButtons();
     return true;
@@ -395,18 +278,10 @@ bool TFormElementTypes::SaveElementTypes(bool showInfo)
 
 bool TFormElementTypes::CanCloseWindow()
 {
-    FocusGrid();
-    if (!AskSaveOnClose || !actAttribSave->isEnabled() || !actElemTypesSave->isEnabled())
-        return true;
-    const bool attributes = manager()->AttributeTypesModified();
-    const bool types = manager()->ElementTypesModified();
-    if (!attributes && !types)
-        return true;
-    if (!AskQuestion(strtxtModyficationQuestion))
-        return true;
-    if (attributes && !SaveAttributeTypes())
-        return false;
-    return !types || SaveElementTypes(false);
+    return CloseWithPartSaves(
+        actAttribSave->isEnabled() && actElemTypesSave->isEnabled(),
+        [] { return manager()->AttributeTypesModified(); }, [this] { return SaveAttributeTypes(); },
+        [] { return manager()->ElementTypesModified(); }, [this] { return SaveElementTypes(false); });
 }
 
 void TFormElementTypes::actElemTypeAddItemExecute()
@@ -429,9 +304,7 @@ void TFormElementTypes::actElemTypesSaveExecute()
 
 void TFormElementTypes::actElemTypesRefreshExecute()
 {
-    m_elemTypes->clearFilterAndSort();
-    manager()->ElementTypesReload = true;
-    bindElementTypes();
+    RefreshPart(m_elemTypes, manager()->ElementTypesReload, [this] { bindElementTypes(); });
 }
 
 void TFormElementTypes::actElemAttribAddExecute()
@@ -453,39 +326,17 @@ void TFormElementTypes::actElemAttribAddExecute()
 
 void TFormElementTypes::actElemAttribDelExecute()
 {
-    FocusGrid();
-    if (!m_elemTypes->isDetailActive()) {
-        ShowWarning(strtxtDeleteMessage001);
-        return;
-    }
-    RunDelete(m_elemTypes->detail()->focusedRow(),
-              [](int row, TResultRec &result) { manager()->DeleteElemAttribType(row, result); });
+    DeleteDetailRow(m_elemTypes, [](int row, TResultRec &result) { manager()->DeleteElemAttribType(row, result); });
 }
 
 void TFormElementTypes::actAttrMoveUpExecute()
 {
-    FocusGrid();
-    const int row = m_elemTypes->detail()->focusedRow();
-    if (!m_elemTypes->isDetailActive() || row <= 0) {
-        ShowWarning(strtxtFormElementTypes003);
-        return;
-    }
-    const int master = m_elemTypes->focusedMasterRow();
-    if (manager()->MoveAttributeUp(row))
-        m_elemTypes->focusDetailRow(master, row - 1);
+    MoveAttribute(m_elemTypes, -1, strtxtFormElementTypes003, [](int row) { return manager()->MoveAttributeUp(row); });
 }
 
 void TFormElementTypes::actAttrMoveDownExecute()
 {
-    FocusGrid();
-    const int row = m_elemTypes->detail()->focusedRow();
-    if (!m_elemTypes->isDetailActive() || row < 0) {
-        ShowWarning(strtxtFormElementTypes003);
-        return;
-    }
-    const int master = m_elemTypes->focusedMasterRow();
-    if (manager()->MoveAttributeDown(row))
-        m_elemTypes->focusDetailRow(master, row + 1);
+    MoveAttribute(m_elemTypes, 1, strtxtFormElementTypes003, [](int row) { return manager()->MoveAttributeDown(row); });
 }
 
 void TFormElementTypes::actAttribAddExecute()
@@ -509,25 +360,18 @@ void TFormElementTypes::actAttribSaveExecute()
 
 void TFormElementTypes::actAttribRefreshExecute()
 {
-    m_attribTypes->clearFilterAndSort();
-    manager()->AttributeTypesReload = true;
-    bindAttributeTypes();
-    FillLookups();
+    RefreshPart(m_attribTypes, manager()->AttributeTypesReload, [this] {
+        bindAttributeTypes();
+        FillLookups();
+    });
 }
 
 void TFormElementTypes::actElemTypeAttribSaveExecute()
 {
-    FocusGrid();
-    TResultRec result;
-    manager()->SaveAll(0, result);
-    if (!result.Success) {
-        if (!result.Msg.isEmpty())
-            ShowWarning(result.Msg);
+    if (!RunPartSave([](TResultRec &result) { manager()->SaveAll(0, result); }, true)) {
         m_elemTypes->focusGrid();
         return;
     }
-    if (!result.Info.isEmpty())
-        ShowInfo(result.Info);
     SetReloadNeeded();
     Rebind();
     rebuildElementTypeButtons();

@@ -1,18 +1,15 @@
 #pragma once
 
-#include "core/uAncestorForMDIChild.h"
-#include "core/uListWindowPattern.h"
-#include "platform/gridview.h"
+#include "masterdata/uTypesAttributesWindow.h"
 
 #include <QList>
 
 class QAction;
-class QToolBar;
 
 // Element types with the attributes placed on each of them, and the attribute types,
 // edited in the manager's edit lists until one of the saves writes them. Guarded by the
 // element-types right; at view level only the refreshes and close are left.
-class TFormElementTypes : public TFormAncestorForMDIChild, private TListWindowPattern
+class TFormElementTypes : public TFormTypesWithAttributes
 {
     Q_OBJECT
 public:
@@ -24,31 +21,24 @@ public:
     explicit TFormElementTypes(QWidget *parent = nullptr);
     ~TFormElementTypes() override;
 
-    // The window reloads only on its own refreshes and saves.
-    void NotifyDataChanged(TChildWindowId window) override;
-
     // The data types, user dictionaries and element types the drop-down columns offer.
     void FillLookups();
     // The saves of one part; false (with the message shown) when the save was refused.
     bool SaveAttributeTypes();
     bool SaveElementTypes(bool showInfo);
 
-    QToolBar *toolBar() const { return m_toolBar; }
     QAction *actElemTypeAddItem = nullptr;
     QAction *actElemTypesDelItem = nullptr;
     QAction *actElemTypesSave = nullptr;
     QAction *actElemTypesRefresh = nullptr;
     QAction *actElemAttribAdd = nullptr;
     QAction *actElemAttribDel = nullptr;
-    QAction *actAttrMoveUp = nullptr;
-    QAction *actAttrMoveDown = nullptr;
     QAction *actAttribAdd = nullptr;
     QAction *actAttribDel = nullptr;
     QAction *actAttribSave = nullptr;
     QAction *actAttribRefresh = nullptr;
     QAction *actElemTypeAttribSave = nullptr;
     QAction *actElemTypeAttribRefresh = nullptr;
-    QAction *actClose = nullptr;
 
     GridMasterDetailView *gridElemTypes() const { return m_elemTypes; }
     GridTableView *gridElemTypesTableView() const;
@@ -56,8 +46,8 @@ public:
     GridTableView *gridAttribTypesTableView() const { return m_attribTypes; }
 
     // The entries of the kind column for dictionary rows and element-type rows.
-    const QList<GridChoice> &repositoryDictionaryKind() const { return m_dictionaryKinds; }
-    const QList<GridChoice> &repositoryElementTypeKind() const { return m_elementTypeKinds; }
+    const QList<GridChoice> &repositoryDictionaryKind() const { return DictionaryKinds(); }
+    const QList<GridChoice> &repositoryElementTypeKind() const { return ElementTypeKinds(); }
 
 protected:
     bool CanCloseWindow() override;
@@ -88,12 +78,6 @@ private:
     void actElemTypeAttribSaveExecute();
     void actElemTypeAttribRefreshExecute();
 
-    QToolBar *m_toolBar = nullptr;
     GridMasterDetailView *m_elemTypes = nullptr;
     GridTableView *m_attribTypes = nullptr;
-    QList<GridChoice> m_dataTypes;
-    QList<GridChoice> m_dictionaryKinds;
-    QList<GridChoice> m_elementTypeKinds;
-    // The kind column of rows whose data type names nothing.
-    QList<GridChoice> m_noKind;
 };

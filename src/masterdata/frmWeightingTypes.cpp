@@ -1,9 +1,7 @@
 #include "masterdata/frmWeightingTypes.h"
 
 #include "core/cItemAccessGroup.h"
-#include "core/cItemDictionary.h"
 #include "core/cManagerAccessGroups.h"
-#include "core/cManagerDictionaries.h"
 #include "core/frmAppMessages.h"
 #include "core/uChildWindowParts.h"
 #include "core/uFrmResource.h"
@@ -13,10 +11,7 @@
 
 #include <QAction>
 #include <QPointer>
-#include <QSplitter>
 #include <QStyle>
-#include <QToolBar>
-#include <QVBoxLayout>
 
 using namespace ChildWindowParts;
 
@@ -31,26 +26,6 @@ TManagerWeightingTypes *manager()
 bool hasAccess(int author)
 {
     return TManagerAccessGroups::GetInstance()->HasAccess(author, Right::WeighingTypes);
-}
-
-QString modifiedCaption()
-{
-    return Lang::text("Zmodyfikowany", "Modified", "Geändert", "Modificado");
-}
-
-QString deletedCaption()
-{
-    return Lang::text("Usunięty", "Deleted", "Gelöscht", "Eliminado");
-}
-
-QString authorCaption()
-{
-    return Lang::text("Autor", "Author", "Autor", "Autor");
-}
-
-QString activeCaption()
-{
-    return Lang::text("Aktywny", "Active", "Aktiv", "Activo");
 }
 
 QString typeNameCaption()
@@ -72,20 +47,17 @@ TFormWeightingTypes *TFormWeightingTypes::Instance()
 }
 
 TFormWeightingTypes::TFormWeightingTypes(QWidget *parent)
-    : TFormAncestorForMDIChild(parent), TListWindowPattern(Right::WeighingTypes)
+    : TFormTypesWithAttributes(Right::WeighingTypes, QStringLiteral("FormWeightingTypes"),
+                               Lang::text("Typy ważeń", "Weighing types", "Wägearten", "Tipos de pesaje"), parent)
 {
     if (!g_instance)
         g_instance = this;
-    setObjectName(QStringLiteral("FormWeightingTypes"));
-    setWindowTitle(Lang::text("Typy ważeń", "Weighing types", "Wägearten", "Tipos de pesaje"));
-    resize(1000, 600);
 
     const auto make = [this](const char *name, const QString &caption, const QString &hint, int icon) {
-        return makeAction(this, name, caption, hint, icon);
+        return MakeAction(name, caption, hint, icon);
     };
     const QString save = ListActionCaption(ListAction::Save);
     const QString refresh = ListActionCaption(ListAction::Refresh);
-    actClose = MakeListAction(this, ListAction::Close, "actClose");
     actWeightTypeScaleSave = make("actWeightTypeScaleSave", save,
         Lang::text("Zapisz typy ważeń i wagi", "Save weighing types and scales", "Wägearten und Waagen speichern",
             "Guardar tipos de pesaje y básculas"),
@@ -129,14 +101,6 @@ TFormWeightingTypes::TFormWeightingTypes(QWidget *parent)
         Lang::text("Usuń atrybut z typu ważenia", "Delete attribute from weighing type",
             "Attribut aus der Wägeart löschen", "Eliminar atributo del tipo de pesaje"),
         QStyle::SP_TrashIcon);
-    actAttrMoveUp = make("actAttrMoveUp",
-        Lang::text("Przesuń atrybut w górę", "Move attribute up", "Attribut nach oben", "Subir atributo"),
-        Lang::text("Przesuń atrybut w górę", "Move attribute up", "Attribut nach oben", "Subir atributo"),
-        QStyle::SP_ArrowUp);
-    actAttrMoveDown = make("actAttrMoveDown",
-        Lang::text("Przesuń atrybut w dół", "Move attribute down", "Attribut nach unten", "Bajar atributo"),
-        Lang::text("Przesuń atrybut w dół", "Move attribute down", "Attribut nach unten", "Bajar atributo"),
-        QStyle::SP_ArrowDown);
     actWeightTypeSave = make("actWeightTypeSave", save,
         Lang::text("Zapisz typy ważeń", "Save weighing types", "Wägearten speichern", "Guardar tipos de pesaje"),
         QStyle::SP_DialogSaveButton);
@@ -145,24 +109,10 @@ TFormWeightingTypes::TFormWeightingTypes(QWidget *parent)
             "Actualizar tipos de pesaje"),
         QStyle::SP_BrowserReload);
 
-    m_toolBar = makeToolBar(this, windowTitle());
-    m_toolBar->addAction(actClose);
-    m_toolBar->addAction(actWeightTypeScaleRefresh);
-    m_toolBar->addAction(actWeightTypeScaleSave);
-    m_toolBar->addSeparator();
-    m_toolBar->addAction(actScaleWeightTypeAdd);
-    m_toolBar->addAction(actScaleWeightTypeDel);
-    m_toolBar->addAction(actScaleWeightTypeSave);
-    m_toolBar->addAction(actScaleWeightTypeRefresh);
-    m_toolBar->addSeparator();
-    m_toolBar->addAction(actWeightTypeAdd);
-    m_toolBar->addAction(actWeightTypesDel);
-    m_toolBar->addAction(actAttribAdd);
-    m_toolBar->addAction(actAttribDel);
-    m_toolBar->addAction(actAttrMoveUp);
-    m_toolBar->addAction(actAttrMoveDown);
-    m_toolBar->addAction(actWeightTypeSave);
-    m_toolBar->addAction(actWeightTypeRefresh);
+    FillToolBar({{actWeightTypeScaleRefresh, actWeightTypeScaleSave},
+                 {actScaleWeightTypeAdd, actScaleWeightTypeDel, actScaleWeightTypeSave, actScaleWeightTypeRefresh},
+                 {actWeightTypeAdd, actWeightTypesDel, actAttribAdd, actAttribDel, actAttrMoveUp, actAttrMoveDown,
+                  actWeightTypeSave, actWeightTypeRefresh}});
 
     using E = GridColumn::Editor;
     m_scales = new GridMasterDetailView(this);
@@ -172,22 +122,18 @@ TFormWeightingTypes::TFormWeightingTypes(QWidget *parent)
     GridColumn scaleName = column(TDataSourceScaleWeighting::colName,
         Lang::text("Nazwa wagi", "Scale name", "Name der Waage", "Nombre de la báscula"), E::Text, true, false);
     scaleName.widenFilter = true;
-    m_scales->master()->setColumns(
-        {column(TDataSourceScaleWeighting::colId, QStringLiteral("ID"), E::Text, false, false), scaleName,
-         column(TDataSourceScaleWeighting::colIsActive, Lang::text("Aktywna", "Active", "Aktiv", "Activa"), E::Check,
-                true, false),
-         hiddenColumn(TDataSourceScaleWeighting::colIsModified, modifiedCaption()),
-         hiddenColumn(TDataSourceScaleWeighting::colIsDeleted, deletedCaption()),
-         hiddenColumn(TDataSourceScaleWeighting::colIdAuthor, authorCaption())});
+    m_scales->master()->setColumns(TypeColumns<TDataSourceScaleWeighting>(
+        scaleName, column(TDataSourceScaleWeighting::colIsActive, Lang::text("Aktywna", "Active", "Aktiv", "Activa"),
+                          E::Check, true, false)));
     m_scales->detail()->setColumns(
         {column(TDataSourceWeightingForScale::colId, QStringLiteral("ID"), E::Text, false, false),
          column(TDataSourceWeightingForScale::colName, typeNameCaption(), E::Text, true, false),
-         column(TDataSourceWeightingForScale::colIsActive, activeCaption(), E::Check),
+         column(TDataSourceWeightingForScale::colIsActive, ActiveCaption(), E::Check),
          column(TDataSourceWeightingForScale::colIsDefault, Lang::text("Domyślny", "Default", "Standard", "Predeterminado"),
                 E::Check),
          column(TDataSourceWeightingForScale::colIsSeries, Lang::text("Seria", "Series", "Serie", "Serie"), E::Check),
-         hiddenColumn(TDataSourceWeightingForScale::colIsModified, modifiedCaption()),
-         hiddenColumn(TDataSourceWeightingForScale::colIsDeleted, deletedCaption())});
+         hiddenColumn(TDataSourceWeightingForScale::colIsModified, ModifiedCaption()),
+         hiddenColumn(TDataSourceWeightingForScale::colIsDeleted, DeletedCaption())});
 
     m_types = new GridMasterDetailView(this);
     m_types->setObjectName(QStringLiteral("gridWeightAttrTypes"));
@@ -195,31 +141,13 @@ TFormWeightingTypes::TFormWeightingTypes(QWidget *parent)
     m_types->detail()->setObjectName(QStringLiteral("gridWeightAttrTypesTableView"));
     GridColumn typeName = column(TDataSourceWeightingTypes::colName, typeNameCaption(), E::Text, true, true, 255);
     typeName.widenFilter = true;
-    m_types->master()->setColumns(
-        {column(TDataSourceWeightingTypes::colId, QStringLiteral("ID"), E::Text, false, false), typeName,
-         column(TDataSourceWeightingTypes::colIsActive, activeCaption(), E::Check),
-         hiddenColumn(TDataSourceWeightingTypes::colIsModified, modifiedCaption()),
-         hiddenColumn(TDataSourceWeightingTypes::colIsDeleted, deletedCaption()),
-         hiddenColumn(TDataSourceWeightingTypes::colIdAuthor, authorCaption())});
+    m_types->master()->setColumns(TypeColumns<TDataSourceWeightingTypes>(
+        typeName, column(TDataSourceWeightingTypes::colIsActive, ActiveCaption(), E::Check)));
 
-    for (GridTableView *view : {m_scales->master(), m_types->master()}) {
-        view->setFilterRowVisible(true);
-        view->setFilterRowInfoText(strtxtFiltering);
-    }
-    for (GridTableView *view : {m_scales->master(), m_scales->detail(), m_types->master(), m_types->detail()})
-        view->setNoDataText(strtxtNoData);
+    PrepareViews({m_scales->master(), m_types->master()},
+                 {m_scales->master(), m_scales->detail(), m_types->master(), m_types->detail()});
+    PlaceGrids(m_scales, m_types);
 
-    auto *split = new QSplitter(Qt::Horizontal, this);
-    split->addWidget(m_scales);
-    split->addWidget(m_types);
-    split->setChildrenCollapsible(false);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_toolBar);
-    layout->addWidget(split, 1);
-
-    connect(actClose, &QAction::triggered, this, &TFormWeightingTypes::CloseWindow);
     connect(actWeightTypeAdd, &QAction::triggered, this, &TFormWeightingTypes::actWeightTypeAddExecute);
     connect(actWeightTypesDel, &QAction::triggered, this, &TFormWeightingTypes::actWeightTypesDelExecute);
     connect(actAttribAdd, &QAction::triggered, this, &TFormWeightingTypes::actAttribAddExecute);
@@ -282,11 +210,6 @@ GridTableView *TFormWeightingTypes::gridWeightAttrTypesTableView() const
     return m_types->detail();
 }
 
-void TFormWeightingTypes::NotifyDataChanged(TChildWindowId window)
-{
-    Q_UNUSED(window);
-}
-
 void TFormWeightingTypes::FillLookups()
 {
     m_attributeTypes.clear();
@@ -296,23 +219,7 @@ void TFormWeightingTypes::FillLookups()
             continue;
         m_attributeTypes << GridChoice{type->Id(), type->Name(), {}};
     }
-    TManagerDictionaries *dictionaries = TManagerDictionaries::GetInstance();
-    m_dataTypes.clear();
-    TObjectList<TDictionaryItem> items;
-    dictionaries->GetDictionaryItems(items, TDictionary::AttributeDataTypes);
-    for (const TDictionaryItem *item : items)
-        m_dataTypes << GridChoice{item->Id(), item->Name(), {}};
-    m_dictionaryKinds.clear();
-    TObjectList<TDictionary> userDictionaries;
-    dictionaries->GetUserDictionaries(userDictionaries);
-    for (const TDictionary *dictionary : userDictionaries)
-        m_dictionaryKinds << GridChoice{dictionary->Id(), dictionary->Name(), {}};
-    m_elementTypeKinds.clear();
-    TObjectList<TElementType> types;
-    TManagerElemAttribTypes::GetInstance()->GetElementTypesCopy(types);
-    for (const TElementType *type : types)
-        m_elementTypeKinds << GridChoice{type->Id(), type->Name(), {}};
-    m_noKind = {GridChoice{0, QString(), {}}};
+    FillKindLookups();
 
     using E = GridColumn::Editor;
     using Col = TDataSourceWeightingAttribType;
@@ -320,27 +227,16 @@ void TFormWeightingTypes::FillLookups()
         Lang::text("Nazwa atrybutu", "Attribute name", "Attributname", "Nombre del atributo"), E::Choice);
     attribute.choices = m_attributeTypes;
     attribute.commitOnChoice = true;
-    GridColumn dataType =
-        column(Col::colIdDictDataType, Lang::text("Typ danych", "Data type", "Datentyp", "Tipo de datos"), E::Choice,
-               true, false);
-    dataType.choices = m_dataTypes;
-    GridColumn kind = column(Col::colIdKind, Lang::text("Rodzaj", "Kind", "Art", "Clase"), E::Choice, true, false);
-    kind.choices = m_noKind;
-    kind.rowChoices = [this](int row) -> const QList<GridChoice> * {
+    const GridColumn kind = KindColumn(Col::colIdKind, false, [](int row) {
         const auto *attributeRow =
             qobject_cast<const TWeightingAttribType *>(manager()->DataSourceWeightingAttribType()->GetItem(row));
-        if (!attributeRow)
-            return nullptr;
-        if (attributeRow->IdDictDataType() == AttrDataType::DictionaryItem)
-            return &m_dictionaryKinds;
-        if (attributeRow->IdDictDataType() == AttrDataType::Element)
-            return &m_elementTypeKinds;
-        return nullptr;
-    };
+        return attributeRow ? attributeRow->IdDictDataType() : 0;
+    });
     m_types->detail()->setColumns({column(Col::colId, QStringLiteral("ID"), E::Text, false, false), attribute,
-                                   dataType, kind, hiddenColumn(Col::colIsActive, activeCaption()),
-                                   hiddenColumn(Col::colIsModified, modifiedCaption()),
-                                   hiddenColumn(Col::colIsDeleted, deletedCaption())});
+                                   DataTypeColumn(Col::colIdDictDataType, false), kind,
+                                   hiddenColumn(Col::colIsActive, ActiveCaption()),
+                                   hiddenColumn(Col::colIsModified, ModifiedCaption()),
+                                   hiddenColumn(Col::colIsDeleted, DeletedCaption())});
 }
 
 bool TFormWeightingTypes::canEditAttribute(int row) const
@@ -394,51 +290,28 @@ void TFormWeightingTypes::ManagerSave(TResultRec &result)
 
 bool TFormWeightingTypes::SaveWeightingTypes(bool showInfo)
 {
-    FocusGrid();
-    TResultRec result;
-    manager()->SaveAll(2, result);
-    if (!result.Success) {
-        if (!result.Msg.isEmpty())
-            ShowWarning(result.Msg);
+    if (!RunPartSave([](TResultRec &result) { manager()->SaveAll(2, result); }, showInfo)) {
         m_types->focusGrid();
         return false;
     }
-    if (showInfo && !result.Info.isEmpty())
-        ShowInfo(result.Info);
     manager()->WeightingTypesReload = true;
     return true;
 }
 
 bool TFormWeightingTypes::SaveScaleLinks(bool showInfo)
 {
-    FocusGrid();
-    TResultRec result;
-    manager()->SaveAll(1, result);
-    if (!result.Success) {
-        if (!result.Msg.isEmpty())
-            ShowWarning(result.Msg);
+    if (!RunPartSave([](TResultRec &result) { manager()->SaveAll(1, result); }, showInfo))
         return false;
-    }
-    if (showInfo && !result.Info.isEmpty())
-        ShowInfo(result.Info);
     manager()->ScaleLinksReload = true;
     return true;
 }
 
 bool TFormWeightingTypes::CanCloseWindow()
 {
-    FocusGrid();
-    if (!AskSaveOnClose || !actWeightTypeSave->isEnabled() || !actScaleWeightTypeSave->isEnabled())
-        return true;
-    const bool types = manager()->WeightingTypesModified();
-    const bool links = manager()->ScaleWeightingsModified();
-    if (!types && !links)
-        return true;
-    if (!AskQuestion(strtxtModyficationQuestion))
-        return true;
-    if (types && !SaveWeightingTypes(false))
-        return false;
-    return !links || SaveScaleLinks(false);
+    return CloseWithPartSaves(
+        actWeightTypeSave->isEnabled() && actScaleWeightTypeSave->isEnabled(),
+        [] { return manager()->WeightingTypesModified(); }, [this] { return SaveWeightingTypes(false); },
+        [] { return manager()->ScaleWeightingsModified(); }, [this] { return SaveScaleLinks(false); });
 }
 
 void TFormWeightingTypes::actWeightTypeAddExecute()
@@ -465,39 +338,17 @@ void TFormWeightingTypes::actAttribAddExecute()
 
 void TFormWeightingTypes::actAttribDelExecute()
 {
-    FocusGrid();
-    if (!m_types->isDetailActive()) {
-        ShowWarning(strtxtDeleteMessage001);
-        return;
-    }
-    RunDelete(m_types->detail()->focusedRow(),
-              [](int row, TResultRec &result) { manager()->DeleteWeightingAttribType(row, result); });
+    DeleteDetailRow(m_types, [](int row, TResultRec &result) { manager()->DeleteWeightingAttribType(row, result); });
 }
 
 void TFormWeightingTypes::actAttrMoveUpExecute()
 {
-    FocusGrid();
-    const int row = m_types->detail()->focusedRow();
-    if (!m_types->isDetailActive() || row <= 0) {
-        ShowWarning(strtxtFormWeightingTypes003);
-        return;
-    }
-    const int master = m_types->focusedMasterRow();
-    if (manager()->MoveAttributeUp(row))
-        m_types->focusDetailRow(master, row - 1);
+    MoveAttribute(m_types, -1, strtxtFormWeightingTypes003, [](int row) { return manager()->MoveAttributeUp(row); });
 }
 
 void TFormWeightingTypes::actAttrMoveDownExecute()
 {
-    FocusGrid();
-    const int row = m_types->detail()->focusedRow();
-    if (!m_types->isDetailActive() || row < 0) {
-        ShowWarning(strtxtFormWeightingTypes003);
-        return;
-    }
-    const int master = m_types->focusedMasterRow();
-    if (manager()->MoveAttributeDown(row))
-        m_types->focusDetailRow(master, row + 1);
+    MoveAttribute(m_types, 1, strtxtFormWeightingTypes003, [](int row) { return manager()->MoveAttributeDown(row); });
 }
 
 void TFormWeightingTypes::actWeightTypeSaveExecute()
@@ -510,10 +361,10 @@ void TFormWeightingTypes::actWeightTypeSaveExecute()
 
 void TFormWeightingTypes::actWeightTypeRefreshExecute()
 {
-    m_types->clearFilterAndSort();
-    manager()->WeightingTypesReload = true;
-    bindWeightingTypes();
-    FillLookups();
+    RefreshPart(m_types, manager()->WeightingTypesReload, [this] {
+        bindWeightingTypes();
+        FillLookups();
+    });
 }
 
 void TFormWeightingTypes::actScaleWeightTypeAddExecute()
@@ -540,14 +391,8 @@ void TFormWeightingTypes::actScaleWeightTypeAddExecute()
 
 void TFormWeightingTypes::actScaleWeightTypeDelExecute()
 {
-    FocusGrid();
-    if (!m_scales->isDetailActive()) {
-        ShowWarning(strtxtDeleteMessage001);
-        return;
-    }
-    RunDelete(m_scales->detail()->focusedRow(),
-              [](int row, TResultRec &result) { manager()->DeleteWeightingForScale(row, result); },
-              MessageBoxKind::Warning);
+    DeleteDetailRow(m_scales, [](int row, TResultRec &result) { manager()->DeleteWeightingForScale(row, result); },
+                    MessageBoxKind::Warning);
 }
 
 void TFormWeightingTypes::actScaleWeightTypeSaveExecute()
@@ -559,23 +404,13 @@ void TFormWeightingTypes::actScaleWeightTypeSaveExecute()
 
 void TFormWeightingTypes::actScaleWeightTypeRefreshExecute()
 {
-    m_scales->clearFilterAndSort();
-    manager()->ScaleLinksReload = true;
-    bindScales();
+    RefreshPart(m_scales, manager()->ScaleLinksReload, [this] { bindScales(); });
 }
 
 void TFormWeightingTypes::actWeightTypeScaleSaveExecute()
 {
-    FocusGrid();
-    TResultRec result;
-    manager()->SaveAll(0, result);
-    if (!result.Success) {
-        if (!result.Msg.isEmpty())
-            ShowWarning(result.Msg);
+    if (!RunPartSave([](TResultRec &result) { manager()->SaveAll(0, result); }, true))
         return;
-    }
-    if (!result.Info.isEmpty())
-        ShowInfo(result.Info);
     SetReloadNeeded();
     Rebind();
 }

@@ -1,19 +1,16 @@
 #pragma once
 
-#include "core/uAncestorForMDIChild.h"
-#include "core/uListWindowPattern.h"
-#include "platform/gridview.h"
+#include "masterdata/uTypesAttributesWindow.h"
 
 #include <QList>
 
 class QAction;
-class QToolBar;
 
 // Weighing types with their ordered attributes, and the weighing types each scale offers
 // (active, default, series), edited in the manager's edit lists until a save writes them.
 // Guarded by the weighing-types right; at view level only the refreshes and close are
 // left. The scale list is read again every time the window opens.
-class TFormWeightingTypes : public TFormAncestorForMDIChild, private TListWindowPattern
+class TFormWeightingTypes : public TFormTypesWithAttributes
 {
     Q_OBJECT
 public:
@@ -25,9 +22,6 @@ public:
     explicit TFormWeightingTypes(QWidget *parent = nullptr);
     ~TFormWeightingTypes() override;
 
-    // The window reloads only on its own refreshes and saves.
-    void NotifyDataChanged(TChildWindowId window) override;
-
     // The attribute types, data types, user dictionaries and element types the drop-down
     // columns offer.
     void FillLookups();
@@ -35,13 +29,10 @@ public:
     bool SaveWeightingTypes(bool showInfo);
     bool SaveScaleLinks(bool showInfo);
 
-    QToolBar *toolBar() const { return m_toolBar; }
     QAction *actWeightTypeAdd = nullptr;
     QAction *actWeightTypesDel = nullptr;
     QAction *actAttribAdd = nullptr;
     QAction *actAttribDel = nullptr;
-    QAction *actAttrMoveUp = nullptr;
-    QAction *actAttrMoveDown = nullptr;
     QAction *actWeightTypeSave = nullptr;
     QAction *actWeightTypeRefresh = nullptr;
     QAction *actScaleWeightTypeAdd = nullptr;
@@ -50,7 +41,6 @@ public:
     QAction *actScaleWeightTypeRefresh = nullptr;
     QAction *actWeightTypeScaleSave = nullptr;
     QAction *actWeightTypeScaleRefresh = nullptr;
-    QAction *actClose = nullptr;
 
     GridMasterDetailView *gridScaleWeightTypes() const { return m_scales; }
     GridMasterDetailView *gridWeightAttrTypes() const { return m_types; }
@@ -91,13 +81,7 @@ private:
     void actWeightTypeScaleSaveExecute();
     void actWeightTypeScaleRefreshExecute();
 
-    QToolBar *m_toolBar = nullptr;
     GridMasterDetailView *m_scales = nullptr;
     GridMasterDetailView *m_types = nullptr;
     QList<GridChoice> m_attributeTypes;
-    QList<GridChoice> m_dataTypes;
-    QList<GridChoice> m_dictionaryKinds;
-    QList<GridChoice> m_elementTypeKinds;
-    // The kind column of rows whose data type names nothing.
-    QList<GridChoice> m_noKind;
 };

@@ -14,6 +14,11 @@
 #include "core/uFrmResource.h"
 #include "core/uIniXml.h"
 #include "core/uStartDiagnosis.h"
+#include "masterdata/cItemCustomElement.h"
+#include "masterdata/frmElement.h"
+#include "masterdata/frmElementList.h"
+#include "masterdata/frmElementTypes.h"
+#include "masterdata/frmWeightingTypes.h"
 #include "platform/language.h"
 #include "platform/messageboxsink.h"
 #include "platform/ribbon/mdiwindows.h"
@@ -100,6 +105,16 @@ bool openedBy(qint64 pid, const QString &file)
     return false;
 }
 
+// The main window's open child window of that class, or none.
+template<typename Window>
+Window *childWindow(TFormMainTarvalo &main)
+{
+    for (QWidget *w : main.ChildWindows())
+        if (auto *window = qobject_cast<Window *>(w))
+            return window;
+    return nullptr;
+}
+
 void writeSettings(const QString &dataDir, const QList<std::pair<QString, QString>> &values)
 {
     TIniXml ini(dataDir + QStringLiteral("settings.vqk"));
@@ -142,6 +157,7 @@ private slots:
     void connectionErrorKinds();
     void geometryOffEveryScreenComesBack_data();
     void geometryOffEveryScreenComesBack();
+    void masterDataWindowsOpenFromTheRibbon();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -769,6 +785,57 @@ void TestMainWindow::geometryOffEveryScreenComesBack()
         QVERIFY2(screen.contains(main.frameGeometry().topLeft()), qPrintable(QStringLiteral("%1,%2").arg(main.x()).arg(main.y())));
         QVERIFY(main.width() <= screen.width() && main.height() <= screen.height());
     }
+}
+
+void TestMainWindow::masterDataWindowsOpenFromTheRibbon()
+{
+    TFormMainTarvalo main(TarvaloComposition());
+    QVERIFY(main.FormCreate());
+    dismissSplash();
+    main.show();
+    answerLogin(QStringLiteral("admin"), kPassword, true);
+    main.DeferredStart();
+    QVERIFY(!main.IsTerminating());
+    // The button of a built-in element type opens the element list of that type.
+    QAction *contractors = nullptr;
+    for (QAction *a : main.bmbElements->actions())
+        if (a != main.actElements && a->data().toInt() == TElementType::Contractors)
+            contractors = a;
+    QVERIFY(contractors);
+    QVERIFY(contractors->isEnabled());
+    contractors->trigger();
+    TFormElementList *list = childWindow<TFormElementList>(main);
+    QVERIFY(list);
+    QCOMPARE(list->ElementTypeId(), int(TElementType::Contractors));
+    QVERIFY(list->isVisible());
+
+    // Its add opens a new element of that type as a child window.
+    list->actElemAddItem->trigger();
+    TFormElement *element = childWindow<TFormElement>(main);
+    QVERIFY(element);
+    QVERIFY(element->IsMdiChild());
+    QCOMPARE(element->Tag(), 0);
+    QCOMPARE(element->Element()->IdElementType(), int(TElementType::Contractors));
+
+    main.actManagingElemTypes->trigger();
+    TFormElementTypes *elementTypes = childWindow<TFormElementTypes>(main);
+    QVERIFY(elementTypes);
+    QVERIFY(elementTypes->gridElemTypesTableView()->sourceModel()->rowCount() >= 2);
+    main.actManagingWeightTypes->trigger();
+    TFormWeightingTypes *weighingTypes = childWindow<TFormWeightingTypes>(main);
+    QVERIFY(weighingTypes);
+    QCOMPARE(main.ChildWindows().size(), 4);
+    // A second press brings the open window forward instead of another.
+    main.actManagingElemTypes->trigger();
+    QCOMPARE(main.ChildWindows().size(), 4);
+
+    // Closing the program with an unsaved element type asks once; No closes every window.
+    elementTypes->actElemTypeAddItem->trigger();
+    QVERIFY(main.close());
+    QCOMPARE(m_boxes->count(MessageBoxKind::Question), 1);
+    QCOMPARE(m_boxes->last().text, strtxtModyficationQuestion);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(main.ChildWindows().isEmpty());
 }
 
 TARVALO_TEST_MAIN(TestMainWindow)
