@@ -31,6 +31,7 @@
 #include "terminals/cManagerCustomTerminal.h"
 #include "terminals/cManagerPessLCD.h"
 #include "terminals/cManagerTerminals.h"
+#include "terminals/frmAutomat.h"
 #include "terminals/frmTerminalList.h"
 #include "weighing/cManagerCustomScale.h"
 #include "weighing/cManagerReports.h"
@@ -237,7 +238,11 @@ TMainComposition TarvaloComposition()
         const TScale *scale = TManagerScales::GetInstance()->GetScaleById(scaleId);
         if (!scale)
             return;
-        m->AddChildWindow(new TFormScale(nullptr, scale->Name(), scaleId));
+        // A scale in unattended mode is weighed from its terminal, not at the desk.
+        if (scale->AutomatWeighing())
+            m->AddChildWindow(new TFormAutomat(nullptr, scale->Name(), scaleId));
+        else
+            m->AddChildWindow(new TFormScale(nullptr, scale->Name(), scaleId));
     };
     c.elementTypes = [] {
         QList<TMainElementTypeButton> buttons;

@@ -355,6 +355,22 @@ TableExporter::Format TableExporter::formatForFileName(const QString &fileName)
     return Txt;
 }
 
+bool TableExporter::listFormatForFileName(QString &fileName, Format *format)
+{
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == u"csv")
+        *format = Csv;
+    else if (suffix == u"txt")
+        *format = Txt;
+    else if (suffix == u"xlsx" || suffix == u"xls")
+        *format = Xlsx;
+    else
+        return false;
+    if (suffix == u"xls")
+        fileName += QLatin1Char('x');
+    return true;
+}
+
 bool TableExporter::exportModel(const QAbstractItemModel &model, const QString &fileName, Format format,
                                 const Options &options, QString *error)
 {

@@ -26,6 +26,9 @@ public:
     // The format a file name asks for by its extension (any letter case): .xlsx/.xls
     // spreadsheet, .htm/.html HTML, .rtf RTF, .csv CSV, anything else text.
     static Format formatForFileName(const QString &fileName);
+    // The lists the windows save: text, CSV or a spreadsheet by the extension (any letter
+    // case), ".xls" written in today's format under ".xlsx". False for another extension.
+    static bool listFormatForFileName(QString &fileName, Format *format);
 
     // False with a message in *error when the file cannot be written; an existing file
     // is replaced only by a complete export.

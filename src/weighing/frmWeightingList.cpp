@@ -756,20 +756,9 @@ void TFormWeightingList::SaveList()
                                               "Wägeliste speichern...", "Guardar la lista de pesajes..."));
     if (file.isEmpty())
         return;
-    const QString extension = QFileInfo(file).suffix().toUpper();
     TableExporter::Format format;
-    if (extension == QLatin1String("CSV")) {
-        format = TableExporter::Csv;
-    } else if (extension == QLatin1String("TXT")) {
-        format = TableExporter::Txt;
-    } else if (extension == QLatin1String("XLSX") || extension == QLatin1String("XLS")) {
-        // The spreadsheet is written in today's format, under its own extension.
-        format = TableExporter::Xlsx;
-        if (extension == QLatin1String("XLS"))
-            file += QLatin1Char('x');
-    } else {
+    if (!TableExporter::listFormatForFileName(file, &format))
         return;
-    }
     // Every row of the list, as filtered and sorted on the screen.
     listManager()->Query()->FetchAll();
     TableExporter::Options options;

@@ -586,19 +586,9 @@ void TFormWeightingSeries::actSaveListExecute()
                                               "Wägeliste speichern...", "Guardar la lista de pesajes..."));
     if (file.isEmpty())
         return;
-    const QString extension = QFileInfo(file).suffix().toUpper();
     TableExporter::Format format;
-    if (extension == QLatin1String("CSV")) {
-        format = TableExporter::Csv;
-    } else if (extension == QLatin1String("TXT")) {
-        format = TableExporter::Txt;
-    } else if (extension == QLatin1String("XLS")) {
-        // The spreadsheet is written in today's format, under its own extension.
-        format = TableExporter::Xlsx;
-        file += QLatin1Char('x');
-    } else {
+    if (!TableExporter::listFormatForFileName(file, &format))
         return;
-    }
     TableExporter::Options options;
     options.sheetName = windowTitle();
     const QString separator = TManagerSettings::GetInstance()->GetExportSeparator();

@@ -3,28 +3,21 @@
 #include "core/uServiceDb.h"
 #include "core/uStationSetup.h"
 #include "support/exceptioncapture.h"
+#include "support/firebirdserver.h"
 #include "support/testdatabase.h"
 #include "support/machinerequirement.h"
 #include "support/testmain.h"
 
 #include <QDir>
 #include <QFile>
-#include <QLockFile>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
 #include <atomic>
 #include <thread>
 
-#include <grp.h>
-#include <pwd.h>
-#include <unistd.h>
 
 // Stations sharing a database on a real Firebird server (Debian's firebird3.0-server),
 // started as the firebird user on 127.0.0.1:3050 and reached over TCP like a remote
@@ -48,113 +41,23 @@ private slots:
     void remoteSchemaIsChecked();
 
 private:
-    bool startServer(QString *why);
-    void stopServer();
-    static bool portOpen();
     bool connectStation();
 
-    QString m_password;
-    // Test runs of other worktrees on this machine want the same port.
-    QLockFile m_portLock{QDir::tempPath() + QStringLiteral("/tarvalo-fbserver-3050.lock")};
-    std::unique_ptr<QProcess> m_server;
-    QTemporaryDir m_folder{QDir::tempPath() + QStringLiteral("/tarvalo-fbserver-XXXXXX")};
-    QString m_database;
+    FirebirdServer m_server;
     std::unique_ptr<TestDataDir> m_dataDir;
 };
 
-bool TestFirebirdServer::portOpen()
-{
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, 3050);
-    return socket.waitForConnected(200);
-}
-
-bool TestFirebirdServer::startServer(QString *why)
-{
-    m_server = std::make_unique<QProcess>();
-    m_server->setProcessChannelMode(QProcess::MergedChannels);
-    // The server must not outlive the test, nor hold files the test inherited (such as a
-    // lock of the calling script).
-    m_server->setChildProcessModifier([] { ::close_range(3, ~0U, 0); });
-    // setpriv replaces itself with the server, so the process is the server.
-    m_server->start(QStringLiteral("setpriv"),
-                    {QStringLiteral("--reuid=firebird"), QStringLiteral("--regid=firebird"), QStringLiteral("--init-groups"),
-                     QStringLiteral("--pdeathsig"), QStringLiteral("TERM"), QStringLiteral("/usr/sbin/firebird")});
-    if (!m_server->waitForStarted(5000)) {
-        *why = QStringLiteral("cannot start /usr/sbin/firebird: ") + m_server->errorString();
-        return false;
-    }
-    for (int i = 0; i < 100; ++i) {
-        if (portOpen())
-            return true;
-        if (m_server->state() == QProcess::NotRunning) {
-            *why = QStringLiteral("the server ended at once: ") + QString::fromLocal8Bit(m_server->readAll());
-            return false;
-        }
-        QThread::msleep(100);
-    }
-    *why = QStringLiteral("the server does not listen on 127.0.0.1:3050");
-    stopServer();
-    return false;
-}
-
-void TestFirebirdServer::stopServer()
-{
-    if (!m_server)
-        return;
-    if (m_server->state() != QProcess::NotRunning) {
-        m_server->terminate();
-        if (!m_server->waitForFinished(10000)) {
-            m_server->kill();
-            m_server->waitForFinished(5000);
-        }
-    }
-    m_server.reset();
-}
-
 void TestFirebirdServer::initTestCase()
 {
-    if (!QFile::exists(QStringLiteral("/usr/sbin/firebird")))
-        TARVALO_MISSING(QStringLiteral("No Firebird server here (/usr/sbin/firebird, package firebird3.0-server)."));
-    const passwd *fb = getpwnam("firebird");
-    if (!fb)
-        TARVALO_MISSING(QStringLiteral("No firebird user to run the server as."));
-    if (geteuid() != 0)
-        TARVALO_MISSING(QStringLiteral("Starting the server as the firebird user needs root."));
-    QFile secret(QStringLiteral("/etc/firebird/3.0/SYSDBA.password"));
-    if (!secret.open(QIODevice::ReadOnly))
-        TARVALO_MISSING(QStringLiteral("The SYSDBA password file /etc/firebird/3.0/SYSDBA.password cannot be read."));
-    static const QRegularExpression line(QStringLiteral("^ISC_PASSWORD=\"?([^\"\\n]*)\"?\\s*$"),
-                                         QRegularExpression::MultilineOption);
-    const auto match = line.match(QString::fromUtf8(secret.readAll()));
-    if (!match.hasMatch() || match.captured(1).isEmpty())
-        TARVALO_MISSING(QStringLiteral("The SYSDBA password file holds no password."));
-    m_password = match.captured(1);
-    m_portLock.setStaleLockTime(0);
-    if (!m_portLock.tryLock(90000))
-        TARVALO_MISSING(QStringLiteral("Another test run keeps the Firebird server port busy."));
-    if (portOpen())
-        TARVALO_MISSING(QStringLiteral("Port 3050 is in use by another program; the test starts a server of its own there."));
     QString why;
-    if (!startServer(&why))
-        TARVALO_MISSING(QStringLiteral("The Firebird server could not be started: ") + why);
-
-    // The database of the shared station, owned by the server's user.
-    QVERIFY(m_folder.isValid());
-    QString error;
-    const QString schema = TestDatabase::templatePath(QStringLiteral("UTF8"), QString(), &error);
-    QVERIFY2(!schema.isEmpty(), qPrintable(error));
-    m_database = m_folder.filePath(QStringLiteral("shared.fdb"));
-    QVERIFY(QFile::copy(schema, m_database));
-    QVERIFY(chown(QFile::encodeName(m_folder.path()).constData(), fb->pw_uid, fb->pw_gid) == 0);
-    QVERIFY(chown(QFile::encodeName(m_database).constData(), fb->pw_uid, fb->pw_gid) == 0);
+    if (!m_server.start(&why))
+        TARVALO_MISSING(why);
 }
 
 void TestFirebirdServer::cleanupTestCase()
 {
     TConnectionFb::ReleaseInstance();
-    stopServer();
-    m_portLock.unlock();
+    m_server.stop();
 }
 
 void TestFirebirdServer::init()
@@ -171,8 +74,8 @@ void TestFirebirdServer::cleanup()
 
 bool TestFirebirdServer::connectStation()
 {
-    return TConnectionFb::GetInstance()->Connect(QStringLiteral("localhost"), m_database, QStringLiteral("SYSDBA"),
-                                                 m_password, false);
+    return TConnectionFb::GetInstance()->Connect(QStringLiteral("localhost"), m_server.database(), QStringLiteral("SYSDBA"),
+                                                 m_server.password(), false);
 }
 
 void TestFirebirdServer::remoteStationConnectsOverTcp()
@@ -197,9 +100,9 @@ void TestFirebirdServer::twoStationsShareTheDatabase()
     // A second station: its own connection to the same server database.
     QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("station2"));
     other.setHostName(QStringLiteral("127.0.0.1"));
-    other.setDatabaseName(m_database);
+    other.setDatabaseName(m_server.database());
     other.setUserName(QStringLiteral("SYSDBA"));
-    other.setPassword(m_password);
+    other.setPassword(m_server.password());
     QVERIFY2(other.open(), qPrintable(other.lastError().text()));
 
     TResultRec r;
@@ -223,10 +126,10 @@ void TestFirebirdServer::testConnectionChecksCredentials()
 {
     ExceptionCapture log;
     TConnectionFb *c = TConnectionFb::GetInstance();
-    QVERIFY2(c->TestConnection(QStringLiteral("127.0.0.1"), m_database, QStringLiteral("SYSDBA"), m_password), qPrintable(log.all()));
-    QVERIFY(!c->TestConnection(QStringLiteral("127.0.0.1"), m_database, QStringLiteral("SYSDBA"), m_password + QStringLiteral("x")));
-    QVERIFY(!c->TestConnection(QStringLiteral("127.0.0.1"), m_folder.filePath(QStringLiteral("none.fdb")),
-                               QStringLiteral("SYSDBA"), m_password));
+    QVERIFY2(c->TestConnection(QStringLiteral("127.0.0.1"), m_server.database(), QStringLiteral("SYSDBA"), m_server.password()), qPrintable(log.all()));
+    QVERIFY(!c->TestConnection(QStringLiteral("127.0.0.1"), m_server.database(), QStringLiteral("SYSDBA"), m_server.password() + QStringLiteral("x")));
+    QVERIFY(!c->TestConnection(QStringLiteral("127.0.0.1"), QDir(m_server.folder()).filePath(QStringLiteral("none.fdb")),
+                               QStringLiteral("SYSDBA"), m_server.password()));
     QVERIFY(!c->IsConnected());
 }
 
@@ -244,14 +147,14 @@ void TestFirebirdServer::structureExportOfRemoteDatabase()
 void TestFirebirdServer::serverGoneAndBack()
 {
     QVERIFY(connectStation());
-    stopServer();
+    m_server.stop();
     ExceptionCapture log;
     TResultRec r;
     TManagerSettings::GetInstance()->SetNextWeighingNbr(50, r);
     QVERIFY(!r.Success);
     QVERIFY2(r.Msg.contains(QLatin1String("connection to the database was lost")), qPrintable(r.Msg));
     QString why;
-    QVERIFY2(startServer(&why), qPrintable(why));
+    QVERIFY2(m_server.restart(&why), qPrintable(why));
     TManagerSettings::GetInstance()->SetNextWeighingNbr(50, r);
     QVERIFY2(r.Success, qPrintable(r.Msg));
     TManagerSettings::GetInstance()->GetNextWeighingNbr(r);
@@ -307,8 +210,8 @@ void TestFirebirdServer::twoStationsSavingOneNameLeaveOneRow()
     std::atomic<bool> started{false};
     std::atomic<int> otherStatus{-100};
     QString otherError;
-    const QString password = m_password;
-    const QString database = m_database;
+    const QString password = m_server.password();
+    const QString database = m_server.database();
     std::thread station2([&] {
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("station2-names"));
@@ -380,8 +283,8 @@ void TestFirebirdServer::remoteSchemaIsChecked()
     if (!change.isEmpty())
         QVERIFY2(q.exec(change), qPrintable(q.lastError().text()));
     const QString sqlDir = QDir(TestPaths::sourceDir()).filePath(QStringLiteral("database"));
-    const QString answer = TStationSetup::CheckRemoteSchema(QStringLiteral("localhost"), m_database,
-                                                            QStringLiteral("SYSDBA"), m_password, sqlDir);
+    const QString answer = TStationSetup::CheckRemoteSchema(QStringLiteral("localhost"), m_server.database(),
+                                                            QStringLiteral("SYSDBA"), m_server.password(), sqlDir);
     if (!undo.isEmpty())
         QVERIFY2(q.exec(undo), qPrintable(q.lastError().text()));
     if (problem.isEmpty())

@@ -30,10 +30,14 @@ public:
     // this machine cannot (no server, no firebird user, not root, port busy).
     bool start(QString *why);
     void stop();
+    // The server again after stop(), on the same database.
+    bool restart(QString *why) { return startProcess(why); }
 
     QString password() const { return m_password; }
     // The shared database's path on the server.
     QString database() const { return m_database; }
+    // The folder of that database, owned by the server's user.
+    QString folder() const { return m_folder.path(); }
 
 private:
     static bool portOpen();

@@ -19,6 +19,7 @@
 #include "terminals/uPessFrames.h"
 #include "terminals/vqkPessLCD.h"
 #include "weighing/cItemCustomScale.h"
+#include "weighing/frmScale.h"
 
 #include <QLabel>
 #include <QMdiArea>
@@ -69,6 +70,8 @@ private slots:
     void logIsTrimmedAbove500Lines_data();
     void logIsTrimmedAbove500Lines();
     void mainWindowShowsTheOpenWindowOfTheScale();
+    void scaleButtonOpensTheWindowOfItsMode_data();
+    void scaleButtonOpensTheWindowOfItsMode();
 
 private:
     bool prepare(const std::function<void(TScale &)> &extra = nullptr);
@@ -566,6 +569,28 @@ void TestFrmAutomat::mainWindowShowsTheOpenWindowOfTheScale()
     auto *window = qobject_cast<TFormAutomat *>(main.ChildWindows().first());
     QVERIFY(window);
     QCOMPARE(window->GetScaleId(), m_scaleId);
+    for (QWidget *w : main.ChildWindows())
+        w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TestFrmAutomat::scaleButtonOpensTheWindowOfItsMode_data()
+{
+    QTest::addColumn<bool>("unattended");
+    QTest::addRow("operator at the desk") << false;
+    QTest::addRow("unattended mode") << true;
+}
+
+void TestFrmAutomat::scaleButtonOpensTheWindowOfItsMode()
+{
+    QFETCH(bool, unattended);
+    QVERIFY(prepare([unattended](TScale &s) { s.SetAutomatWeighing(unattended); }));
+    TFormMainTarvalo main(TarvaloComposition());
+    main.OpenScaleWindow(m_scaleId, QStringLiteral("Waga wjazdowa"));
+    QCOMPARE(main.ChildWindows().size(), 1);
+    QWidget *window = main.ChildWindows().first();
+    QCOMPARE(qobject_cast<TFormAutomat *>(window) != nullptr, unattended);
+    QCOMPARE(qobject_cast<TFormScale *>(window) != nullptr, !unattended);
     for (QWidget *w : main.ChildWindows())
         w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
