@@ -314,9 +314,20 @@ bool TServiceDb::ReadSql(const QString &sql, const TDbParams &params,
                 query.bindValue(QLatin1Char(':') + item.first, TDbParams::normalized(item.second));
             if (!query.exec())
                 throw statementError(QStringLiteral("\"%1\" failed").arg(sql), query.lastError());
+            // One record for all rows, its values replaced row by row: building the
+            // fields anew for every row costs more than reading the values.
+            QSqlRecord row;
+            bool described = false;
             while (query.next()) {
                 delivered = true;
-                onRow(query.record());
+                if (!described) {
+                    row = query.record();
+                    described = true;
+                } else {
+                    for (int i = 0, n = row.count(); i < n; ++i)
+                        row.setValue(i, query.value(i));
+                }
+                onRow(row);
             }
             if (query.lastError().isValid())
                 throw statementError(QStringLiteral("Reading \"%1\" failed").arg(sql), query.lastError());
