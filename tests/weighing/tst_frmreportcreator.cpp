@@ -1,10 +1,17 @@
 #include "core/frmInputText.h"
 #include "platform/messageboxsink.h"
 #include "platform/nullabledatetimeedit.h"
+#include "core/cItemAccessGroup.h"
+#include "core/uItemDbBase.h"
+#include "platform/gridroles.h"
+#include "platform/gridview.h"
 #include "report/report.h"
 #include "reportfixture.h"
+#include "support/accessfixture.h"
+#include "support/gridhelpers.h"
 #include "support/testmain.h"
 #include "weighing/frmReportCreator.h"
+#include "weighing/frmReportTemplates.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -12,10 +19,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 
 using namespace ReportFixture;
+using namespace GridHelpers;
+using TemplateCol = TDataSourceReportTemplates::Col;
 
 namespace {
 
@@ -40,7 +50,8 @@ void checkFields(TManagerReports *m, const QList<int> &ids)
 
 } // namespace
 
-// The report wizard driven as a user would, offscreen, from the criteria to a prepared report.
+// The report wizard driven as a user would, offscreen, from the criteria to a prepared
+// report; and the template window, where stored templates are renamed, flagged and deleted.
 class TestFrmReportCreator : public QObject
 {
     Q_OBJECT
@@ -53,8 +64,20 @@ private slots:
     void fieldCountChecked();
     void otherTypeDeselectsTemplate();
     void saveTemplateAsksAgainForTakenName();
+    void templatesRenamedFlaggedAndDeleted();
+    void templateTakenNameRefusedWithNothingStored();
+    void templateRightsOfTheUser_data();
+    void templateRightsOfTheUser();
+    void templateFilterAndRefresh();
 
 private:
+    // "Daily" by the superuser and "Weekly" by user 701, who has the level on reports.
+    void storeTemplates(int level = AccessLevel::Full);
+    // The grid's row of the template of that name; -1 when it is not listed.
+    static int templateRow(const QString &name);
+    // The names of the live stored templates, in name order, with their menu flag.
+    QStringList storedTemplates();
+
     // Step 1 filled for the test day, the scale and the weighing type; then step 2.
     void toStep2(TFormReportCreator &wizard);
 
@@ -254,6 +277,179 @@ void TestFrmReportCreator::saveTemplateAsksAgainForTakenName()
     for (const TItemSerializeDb *node : m->GetTemplates())
         found = found || (node->Name() == QStringLiteral("Free") && node->IsDefault());
     QVERIFY(found);
+}
+
+void TestFrmReportCreator::storeTemplates(int level)
+{
+    QVERIFY(AccessFixture::addUserWithLevel(m_case->db(), 701, Right::Reports, level));
+    // The managers read the new user and group afresh; the superuser stays logged in.
+    AccessFixture::releaseManagers();
+    m_case->logInAs(1);
+    TManagerReports *m = m_case->prepare({-7, -2, -3, kMoisture});
+    for (const QString &name : {QStringLiteral("Daily"), QStringLiteral("Weekly")}) {
+        TResultRec result;
+        m->SaveTemplate(name, false, result, false);
+        QVERIFY2(result.Success, qPrintable(result.Msg));
+    }
+    QVERIFY(m_case->exec(QStringLiteral("update SERIALIZATION set ID_AUTHOR = 701 "
+                                        "where NAME = 'Weekly' and ID_PARENT is null")));
+    m->Criteria().Reset();
+    m->ClearLists();
+    m->ReloadTemplates = true;
+}
+
+int TestFrmReportCreator::templateRow(const QString &name)
+{
+    const TObjectList<TItemSerializeDb> &list = TManagerReports::GetInstance()->EditTemplates();
+    for (int i = 0; i < list.Count(); ++i) {
+        if (list.At(i)->Name() == name)
+            return i;
+    }
+    return -1;
+}
+
+QStringList TestFrmReportCreator::storedTemplates()
+{
+    QStringList names;
+    QSqlQuery q(m_case->db().direct());
+    q.exec(QStringLiteral("select NAME, IS_DEFAULT from SERIALIZATION "
+                          "where ID_PARENT is null and IS_DELETED = 0 order by NAME"));
+    while (q.next())
+        names << q.value(0).toString() + (q.value(1).toInt() ? QStringLiteral(" (menu)") : QString());
+    return names;
+}
+
+void TestFrmReportCreator::templatesRenamedFlaggedAndDeleted()
+{
+    storeTemplates();
+    TItemObject result;
+    TFormReportTemplates window(nullptr, &result);
+    window.show();
+    QCOMPARE(window.windowTitle(), QStringLiteral("Report templates"));
+    GridTableView *grid = window.grid;
+    QCOMPARE(grid->filterModel()->rowCount(), 2);
+    // The author is shown by name: the filter row finds it.
+    grid->setFilterText(TemplateCol::ColIdAuthor, QStringLiteral("tester%"));
+    QCOMPARE(grid->filterModel()->rowCount(), 1);
+    QCOMPARE(grid->filterModel()->mapToSource(grid->filterModel()->index(0, 0)).row(), templateRow("Weekly"));
+    grid->clearFilters();
+    QVERIFY(typeInto(grid, templateRow("Daily"), TemplateCol::ColName, QStringLiteral("Daily sums")));
+    grid->focusGrid();
+    QVERIFY(grid->filterModel()->setData(viewIndex(grid, templateRow("Daily sums"), TemplateCol::ColIsDefault),
+                                         Qt::Checked, Qt::CheckStateRole));
+    QCOMPARE(cell(grid, templateRow("Daily sums"), TemplateCol::ColName, GridRole::RowState).toInt(),
+             int(GridRole::Modified));
+    QVERIFY(grid->focusRow(templateRow("Weekly")));
+    window.btnDelete->click();
+    QCOMPARE(cell(grid, templateRow("Weekly"), TemplateCol::ColName, GridRole::RowState).toInt(),
+             int(GridRole::Deleted));
+    // Nothing reaches the database before Save.
+    QCOMPARE(storedTemplates(), (QStringList{"Daily", "Weekly"}));
+    QVERIFY(!result.IsModified);
+
+    window.btnSave->click();
+    QVERIFY2(m_sink->texts().isEmpty(), qPrintable(m_sink->texts().join('\n')));
+    QCOMPARE(storedTemplates(), (QStringList{"Daily sums (menu)"}));
+    QVERIFY(result.IsModified);
+    // The grid shows the stored list again, without the deleted template.
+    QCOMPARE(grid->filterModel()->rowCount(), 1);
+    QCOMPARE(templateRow("Daily sums"), 0);
+    QCOMPARE(cell(grid, 0, TemplateCol::ColName, GridRole::RowState).toInt(), int(GridRole::Normal));
+}
+
+void TestFrmReportCreator::templateTakenNameRefusedWithNothingStored()
+{
+    storeTemplates();
+    TItemObject result;
+    TFormReportTemplates window(nullptr, &result);
+    window.show();
+    GridTableView *grid = window.grid;
+    QVERIFY(grid->filterModel()->setData(viewIndex(grid, templateRow("Daily"), TemplateCol::ColIsDefault),
+                                         Qt::Checked, Qt::CheckStateRole));
+    const int weekly = templateRow("Weekly");
+    // Names are compared without case.
+    QVERIFY(typeInto(grid, weekly, TemplateCol::ColName, QStringLiteral("DAILY")));
+    QVERIFY(grid->focusRow(templateRow("Daily")));
+    window.btnSave->click();
+    QCOMPARE(m_sink->boxes().size(), 1);
+    QCOMPARE(m_sink->boxes().first().kind, MessageBoxKind::Warning);
+    QVERIFY(!m_sink->texts().first().isEmpty());
+    // The batch is one: the flag on the other template was not stored either.
+    QCOMPARE(storedTemplates(), (QStringList{"Daily", "Weekly"}));
+    QVERIFY(!result.IsModified);
+    // The refused row is focused and keeps the user's edit.
+    QCOMPARE(grid->focusedRow(), weekly);
+    QCOMPARE(cell(grid, weekly, TemplateCol::ColName).toString(), QStringLiteral("DAILY"));
+}
+
+void TestFrmReportCreator::templateRightsOfTheUser_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<bool>("buttons");
+    QTest::addColumn<bool>("ownEditable");
+    QTest::addColumn<bool>("otherEditable");
+    QTest::newRow("full") << AccessLevel::Full << true << true << true;
+    QTest::newRow("own rows") << AccessLevel::OwnRows << true << true << false;
+    QTest::newRow("view") << AccessLevel::View << false << false << false;
+}
+
+void TestFrmReportCreator::templateRightsOfTheUser()
+{
+    QFETCH(int, level);
+    QFETCH(bool, buttons);
+    QFETCH(bool, ownEditable);
+    QFETCH(bool, otherEditable);
+    storeTemplates(level);
+    m_case->logInAs(701);
+    TItemObject result;
+    TFormReportTemplates window(nullptr, &result);
+    window.show();
+    GridTableView *grid = window.grid;
+    const int own = templateRow("Weekly");
+    const int other = templateRow("Daily");
+    QCOMPARE(window.btnDelete->isEnabled(), buttons);
+    QCOMPARE(window.btnSave->isEnabled(), buttons);
+    for (int column : {int(TemplateCol::ColName), int(TemplateCol::ColIsDefault), int(TemplateCol::ColIsChangeable)}) {
+        QCOMPARE(isEditable(grid, own, column), ownEditable);
+        QCOMPARE(isEditable(grid, other, column), otherEditable);
+    }
+    // The author and the creation date are never typed over.
+    QVERIFY(!isEditable(grid, own, TemplateCol::ColIdAuthor));
+    QVERIFY(!isEditable(grid, own, TemplateCol::ColCreationDate));
+    if (buttons && !otherEditable) {
+        // Another author's template cannot be deleted with rights on one's own rows only.
+        QVERIFY(grid->focusRow(other));
+        window.TemplateDelete();
+        QCOMPARE(m_sink->boxes().size(), 1);
+        QCOMPARE(m_sink->boxes().first().kind, MessageBoxKind::Error);
+        QCOMPARE(cell(grid, other, TemplateCol::ColName, GridRole::RowState).toInt(), int(GridRole::Normal));
+        window.TemplateSave();
+        QCOMPARE(storedTemplates(), (QStringList{"Daily", "Weekly"}));
+    }
+}
+
+void TestFrmReportCreator::templateFilterAndRefresh()
+{
+    storeTemplates();
+    TItemObject result;
+    TFormReportTemplates window(nullptr, &result);
+    window.show();
+    GridTableView *grid = window.grid;
+    // A text in the name filter is found anywhere in the name, without case.
+    grid->setFilterText(TemplateCol::ColName, QStringLiteral("EEK"));
+    QCOMPARE(grid->filterModel()->rowCount(), 1);
+    QCOMPARE(grid->filterModel()->mapToSource(grid->filterModel()->index(0, 0)).row(), templateRow("Weekly"));
+    QVERIFY(typeInto(grid, templateRow("Weekly"), TemplateCol::ColName, QStringLiteral("Monthly")));
+    grid->focusGrid();
+    // Refresh drops the unsaved edit and the filter, and the main window rebuilds its buttons.
+    window.btnRefresh->click();
+    QVERIFY(m_sink->boxes().isEmpty());
+    QCOMPARE(grid->filterText(TemplateCol::ColName), QString());
+    QCOMPARE(grid->filterModel()->rowCount(), 2);
+    QVERIFY(templateRow("Weekly") >= 0);
+    QVERIFY(templateRow("Monthly") < 0);
+    QVERIFY(result.IsModified);
+    QCOMPARE(storedTemplates(), (QStringList{"Daily", "Weekly"}));
 }
 
 TARVALO_TEST_MAIN(TestFrmReportCreator)
