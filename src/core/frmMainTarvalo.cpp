@@ -413,8 +413,6 @@ bool TFormMainTarvalo::FormCreate()
     ribbonStatusBar->setPanelIcon(QStringLiteral("database"),
                                   ribbonIcon(connected ? QStringLiteral("connected") : QStringLiteral("disconnected")));
 
-    BuildElementTypeButtons();
-    BuildCustomReportButtons();
     setWindowState(current->IsFullScreen() ? Qt::WindowMaximized : Qt::WindowNoState);
 
     actWeightingsCustom->setVisible(false);
@@ -485,6 +483,10 @@ void TFormMainTarvalo::DeferredStart()
             requestTerminate();
             return;
         }
+        // Read only now: nobody can use them before the login, and the login window
+        // comes up sooner without these reads.
+        BuildElementTypeButtons();
+        BuildCustomReportButtons();
         ApplyAccessRights();
     } else {
         DisableAllRibbonItems();

@@ -215,7 +215,9 @@ void TestMainWindow::actionsFollowAccessLevel()
     TFormMainTarvalo main(TarvaloComposition());
     QVERIFY(main.FormCreate());
     dismissSplash();
+    // What a successful login does: the element-type buttons are read, then the rights applied.
     AccessFixture::logInAs(501);
+    main.BuildElementTypeButtons();
     main.ApplyAccessRights();
 
     // The windows this program holds follow the level of their right.

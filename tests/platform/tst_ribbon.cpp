@@ -17,7 +17,6 @@ class TestRibbon : public QObject
 {
     Q_OBJECT
 private slots:
-    void cleanup();
     void buttonFollowsAction_data();
     void buttonFollowsAction();
     void smallButtonsStackInColumnsOfThree();
@@ -48,11 +47,6 @@ QTabBar *tabBarOf(Ribbon &ribbon)
     return ribbon.findChild<QTabBar *>();
 }
 } // namespace
-
-void TestRibbon::cleanup()
-{
-    qApp->setStyleSheet(QString());
-}
 
 void TestRibbon::buttonFollowsAction_data()
 {

@@ -1,9 +1,20 @@
 #include "platform/ribbon/colorscheme.h"
 
 #include <QApplication>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
 
 namespace {
 ColorScheme::Scheme g_current = ColorScheme::Scheme::Blue;
+QList<QPointer<QWidget>> g_styled;
+
+void setSheet(QWidget *widget, const QString &sheet)
+{
+    // Setting a sheet polishes the whole subtree again, even when it is the same.
+    if (widget->styleSheet() != sheet)
+        widget->setStyleSheet(sheet);
+}
 
 // A colour part of the way from one to another.
 QColor blend(const QColor &from, const QColor &to, double part)
@@ -106,8 +117,10 @@ void apply(Scheme scheme)
 {
     g_current = scheme;
     QApplication::setPalette(palette(scheme));
-    if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
-        app->setStyleSheet(styleSheet(scheme));
+    g_styled.removeAll(nullptr);
+    const QString sheet = styleSheet(scheme);
+    for (const QPointer<QWidget> &widget : std::as_const(g_styled))
+        setSheet(widget, sheet);
 }
 
 Scheme apply(const QString &name)
@@ -120,6 +133,14 @@ Scheme apply(const QString &name)
 Scheme current()
 {
     return g_current;
+}
+
+void style(QWidget *widget)
+{
+    g_styled.removeAll(nullptr);
+    if (!g_styled.contains(widget))
+        g_styled.append(widget);
+    setSheet(widget, styleSheet(g_current));
 }
 
 } // namespace ColorScheme

@@ -4,9 +4,12 @@
 #include <QPalette>
 #include <QString>
 
-// The three colour schemes of a ribbon program, applied to the whole application as
-// a palette and a style sheet for the ribbon, its groups and the status bar. The
-// scheme owns the application's style sheet.
+class QWidget;
+
+// The three colour schemes of a ribbon program: a palette for the whole application,
+// and a style sheet for the ribbon, its groups and the status bar. The sheet is set on
+// those widgets alone: an application-wide sheet would slow the making of every other
+// widget of the program, dialogs and grids included.
 namespace ColorScheme {
 
 enum class Scheme { Blue, Black, Silver };
@@ -34,11 +37,13 @@ Colors colors(Scheme scheme);
 QPalette palette(Scheme scheme);
 QString styleSheet(Scheme scheme);
 
-// Sets the application's palette and style sheet.
+// Sets the application's palette and the style sheet of every styled widget.
 void apply(Scheme scheme);
 // The same by name; gives the scheme chosen.
 Scheme apply(const QString &name);
 // The scheme applied last (Blue before any).
 Scheme current();
+// The widget and its children follow the scheme's style sheet from now on.
+void style(QWidget *widget);
 
 } // namespace ColorScheme

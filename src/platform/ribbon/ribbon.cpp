@@ -1,5 +1,7 @@
 #include "platform/ribbon/ribbon.h"
 
+#include "platform/ribbon/colorscheme.h"
+
 #include <QAction>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -260,6 +262,7 @@ void RibbonTab::removeGroup(RibbonGroup *group)
 Ribbon::Ribbon(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_StyledBackground);
+    ColorScheme::style(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -1,10 +1,13 @@
 #include "platform/ribbon/ribbonstatusbar.h"
 
+#include "platform/ribbon/colorscheme.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 
 RibbonStatusBar::RibbonStatusBar(QWidget *parent) : QStatusBar(parent)
 {
+    ColorScheme::style(this);
     setSizeGripEnabled(true);
 }
 
