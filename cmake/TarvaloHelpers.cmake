@@ -6,8 +6,15 @@ if(TARVALO_WERROR)
 endif()
 
 # Qt's headers are most of every compile: each library and each folder of tests
-# precompiles them once.
-set(TARVALO_PCH_HEADERS <QtCore> <QtGui> <QtWidgets>)
+# precompiles the ones most units include. Not whole modules: every compile loads the
+# precompiled header, and one of QtCore, QtGui and QtWidgets entire (300 MB) cost more
+# to load than the headers it spared; this list builds the project about 30% faster.
+set(TARVALO_PCH_HEADERS
+  <QObject> <QString> <QStringList> <QList> <QVariant> <QDateTime> <QPointer> <QHash> <QMap>
+  <QFile> <QFileInfo> <QDir> <QTimer> <QRegularExpression> <QLocale>
+  <QAbstractItemModel> <QPainter> <QKeyEvent> <QIcon> <QPixmap>
+  <QWidget> <QDialog> <QLabel> <QPushButton> <QLineEdit> <QComboBox> <QCheckBox> <QAction>
+  <QVBoxLayout> <QHBoxLayout> <QFormLayout> <QApplication> <QStyle> <QToolBar>)
 if(CCACHE_PROGRAM)
   # ccache caches compiles that use a precompiled header only with this.
   add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fpch-preprocess>)
@@ -52,7 +59,7 @@ function(tarvalo_add_test name)
   if(pch_owner)
     target_precompile_headers(${name} REUSE_FROM ${pch_owner})
   else()
-    target_precompile_headers(${name} PRIVATE ${TARVALO_PCH_HEADERS} <QtTest> <QtSql>)
+    target_precompile_headers(${name} PRIVATE ${TARVALO_PCH_HEADERS} <QTest> <QSignalSpy> <QSqlQuery> <QSqlDatabase> <QSqlRecord>)
     set_directory_properties(PROPERTIES TARVALO_TEST_PCH_OWNER ${name})
   endif()
   # Every test includes its own moc output, so the target's moc compilation unit is

@@ -31,6 +31,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTest>
+#include <QToolButton>
 
 // The scale window on a live indicator: a scale on a pseudo-terminal, the simulator's
 // frames on the display, the operator's weighing in the database.

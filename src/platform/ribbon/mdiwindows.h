@@ -2,12 +2,12 @@
 
 #include <QHash>
 #include <QList>
+#include <QMdiArea>
 #include <QObject>
 #include <QPointer>
 #include <QSize>
 #include <QToolBar>
 
-class QMdiArea;
 class QMdiSubWindow;
 class QToolButton;
 class Ribbon;
