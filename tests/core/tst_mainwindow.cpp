@@ -68,6 +68,15 @@ void dismissSplash()
     }
 }
 
+// What a successful login does, without its window: the user is logged in, the
+// element-type buttons are read and the rights applied.
+void logInWithoutWindow(TFormMainTarvalo &main, int userId)
+{
+    AccessFixture::logInAs(userId);
+    main.BuildElementTypeButtons();
+    main.ApplyAccessRights();
+}
+
 // Answers the next login window: fills it and presses OK, or presses Cancel.
 void answerLogin(const QString &login, const QString &password, bool ok)
 {
@@ -215,10 +224,7 @@ void TestMainWindow::actionsFollowAccessLevel()
     TFormMainTarvalo main(TarvaloComposition());
     QVERIFY(main.FormCreate());
     dismissSplash();
-    // What a successful login does: the element-type buttons are read, then the rights applied.
-    AccessFixture::logInAs(501);
-    main.BuildElementTypeButtons();
-    main.ApplyAccessRights();
+    logInWithoutWindow(main, 501);
 
     // The windows this program holds follow the level of their right.
     for (QAction *a : {main.actManagingUsers, main.actManagingDictionaries, main.actManagingAccess, main.actSettings,
@@ -251,8 +257,7 @@ void TestMainWindow::noAccessWarnsAndOpensNothing()
     TFormMainTarvalo main(TarvaloComposition());
     QVERIFY(main.FormCreate());
     dismissSplash();
-    AccessFixture::logInAs(502);
-    main.ApplyAccessRights();
+    logInWithoutWindow(main, 502);
     QVERIFY(!main.actManagingUsers->isEnabled());
     // Run anyway (a shortcut, a stale button): the right is checked again.
     main.actManagingUsers->setEnabled(true);
@@ -268,8 +273,7 @@ void TestMainWindow::viewLevelOpensOneUsersWindow()
     TFormMainTarvalo main(TarvaloComposition());
     QVERIFY(main.FormCreate());
     dismissSplash();
-    AccessFixture::logInAs(503);
-    main.ApplyAccessRights();
+    logInWithoutWindow(main, 503);
     QVERIFY(main.actManagingUsers->isEnabled());
     main.actManagingUsers->trigger();
     main.actManagingUsers->trigger();
@@ -283,8 +287,7 @@ void TestMainWindow::terminalEntryOpensOneTerminalList()
     TFormMainTarvalo main(TarvaloComposition());
     QVERIFY(main.FormCreate());
     dismissSplash();
-    AccessFixture::logInAs(504);
-    main.ApplyAccessRights();
+    logInWithoutWindow(main, 504);
     QVERIFY(main.actTerminalList->isEnabled());
     main.actTerminalList->trigger();
     main.actTerminalList->trigger();
