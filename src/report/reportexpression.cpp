@@ -26,6 +26,12 @@ class Parser
 public:
     explicit Parser(const QString &source) : m_src(source) {}
 
+    // Parsing, evaluating and freeing an expression recurse over its nesting, so a
+    // damaged layout must not be able to nest without end; no real expression comes
+    // near either bound.
+    static constexpr int MaxNesting = 64;
+    static constexpr int MaxNodes = 2000;
+
     std::unique_ptr<ReportExprNode> parseAll()
     {
         auto node = parseAdditive();
@@ -83,10 +89,20 @@ private:
         return false;
     }
 
+    // Every node is made here, so that their number is bounded.
+    std::unique_ptr<ReportExprNode> makeNode()
+    {
+        if (++m_nodes > MaxNodes)
+            return fail(ReportTexts::text("errTooComplex"));
+        return std::make_unique<ReportExprNode>();
+    }
+
     std::unique_ptr<ReportExprNode> binary(QChar op, std::unique_ptr<ReportExprNode> left,
                                            std::unique_ptr<ReportExprNode> right)
     {
-        auto node = std::make_unique<ReportExprNode>();
+        auto node = makeNode();
+        if (!node)
+            return nullptr;
         node->kind = ReportExprNode::Binary;
         node->op = op;
         node->args.push_back(std::move(left));
@@ -132,13 +148,26 @@ private:
         return left;
     }
 
+    // Every level of nesting (parentheses, signs, call arguments) passes here.
     std::unique_ptr<ReportExprNode> parseUnary()
+    {
+        if (m_depth >= MaxNesting)
+            return fail(ReportTexts::text("errTooComplex"));
+        ++m_depth;
+        auto node = parseUnaryInner();
+        --m_depth;
+        return node;
+    }
+
+    std::unique_ptr<ReportExprNode> parseUnaryInner()
     {
         if (accept(QLatin1Char('-'))) {
             auto operand = parseUnary();
             if (!operand)
                 return nullptr;
-            auto node = std::make_unique<ReportExprNode>();
+            auto node = makeNode();
+            if (!node)
+                return nullptr;
             node->kind = ReportExprNode::Negate;
             node->args.push_back(std::move(operand));
             return node;
@@ -191,7 +220,9 @@ private:
                 m_pos = start;
                 return fail(ReportTexts::text("errUnexpected").arg(m_src.mid(start, m_pos - start + 1)));
             }
-            auto node = std::make_unique<ReportExprNode>();
+            auto node = makeNode();
+            if (!node)
+                return nullptr;
             node->value = v;
             return node;
         }
@@ -199,7 +230,9 @@ private:
             QString text;
             if (!readQuoted(c, text))
                 return nullptr;
-            auto node = std::make_unique<ReportExprNode>();
+            auto node = makeNode();
+            if (!node)
+                return nullptr;
             node->value = text;
             return node;
         }
@@ -245,7 +278,9 @@ private:
                     return fail(ReportTexts::text("errUnexpectedEnd"));
                 return fail(ReportTexts::text("errUnexpected").arg(m_src.mid(m_pos, 1)));
             }
-            auto node = std::make_unique<ReportExprNode>();
+            auto node = makeNode();
+            if (!node)
+                return nullptr;
             node->kind = ReportExprNode::Field;
             node->name = ident;
             node->field = field;
@@ -254,7 +289,9 @@ private:
         if (allowCall && peek(QLatin1Char('('))) {
             const int callPos = m_pos;
             ++m_pos;
-            auto node = std::make_unique<ReportExprNode>();
+            auto node = makeNode();
+            if (!node)
+                return nullptr;
             node->kind = ReportExprNode::Call;
             node->name = ident.toUpper();
             if (!accept(QLatin1Char(')'))) {
@@ -273,7 +310,9 @@ private:
             }
             return node;
         }
-        auto node = std::make_unique<ReportExprNode>();
+        auto node = makeNode();
+        if (!node)
+            return nullptr;
         node->kind = ReportExprNode::Name;
         node->name = ident;
         return node;
@@ -312,6 +351,8 @@ private:
     int m_pos = 0;
     QString m_error;
     int m_errorPos = 0;
+    int m_depth = 0;
+    int m_nodes = 0;
 };
 
 QLocale numberLocale()
