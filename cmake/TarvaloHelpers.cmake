@@ -45,18 +45,26 @@ function(tarvalo_add_app name)
   target_link_libraries(${name} PRIVATE ${A_LIBS})
 endfunction()
 
-# tarvalo_add_test(name SOURCES ... [LIBS ...] [TIMEOUT seconds] [LABELS ...])
+# tarvalo_add_test(name [FILES_ONLY] SOURCES ... [LIBS ...] [TIMEOUT seconds] [LABELS ...])
 # A Qt Test executable registered with CTest, run offscreen with a fixed locale
 # and its own data folder so that tests never touch a real station's files.
+# FILES_ONLY: the test needs no database, port or program fixture, only data folders
+# and the mutation runner, and so builds without the program's libraries.
 function(tarvalo_add_test name)
-  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "FILES_ONLY" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_compile_options(${name} PRIVATE ${TARVALO_WARNINGS})
-  target_link_libraries(${name} PRIVATE tarvalo_testsupport Qt6::Test ${A_LIBS})
+  if(A_FILES_ONLY)
+    target_link_libraries(${name} PRIVATE tarvalo_testfiles Qt6::Test ${A_LIBS})
+  else()
+    target_link_libraries(${name} PRIVATE tarvalo_testsupport Qt6::Test ${A_LIBS})
+  endif()
   # Tests of one folder share their compile definitions (Qt Test names the folder), so
   # the first one's precompiled header serves the others.
   get_directory_property(pch_owner TARVALO_TEST_PCH_OWNER)
-  if(pch_owner)
+  if(A_FILES_ONLY)
+    # The shared header holds the database headers such a test does not link.
+  elseif(pch_owner)
     target_precompile_headers(${name} REUSE_FROM ${pch_owner})
   else()
     target_precompile_headers(${name} PRIVATE ${TARVALO_PCH_HEADERS} <QTest> <QSignalSpy> <QSqlQuery> <QSqlDatabase> <QSqlRecord>)

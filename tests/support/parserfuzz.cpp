@@ -1,5 +1,7 @@
 #include "parserfuzz.h"
 
+#include "filefuzz.h"
+
 #include <QRandomGenerator>
 
 #include <cmath>
@@ -110,43 +112,6 @@ private:
     bool m_sawValid = false;
 };
 
-QByteArray mutate(const QByteArray &seed, const QList<QByteArray> &seeds, QRandomGenerator &rng)
-{
-    QByteArray out = seed;
-    const int steps = 1 + rng.bounded(4);
-    for (int i = 0; i < steps; ++i) {
-        const qsizetype at = out.isEmpty() ? 0 : rng.bounded(int(out.size()));
-        switch (rng.bounded(7)) {
-        case 0: // flip a bit
-            if (!out.isEmpty())
-                out[at] = char(out[at] ^ (1 << rng.bounded(8)));
-            break;
-        case 1: // a random byte in between
-            out.insert(at, char(rng.bounded(256)));
-            break;
-        case 2: // a byte lost
-            if (!out.isEmpty())
-                out.remove(at, 1);
-            break;
-        case 3: // a piece repeated
-            out.insert(at, out.mid(at, 1 + rng.bounded(8)));
-            break;
-        case 4: // cut short
-            out.truncate(at);
-            break;
-        case 5: // another frame spliced in
-            out.insert(at, seeds.at(rng.bounded(int(seeds.size()))));
-            break;
-        default: // a byte replaced by a boundary value
-            if (!out.isEmpty()) {
-                static const char edges[] = {'\0', '\r', '\n', '\x7f', '\xff', '-', '.', ',', '9', ' '};
-                out[at] = edges[rng.bounded(int(sizeof edges))];
-            }
-            break;
-        }
-    }
-    return out;
-}
 
 } // namespace
 
@@ -198,7 +163,7 @@ QStringList Run(const Maker &make, const QList<QByteArray> &seeds, const Options
         // One link over a long stream of damaged frames: its buffer must stay bounded.
         Feeder stream(make, options, faults);
         for (int i = 0; i < options.mutatedInputs; ++i) {
-            const QByteArray input = mutate(seeds.at(rng.bounded(int(seeds.size()))), seeds, rng);
+            const QByteArray input = Mutate(seeds.at(rng.bounded(int(seeds.size()))), seeds, rng);
             Feeder single(make, options, faults);
             single.feed(randomSplit(input, rng), input);
             if (!stream.feed(randomSplit(input, rng), input))
@@ -272,7 +237,7 @@ QStringList RunTarget(const TargetMaker &make, const QList<QByteArray> &seeds, c
     if (!seeds.isEmpty()) {
         std::unique_ptr<Target> stream = make();
         for (int i = 0; i < options.mutatedInputs; ++i) {
-            const QByteArray input = mutate(seeds.at(rng.bounded(int(seeds.size()))), seeds, rng);
+            const QByteArray input = Mutate(seeds.at(rng.bounded(int(seeds.size()))), seeds, rng);
             std::unique_ptr<Target> single = make();
             feed(*single, randomSplit(input, rng), input);
             if (!feed(*stream, randomSplit(input, rng), input))
