@@ -708,8 +708,12 @@ private slots:
         report.setVariable(QStringLiteral("F_041_VALUE"), QStringLiteral("12345kg"));
         report.setVariable(QStringLiteral("F_042_TEXT"), QStringLiteral("Net"));
         report.setVariable(QStringLiteral("F_042_VALUE"), QStringLiteral("30865kg"));
+        // A weighing with four attribute values, no alibi number and no photos, as the
+        // ticket's begin-document step leaves the bands.
         for (const char *band : {"MasterDataPhoto1", "MasterDataPhoto2", "MasterDataAlibi"})
             report.findObject(QLatin1String(band))->setVisible(false);
+        for (int i = 5; i <= 10; ++i)
+            report.findObject(QStringLiteral("MasterDataAttr_%1").arg(i))->setVisible(false);
         const QString pdf = program.dir.filePath(QStringLiteral("ticket.pdf"));
         QVERIFY2(report.exportToPdf(pdf), qPrintable(report.errorString()));
         QCOMPARE(report.pageCount(), 1);
