@@ -114,9 +114,8 @@ QByteArray structured(const QByteArray &seed, QRandomGenerator &rng, const FileO
     }
     case 2: { // elements nested without end, closed or not
         const auto names = matches(out, elementName);
-        const QList<QPair<qsizetype, qsizetype>> starts = names;
         if (!names.isEmpty()) {
-            const auto at = starts.at(rng.bounded(int(starts.size())));
+            const auto at = names.at(rng.bounded(int(names.size())));
             const QByteArray name = out.mid(at.first, at.second);
             const int depth = nestingDepth(rng, options.maxNesting);
             QByteArray nest = QByteArray("<" + name + ">").repeated(depth);
