@@ -208,7 +208,10 @@ QStringList RunFiles(const FileReader &read, const QList<QByteArray> &seeds, con
     QStringList faults;
     if (seeds.isEmpty())
         return {QStringLiteral("no seed files")};
-    QRandomGenerator rng(options.seed);
+    // TARVALO_FUZZ_SEED runs other inputs by hand; the test's own seed stays fixed.
+    bool seedGiven = false;
+    const quint32 seed = quint32(qEnvironmentVariableIntValue("TARVALO_FUZZ_SEED", &seedGiven));
+    QRandomGenerator rng(seedGiven ? seed : options.seed);
     const auto check = [&](const QByteArray &input, const char *kind) {
         const QString fault = read(input);
         if (!fault.isEmpty())
