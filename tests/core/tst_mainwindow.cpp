@@ -917,35 +917,33 @@ void TestMainWindow::masterDataWindowsOpenFromTheRibbon()
         bool overMain = false;
         int childWindows = -1;
         int rows = -1;
-        bool aliveAfterCloseQuestion = false;
     };
+    // Looks at the modal window once it is up, then closes it; the poll goes with the entry.
     const auto whileModal = [&main](Seen &seen, const std::function<int(QWidget *)> &rows,
-                                    const std::function<void(QWidget *)> &change) {
+                                    const std::function<void(QWidget *)> &change) -> QPointer<QTimer> {
         auto *poll = new QTimer;
         QObject::connect(poll, &QTimer::timeout, poll, [&main, &seen, poll, rows, change] {
             QWidget *modal = QApplication::activeModalWidget();
             if (!modal)
                 return;
             poll->stop();
-            poll->deleteLater();
             seen.className = QString::fromLatin1(modal->metaObject()->className());
             seen.window = modal->isWindow() && modal->isVisible();
             seen.applicationModal = modal->windowModality() == Qt::ApplicationModal;
             seen.overMain = modal->parentWidget() == &main;
             seen.childWindows = int(main.ChildWindows().size());
             seen.rows = rows(modal);
-            // An unsaved change: closing asks, and No closes without saving.
+            // An unsaved change: closing asks, and No closes without saving; the entry
+            // returns once the window is gone.
             change(modal);
-            QPointer<QWidget> alive(modal);
             modal->close();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            seen.aliveAfterCloseQuestion = !alive.isNull();
         });
         poll->start(10);
+        return poll;
     };
 
     Seen elementTypes;
-    whileModal(
+    QPointer<QTimer> poll = whileModal(
         elementTypes,
         [](QWidget *w) {
             auto *window = qobject_cast<TFormElementTypes *>(w);
@@ -956,20 +954,20 @@ void TestMainWindow::masterDataWindowsOpenFromTheRibbon()
                 window->actElemTypeAddItem->trigger();
         });
     main.actManagingElemTypes->trigger();
+    delete poll.data();
     QCOMPARE(elementTypes.className, QStringLiteral("TFormElementTypes"));
     QVERIFY(elementTypes.window);
     QVERIFY(elementTypes.applicationModal);
     QVERIFY(elementTypes.overMain);
     QCOMPARE(elementTypes.childWindows, 2);
-    QVERIFY(elementTypes.rows >= 3); // the two built-in types and the one just added
-    QVERIFY(!elementTypes.aliveAfterCloseQuestion);
+    QCOMPARE(elementTypes.rows, 2); // the two built-in types
     QVERIFY(!TFormElementTypes::Instance());
     QCOMPARE(m_boxes->count(MessageBoxKind::Question), 1);
     QCOMPARE(m_boxes->last().text, strtxtModyficationQuestion);
     QCOMPARE(m_db->scalar(QStringLiteral("select count(*) from ELEMENT_TYPE")).toInt(), 2);
 
     Seen weighingTypes;
-    whileModal(
+    poll = whileModal(
         weighingTypes,
         [](QWidget *w) {
             auto *window = qobject_cast<TFormWeightingTypes *>(w);
@@ -980,20 +978,21 @@ void TestMainWindow::masterDataWindowsOpenFromTheRibbon()
                 window->actWeightTypeAdd->trigger();
         });
     main.actManagingWeightTypes->trigger();
+    delete poll.data();
     QCOMPARE(weighingTypes.className, QStringLiteral("TFormWeightingTypes"));
     QVERIFY(weighingTypes.window);
     QVERIFY(weighingTypes.applicationModal);
     QVERIFY(weighingTypes.overMain);
     QCOMPARE(weighingTypes.childWindows, 2);
-    QVERIFY(weighingTypes.rows >= 1);
-    QVERIFY(!weighingTypes.aliveAfterCloseQuestion);
+    QCOMPARE(weighingTypes.rows, 0);
     QVERIFY(!TFormWeightingTypes::Instance());
     QCOMPARE(m_boxes->count(MessageBoxKind::Question), 2);
     QCOMPARE(m_boxes->last().text, strtxtModyficationQuestion);
+    QCOMPARE(m_db->scalar(QStringLiteral("select count(*) from WEIGHTING_TYPE")).toInt(), 0);
 
     // Opened again, the element types come fresh, without the unsaved row.
     Seen again;
-    whileModal(
+    poll = whileModal(
         again,
         [](QWidget *w) {
             auto *window = qobject_cast<TFormElementTypes *>(w);
@@ -1001,6 +1000,7 @@ void TestMainWindow::masterDataWindowsOpenFromTheRibbon()
         },
         [](QWidget *) {});
     main.actManagingElemTypes->trigger();
+    delete poll.data();
     QCOMPARE(again.className, QStringLiteral("TFormElementTypes"));
     QCOMPARE(again.rows, 2);
     QCOMPARE(m_boxes->count(MessageBoxKind::Question), 2);

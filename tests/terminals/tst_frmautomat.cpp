@@ -600,8 +600,11 @@ void TestFrmAutomat::oneLinkServesUploadsAndTheWindow()
     QVERIFY(runTo(window, TPessLCD::stCardOk));
     QCOMPARE(window->LogLines().value(0), QStringLiteral("User: Kowalski Jan"));
 
-    // A second upload goes through the link the window answers; the link stays the
-    // window's when that configuration window goes too.
+    // The driver turns back at the question; then a second upload goes through the link
+    // the window answers, and the link stays the window's when that configuration window
+    // goes too.
+    QVERIFY(runTo(window, TPessLCD::stWaitKey));
+    m_sim->pressKey(PanelSimulator::KeyCancel);
     QVERIFY(runTo(window, TPessLCD::stPrompt));
     QPointer<TFormTerminalConfig> again = sendStartScreen(QStringLiteral("Do widzenia"));
     QVERIFY(!again->OpenedPort());

@@ -304,6 +304,7 @@ void TestFrmScale::photoThatCannotBeStoredIsReported()
     QCOMPARE(m_case->db().scalar("select count(*) from WEIGHTING").toInt(), 1);
     QCOMPARE(m_case->db().scalar("select count(*) from WEIGHTING_PHOTO where FILE_PHOTO is not null").toInt(),
              fileThere ? 1 : 0);
+    QVERIFY(m_boxes->count() > 0);
     QCOMPARE(m_boxes->boxes().first().kind, MessageBoxKind::Saved);
     if (fileThere) {
         QCOMPARE(m_boxes->count(), 1);
