@@ -762,7 +762,7 @@ void TestFrmAutomat::mainWindowShowsTheOpenWindowOfTheScale()
     QVERIFY(prepare());
     TFormMainTarvalo main(TarvaloComposition());
     main.AddChildWindow(new TFormAutomat(nullptr, QStringLiteral("Waga wjazdowa"), m_scaleId));
-    // The scale's button brings its unattended window forward instead of a second link.
+    // An unattended window made for the scale counts as its open window: no second link.
     main.OpenScaleWindow(m_scaleId, QStringLiteral("Waga wjazdowa"));
     QCOMPARE(main.ChildWindows().size(), 1);
     auto *window = qobject_cast<TFormAutomat *>(main.ChildWindows().first());
