@@ -31,7 +31,6 @@
 #include "terminals/cManagerCustomTerminal.h"
 #include "terminals/cManagerPessLCD.h"
 #include "terminals/cManagerTerminals.h"
-#include "terminals/frmAutomat.h"
 #include "terminals/frmTerminalList.h"
 #include "weighing/cManagerCustomScale.h"
 #include "weighing/cManagerReports.h"
@@ -52,6 +51,7 @@
 #include "weighing/uAncestorForScale.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QMdiSubWindow>
 
 namespace {
@@ -92,6 +92,17 @@ void showSingle(TFormMainTarvalo *main, QWidget *window)
         main->ShowChildWindow(window);
     else
         main->AddChildWindow(window);
+}
+
+// A window the ribbon opens modally: on top of the main window, which waits until it is gone.
+void showModal(TFormMainTarvalo *main, QWidget *window)
+{
+    window->setParent(main, Qt::Window);
+    window->setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
+    window->show();
+    loop.exec();
 }
 
 // The list of another element type is closed before the list of this one is asked for.
@@ -212,13 +223,13 @@ TMainComposition TarvaloComposition()
         {QStringLiteral("actReportExcel"), 44,
          [](TFormMainTarvalo *m) { m->RunCustomReport(m->ReportTag(), false); }},
         {QStringLiteral("actManagingElemTypes"), 46,
-         [](TFormMainTarvalo *m) { showSingle(m, TFormElementTypes::GetInstance()); }},
+         [](TFormMainTarvalo *m) { showModal(m, TFormElementTypes::GetInstance()); }},
         {QStringLiteral("actManagingWeightTypes"), 47,
-         [](TFormMainTarvalo *m) { showSingle(m, TFormWeightingTypes::GetInstance()); }},
+         [](TFormMainTarvalo *m) { showModal(m, TFormWeightingTypes::GetInstance()); }},
         {QStringLiteral("actManagingSeries"), 48,
          [](TFormMainTarvalo *m) { showSingle(m, TFormSeries::GetInstance()); }},
-        {QStringLiteral("actTerminalList"), 50,
-         [](TFormMainTarvalo *m) { showSingle(m, TFormTerminalList::GetInstance()); }},
+        // Known by its right, and nothing behind it: the entry stays hidden and disabled.
+        {QStringLiteral("actTerminalList"), 50, nullptr},
     };
     c.activeScales = [] {
         QList<TMainScaleButton> buttons;
@@ -226,8 +237,8 @@ TMainComposition TarvaloComposition()
             buttons.append({scale->Id(), scale->Name(), scale->Description(), scale->AutoStart()});
         return buttons;
     };
-    // One window per scale: a second click brings the open one to the front, whether it
-    // is the scale window or the unattended weighing window of that scale.
+    // One window per scale: a second click brings the open one to the front. A scale
+    // opens in its scale window whatever its unattended-weighing setting says.
     c.openScale = [](TFormMainTarvalo *m, int scaleId) {
         for (QWidget *w : m->ChildWindows()) {
             if (auto *open = qobject_cast<TFormAncestorForScale *>(w); open && open->GetScaleId() == scaleId) {
@@ -238,11 +249,7 @@ TMainComposition TarvaloComposition()
         const TScale *scale = TManagerScales::GetInstance()->GetScaleById(scaleId);
         if (!scale)
             return;
-        // A scale in unattended mode is weighed from its terminal, not at the desk.
-        if (scale->AutomatWeighing())
-            m->AddChildWindow(new TFormAutomat(nullptr, scale->Name(), scaleId));
-        else
-            m->AddChildWindow(new TFormScale(nullptr, scale->Name(), scaleId));
+        m->AddChildWindow(new TFormScale(nullptr, scale->Name(), scaleId));
     };
     c.elementTypes = [] {
         QList<TMainElementTypeButton> buttons;

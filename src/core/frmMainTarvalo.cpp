@@ -415,8 +415,11 @@ bool TFormMainTarvalo::FormCreate()
 
     setWindowState(current->IsFullScreen() ? Qt::WindowMaximized : Qt::WindowNoState);
 
-    actWeightingsCustom->setVisible(false);
-    actWeightingsCustom->setEnabled(false);
+    // Neither entry is offered: both stay hidden and disabled for the whole run.
+    for (QAction *a : {actWeightingsCustom, actTerminalList}) {
+        a->setVisible(false);
+        a->setEnabled(false);
+    }
     // The rights come from the database and are only needed after the login, which
     // applies them; until then every entry that needs a right waits disabled behind
     // the login window. Without a connection nothing is read.
@@ -550,7 +553,7 @@ void TFormMainTarvalo::ApplyAccessRights()
     TManagerAccessGroups *access = TManagerAccessGroups::GetInstance();
     for (QAction *action : {actWeightings, actWeightingsSeries, actElements, actReportCreator, actReportTemplates,
                             actManagingUsers, actManagingDictionaries, actManagingAccess, actManagingElemTypes,
-                            actManagingWeightTypes, actManagingSeries, actTerminalList}) {
+                            actManagingWeightTypes, actManagingSeries}) {
         const int right = RightOf(action);
         action->setEnabled(IsAvailable(action) && connected && (right == 0 || access->GetAccessLevel(right) > 7));
     }

@@ -4,12 +4,7 @@
 
 TManagerPessLCD::TManagerPessLCD() : m_panel(std::make_unique<TPessLCD>()) {}
 
-TManagerPessLCD::~TManagerPessLCD()
-{
-    for (auto &[key, claim] : m_claims)
-        QObject::disconnect(claim.OwnerGone);
-    m_claims.clear();
-}
+TManagerPessLCD::~TManagerPessLCD() = default;
 
 QString TManagerPessLCD::PortKey(const QString &port)
 {
@@ -18,56 +13,6 @@ QString TManagerPessLCD::PortKey(const QString &port)
         || name.startsWith(QLatin1String("../")))
         return name;
     return QStringLiteral("/dev/") + name;
-}
-
-bool TManagerPessLCD::ClaimPort(const QString &port, const QObject *owner)
-{
-    const QString key = PortKey(port);
-    if (key.isEmpty() || !owner)
-        return false;
-    const auto found = m_claims.find(key);
-    if (found != m_claims.end())
-        return found->second.Owner == owner;
-    if (m_panel->IsOpen() && PortKey(m_panel->PortName) == key)
-        return false;
-    TPortClaim &claim = m_claims[key];
-    claim.Owner = owner;
-    claim.Panel = std::make_unique<TPessLCD>();
-    claim.Panel->PortName = port.trimmed();
-    claim.OwnerGone = connect(owner, &QObject::destroyed, this, [this, key, owner] { ReleasePort(key, owner); });
-    return true;
-}
-
-void TManagerPessLCD::ReleasePort(const QString &port, const QObject *owner)
-{
-    const auto found = m_claims.find(PortKey(port));
-    if (found == m_claims.end() || found->second.Owner != owner)
-        return;
-    QObject::disconnect(found->second.OwnerGone);
-    // Taken out of the map first: closing the panel pumps nothing, but the entry must
-    // not be seen half gone.
-    std::unique_ptr<TPessLCD> panel = std::move(found->second.Panel);
-    m_claims.erase(found);
-    if (panel) {
-        panel->OnCardRead = nullptr;
-        panel->OnModeQuery = nullptr;
-        panel->OnProductNumber = nullptr;
-        panel->OnWeigh = nullptr;
-        panel->Close();
-    }
-}
-
-bool TManagerPessLCD::PortClaimed(const QString &port) const
-{
-    return m_claims.count(PortKey(port)) > 0;
-}
-
-TPessLCD *TManagerPessLCD::PortPanel(const QString &port, const QObject *owner)
-{
-    const auto found = m_claims.find(PortKey(port));
-    if (found == m_claims.end() || found->second.Owner != owner)
-        return nullptr;
-    return found->second.Panel.get();
 }
 
 QByteArray TManagerPessLCD::ProductRecord(int index, const QString &termName, int number, quint8 mask)

@@ -8,7 +8,7 @@
 #include <QObject>
 #include <QStringList>
 
-#include <map>
+#include <memory>
 
 // Owns the process's one operator panel and turns a terminal's lists and start screen
 // into the records the panel stores.
@@ -17,19 +17,9 @@ class TManagerPessLCD : public QObject, public TSingleton<TManagerPessLCD>
     Q_OBJECT
     TSINGLETON_ACCESS(TManagerPessLCD)
 public:
-    // The panel used for uploads by the configuration window.
+    // The process's one panel link: the configuration window uploads through it, and the
+    // unattended weighing window answers its events.
     TPessLCD &Panel() { return *m_panel; }
-
-    // A panel port is held by at most one owner (an unattended window) at a time. Every
-    // held port has a panel object of its own, so windows on different ports run side by
-    // side. A port cannot be claimed while the upload panel has it open, and a claim ends
-    // when its owner is destroyed. An empty port name cannot be claimed.
-    bool ClaimPort(const QString &port, const QObject *owner);
-    // Closes and frees the port's panel object; only its owner can let it go.
-    void ReleasePort(const QString &port, const QObject *owner);
-    bool PortClaimed(const QString &port) const;
-    // The panel object of a claimed port; nullptr unless the port is claimed by this owner.
-    TPessLCD *PortPanel(const QString &port, const QObject *owner);
     // How a port name is compared: a bare name means the device of that name.
     static QString PortKey(const QString &port);
 
@@ -50,13 +40,5 @@ private:
     TManagerPessLCD();
     ~TManagerPessLCD() override;
 
-    struct TPortClaim
-    {
-        const QObject *Owner = nullptr;
-        std::unique_ptr<TPessLCD> Panel;
-        QMetaObject::Connection OwnerGone;
-    };
-
     std::unique_ptr<TPessLCD> m_panel;
-    std::map<QString, TPortClaim> m_claims;
 };

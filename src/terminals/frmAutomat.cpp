@@ -1,7 +1,6 @@
 #include "terminals/frmAutomat.h"
 
 #include "core/cItemUser.h"
-#include "core/frmAppMessages.h"
 #include "core/uFrmResource.h"
 #include "core/uHelpFunctions.h"
 #include "masterdata/cManagerCamera.h"
@@ -52,6 +51,9 @@ QString fill(QString text, const QStringList &args)
     return text;
 }
 
+// The unattended window whose handlers answer the panel's events; there is one panel link.
+QPointer<TFormAutomat> g_panelDriver;
+
 // A value in the general floating-point form with the station's decimal separator.
 QString number(double value)
 {
@@ -101,10 +103,17 @@ TFormAutomat::~TFormAutomat()
     m_cardUser.reset();
 }
 
+TFormAutomat *TFormAutomat::PanelDriver()
+{
+    return g_panelDriver;
+}
+
 void TFormAutomat::releasePanel()
 {
+    if (g_panelDriver == this)
+        g_panelDriver = nullptr;
     TManagerPessLCD *manager = TManagerPessLCD::ExistingInstance();
-    // Without its manager the panel object is gone already.
+    // Without its manager the panel link is gone already.
     if (!m_panel || !manager) {
         m_panel = nullptr;
         return;
@@ -115,7 +124,6 @@ void TFormAutomat::releasePanel()
     m_panel->OnModeQuery = nullptr;
     m_panel->Close();
     m_panel = nullptr;
-    manager->ReleasePort(m_panelPort, this);
 }
 
 void TFormAutomat::buildLayout()
@@ -259,24 +267,15 @@ void TFormAutomat::StartLinks()
         return;
     }
 
-    // One window drives a panel: a second one for the same port gives way before it
-    // touches the indicator or the panel.
-    const QString port = m_terminal->PortComTerminal();
-    TManagerPessLCD *manager = TManagerPessLCD::GetInstance();
-    if (!port.trimmed().isEmpty()) {
-        if (!manager->ClaimPort(port, this)) {
-            const QString message = Lang::text("Port %1 terminala jest używany przez inne okno automatu ważenia.",
-                                               "The terminal port %1 is used by another unattended weighing window.",
-                                               "Der Terminalport %1 wird von einem anderen Wiegeautomaten verwendet.",
-                                               "El puerto %1 del terminal lo usa otra ventana de pesaje automático.")
-                                        .arg(port);
-            AddLog(message, LogError);
-            ShowWarning(message);
-            QTimer::singleShot(0, this, [this] { CloseWithoutQuery(); });
-            return;
-        }
-        m_panelPort = port;
-        m_panel = manager->PortPanel(port, this);
+    // The panel link is one per process: while another unattended window answers it, this
+    // one gives way before it touches the indicator or the panel.
+    if (g_panelDriver && g_panelDriver != this) {
+        AddLog(Lang::text("Łącze terminala jest używane przez inne okno automatu ważenia.",
+                          "The terminal link is used by another unattended weighing window.",
+                          "Die Terminalverbindung wird von einem anderen Wiegeautomaten verwendet.",
+                          "El enlace del terminal lo usa otra ventana de pesaje automático."),
+               LogError);
+        return;
     }
 
     link->OnData = [this] { OnScaleData(); };
@@ -292,11 +291,17 @@ void TFormAutomat::StartLinks()
         AddLog(fill(strtxtTCPIP_Open_Error, {m_scale->TcpIp(), QString::number(m_scale->TcpIpPort())}), LogError);
     }
 
+    const QString port = m_terminal->PortComTerminal();
+    TPessLCD &panel = TManagerPessLCD::GetInstance()->Panel();
+    // Open on another terminal's port (an upload): its cards and numbers are not this
+    // terminal's to answer.
+    const bool elsewhere =
+        panel.IsOpen() && TManagerPessLCD::PortKey(panel.PortName) != TManagerPessLCD::PortKey(port);
     bool panelOpen = false;
-    if (m_panel) {
-        m_panel->PortName = port;
-        m_panel->ReconnectAllowed = true;
-        panelOpen = m_panel->Connect();
+    if (!elsewhere) {
+        panel.PortName = port;
+        panel.ReconnectAllowed = true;
+        panelOpen = panel.Connect();
     }
     if (panelOpen) {
         AddLog(fill(strtxtFormAutomat_006, {port}), LogSuccess);
@@ -304,8 +309,10 @@ void TFormAutomat::StartLinks()
     } else {
         AddLog(fill(strtxtCOM_Open_Error, {port}), LogError);
     }
-    if (!m_panel)
+    if (elsewhere)
         return;
+    m_panel = &panel;
+    g_panelDriver = this;
     m_panel->OnCardRead = [this](const QString &cardNbr, TCardUser &user) { return OnPanelCard(cardNbr, user); };
     m_panel->OnModeQuery = [this](int reserved, TCardUser &user) { return OnPanelMode(reserved, user); };
     m_panel->OnProductNumber = [this](int number, TItemLCD &item) { return OnPanelProduct(number, item); };
@@ -533,6 +540,9 @@ void TFormAutomat::SaveWeighing()
                 AddLog(fill(strtxtFormAutomat_016,
                             {number(result.ValueGross), number(result.ValueTare), number(result.ValueNet)}),
                        LogSuccess);
+            // A photo that could not be stored: the weighing stands, the log says what is missing.
+            if (!saved.Info.isEmpty())
+                AddLog(saved.Info, LogError);
         } else {
             AddLog(saved.Msg.isEmpty() ? strtxtFormAutomat_017 : saved.Msg, LogError);
         }

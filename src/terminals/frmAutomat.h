@@ -48,8 +48,10 @@ public:
     TManagerScaleTransmission *TransmissionManager() const { return m_transmission.get(); }
     TCustomTerminal *Terminal() const { return m_terminal.get(); }
     const TCardUser &CardUser() const { return *m_cardUser; }
-    // The panel of the terminal's port while this window holds that port.
+    // The process's panel link while this window answers its events.
     TPessLCD *Panel() const { return m_panel; }
+    // The window that answers the panel link's events, or none.
+    static TFormAutomat *PanelDriver();
     TStep PendingStep() const { return m_step; }
 
     QPointer<TFormVideoGrab> CameraWindow;
@@ -96,7 +98,6 @@ private:
     std::unique_ptr<TManagerScaleTransmission> m_transmission;
     std::unique_ptr<TCustomTerminal> m_terminal;
     TPessLCD *m_panel = nullptr;
-    QString m_panelPort;
     TStep m_step = StepNone;
     // The attribute values a product number filled in this cycle.
     QSet<const TWeightingAttribTypeValue *> m_filled;

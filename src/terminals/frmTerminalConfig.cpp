@@ -19,6 +19,7 @@
 #include "terminals/cManagerCustomTerminal.h"
 #include "terminals/cManagerPessLCD.h"
 #include "terminals/cManagerTerminals.h"
+#include "terminals/frmAutomat.h"
 #include "terminals/frmSendDataToLCD.h"
 
 #include <QAction>
@@ -388,16 +389,13 @@ bool TFormTerminalConfig::openPanel()
     const QString port = m_terminal->PortComTerminal();
     TManagerPessLCD *lcd = TManagerPessLCD::GetInstance();
     TPessLCD &panel = lcd->Panel();
-    // An unattended window drives the panel on that port: no upload meanwhile.
-    if (lcd->PortClaimed(port)) {
-        ShowError(withPort(strtxtFormTerminalConfig_003, port));
-        return false;
-    }
     // The terminal's port changed since this window opened one: the old one goes.
     if (!m_openedPort.isEmpty() && TManagerPessLCD::PortKey(m_openedPort) != TManagerPessLCD::PortKey(port))
         releasePanel();
-    // The upload link is open on another terminal's port: that one is not this window's to close.
-    if (panel.IsOpen() && TManagerPessLCD::PortKey(panel.PortName) != TManagerPessLCD::PortKey(port)) {
+    // The link is open on another terminal's port, or an unattended window answers it for
+    // another terminal: that one is not this window's to take.
+    const bool otherPort = TManagerPessLCD::PortKey(panel.PortName) != TManagerPessLCD::PortKey(port);
+    if (otherPort && (panel.IsOpen() || TFormAutomat::PanelDriver())) {
         ShowError(withPort(strtxtFormTerminalConfig_003, port));
         return false;
     }
@@ -422,8 +420,11 @@ void TFormTerminalConfig::releasePanel()
         if (panel.IsOpen() && panel.PortName == m_openedPort) {
             panel.OnUploadRecord = nullptr;
             panel.OnUploadDone = nullptr;
-            panel.ReconnectAllowed = false;
-            panel.Close();
+            // An unattended window answers the panel on that link now: it stays open for it.
+            if (!TFormAutomat::PanelDriver()) {
+                panel.ReconnectAllowed = false;
+                panel.Close();
+            }
         }
     }
     m_openedPort.clear();
@@ -486,10 +487,9 @@ void TFormTerminalConfig::TimerSendStartTimer()
     QCoreApplication::processEvents();
     TManagerPessLCD *lcd = TManagerPessLCD::GetInstance();
     TPessLCD &panel = lcd->Panel();
-    // Only the terminal's own port is written to, and never one an unattended window took meanwhile.
+    // Only the terminal's own port is written to.
     const QString port = m_terminal->PortComTerminal();
-    const bool ours = panel.IsOpen() && TManagerPessLCD::PortKey(panel.PortName) == TManagerPessLCD::PortKey(port)
-                      && !lcd->PortClaimed(port);
+    const bool ours = panel.IsOpen() && TManagerPessLCD::PortKey(panel.PortName) == TManagerPessLCD::PortKey(port);
     if (!ours || !panel.Answered) {
         closeProgress();
         ShowError(strtxtFormAutomat_020);

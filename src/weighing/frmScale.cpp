@@ -112,31 +112,19 @@ TFormScale::TFormScale(QWidget *owner, const QString &caption, int scaleId)
     m_logic->TypedTare = [this] { return m_header ? m_header->TypedTare() : 0.0; };
     m_logic->SeriesText = [this] { return GetSeriesText(); };
     m_logic->TakeSnapshots = [this] {
-        m_snapshotWarning.clear();
-        if (CameraWindow) {
-            const QList<int> missing = CameraWindow->TakeSnapshots(0);
-            QStringList numbers;
-            for (int n : missing)
-                numbers << QString::number(n);
-            if (!numbers.isEmpty())
-                m_snapshotWarning = Lang::text("Brak zdjęcia z kamer: %1", "No picture from the cameras: %1",
-                                               "Kein Bild von den Kameras: %1", "Sin imagen de las cámaras: %1")
-                                        .arg(numbers.join(QStringLiteral(", ")));
-        } else if (TakeSnapshots) {
+        // A camera whose frame cannot be saved gives no photo; the weighing goes on without it.
+        if (CameraWindow)
+            CameraWindow->TakeSnapshots(0);
+        else if (TakeSnapshots)
             TakeSnapshots(*m_scale);
-        }
     };
     m_logic->OnStatus = [this](int kind, const QString &title, const QString &detail) { ShowStatus(kind, title, detail); };
     m_logic->OnDisplay = [this](const TScaleDisplay &display) { showValues(display); };
     m_logic->OnSaved = [this](const TResultRec &result) {
         ShowSaved(strtxtFormScale001);
-        QStringList warnings;
-        for (const QString &text : {m_snapshotWarning, result.Info})
-            if (!text.isEmpty())
-                warnings << text;
-        m_snapshotWarning.clear();
-        if (!warnings.isEmpty())
-            ShowWarning(warnings.join(QLatin1Char('\n')));
+        // A photo that could not be stored is reported; the weighing stays saved.
+        if (!result.Info.isEmpty())
+            ShowWarning(result.Info);
         TTransmission *link = m_logic->Link();
         if (link && link->PrintMode && ResetTimer && !ResetTimer->isActive())
             ResetTimer->start();

@@ -153,6 +153,4 @@ private:
     QList<QPointer<TFormAncestorForAttribute>> m_editors;
     bool m_shown = false;
     bool m_geometrySaved = false;
-    // Cameras that gave no picture for the weighing being saved.
-    QString m_snapshotWarning;
 };

@@ -732,16 +732,16 @@ void TFormWeightingList::SaveChart()
 {
     if (!AskSaveFileName)
         return;
-    QString file = AskSaveFileName(QStringLiteral("Bitmap (*.bmp);;PNG (*.png)"),
+    QString file = AskSaveFileName(QStringLiteral("Bitmap (*.bmp)"),
                                    Lang::text("Zapisz wykres...", "Save chart...", "Diagramm speichern...",
                                               "Guardar gráfico..."));
     if (file.isEmpty())
         return;
     if (QFileInfo(file).suffix().isEmpty())
         file += QStringLiteral(".bmp");
+    // A bitmap, whatever the name typed.
     const QPixmap picture = chartView->grab();
-    const QByteArray format = QFileInfo(file).suffix().toUpper() == QLatin1String("PNG") ? "PNG" : "BMP";
-    if (!picture.save(file, format.constData()))
+    if (!picture.save(file, "BMP"))
         ShowError(Lang::text("Nie można zapisać pliku %1", "The file %1 cannot be written",
                              "Die Datei %1 kann nicht geschrieben werden", "No se puede escribir el archivo %1")
                       .arg(file));

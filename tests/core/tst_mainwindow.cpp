@@ -28,8 +28,8 @@
 #include "support/accessfixture.h"
 #include "support/testdatabase.h"
 #include "support/testmain.h"
-#include "terminals/frmTerminalConfig.h"
-#include "terminals/frmTerminalList.h"
+#include "scales/cServiceScale.h"
+#include "weighing/frmScale.h"
 
 #include <QAction>
 #include <QDir>
@@ -44,6 +44,7 @@
 #include <QStatusTipEvent>
 #include <QStyle>
 #include <QToolButton>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
@@ -124,6 +125,20 @@ Window *childWindow(TFormMainTarvalo &main)
     return nullptr;
 }
 
+// The terminal list's entry is neither shown nor usable; empty when so, else what is wrong.
+QString terminalEntryProblem(TFormMainTarvalo &main)
+{
+    if (main.actTerminalList->isVisible())
+        return QStringLiteral("the entry is visible");
+    if (main.actTerminalList->isEnabled())
+        return QStringLiteral("the entry is enabled");
+    for (RibbonButton *b : main.ribbon->findChildren<RibbonButton *>()) {
+        if (b->action() == main.actTerminalList && !b->isHidden())
+            return QStringLiteral("its ribbon button is shown");
+    }
+    return QString();
+}
+
 void writeSettings(const QString &dataDir, const QList<std::pair<QString, QString>> &values)
 {
     TIniXml ini(dataDir + QStringLiteral("settings.vqk"));
@@ -144,7 +159,9 @@ private slots:
     void actionsFollowAccessLevel();
     void noAccessWarnsAndOpensNothing();
     void viewLevelOpensOneUsersWindow();
-    void terminalEntryOpensOneTerminalList();
+    void terminalEntryNeverOpensAnything();
+    void scaleButtonOpensTheScaleWindow_data();
+    void scaleButtonOpensTheScaleWindow();
     void withoutConnectionOnlyFrameActionsWork();
     void missingSettingsFileShowsMessageAndEnds();
     void cancelledLoginEndsProgram();
@@ -210,6 +227,7 @@ void TestMainWindow::actionsFollowAccessLevel_data()
     QTest::addColumn<int>("level");
     QTest::addRow("none") << 7;
     QTest::addRow("view") << 8;
+    QTest::addRow("own records") << 9;
     QTest::addRow("full") << 10;
 }
 
@@ -217,13 +235,15 @@ void TestMainWindow::actionsFollowAccessLevel()
 {
     QFETCH(int, level);
     QMap<int, int> levels;
-    for (int right : {3, 4, 5, 6, 43, 44, 45, 46, 47, 48, 49})
+    for (int right : {3, 4, 5, 6, 43, 44, 45, 46, 47, 48, 49, 50})
         levels.insert(right, level);
     QVERIFY(AccessFixture::addUser(*m_db, 501, QStringLiteral("Nowak"), QStringLiteral("Anna"), QStringLiteral("anna")));
     QVERIFY(AccessFixture::addGroup(*m_db, 901, QStringLiteral("Scale hall"), levels, {501}));
     TFormMainTarvalo main(TarvaloComposition());
     QVERIFY(main.FormCreate());
     dismissSplash();
+    QString problem = terminalEntryProblem(main);
+    QVERIFY2(problem.isEmpty(), qPrintable("after start: " + problem));
     logInWithoutWindow(main, 501);
 
     // The windows this program holds follow the level of their right.
@@ -243,10 +263,10 @@ void TestMainWindow::actionsFollowAccessLevel()
                        main.actSupportOnline, main.actAppClose, main.actViewStyleBlue, main.actViewStyleBlack,
                        main.actViewStyleSilver})
         QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));
-    // The terminal list's right gives every user full access: its entry is there at every level.
-    QVERIFY(main.actTerminalList->isVisible());
-    QVERIFY(main.actTerminalList->isEnabled());
+    // Whatever the level of its right, the terminal list's entry stays hidden and disabled.
     QCOMPARE(main.RightOf(main.actTerminalList), 50);
+    problem = terminalEntryProblem(main);
+    QVERIFY2(problem.isEmpty(), qPrintable("after the login: " + problem));
     QVERIFY(!main.actWeightingsCustom->isVisible());
 }
 
@@ -281,24 +301,84 @@ void TestMainWindow::viewLevelOpensOneUsersWindow()
     QVERIFY(qobject_cast<TFormUsers *>(main.ChildWindows().first()));
 }
 
-void TestMainWindow::terminalEntryOpensOneTerminalList()
+void TestMainWindow::terminalEntryNeverOpensAnything()
 {
-    QVERIFY(AccessFixture::addUser(*m_db, 504, QStringLiteral("Wagowy"), QStringLiteral("Piotr"), QStringLiteral("piotr")));
+    // The built-in superuser, through the login window: full access on every right.
     TFormMainTarvalo main(TarvaloComposition());
     QVERIFY(main.FormCreate());
     dismissSplash();
-    logInWithoutWindow(main, 504);
-    QVERIFY(main.actTerminalList->isEnabled());
+    QString problem = terminalEntryProblem(main);
+    QVERIFY2(problem.isEmpty(), qPrintable("after start: " + problem));
+    main.show();
+    answerLogin(QStringLiteral("admin"), kPassword, true);
+    main.DeferredStart();
+    QVERIFY(!main.IsTerminating());
+    problem = terminalEntryProblem(main);
+    QVERIFY2(problem.isEmpty(), qPrintable("after the login: " + problem));
+    // Run anyway (a shortcut, a stale button): there is nothing behind the entry.
+    main.actTerminalList->setEnabled(true);
     main.actTerminalList->trigger();
-    main.actTerminalList->trigger();
-    QCOMPARE(main.ChildWindows().size(), 1);
-    auto *list = qobject_cast<TFormTerminalList *>(main.ChildWindows().first());
-    QVERIFY(list);
-    // The list's windows are child windows of the main window too.
-    list->actElemAddItem->trigger();
-    QCOMPARE(main.ChildWindows().size(), 2);
-    QVERIFY(qobject_cast<TFormTerminalConfig *>(main.ChildWindows().last()));
+    QVERIFY(main.ChildWindows().isEmpty());
     QVERIFY(m_boxes->texts().isEmpty());
+    // A language change refreshes the ribbon, and the rights applied again change nothing.
+    main.actTerminalList->setEnabled(false);
+    main.RefreshCodeTexts();
+    main.ApplyAccessRights();
+    problem = terminalEntryProblem(main);
+    QVERIFY2(problem.isEmpty(), qPrintable("after the rights were applied again: " + problem));
+}
+
+void TestMainWindow::scaleButtonOpensTheScaleWindow_data()
+{
+    QTest::addColumn<int>("scaleId");
+    QTest::addColumn<bool>("unattended"); // the scale's AUTOMAT_WEIGHING setting
+    QTest::addRow("test scale, unattended setting") << 2 << true;
+    QTest::addRow("own scale, unattended setting") << 301 << true;
+    QTest::addRow("own scale, operator at the desk") << 301 << false;
+}
+
+void TestMainWindow::scaleButtonOpensTheScaleWindow()
+{
+    QFETCH(int, scaleId);
+    QFETCH(bool, unattended);
+    if (scaleId != 2)
+        QVERIFY(m_db->exec(QStringLiteral("insert into SCALE (ID, NAME, IS_DELETED, ID_AUTHOR) "
+                                          "values (:ID, 'Waga wjazdowa', 0, 1)"),
+                           {{"ID", scaleId}}));
+    const QString settingsFile = m_db->dataDir().path() + QStringLiteral("settings.vqk");
+    writeSettings(m_db->dataDir().path(),
+                  {{TServiceScale::ScaleKey(scaleId, "IS_ACTIVE"), QStringLiteral("1")},
+                   {TServiceScale::ScaleKey(scaleId, "AUTOMAT_WEIGHING"), unattended ? "1" : "0"}});
+    {
+        TFormMainTarvalo main(TarvaloComposition());
+        QVERIFY(main.FormCreate());
+        dismissSplash();
+        main.show();
+        answerLogin(QStringLiteral("admin"), kPassword, true);
+        main.DeferredStart();
+        QVERIFY(!main.IsTerminating());
+        QAction *button = nullptr;
+        for (QAction *a : main.bmbScales->actions())
+            if (a->data().toInt() == scaleId)
+                button = a;
+        QVERIFY(button);
+        QVERIFY(button->isEnabled());
+        button->trigger();
+        QCOMPARE(main.ChildWindows().size(), 1);
+        auto *window = qobject_cast<TFormScale *>(main.ChildWindows().first());
+        QVERIFY2(window, main.ChildWindows().first()->metaObject()->className());
+        QCOMPARE(window->GetScaleId(), scaleId);
+        // A second press brings the same window forward.
+        button->trigger();
+        QCOMPARE(main.ChildWindows().size(), 1);
+        QVERIFY(m_boxes->texts().isEmpty());
+        QVERIFY(main.close());
+    }
+    // The setting is kept as it was, next to what the scale window stored on closing.
+    TIniXml ini(settingsFile);
+    QCOMPARE(ini.ReadString(TServiceScale::ScaleKey(scaleId, "AUTOMAT_WEIGHING")),
+             unattended ? QStringLiteral("1") : QStringLiteral("0"));
+    QVERIFY(ini.ReadInteger(TServiceScale::ScaleKey(scaleId, "FORM_SIZE_X"), 0) > 0);
 }
 
 void TestMainWindow::withoutConnectionOnlyFrameActionsWork()
@@ -307,10 +387,14 @@ void TestMainWindow::withoutConnectionOnlyFrameActionsWork()
     TFormMainTarvalo main(TarvaloComposition());
     QVERIFY(main.FormCreate());
     dismissSplash();
+    QString problem = terminalEntryProblem(main);
+    QVERIFY2(problem.isEmpty(), qPrintable("after start: " + problem));
     main.show();
     main.DeferredStart(); // no login without a database
     QVERIFY(!QApplication::activeModalWidget());
     QVERIFY(!main.IsTerminating());
+    problem = terminalEntryProblem(main);
+    QVERIFY2(problem.isEmpty(), qPrintable("without a connection: " + problem));
     for (QAction *a : {main.actWindowCloseAll, main.actWindowTileHoriz, main.actWindowCascade, main.actAppAbout,
                        main.actAppHelp, main.actViewStyleBlack})
         QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));
@@ -822,23 +906,106 @@ void TestMainWindow::masterDataWindowsOpenFromTheRibbon()
     QCOMPARE(element->Tag(), 0);
     QCOMPARE(element->Element()->IdElementType(), int(TElementType::Contractors));
 
-    main.actManagingElemTypes->trigger();
-    TFormElementTypes *elementTypes = childWindow<TFormElementTypes>(main);
-    QVERIFY(elementTypes);
-    QVERIFY(elementTypes->gridElemTypesTableView()->sourceModel()->rowCount() >= 2);
-    main.actManagingWeightTypes->trigger();
-    TFormWeightingTypes *weighingTypes = childWindow<TFormWeightingTypes>(main);
-    QVERIFY(weighingTypes);
-    QCOMPARE(main.ChildWindows().size(), 4);
-    // A second press brings the open window forward instead of another.
-    main.actManagingElemTypes->trigger();
-    QCOMPARE(main.ChildWindows().size(), 4);
+    // The element types and the weighing types open modally over the main window: the
+    // entry returns when the window is gone, and the window is no child window.
+    QCOMPARE(main.ChildWindows().size(), 2);
+    struct Seen
+    {
+        QString className;
+        bool window = false;
+        bool applicationModal = false;
+        bool overMain = false;
+        int childWindows = -1;
+        int rows = -1;
+    };
+    // Looks at the modal window once it is up, then closes it; the poll goes with the entry.
+    const auto whileModal = [&main](Seen &seen, const std::function<int(QWidget *)> &rows,
+                                    const std::function<void(QWidget *)> &change) -> QPointer<QTimer> {
+        auto *poll = new QTimer;
+        QObject::connect(poll, &QTimer::timeout, poll, [&main, &seen, poll, rows, change] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            poll->stop();
+            seen.className = QString::fromLatin1(modal->metaObject()->className());
+            seen.window = modal->isWindow() && modal->isVisible();
+            seen.applicationModal = modal->windowModality() == Qt::ApplicationModal;
+            seen.overMain = modal->parentWidget() == &main;
+            seen.childWindows = int(main.ChildWindows().size());
+            seen.rows = rows(modal);
+            // An unsaved change: closing asks, and No closes without saving; the entry
+            // returns once the window is gone.
+            change(modal);
+            modal->close();
+        });
+        poll->start(10);
+        return poll;
+    };
 
-    // Closing the program with an unsaved element type asks once; No closes every window.
-    elementTypes->actElemTypeAddItem->trigger();
-    QVERIFY(main.close());
+    Seen elementTypes;
+    QPointer<QTimer> poll = whileModal(
+        elementTypes,
+        [](QWidget *w) {
+            auto *window = qobject_cast<TFormElementTypes *>(w);
+            return window ? window->gridElemTypesTableView()->sourceModel()->rowCount() : -1;
+        },
+        [](QWidget *w) {
+            if (auto *window = qobject_cast<TFormElementTypes *>(w))
+                window->actElemTypeAddItem->trigger();
+        });
+    main.actManagingElemTypes->trigger();
+    delete poll.data();
+    QCOMPARE(elementTypes.className, QStringLiteral("TFormElementTypes"));
+    QVERIFY(elementTypes.window);
+    QVERIFY(elementTypes.applicationModal);
+    QVERIFY(elementTypes.overMain);
+    QCOMPARE(elementTypes.childWindows, 2);
+    QCOMPARE(elementTypes.rows, 2); // the two built-in types
+    QVERIFY(!TFormElementTypes::Instance());
     QCOMPARE(m_boxes->count(MessageBoxKind::Question), 1);
     QCOMPARE(m_boxes->last().text, strtxtModyficationQuestion);
+    QCOMPARE(m_db->scalar(QStringLiteral("select count(*) from ELEMENT_TYPE")).toInt(), 2);
+
+    Seen weighingTypes;
+    poll = whileModal(
+        weighingTypes,
+        [](QWidget *w) {
+            auto *window = qobject_cast<TFormWeightingTypes *>(w);
+            return window ? window->gridWeightTypesTableView()->sourceModel()->rowCount() : -1;
+        },
+        [](QWidget *w) {
+            if (auto *window = qobject_cast<TFormWeightingTypes *>(w))
+                window->actWeightTypeAdd->trigger();
+        });
+    main.actManagingWeightTypes->trigger();
+    delete poll.data();
+    QCOMPARE(weighingTypes.className, QStringLiteral("TFormWeightingTypes"));
+    QVERIFY(weighingTypes.window);
+    QVERIFY(weighingTypes.applicationModal);
+    QVERIFY(weighingTypes.overMain);
+    QCOMPARE(weighingTypes.childWindows, 2);
+    QCOMPARE(weighingTypes.rows, 0);
+    QVERIFY(!TFormWeightingTypes::Instance());
+    QCOMPARE(m_boxes->count(MessageBoxKind::Question), 2);
+    QCOMPARE(m_boxes->last().text, strtxtModyficationQuestion);
+    QCOMPARE(m_db->scalar(QStringLiteral("select count(*) from WEIGHTING_TYPE")).toInt(), 0);
+
+    // Opened again, the element types come fresh, without the unsaved row.
+    Seen again;
+    poll = whileModal(
+        again,
+        [](QWidget *w) {
+            auto *window = qobject_cast<TFormElementTypes *>(w);
+            return window ? window->gridElemTypesTableView()->sourceModel()->rowCount() : -1;
+        },
+        [](QWidget *) {});
+    main.actManagingElemTypes->trigger();
+    delete poll.data();
+    QCOMPARE(again.className, QStringLiteral("TFormElementTypes"));
+    QCOMPARE(again.rows, 2);
+    QCOMPARE(m_boxes->count(MessageBoxKind::Question), 2);
+
+    QVERIFY(main.close());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(main.ChildWindows().isEmpty());
 }

@@ -16,12 +16,15 @@
 #include "terminals/cManagerCustomTerminal.h"
 #include "terminals/cManagerPessLCD.h"
 #include "terminals/frmAutomat.h"
+#include "terminals/frmSendDataToLCD.h"
+#include "terminals/frmTerminalConfig.h"
 #include "terminals/uPessFrames.h"
 #include "terminals/vqkPessLCD.h"
 #include "weighing/cItemCustomScale.h"
-#include "weighing/frmScale.h"
+#include "weighing/cItemPhotoDB.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
@@ -63,20 +66,25 @@ private slots:
     void abortedCycleLeavesNothing();
     void cardAnswers_data();
     void cardAnswers();
-    void secondWindowForThePortIsRefused();
+    void secondWindowGivesWayWithoutABox();
+    void panelOnAnotherTerminalsPortIsLeftAlone();
+    void oneLinkServesUploadsAndTheWindow();
+    void uploadToAnotherPortLeavesTheWindowsLink();
+    void photoThatCannotBeStoredIsLogged();
     void indicatorThatFailsToOpenLeavesThePanelRunning();
     void refusedScales_data();
     void refusedScales();
     void logIsTrimmedAbove500Lines_data();
     void logIsTrimmedAbove500Lines();
     void mainWindowShowsTheOpenWindowOfTheScale();
-    void scaleButtonOpensTheWindowOfItsMode_data();
-    void scaleButtonOpensTheWindowOfItsMode();
 
 private:
     bool prepare(const std::function<void(TScale &)> &extra = nullptr);
     TFormAutomat *open();
     bool step(TFormAutomat *window);
+    bool stepPanel(TPessLCD *panel);
+    // Sends the configuration window's upload through the panel link until its progress closed.
+    bool upload(TFormTerminalConfig *config);
     bool runTo(TFormAutomat *window, int state, int limit = 40);
     // Card, question, confirmation: the panel stops at the question's answer or the list.
     bool startCycle(TFormAutomat *window, const QByteArray &card);
@@ -121,6 +129,8 @@ void TestFrmAutomat::init()
 
 void TestFrmAutomat::cleanup()
 {
+    // The unattended window tells everything in its log and on the panel, never in a box.
+    QVERIFY2(m_boxes->texts().isEmpty(), qPrintable(m_boxes->texts().join('|')));
     m_area.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     TManagerPessLCD::ReleaseInstance();
@@ -223,10 +233,34 @@ TFormAutomat *TestFrmAutomat::open()
 
 bool TestFrmAutomat::step(TFormAutomat *window)
 {
-    TPessLCD *panel = window->Panel();
+    return stepPanel(window->Panel());
+}
+
+bool TestFrmAutomat::stepPanel(TPessLCD *panel)
+{
     if (!panel || !panel->SendTimer().Fire())
         return false;
     return QTest::qWaitFor([panel] { return panel->SendTimer().Enabled(); }, 3000);
+}
+
+bool TestFrmAutomat::upload(TFormTerminalConfig *config)
+{
+    QPointer<TFormSendDataToLCD> progress = TFormSendDataToLCD::Instance();
+    if (!progress || !progress->isVisible())
+        return false;
+    TPessLCD *panel = &TManagerPessLCD::GetInstance()->Panel();
+    // The start check runs once the panel has answered.
+    config->TimerSendStart()->stop();
+    if (!stepPanel(panel))
+        return false;
+    config->TimerSendStartTimer();
+    for (int i = 0; i < 40 && progress && progress->isVisible(); ++i) {
+        if (panel->HoldTimer().Enabled())
+            panel->HoldTimer().Fire();
+        if (!stepPanel(panel))
+            return false;
+    }
+    return !progress || !progress->isVisible();
 }
 
 bool TestFrmAutomat::runTo(TFormAutomat *window, int state, int limit)
@@ -271,8 +305,9 @@ void TestFrmAutomat::tareThenWeighingCompletesOneWeighing()
     QVERIFY(prepare());
     TFormAutomat *window = open();
     QCOMPARE(window->PageCtrl->tabText(0), QStringLiteral("Waga wjazdowa"));
-    QVERIFY(window->Panel());
-    QVERIFY(TManagerPessLCD::GetInstance()->PortClaimed(m_panelPty->stationPath()));
+    // The window answers the process's one panel link.
+    QCOMPARE(window->Panel(), &TManagerPessLCD::GetInstance()->Panel());
+    QCOMPARE(TFormAutomat::PanelDriver(), window);
     m_indicator->send(IndicatorSimulator::dovrelLine("US", "GS", 3400));
     QTRY_COMPARE(window->LblMeasure->text(), QStringLiteral("3400"));
     QVERIFY(window->LblStable->isHidden());
@@ -450,37 +485,200 @@ void TestFrmAutomat::cardAnswers()
     QCOMPARE(window->CardUser().Id(), userId);
 }
 
-void TestFrmAutomat::secondWindowForThePortIsRefused()
+void TestFrmAutomat::secondWindowGivesWayWithoutABox()
 {
     QVERIFY(prepare());
     TFormAutomat *first = open();
     TPessLCD *panel = first->Panel();
     QVERIFY(panel && panel->IsOpen());
     QPointer<TFormAutomat> second = open();
-    const QString refusal = "The terminal port " + m_panelPty->stationPath()
-                            + " is used by another unattended weighing window.";
-    QCOMPARE(m_boxes->count(MessageBoxKind::Warning), 1);
-    QCOMPARE(m_boxes->last().text, refusal);
+    // The link answers one window: the second says so in its log and touches nothing.
+    QCOMPARE(second->LogLines(), QStringList{"The terminal link is used by another unattended weighing window."});
+    QCOMPARE(second->LogKind(0), int(TFormAutomat::LogError));
     QVERIFY(!second->Panel());
+    QVERIFY(!second->TransmissionManager()->Transmission->OnData);
+    QCOMPARE(TFormAutomat::PanelDriver(), first);
+    QVERIFY(m_boxes->texts().isEmpty());
+    // It stays open for its log; closed, it leaves the first window's link alone.
+    QTest::qWait(20);
+    QVERIFY(second);
+    m_sim->clearFrames();
+    second->AkcClose->trigger();
     QTRY_VERIFY(!second);
-    // The first window still drives its panel.
-    TManagerPessLCD *manager = TManagerPessLCD::GetInstance();
-    QCOMPARE(manager->PortPanel(m_panelPty->stationPath(), first), panel);
+    QVERIFY(panel->IsOpen());
     QVERIFY(panel->OnCardRead);
+    QVERIFY(m_sim->frames().isEmpty());
     m_indicator->send(IndicatorSimulator::dovrelLine("ST", "GS", 0));
     QTRY_COMPARE(first->LblMeasure->text(), QStringLiteral("0"));
     m_sim->presentCard(kJanCard);
     QVERIFY(runTo(first, TPessLCD::stCardOk));
     QCOMPARE(first->LogLines().value(0), QStringLiteral("User: Kowalski Jan"));
 
-    // Closed, the first window says goodbye on the line and lets the port go.
+    // Closed, the first window clears its handlers and says goodbye on the line.
     m_sim->clearFrames();
+    QPointer<TFormAutomat> gone = first;
     first->AkcClose->trigger();
-    QTRY_VERIFY(!manager->PortClaimed(m_panelPty->stationPath()));
+    QTRY_VERIFY(!gone);
     QTRY_COMPARE(m_sim->frames().size(), 3);
     QCOMPARE(m_sim->frames().last(), PessFrames::RestoreScreen());
+    QVERIFY(!panel->IsOpen());
+    QVERIFY(!panel->OnCardRead && !panel->OnModeQuery && !panel->OnProductNumber && !panel->OnWeigh);
+    QVERIFY(!TFormAutomat::PanelDriver());
+    // The next window takes the same link.
     TFormAutomat *third = open();
-    QVERIFY(third->Panel() && third->Panel()->IsOpen());
+    QCOMPARE(third->Panel(), panel);
+    QVERIFY(panel->IsOpen());
+}
+
+void TestFrmAutomat::panelOnAnotherTerminalsPortIsLeftAlone()
+{
+    PtyPair other;
+    QVERIFY2(other.start(), qPrintable(other.errorString()));
+    PanelSimulator otherSim;
+    QVERIFY(otherSim.openSerial(other.indicatorPath()));
+    // Another terminal's upload holds the link on its port.
+    TPessLCD &link = TManagerPessLCD::GetInstance()->Panel();
+    link.PortName = other.stationPath();
+    link.ReconnectAllowed = true;
+    QVERIFY(link.Connect());
+
+    QVERIFY(prepare());
+    QPointer<TFormAutomat> window = open();
+    QCOMPARE(window->LogLines(),
+             (QStringList{"An error has occured while attempt to open Port " + m_panelPty->stationPath()
+                              + ".Check if Port is not used for another program",
+                          "Transmission with indicator was opened on port " + m_scalePty->stationPath()}));
+    QCOMPARE(window->LogKind(0), int(TFormAutomat::LogError));
+    // That terminal's cards are not this window's to answer.
+    QVERIFY(!window->Panel());
+    QVERIFY(!link.OnCardRead && !link.OnWeigh);
+    QVERIFY(!TFormAutomat::PanelDriver());
+    QCOMPARE(link.PortName, other.stationPath());
+    window->AkcClose->trigger();
+    QTRY_VERIFY(!window);
+    QVERIFY(link.IsOpen());
+    QCOMPARE(link.PortName, other.stationPath());
+    QVERIFY(m_sim->frames().isEmpty());
+    link.Close();
+}
+
+void TestFrmAutomat::oneLinkServesUploadsAndTheWindow()
+{
+    QVERIFY(prepare());
+    TPessLCD &link = TManagerPessLCD::GetInstance()->Panel();
+    const auto sendStartScreen = [&](const QString &firstLine) -> TFormTerminalConfig * {
+        auto *config = new TFormTerminalConfig(m_terminalId);
+        config->show();
+        config->pageControl->setCurrentWidget(config->tsAddParams);
+        config->teStartScreen[0]->setText(firstLine);
+        config->actSendTerminal->trigger();
+        return config;
+    };
+
+    // The configuration window opens the link for its upload.
+    QPointer<TFormTerminalConfig> config = sendStartScreen(QStringLiteral("Witamy"));
+    QVERIFY(link.IsOpen());
+    QCOMPARE(link.PortName, m_panelPty->stationPath());
+    QVERIFY(config->OpenedPort());
+    QVERIFY(upload(config));
+    QCOMPARE(m_sim->records().size(), 5);
+    QVERIFY(m_sim->records().first().contains("Witamy"));
+
+    // The unattended window answers the same link, and keeps it when the configuration
+    // window that opened it goes.
+    m_sim->restart();
+    TFormAutomat *window = open();
+    QCOMPARE(window->Panel(), &link);
+    QCOMPARE(window->LogLines().value(0), "Transmission with terminal was opened on port " + m_panelPty->stationPath());
+    m_sim->clearFrames();
+    delete config.data();
+    QVERIFY(link.IsOpen());
+    QVERIFY(link.OnCardRead);
+    m_indicator->send(IndicatorSimulator::dovrelLine("ST", "GS", 0));
+    QTRY_COMPARE(window->LblMeasure->text(), QStringLiteral("0"));
+    m_sim->presentCard(kJanCard);
+    QVERIFY(runTo(window, TPessLCD::stCardOk));
+    QCOMPARE(window->LogLines().value(0), QStringLiteral("User: Kowalski Jan"));
+
+    // The driver turns back at the question; then a second upload goes through the link
+    // the window answers, and the link stays the window's when that configuration window
+    // goes too.
+    QVERIFY(runTo(window, TPessLCD::stWaitKey));
+    m_sim->pressKey(PanelSimulator::KeyCancel);
+    QVERIFY(runTo(window, TPessLCD::stPrompt));
+    QPointer<TFormTerminalConfig> again = sendStartScreen(QStringLiteral("Do widzenia"));
+    QVERIFY(!again->OpenedPort());
+    QVERIFY(upload(again));
+    QCOMPARE(m_sim->records().size(), 10);
+    QVERIFY(m_sim->records().at(5).contains("Do widzenia"));
+    delete again.data();
+    QVERIFY(link.IsOpen());
+    QCOMPARE(window->Panel(), &link);
+    // Once the panel has restarted, the drivers weigh again.
+    m_sim->restart();
+    m_sim->presentCard(kPiotrCard);
+    QVERIFY(runTo(window, TPessLCD::stCardOk));
+    QCOMPARE(window->LogLines().value(0), QStringLiteral("User: Zając Piotr"));
+}
+
+void TestFrmAutomat::uploadToAnotherPortLeavesTheWindowsLink()
+{
+    PtyPair other;
+    QVERIFY2(other.start(), qPrintable(other.errorString()));
+    PanelSimulator otherSim;
+    QVERIFY(otherSim.openSerial(other.indicatorPath()));
+    // The window answers the link for its terminal, whose line has gone for now.
+    QVERIFY(prepare());
+    TFormAutomat *window = open();
+    TPessLCD &link = TManagerPessLCD::GetInstance()->Panel();
+    QCOMPARE(window->Panel(), &link);
+    link.Close();
+    QVERIFY(!link.IsOpen());
+
+    // Another terminal's upload may not take the link meanwhile.
+    auto *config = new TFormTerminalConfig(m_terminalId);
+    config->show();
+    config->Terminal()->SetPortComTerminal(other.stationPath());
+    config->pageControl->setCurrentWidget(config->tsAddParams);
+    config->actSendTerminal->trigger();
+    QCOMPARE(m_boxes->texts(), QStringList{QString(strtxtFormTerminalConfig_003).replace("%s", other.stationPath())});
+    m_boxes->clear();
+    QVERIFY(!TFormSendDataToLCD::Instance());
+    QCOMPARE(link.PortName, m_panelPty->stationPath());
+    QVERIFY(link.OnCardRead);
+    delete config;
+    QCOMPARE(window->Panel(), &link);
+    QVERIFY(!link.IsOpen());
+    QTest::qWait(50);
+    QCOMPARE(otherSim.repliesSent(), 0);
+}
+
+void TestFrmAutomat::photoThatCannotBeStoredIsLogged()
+{
+    QVERIFY(prepare([](TScale &s) {
+        s.SetCameraHandlingEnabled(true);
+        s.SetCameraSavePictures(true);
+    }));
+    TFormAutomat *window = open();
+    m_indicator->send(IndicatorSimulator::dovrelLine("ST", "GS", 0));
+    QTRY_COMPARE(window->LblMeasure->text(), QStringLiteral("0"));
+    QVERIFY(startCycle(window, kJanCard));
+    QCOMPARE(window->Panel()->Mode(), 1);
+    // A snapshot whose file went before the save.
+    const QString gone = m_case->db().dataDir().path() + QStringLiteral("/gone.jpg");
+    TPhotoDB *photo = window->CustomScale()->WeightingItem()->Photos().AddNew();
+    photo->SetCameraNbr(1);
+    photo->SetPhotoType(1);
+    photo->SetFilePath(gone);
+    QVERIFY(weigh(window, 3420, 1));
+    // The tare is stored and the driver told so; the log says which photo is missing.
+    QCOMPARE(scalar("select cast(VALUE_TARE as integer) from WEIGHTING").toInt(), 3420);
+    const QStringList log = window->LogLines();
+    QVERIFY2(log.value(0).startsWith("No file on disk: ") && log.value(0).endsWith("gone.jpg"), qPrintable(log.value(0)));
+    QCOMPARE(window->LogKind(0), int(TFormAutomat::LogError));
+    QCOMPARE(log.value(1), QStringLiteral("Tarring OK (T: 3420)"));
+    QVERIFY(step(window));
+    QCOMPARE(m_sim->display().value(0).trimmed(), QStringLiteral("Tarowanie OK"));
 }
 
 void TestFrmAutomat::indicatorThatFailsToOpenLeavesThePanelRunning()
@@ -523,7 +721,8 @@ void TestFrmAutomat::refusedScales()
     QCOMPARE(window->LogLines(), QStringList{log});
     QCOMPARE(window->LogKind(0), int(TFormAutomat::LogError));
     QVERIFY(!window->Panel());
-    QVERIFY(!TManagerPessLCD::GetInstance()->PortClaimed(m_panelPty->stationPath()));
+    QVERIFY(!TManagerPessLCD::GetInstance()->Panel().IsOpen());
+    QVERIFY(!TManagerPessLCD::GetInstance()->Panel().OnCardRead);
     QTest::qWait(50);
     QCOMPARE(m_sim->repliesSent(), 0);
 }
@@ -563,34 +762,12 @@ void TestFrmAutomat::mainWindowShowsTheOpenWindowOfTheScale()
     QVERIFY(prepare());
     TFormMainTarvalo main(TarvaloComposition());
     main.AddChildWindow(new TFormAutomat(nullptr, QStringLiteral("Waga wjazdowa"), m_scaleId));
-    // The scale's button brings its unattended window forward instead of a second link.
+    // An unattended window made for the scale counts as its open window: no second link.
     main.OpenScaleWindow(m_scaleId, QStringLiteral("Waga wjazdowa"));
     QCOMPARE(main.ChildWindows().size(), 1);
     auto *window = qobject_cast<TFormAutomat *>(main.ChildWindows().first());
     QVERIFY(window);
     QCOMPARE(window->GetScaleId(), m_scaleId);
-    for (QWidget *w : main.ChildWindows())
-        w->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-void TestFrmAutomat::scaleButtonOpensTheWindowOfItsMode_data()
-{
-    QTest::addColumn<bool>("unattended");
-    QTest::addRow("operator at the desk") << false;
-    QTest::addRow("unattended mode") << true;
-}
-
-void TestFrmAutomat::scaleButtonOpensTheWindowOfItsMode()
-{
-    QFETCH(bool, unattended);
-    QVERIFY(prepare([unattended](TScale &s) { s.SetAutomatWeighing(unattended); }));
-    TFormMainTarvalo main(TarvaloComposition());
-    main.OpenScaleWindow(m_scaleId, QStringLiteral("Waga wjazdowa"));
-    QCOMPARE(main.ChildWindows().size(), 1);
-    QWidget *window = main.ChildWindows().first();
-    QCOMPARE(qobject_cast<TFormAutomat *>(window) != nullptr, unattended);
-    QCOMPARE(qobject_cast<TFormScale *>(window) != nullptr, !unattended);
     for (QWidget *w : main.ChildWindows())
         w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

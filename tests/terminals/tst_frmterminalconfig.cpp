@@ -126,7 +126,6 @@ private slots:
     void scaleChangeOffersItsWeighingTypes();
     void nothingOpensForListsThatCannotBeSent_data();
     void nothingOpensForListsThatCannotBeSent();
-    void refusesAPortClaimedByAnotherOwner();
     void refusesWhileThePanelServesAnotherPort();
     void closesOnlyThePortItOpened();
     void silentPanelClosesTheProgressWithAnError();
@@ -292,9 +291,6 @@ void TestFrmTerminalConfig::savesAndUploadsListsWithProgress()
     QVERIFY(panel().IsOpen());
     QCOMPARE(panel().PortName, m_pty->stationPath());
     QVERIFY(window->OpenedPort());
-    // While the upload link has the port, no unattended window can take it.
-    QObject unattended;
-    QVERIFY(!TManagerPessLCD::GetInstance()->ClaimPort(m_pty->stationPath(), &unattended));
     QVERIFY(TFormSendDataToLCD::Instance());
     QCOMPARE(TFormSendDataToLCD::Instance()->lblInfo->text(), QStringLiteral("TRWA PRZESYŁANIE DANYCH DO TERMINALA ..."));
     // Three items and the closing record.
@@ -444,34 +440,8 @@ void TestFrmTerminalConfig::nothingOpensForListsThatCannotBeSent()
     QCOMPARE(m_boxes->texts(), QStringList{message});
     QCOMPARE(m_boxes->last().kind, MessageBoxKind::Warning);
     QVERIFY(!panel().IsOpen());
-    QVERIFY(!TManagerPessLCD::GetInstance()->PortClaimed(m_pty->stationPath()));
     QVERIFY(!TFormSendDataToLCD::Instance());
     QVERIFY(m_sim->frames().isEmpty());
-}
-
-void TestFrmTerminalConfig::refusesAPortClaimedByAnotherOwner()
-{
-    TFormTerminalConfig *window = newWindow();
-    fillMainPage(window, QStringLiteral("Terminal"));
-    window->pageControl->setCurrentWidget(window->tsAddParams);
-    QObject unattended;
-    TManagerPessLCD *lcd = TManagerPessLCD::GetInstance();
-    QVERIFY(lcd->ClaimPort(m_pty->stationPath(), &unattended));
-
-    window->actSendTerminal->trigger();
-    QCOMPARE(m_boxes->texts(), QStringList{QString(strtxtFormTerminalConfig_003).replace("%s", m_pty->stationPath())});
-    QCOMPARE(m_boxes->last().kind, MessageBoxKind::Error);
-    QVERIFY(!panel().IsOpen());
-    QVERIFY(!TFormSendDataToLCD::Instance());
-
-    // Once the other window let the port go, the upload goes through.
-    lcd->ReleasePort(m_pty->stationPath(), &unattended);
-    m_boxes->clear();
-    window->actSendTerminal->trigger();
-    QVERIFY2(m_boxes->texts().isEmpty(), qPrintable(m_boxes->texts().join('|')));
-    QVERIFY(runUpload(window));
-    QCOMPARE(m_sim->records().size(), 5);
-    QVERIFY(!lcd->ClaimPort(m_pty->stationPath(), &unattended));
 }
 
 void TestFrmTerminalConfig::refusesWhileThePanelServesAnotherPort()
@@ -481,7 +451,6 @@ void TestFrmTerminalConfig::refusesWhileThePanelServesAnotherPort()
     PanelSimulator otherSim;
     QVERIFY(otherSim.openSerial(other.indicatorPath()));
     // Another configuration window's upload link, open on its terminal's port.
-    TManagerPessLCD *lcd = TManagerPessLCD::GetInstance();
     panel().PortName = other.stationPath();
     panel().ReconnectAllowed = true;
     QVERIFY(panel().Connect());
@@ -492,7 +461,6 @@ void TestFrmTerminalConfig::refusesWhileThePanelServesAnotherPort()
     window->actSendTerminal->trigger();
     QCOMPARE(m_boxes->texts(), QStringList{QString(strtxtFormTerminalConfig_003).replace("%s", m_pty->stationPath())});
     QVERIFY(!TFormSendDataToLCD::Instance());
-    QVERIFY(!lcd->PortClaimed(m_pty->stationPath()));
     // The other terminal's link stays as it was, also when this window goes.
     delete window;
     QVERIFY(panel().IsOpen());
@@ -504,7 +472,6 @@ void TestFrmTerminalConfig::refusesWhileThePanelServesAnotherPort()
 
 void TestFrmTerminalConfig::closesOnlyThePortItOpened()
 {
-    TManagerPessLCD *lcd = TManagerPessLCD::GetInstance();
     // Opened by the window: closed with it, and the port is free again.
     TFormTerminalConfig *first = newWindow();
     fillMainPage(first, QStringLiteral("Terminal"));
@@ -514,7 +481,6 @@ void TestFrmTerminalConfig::closesOnlyThePortItOpened()
     QVERIFY(first->OpenedPort());
     delete first;
     QVERIFY(!panel().IsOpen());
-    QVERIFY(!lcd->PortClaimed(m_pty->stationPath()));
     // The panel's goodbye: the restore-screen frame last.
     QTRY_VERIFY(!m_sim->frames().isEmpty());
 
@@ -536,7 +502,6 @@ void TestFrmTerminalConfig::closesOnlyThePortItOpened()
     QVERIFY(!second->OpenedPort());
     delete second;
     QVERIFY(panel().IsOpen());
-    QVERIFY(!lcd->PortClaimed(m_pty->stationPath()));
 }
 
 void TestFrmTerminalConfig::silentPanelClosesTheProgressWithAnError()

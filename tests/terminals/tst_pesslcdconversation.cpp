@@ -38,7 +38,8 @@ private slots:
     void productUploadWithProgress();
     void screenUploadWithProgress();
     void managerBuildsUploads();
-    void managerHoldsOnePortPerOwner();
+    void portNamesCompareByDevice_data();
+    void portNamesCompareByDevice();
     void uploadSurvivesAnExpiringMessage();
     void restartStopsTheMessageHold();
     void lostReplyIsSentAgain();
@@ -434,51 +435,27 @@ void TestPessLCDConversation::managerBuildsUploads()
     QCOMPARE(m_sim->frames().last(), PessFrames::RestoreScreen());
 }
 
-void TestPessLCDConversation::managerHoldsOnePortPerOwner()
+void TestPessLCDConversation::portNamesCompareByDevice_data()
 {
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<bool>("same");
+    QTest::addRow("bare name and its device") << "ttyS0" << "/dev/ttyS0" << true;
+    QTest::addRow("blanks around") << " ttyUSB1 " << "/dev/ttyUSB1" << true;
+    QTest::addRow("two devices") << "ttyS0" << "ttyS1" << false;
+    QTest::addRow("relative path is no device name") << "./ttyS0" << "/dev/ttyS0" << false;
+    QTest::addRow("no port and a port") << "" << "/dev/ttyS0" << false;
+}
+
+void TestPessLCDConversation::portNamesCompareByDevice()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(bool, same);
+    QCOMPARE(TManagerPessLCD::PortKey(first) == TManagerPessLCD::PortKey(second), same);
+    // However often it is asked for, the process has one panel link.
     TManagerPessLCD *manager = TManagerPessLCD::GetInstance();
-    const QString port = m_pty->stationPath();
-    QObject first;
-    auto second = std::make_unique<QObject>();
-    QVERIFY(!manager->ClaimPort(QStringLiteral("  "), &first));
-    QVERIFY(manager->ClaimPort(port, &first));
-    QVERIFY(manager->ClaimPort(port, &first)); // its own claim again
-    QVERIFY(manager->PortClaimed(port));
-    QVERIFY(!manager->ClaimPort(port, second.get()));
-    QVERIFY(!manager->PortPanel(port, second.get()));
-    // Another port is free for the second owner, with a panel object of its own.
-    QVERIFY(manager->ClaimPort(QStringLiteral("ttyTarvaloNone"), second.get()));
-    QVERIFY(manager->PortClaimed(QStringLiteral("/dev/ttyTarvaloNone")));
-    QVERIFY(manager->PortPanel(QStringLiteral("/dev/ttyTarvaloNone"), second.get()) != manager->PortPanel(port, &first));
-
-    TPessLCD *panel = manager->PortPanel(port, &first);
-    QVERIFY(panel);
-    QCOMPARE(panel->PortName, port);
-    panel->ReconnectAllowed = true;
-    QVERIFY(panel->Connect());
-    // Someone else's release changes nothing; the owner's closes the line.
-    manager->ReleasePort(port, second.get());
-    QVERIFY(manager->PortClaimed(port));
-    m_sim->clearFrames();
-    manager->ReleasePort(port, &first);
-    QVERIFY(!manager->PortClaimed(port));
-    QTRY_COMPARE(m_sim->frames().size(), 3);
-    QCOMPARE(m_sim->frames().last(), PessFrames::RestoreScreen());
-
-    // A destroyed owner lets its ports go.
-    QVERIFY(manager->ClaimPort(port, second.get()));
-    second.reset();
-    QVERIFY(!manager->PortClaimed(port));
-    QVERIFY(!manager->PortClaimed(QStringLiteral("ttyTarvaloNone")));
-
-    // The upload panel open on the port keeps it from being claimed.
-    TPessLCD &upload = manager->Panel();
-    upload.PortName = port;
-    upload.ReconnectAllowed = true;
-    QVERIFY(upload.Connect());
-    QVERIFY(!manager->ClaimPort(port, &first));
-    upload.Close();
-    QVERIFY(manager->ClaimPort(port, &first));
+    QCOMPARE(&manager->Panel(), &TManagerPessLCD::GetInstance()->Panel());
     TManagerPessLCD::ReleaseInstance();
 }
 

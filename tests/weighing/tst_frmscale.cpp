@@ -16,6 +16,7 @@
 #include "support/ptypair.h"
 #include "support/testmain.h"
 #include "weighing/cItemCustomScale.h"
+#include "weighing/cItemPhotoDB.h"
 #include "weighing/frmAttributeWeight.h"
 #include "weighing/frmScale.h"
 #include "weighingfixture.h"
@@ -23,6 +24,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -46,6 +49,8 @@ private slots:
     void automaticWeighingOncePerLoad();
     void lostConnectionShowsAndDisarms();
     void testScaleWeighsFromItsSlider();
+    void photoThatCannotBeStoredIsReported_data();
+    void photoThatCannotBeStoredIsReported();
     void typedTareGoesWithTheWeighing();
     void geometryIsKeptPerScale();
     void mainWindowOpensOneWindowPerScale();
@@ -259,6 +264,56 @@ void TestFrmScale::testScaleWeighsFromItsSlider()
     QCOMPARE(m_case->db().scalar("select VALUE_NET || '/' || VALUE_GROSS || '/' || ID_SCALE || '/' || IS_HAND_TARE "
                                  "from WEIGHTING").toString(),
              QString("40.00000000000000/40.00000000000000/2/0"));
+}
+
+void TestFrmScale::photoThatCannotBeStoredIsReported_data()
+{
+    QTest::addColumn<bool>("fileThere");
+    QTest::addRow("snapshot stored") << true;
+    QTest::addRow("snapshot file gone") << false;
+}
+
+void TestFrmScale::photoThatCannotBeStoredIsReported()
+{
+    QFETCH(bool, fileThere);
+    QVERIFY(m_case->configureScale(TScale::TestScaleId, [](TScale &s) {
+        s.SetIdUnit(25);
+        s.SetAccuracy(0);
+        s.SetIsActive(true);
+        s.SetCameraHandlingEnabled(true);
+        s.SetCameraSavePictures(true);
+    }));
+    QVERIFY(m_case->link(302, TScale::TestScaleId, 301, true));
+    TFormScale *window = open(TScale::TestScaleId, "Test scale");
+    QVERIFY(!window->CameraWindow);
+    QImage picture(16, 16, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    const QString file = m_case->db().dataDir().path() + QStringLiteral("/cam1.jpg");
+    QVERIFY(picture.save(file, "JPG"));
+    if (!fileThere)
+        QVERIFY(QFile::remove(file));
+    // One camera's snapshot of the weighing.
+    window->TakeSnapshots = [file](TCustomScale &scale) {
+        TPhotoDB *photo = scale.WeightingItem()->Photos().AddNew();
+        photo->SetCameraNbr(1);
+        photo->SetFilePath(file);
+    };
+    window->trbNetValue->setValue(40);
+    QTest::mouseClick(window->btnDoWeighting, Qt::LeftButton);
+    // The weighing is stored either way; a photo that could not be stored is said after it.
+    QCOMPARE(m_case->db().scalar("select count(*) from WEIGHTING").toInt(), 1);
+    QCOMPARE(m_case->db().scalar("select count(*) from WEIGHTING_PHOTO where FILE_PHOTO is not null").toInt(),
+             fileThere ? 1 : 0);
+    QVERIFY(m_boxes->count() > 0);
+    QCOMPARE(m_boxes->boxes().first().kind, MessageBoxKind::Saved);
+    if (fileThere) {
+        QCOMPARE(m_boxes->count(), 1);
+    } else {
+        QCOMPARE(m_boxes->count(), 2);
+        QCOMPARE(m_boxes->last().kind, MessageBoxKind::Warning);
+        QVERIFY2(m_boxes->last().text.startsWith("No file on disk: ") && m_boxes->last().text.endsWith("cam1.jpg"),
+                 qPrintable(m_boxes->last().text));
+    }
 }
 
 void TestFrmScale::typedTareGoesWithTheWeighing()

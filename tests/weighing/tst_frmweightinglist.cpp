@@ -23,6 +23,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QStandardPaths>
@@ -542,16 +543,30 @@ void TestFrmWeightingList::chartSavedAsPicture()
     w->resize(800, 600);
     w->SetTab(TFormWeightingList::TabChart);
     w->actRefresh->trigger();
-    const QString file = m_case->db().dataDir().path() + "chart.png";
-    TFormWeightingList::AskSaveFileName = [&](const QString &, const QString &) { return file; };
-    w->actSaveChart->trigger();
-    QImage image;
-    QVERIFY(image.load(file));
-    QVERIFY(image.width() > 100);
+    const auto head = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.read(2) : QByteArray();
+    };
+    // The dialog offers bitmaps only.
+    QString offered;
     const QString bmp = m_case->db().dataDir().path() + "chart";
-    TFormWeightingList::AskSaveFileName = [&](const QString &, const QString &) { return bmp; };
+    TFormWeightingList::AskSaveFileName = [&](const QString &filter, const QString &) {
+        offered = filter;
+        return bmp;
+    };
     w->actSaveChart->trigger();
-    QVERIFY(image.load(bmp + ".bmp"));
+    QCOMPARE(offered, QStringLiteral("Bitmap (*.bmp)"));
+    QImage image;
+    QVERIFY(image.load(bmp + ".bmp", "BMP"));
+    QVERIFY(image.width() > 100);
+    QCOMPARE(head(bmp + ".bmp"), QByteArray("BM"));
+    // A name of another kind still gets a bitmap.
+    const QString typed = m_case->db().dataDir().path() + "chart.png";
+    TFormWeightingList::AskSaveFileName = [&](const QString &, const QString &) { return typed; };
+    w->actSaveChart->trigger();
+    QCOMPARE(head(typed), QByteArray("BM"));
+    QVERIFY(image.load(typed, "BMP"));
+    QVERIFY(m_boxes->texts().isEmpty());
 }
 
 void TestFrmWeightingList::picturesFollowScaleAndType()

@@ -434,7 +434,7 @@ void TestVideoGrab::weighingStoresAJpegFromEachCamera()
         }
     }
     // No warning: every camera gave its picture.
-    QVERIFY2(!m_boxes->texts().join('\n').contains("No picture"), qPrintable(m_boxes->texts().join('\n')));
+    QCOMPARE(m_boxes->count(MessageBoxKind::Warning), 0);
 }
 
 void TestVideoGrab::unreachableCameraGivesVideoErrorAndTheWeighingStillSaves()
@@ -463,8 +463,10 @@ void TestVideoGrab::unreachableCameraGivesVideoErrorAndTheWeighingStillSaves()
     QTest::mouseClick(window->btnDoWeighting, Qt::LeftButton);
     QCOMPARE(m_case->db().scalar("select count(*) from WEIGHTING").toInt(), 1);
     QCOMPARE(m_case->db().scalar("select count(*) from WEIGHTING_PHOTO").toInt(), 0);
-    QVERIFY2(m_boxes->texts().join('\n').contains("No picture from the cameras: 1"),
-             qPrintable(m_boxes->texts().join('\n')));
+    // The missing picture asks nothing of the operator: the saved box, and no other.
+    QCOMPARE(m_boxes->count(), 1);
+    QCOMPARE(m_boxes->last().kind, MessageBoxKind::Saved);
+    QCOMPARE(window->CameraWindow->windowTitle(), QStringLiteral("VIDEO ERROR"));
 }
 
 void TestVideoGrab::logsNeverShowCameraCredentials()
