@@ -19,6 +19,7 @@
 #include "weighing/cItemPhotoDB.h"
 #include "weighing/frmAttributeWeight.h"
 #include "weighing/frmScale.h"
+#include "weighing/frmVideoGrab.h"
 #include "weighingfixture.h"
 
 #include <QAction>
