@@ -1,9 +1,15 @@
-// How long a weight takes from the indicator's wire to the scale window's digits: a
-// scale on a pseudo-terminal with the Dovrel continuous protocol, the simulator writing
-// one frame at a time, and the time until the display label has painted the new value.
-// Printed beside the frame's own time on the wire at 9600 baud (10 bits a byte). The
-// pseudo-terminal relay (socat) is part of the first figure; the second starts when the
-// link has parsed the frame.
+// Whether the scale window keeps up with its indicator. An indicator on a pseudo-terminal
+// sends Dovrel status lines byte by byte at the line's rate (9600 baud, 10 bits a byte),
+// first back to back, then with 50 ms between frames. On the same line, in alternated
+// rounds, either the scale window (a scale with the Dovrel continuous driver) or a bare
+// reader (a QSerialPort and a QLabel, nothing else) shows the weight. For both the program
+// prints how many of the values sent were parsed and painted, and the time from the
+// frame's last byte on the line to the painted digits (median and 95th percentile).
+//
+// Goal: every frame parsed; back to back at least 95 % of the values painted; the
+// window's frame-to-paint p95 at most 2 ms and at most 1.5 times the bare reader's.
+//
+//   bench_scalewindow [rounds per reader, default 3] [frames back to back, default 300]
 #include "core/cManagerSettings.h"
 #include "core/uIniXml.h"
 #include "scales/Transmission.h"
@@ -18,34 +24,233 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QSerialPort>
+#include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <fcntl.h>
+#include <functional>
 #include <memory>
+#include <thread>
+#include <time.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
+
+constexpr int kBaud = 9600;
+constexpr qint64 kByteNs = 10LL * 1000000000LL / kBaud;
+constexpr int kGapMs = 50;
+constexpr int kGapFrames = 40;
+
+QByteArray frameOf(int value)
+{
+    return IndicatorSimulator::dovrelLine("ST", "GS", value);
+}
+
+// Writes frames byte by byte at the line's rate on its own thread, so that the reader's
+// event loop never holds the indicator back. Notes when each frame's last byte went out.
+class LineWriter
+{
+public:
+    LineWriter(const QString &path, const QElapsedTimer &clock) : m_clock(clock)
+    {
+        m_fd = ::open(path.toLocal8Bit().constData(), O_WRONLY | O_NOCTTY);
+    }
+    ~LineWriter()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    bool isOpen() const { return m_fd >= 0; }
+
+    void start(const std::vector<int> &values, int gapMs)
+    {
+        m_lastByteAt.assign(values.size(), -1);
+        m_done = false;
+        m_thread = std::thread([this, values, gapMs] {
+            timespec next{};
+            clock_gettime(CLOCK_MONOTONIC, &next);
+            auto advance = [&next](qint64 ns) {
+                next.tv_nsec += long(ns % 1000000000LL);
+                next.tv_sec += time_t(ns / 1000000000LL);
+                if (next.tv_nsec >= 1000000000L) {
+                    next.tv_nsec -= 1000000000L;
+                    ++next.tv_sec;
+                }
+            };
+            for (size_t i = 0; i < values.size(); ++i) {
+                const QByteArray frame = frameOf(values[i]);
+                for (const char byte : frame) {
+                    clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr);
+                    if (::write(m_fd, &byte, 1) != 1)
+                        break;
+                    advance(kByteNs);
+                }
+                m_lastByteAt[i] = m_clock.nsecsElapsed();
+                if (gapMs > 0)
+                    advance(qint64(gapMs) * 1000000LL);
+            }
+            m_done = true;
+        });
+    }
+    void join()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    bool done() const { return m_done; }
+    qint64 lastByteAt(size_t i) const { return m_lastByteAt[i]; }
+
+private:
+    const QElapsedTimer &m_clock;
+    int m_fd = -1;
+    std::thread m_thread;
+    std::vector<qint64> m_lastByteAt;
+    std::atomic<bool> m_done{false};
+};
+
+// Notes the first paint of each value on a label.
 class PaintWatch : public QObject
 {
 public:
-    QLabel *label = nullptr;
-    QString expected;
-    qint64 paintedAt = -1;
-    QElapsedTimer *clock = nullptr;
+    PaintWatch(QLabel *label, const QElapsedTimer &clock) : m_label(label), m_clock(clock)
+    {
+        label->installEventFilter(this);
+    }
+    void reset(int first, int count)
+    {
+        m_first = first;
+        m_paintedAt.assign(size_t(count), -1);
+    }
+    qint64 paintedAt(size_t i) const { return m_paintedAt[i]; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == label && event->type() == QEvent::Paint && paintedAt < 0 && label->text() == expected)
-            paintedAt = clock->nsecsElapsed();
+        if (watched == m_label && event->type() == QEvent::Paint) {
+            bool ok = false;
+            const int value = m_label->text().toInt(&ok);
+            const qsizetype i = value - m_first;
+            if (ok && i >= 0 && i < qsizetype(m_paintedAt.size()) && m_paintedAt[size_t(i)] < 0)
+                m_paintedAt[size_t(i)] = m_clock.nsecsElapsed();
+        }
         return false;
     }
+
+private:
+    QLabel *m_label;
+    const QElapsedTimer &m_clock;
+    int m_first = 0;
+    std::vector<qint64> m_paintedAt;
 };
 
-double percentile(QList<double> values, double p)
+double percentile(std::vector<double> values, double p)
 {
+    if (values.empty())
+        return 0;
     std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(qMin(values.size() - 1, int(p * values.size())));
+    return values[std::min(values.size() - 1, size_t(p * double(values.size())))];
 }
+
+struct Figures
+{
+    int sent = 0;
+    int parsed = 0;
+    int painted = 0;
+    double p50 = 0;
+    double p95 = 0;
+};
+
+// The bare reader: a port and a label, the value from characters 8 to 14 of each line.
+class BareReader : public QObject
+{
+public:
+    BareReader(const QString &path, const QFont &font)
+    {
+        label.setFont(font);
+        label.setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label.resize(900, 160);
+        label.show();
+        port.setPortName(path);
+        port.setBaudRate(kBaud);
+        connect(&port, &QSerialPort::readyRead, this, [this] {
+            buffer += port.readAll();
+            for (qsizetype end = buffer.indexOf('\n'); end >= 0; end = buffer.indexOf('\n')) {
+                const QByteArray line = buffer.left(end + 1);
+                buffer.remove(0, end + 1);
+                bool ok = false;
+                const double value = line.mid(7, 7).trimmed().toDouble(&ok);
+                if (ok) {
+                    ++parsed;
+                    label.setText(QString::number(qRound(value)));
+                }
+            }
+        });
+    }
+    bool open() { return port.open(QIODevice::ReadOnly); }
+
+    QSerialPort port;
+    QLabel label;
+    QByteArray buffer;
+    int parsed = 0;
+};
+
+// Runs the event loop as a program does (no busy polling) until the condition holds.
+void runUntil(const std::function<bool()> &done)
+{
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    check.start(5);
+    loop.exec();
+}
+
+// One phase of a round: frames from first on, with the gap between them; the reader's
+// label is watched; parsed() counts the frames the reader took.
+Figures runPhase(LineWriter &writer, PaintWatch &watch, int first, int count, int gapMs,
+                 const std::function<int()> &parsed)
+{
+    std::vector<int> values(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        values[size_t(i)] = first + i;
+    watch.reset(first, count);
+    const int parsedBefore = parsed();
+    writer.start(values, gapMs);
+    runUntil([&] { return writer.done(); });
+    writer.join();
+    QElapsedTimer settle;
+    settle.start();
+    runUntil([&] { return settle.elapsed() >= 300; });
+    Figures f;
+    f.sent = count;
+    f.parsed = parsed() - parsedBefore;
+    std::vector<double> latency;
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (watch.paintedAt(i) < 0)
+            continue;
+        ++f.painted;
+        latency.push_back(double(watch.paintedAt(i) - writer.lastByteAt(i)) / 1e6);
+    }
+    f.p50 = percentile(latency, 0.5);
+    f.p95 = percentile(latency, 0.95);
+    return f;
+}
+
+void print(const char *reader, int round, const char *phase, const Figures &f)
+{
+    std::printf("%-12s %5d  %-13s %6d %7d %8d %8.1f %9.3f %9.3f\n", reader, round, phase, f.sent, f.parsed, f.painted,
+                f.sent ? 100.0 * f.painted / f.sent : 0.0, f.p50, f.p95);
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -53,6 +258,8 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
+    const int frames = argc > 2 ? std::max(20, atoi(argv[2])) : 300;
     int status = 0;
     {
         DatabaseCase db;
@@ -68,9 +275,13 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "%s\n", qPrintable(pty.errorString()));
             return 1;
         }
-        IndicatorSimulator indicator;
-        if (!indicator.openSerial(pty.indicatorPath()))
+        QElapsedTimer clock;
+        clock.start();
+        LineWriter writer(pty.indicatorPath(), clock);
+        if (!writer.isOpen()) {
+            std::fprintf(stderr, "the indicator's end of the line cannot be opened\n");
             return 1;
+        }
 
         TManagerScales *scales = TManagerScales::GetInstance();
         scales->GetScales();
@@ -89,66 +300,84 @@ int main(int argc, char *argv[])
         scales->ReloadNeeded = true;
         scales->ClearEditList();
 
-        QElapsedTimer clock;
-        clock.start();
-        PaintWatch watch;
-        watch.clock = &clock;
-        qint64 parsedAt = -1;
-        {
-            TFormScale window(nullptr, QStringLiteral("Bench"), 301);
-            window.resize(900, 700);
-            window.show();
-            TTransmission *link = window.TransmissionManager()->Transmission.get();
-            if (!link || !link->IsConnected()) {
-                std::fprintf(stderr, "the link did not open\n");
-                return 1;
-            }
-            const std::function<void()> show = link->OnData;
-            link->OnData = [&] {
-                if (parsedAt < 0)
-                    parsedAt = clock.nsecsElapsed();
-                show();
-            };
-            watch.label = window.lblDisplayValue;
-            window.lblDisplayValue->installEventFilter(&watch);
-            QList<double> total;
-            QList<double> processing;
-            int frameBytes = 0;
-            constexpr int kFrames = 300;
-            for (int i = 0; i < kFrames; ++i) {
-                const int value = 1000 + i;
-                const QByteArray frame = IndicatorSimulator::dovrelLine("ST", "GS", value);
-                frameBytes = int(frame.size());
-                watch.expected = QString::number(value);
-                watch.paintedAt = -1;
-                parsedAt = -1;
-                const qint64 sent = clock.nsecsElapsed();
-                indicator.send(frame);
-                QElapsedTimer wait;
-                wait.start();
-                while (watch.paintedAt < 0 && wait.elapsed() < 2000)
-                    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-                if (watch.paintedAt < 0) {
-                    std::fprintf(stderr, "frame %d was not painted (parsed: %s, shown: %s)\n", i,
-                                 parsedAt < 0 ? "no" : "yes", qPrintable(window.lblDisplayValue->text()));
-                    status = 1;
-                    break;
+        std::printf("Dovrel lines of %lld bytes at %d baud (%.2f ms a frame on the line), %d frames back to back "
+                    "and %d with %d ms gaps per round\n",
+                    static_cast<long long>(frameOf(1000).size()), kBaud, double(frameOf(1000).size()) * kByteNs / 1e6,
+                    frames, kGapFrames, kGapMs);
+        std::printf("%-12s %5s  %-13s %6s %7s %8s %8s %9s %9s\n", "reader", "round", "frames", "sent", "parsed",
+                    "painted", "painted%", "p50 ms", "p95 ms");
+        QFont font;
+        std::vector<Figures> windowBack, bareBack;
+        int value = 1000;
+        auto next = [&value](int count) {
+            // Distinct values in every phase, always as wide as the frame's field allows.
+            const int first = value + count + 100 > 9000 ? 1000 : value;
+            value = first + count + 100;
+            return first;
+        };
+        for (int round = 1; round <= rounds; ++round) {
+            // The scale window.
+            {
+                TFormScale window(nullptr, QStringLiteral("Bench"), 301);
+                window.resize(900, 700);
+                window.show();
+                TTransmission *link = window.TransmissionManager()->Transmission.get();
+                if (!link || !link->IsConnected()) {
+                    std::fprintf(stderr, "the link did not open\n");
+                    return 1;
                 }
-                if (i < 10)
-                    continue; // warming up
-                total << double(watch.paintedAt - sent) / 1e6;
-                processing << double(watch.paintedAt - parsedAt) / 1e6;
+                font = window.lblDisplayValue->font();
+                int parsed = 0;
+                const std::function<void()> show = link->OnData;
+                link->OnData = [&] {
+                    if (link->Online && link->DataValid)
+                        ++parsed;
+                    show();
+                };
+                PaintWatch watch(window.lblDisplayValue, clock);
+                QElapsedTimer warm; // the window settles first
+                warm.start();
+                runUntil([&] { return warm.elapsed() >= 200; });
+                const Figures back = runPhase(writer, watch, next(frames), frames, 0, [&] { return parsed; });
+                const Figures gaps =
+                    runPhase(writer, watch, next(kGapFrames), kGapFrames, kGapMs, [&] { return parsed; });
+                print("scale window", round, "back to back", back);
+                print("scale window", round, "50 ms gaps", gaps);
+                windowBack.push_back(back);
+                if (back.parsed != back.sent || gaps.parsed != gaps.sent)
+                    status = 1;
+                link->OnData = show;
             }
-            const double wire = frameBytes * 10.0 * 1000.0 / 9600.0;
-            std::printf("frame to painted digits, %lld frames of %d bytes\n", static_cast<long long>(total.size()),
-                        frameBytes);
-            std::printf("%-34s %10s %10s %10s\n", "", "median ms", "p95 ms", "max ms");
-            std::printf("%-34s %10.3f %10.3f %10.3f\n", "last byte written to painted", percentile(total, 0.5),
-                        percentile(total, 0.95), percentile(total, 1.0));
-            std::printf("%-34s %10.3f %10.3f %10.3f\n", "frame parsed to painted", percentile(processing, 0.5),
-                        percentile(processing, 0.95), percentile(processing, 1.0));
-            std::printf("%-34s %10.3f\n", "the frame on the wire at 9600 baud", wire);
+            // The bare reader on the same line.
+            {
+                BareReader bare(pty.stationPath(), font);
+                if (!bare.open()) {
+                    std::fprintf(stderr, "the bare reader cannot open the line\n");
+                    return 1;
+                }
+                PaintWatch watch(&bare.label, clock);
+                QElapsedTimer warm;
+                warm.start();
+                runUntil([&] { return warm.elapsed() >= 200; });
+                const Figures back = runPhase(writer, watch, next(frames), frames, 0, [&] { return bare.parsed; });
+                const Figures gaps =
+                    runPhase(writer, watch, next(kGapFrames), kGapFrames, kGapMs, [&] { return bare.parsed; });
+                print("bare reader", round, "back to back", back);
+                print("bare reader", round, "50 ms gaps", gaps);
+                bareBack.push_back(back);
+            }
         }
+        double worstShare = 100, worstP95 = 0, worstRatio = 0;
+        for (size_t i = 0; i < windowBack.size(); ++i) {
+            const Figures &w = windowBack[i];
+            worstShare = std::min(worstShare, 100.0 * w.painted / w.sent);
+            worstP95 = std::max(worstP95, w.p95);
+            if (bareBack[i].p95 > 0)
+                worstRatio = std::max(worstRatio, w.p95 / bareBack[i].p95);
+        }
+        std::printf("scale window, worst round back to back: %.1f %% painted (goal >= 95), p95 %.3f ms (goal <= 2), "
+                    "%.2f x the bare reader's p95 (goal <= 1.5)%s\n",
+                    worstShare, worstP95, worstRatio, status ? "; NOT every frame was parsed" : "");
         TManagerCustomScale::ReleaseInstance();
         TManagerScales::ReleaseInstance();
         TManagerSettings::ReleaseInstance();

@@ -1,10 +1,13 @@
-// Start-up of Tarvalo to its login window, next to a bare Qt program that opens the
-// same database and shows a dialog. Each round starts both as fresh processes and
-// takes the time until the window is on screen; the splash's designed three seconds
-// are left out (the main window is shown as soon as the splash would start counting).
-// Goal: Tarvalo within 1.3 times the bare program.
+// Start-up of Tarvalo to its login window, next to a bare program linked on its own
+// with Qt's widgets and SQL only (bench_startup_bare) that opens the same database and
+// shows a two-field dialog. Each round starts both as fresh processes, in alternating
+// order, after one unmeasured start of each; it takes the time until the window is on
+// screen and the CPU time of each process. The splash's designed three seconds are left
+// out (the main window is shown as soon as the splash would start counting).
+// Goal: Tarvalo within 1.3 times the bare program, wall and user CPU (medians).
 //
-//   bench_startup [rounds]
+//   bench_startup [rounds]   (at least 3; default 12)
+#include "benchstats.h"
 #include "app/uComposition.h"
 #include "core/frmLogin.h"
 #include "core/frmMainTarvalo.h"
@@ -16,18 +19,14 @@
 #include "platform/singleinstance.h"
 
 #include <QApplication>
-#include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
-#include <QLabel>
 #include <QProcess>
-#include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstdio>
-#include <vector>
 
 namespace {
 void ready()
@@ -35,24 +34,6 @@ void ready()
     std::printf("ready\n");
     std::fflush(stdout);
     std::_Exit(0); // the time to tear down is not start-up
-}
-
-int runBare(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"));
-    db.setDatabaseName(TConnectionFb::LocalDatabasePath());
-    db.setUserName(QStringLiteral("sysdba"));
-    if (!db.open()) {
-        std::fprintf(stderr, "bare: cannot open the database\n");
-        return 1;
-    }
-    QDialog dialog;
-    auto *layout = new QVBoxLayout(&dialog);
-    layout->addWidget(new QLabel(QStringLiteral("Login")));
-    QTimer::singleShot(0, &dialog, [] { ready(); });
-    dialog.show();
-    return app.exec();
 }
 
 int runTarvalo(int argc, char **argv)
@@ -85,39 +66,49 @@ int runTarvalo(int argc, char **argv)
     return app.exec();
 }
 
-double median(std::vector<double> v)
+struct Start
 {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+    double wallMs = -1;
+    double userMs = 0;
+    double cpuMs = 0;
+};
 
-// Milliseconds from the start of the process to its "ready" line; -1 on failure.
-double timeChild(const QString &mode, const QProcessEnvironment &env)
+// A fresh process: milliseconds from its start to its "ready" line, and the CPU time it
+// used (it ends right after the line).
+Start timeChild(const QString &program, const QStringList &args, const QProcessEnvironment &env)
 {
     QProcess child;
     child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const BenchStats::Cpu before = BenchStats::childrenCpu();
     QElapsedTimer timer;
     timer.start();
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), mode});
+    child.start(program, args);
     QByteArray out;
+    Start s;
     while (!out.contains("ready")) {
         if (!child.waitForReadyRead(30000))
             break;
         out += child.readAllStandardOutput();
     }
-    const double ms = out.contains("ready") ? double(timer.nsecsElapsed()) / 1e6 : -1;
-    child.waitForFinished(10000);
-    return ms;
+    if (out.contains("ready"))
+        s.wallMs = double(timer.nsecsElapsed()) / 1e6;
+    if (!child.waitForFinished(10000))
+        s.wallMs = -1;
+    const BenchStats::Cpu after = BenchStats::childrenCpu();
+    s.userMs = (after.user - before.user) * 1000;
+    s.cpuMs = (after.total - before.total) * 1000;
+    return s;
 }
 } // namespace
 
 int main(int argc, char **argv)
 {
     if (argc >= 3 && qstrcmp(argv[1], "--child") == 0)
-        return qstrcmp(argv[2], "bare") == 0 ? runBare(argc, argv) : runTarvalo(argc, argv);
+        return runTarvalo(argc, argv);
 
     QCoreApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(3, QByteArray(argv[1]).toInt()) : 15;
+    const int rounds = argc > 1 ? std::max(3, QByteArray(argv[1]).toInt()) : 12;
     QTemporaryDir data;
     qputenv("TARVALO_DATA_DIR", QFile::encodeName(data.path() + QLatin1Char('/')));
     const TStationSetup::Result station = TStationSetup::Run(TDatabaseBuilder::ProgramSqlDir(), QStringLiteral("EN"));
@@ -132,24 +123,50 @@ int main(int argc, char **argv)
     if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
 
-    std::vector<double> bare, tarvalo;
-    timeChild(QStringLiteral("bare"), env); // warm the file cache
-    timeChild(QStringLiteral("tarvalo"), env);
+    // The bare side is a program of its own, linked with Qt's widgets and SQL only.
+    const QString bareProgram = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("bench_startup_bare"));
+    const QStringList bareArgs{TConnectionFb::LocalDatabasePath()};
+    const QString self = QCoreApplication::applicationFilePath();
+    const QStringList selfArgs{QStringLiteral("--child"), QStringLiteral("tarvalo")};
+
+    // One unmeasured start of each: both load from a warm file cache.
+    if (timeChild(bareProgram, bareArgs, env).wallMs < 0 || timeChild(self, selfArgs, env).wallMs < 0) {
+        std::fprintf(stderr, "a start failed\n");
+        return 1;
+    }
+    BenchStats::Series bareWall, bareUser, bareCpu, tWall, tUser, tCpu;
     for (int i = 0; i < rounds; ++i) {
-        const double b = timeChild(QStringLiteral("bare"), env);
-        const double t = timeChild(QStringLiteral("tarvalo"), env);
-        if (b < 0 || t < 0) {
+        // Alternate which side starts first.
+        Start b, t;
+        if (i % 2 == 0) {
+            b = timeChild(bareProgram, bareArgs, env);
+            t = timeChild(self, selfArgs, env);
+        } else {
+            t = timeChild(self, selfArgs, env);
+            b = timeChild(bareProgram, bareArgs, env);
+        }
+        if (b.wallMs < 0 || t.wallMs < 0) {
             std::fprintf(stderr, "a start failed\n");
             return 1;
         }
-        bare.push_back(b);
-        tarvalo.push_back(t);
+        bareWall.add(b.wallMs);
+        bareUser.add(b.userMs);
+        bareCpu.add(b.cpuMs);
+        tWall.add(t.wallMs);
+        tUser.add(t.userMs);
+        tCpu.add(t.cpuMs);
     }
-    const double mb = median(bare), mt = median(tarvalo);
-    std::printf("start-up to the first window, median of %d starts (%s):\n", rounds,
-                qPrintable(env.value(QStringLiteral("QT_QPA_PLATFORM"))));
-    std::printf("  bare Qt program, database opened, dialog shown: %7.1f ms\n", mb);
-    std::printf("  Tarvalo to its login window (splash delay left out): %7.1f ms\n", mt);
-    std::printf("  ratio %.2f (goal: at most 1.30)\n", mt / mb);
+    std::printf("start-up to the first window, %d alternated starts of each (%s), load %s:\n", rounds,
+                qPrintable(env.value(QStringLiteral("QT_QPA_PLATFORM"))), BenchStats::load().constData());
+    std::printf(" bare program (Qt widgets and SQL only): database opened, two-field dialog shown\n");
+    BenchStats::printRow("wall", bareWall, "ms");
+    BenchStats::printRow("user CPU", bareUser, "ms");
+    BenchStats::printRow("CPU (user + system)", bareCpu, "ms");
+    std::printf(" Tarvalo to its login window (the splash's designed delay left out)\n");
+    BenchStats::printRow("wall", tWall, "ms");
+    BenchStats::printRow("user CPU", tUser, "ms");
+    BenchStats::printRow("CPU (user + system)", tCpu, "ms");
+    std::printf("ratio of medians: wall %.2f, user CPU %.2f (goal: at most 1.30 each)\n",
+                tWall.median() / bareWall.median(), tUser.median() / bareUser.median());
     return 0;
 }

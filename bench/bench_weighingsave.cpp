@@ -1,7 +1,12 @@
-// What saving a weighing costs next to the database's own cost: a weighing with 10
-// attribute values saved through the weighing manager (one transaction per weighing),
-// against isql-fb running the same procedure calls, one transaction per weighing, on a
-// copy of the same database. Per weighing, both figures and their ratio are printed.
+// What saving a weighing costs next to the database's own cost: weighings with 0, 10 and
+// 50 attribute values saved through the weighing manager (one transaction per weighing),
+// beside isql-fb running the same procedure calls, one transaction per weighing, on a
+// copy of the same database (less an isql-fb run without calls, measured in the same
+// round: its start, attach and exit). The sides alternate for the rounds asked (at least
+// three); per weighing, min, median and max of wall and CPU time and the ratio of the
+// medians are printed.
+//   bench_weighingsave [rounds] [weighings per round]   (defaults 5 and 100)
+#include "benchstats.h"
 #include "core/cManagerSettings.h"
 #include "core/uConnectionFb.h"
 #include "core/uDatabaseBuilder.h"
@@ -19,8 +24,7 @@
 #include <cstdio>
 
 namespace {
-constexpr int kValues = 10;
-constexpr int kWeighings = 200;
+constexpr int kMaxValues = 50;
 
 // Milliseconds of isql-fb on a script; negative when it failed.
 double runIsql(const QString &database, const QByteArray &script, const QString &dir)
@@ -46,11 +50,11 @@ double runIsql(const QString &database, const QByteArray &script, const QString 
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-// Ten attribute types: integers, reals and texts.
+// Attribute types enough for the most values: integers, reals and texts.
 QByteArray setupScript()
 {
     QByteArray script;
-    for (int i = 0; i < kValues; ++i) {
+    for (int i = 0; i < kMaxValues; ++i) {
         const int type = i % 3 == 0 ? 11 : i % 3 == 1 ? 12 : 17;
         script += "insert into ATTRIBUTE_TYPE (ID, NAME, ID_DICT_DATA_TYPE, ID_AUTHOR) values ("
             + QByteArray::number(301 + i) + ", 'Bench " + QByteArray::number(i) + "', " + QByteArray::number(type)
@@ -62,14 +66,14 @@ QByteArray setupScript()
 
 // The calls the manager makes for one weighing, as isql runs them: the weighing, then its
 // values with the new weighing's id, then the commit.
-QByteArray isqlCalls(int weighings)
+QByteArray isqlCalls(int values, int weighings)
 {
     QByteArray script = "set heading off;\nset term ^ ;\n";
     for (int w = 0; w < weighings; ++w) {
         script += "execute block as declare s integer; declare id integer; declare v integer; begin\n"
                   "execute procedure WEIGHTING_INSERT_UPDATE(0, 0, 0, 2, null, 1, '', 1250, 250, 1500, 1250, 0, 0, "
                   "25, null, null) returning_values :s, :id;\n";
-        for (int i = 0; i < kValues; ++i) {
+        for (int i = 0; i < values; ++i) {
             const QByteArray attr = QByteArray::number(301 + i);
             QByteArray value;
             if (i % 3 == 0)
@@ -88,31 +92,30 @@ QByteArray isqlCalls(int weighings)
     return script;
 }
 
-double managerSave(int weighings, QString *error)
+// The weighing manager saving weighings with that many values; milliseconds of wall and
+// CPU time (this process, the embedded engine's threads included). False on failure.
+bool managerSave(int values, int weighings, double *wallMs, double *cpuMs, QString *error)
 {
-    if (!TConnectionFb::GetInstance()->Connect(QString(), QString(), QString(), QString(), true)) {
-        *error = TConnectionFb::GetInstance()->LastError();
-        return -1;
-    }
     TCustomScale scale;
     scale.SetID(TScale::TestScaleId);
     scale.SetIdUnit(25);
     scale.SetAccuracy(0);
-    for (int i = 0; i < kValues; ++i) {
+    for (int i = 0; i < values; ++i) {
         auto *value = scale.ListAttributeValues().AddNew();
         value->SetIdAttributeType(301 + i);
         value->SetName(QStringLiteral("Bench %1").arg(i));
         value->SetIdDictDataType(i % 3 == 0 ? 11 : i % 3 == 1 ? 12 : 17);
     }
     TManagerCustomScale *manager = TManagerCustomScale::GetInstance();
-    double total = 0;
+    *wallMs = 0;
+    *cpuMs = 0;
     for (int w = 0; w < weighings; ++w) {
         TCustomWeighting *weighting = scale.WeightingItem();
         weighting->SetValueGross(1500);
         weighting->SetValueTare(250);
         weighting->SetValueNet(1250);
         weighting->SetValueReal(1250);
-        for (int i = 0; i < kValues; ++i) {
+        for (int i = 0; i < values; ++i) {
             TWeightingAttribTypeValue *value = scale.ListAttributeValues().At(i);
             value->SetID(0);
             if (i % 3 == 0)
@@ -124,28 +127,38 @@ double managerSave(int weighings, QString *error)
             value->SetIsModified(true);
         }
         TResultRec r;
+        const BenchStats::Cpu before = BenchStats::selfCpu();
         QElapsedTimer timer;
         timer.start();
         manager->SaveWeighing(0, 1, r, scale, QString());
-        total += double(timer.nsecsElapsed()) / 1e6;
+        *wallMs += double(timer.nsecsElapsed()) / 1e6;
+        *cpuMs += (BenchStats::selfCpu().total - before.total) * 1000;
         if (!r.Success) {
             *error = r.Msg;
-            return -1;
+            return false;
         }
     }
-    TManagerCustomScale::ReleaseInstance();
-    TConnectionFb::ReleaseInstance();
-    return total;
+    return true;
+}
+
+// isql-fb on a script; wall and CPU milliseconds of the process.
+bool isqlRun(const QString &database, const QByteArray &script, const QString &dir, double *wallMs, double *cpuMs)
+{
+    const BenchStats::Cpu before = BenchStats::childrenCpu();
+    *wallMs = runIsql(database, script, dir);
+    *cpuMs = (BenchStats::childrenCpu().total - before.total) * 1000;
+    return *wallMs >= 0;
 }
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(3, QByteArray(argv[1]).toInt()) : 5;
+    const int weighings = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 100;
     QTemporaryDir dir;
     qputenv("TARVALO_DATA_DIR", dir.path().toLocal8Bit());
-    const QString sqlDir = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                    : QDir(QStringLiteral(TARVALO_SOURCE_DIR)).filePath(QStringLiteral("database"));
+    const QString sqlDir = QDir(QStringLiteral(TARVALO_SOURCE_DIR)).filePath(QStringLiteral("database"));
     const QString schema = dir.filePath(QStringLiteral("schema.fdb"));
     QString error;
     if (!TDatabaseBuilder::Create(schema, sqlDir, &error)) {
@@ -156,36 +169,56 @@ int main(int argc, char *argv[])
         return 1;
     const QString station = TConnectionFb::LocalDatabasePath();
     QDir().mkpath(QFileInfo(station).absolutePath());
-    const QString copy = dir.filePath(QStringLiteral("isql.fdb"));
-
-    // isql-fb's start, attach and exit, without calls: the fastest of three runs.
-    double isqlBase = -1;
-    for (int i = 0; i < 3; ++i) {
-        QFile::copy(schema, copy);
-        const double ms = runIsql(copy, "set heading off;\ncommit;\n", dir.path());
-        QFile::remove(copy);
-        if (ms >= 0 && (isqlBase < 0 || ms < isqlBase))
-            isqlBase = ms;
-    }
-
     QFile::remove(station);
     QFile::copy(schema, station);
-    const double manager = managerSave(kWeighings, &error);
+    const QString copy = dir.filePath(QStringLiteral("isql.fdb"));
     QFile::copy(schema, copy);
-    const double isql = runIsql(copy, isqlCalls(kWeighings), dir.path());
-    QFile::remove(copy);
+    if (!TConnectionFb::GetInstance()->Connect(QString(), QString(), QString(), QString(), true)) {
+        std::fprintf(stderr, "%s\n", qPrintable(TConnectionFb::GetInstance()->LastError()));
+        return 1;
+    }
+
+    std::printf("saving a weighing, %d weighings a round, %d alternated rounds, per weighing:\n", weighings, rounds);
+    bool ok = true;
+    for (const int values : {0, 10, 50}) {
+        // One unmeasured run of each side first.
+        double wall = 0, cpu = 0, emptyWall = 0, emptyCpu = 0;
+        ok = managerSave(values, 5, &wall, &cpu, &error) && isqlRun(copy, isqlCalls(values, 5), dir.path(), &wall, &cpu);
+        BenchStats::Series pWall, pCpu, iWall, iCpu;
+        QByteArray loads;
+        for (int round = 0; ok && round < rounds; ++round) {
+            loads += (round ? ", " : "") + BenchStats::load();
+            double mWall = 0, mCpu = 0, sWall = 0, sCpu = 0;
+            const auto program = [&] { return managerSave(values, weighings, &mWall, &mCpu, &error); };
+            const auto isql = [&] {
+                return isqlRun(copy, "set heading off;\ncommit;\n", dir.path(), &emptyWall, &emptyCpu)
+                       && isqlRun(copy, isqlCalls(values, weighings), dir.path(), &sWall, &sCpu);
+            };
+            ok = round % 2 ? (isql() && program()) : (program() && isql());
+            if (!ok)
+                break;
+            pWall.add(mWall / weighings);
+            pCpu.add(mCpu / weighings);
+            iWall.add((sWall - emptyWall) / weighings);
+            iCpu.add((sCpu - emptyCpu) / weighings);
+        }
+        if (!ok)
+            break;
+        std::printf(" %d values (load %s)\n", values, loads.constData());
+        BenchStats::printRow("program, wall", pWall, "ms");
+        BenchStats::printRow("isql-fb, the same calls, wall", iWall, "ms");
+        BenchStats::printRow("program, CPU", pCpu, "ms");
+        BenchStats::printRow("isql-fb, the same calls, CPU", iCpu, "ms");
+        std::printf("  ratio of medians: wall %.2f, CPU %.2f (goal: at most 1.30)\n", pWall.median() / iWall.median(),
+                    pCpu.median() / iCpu.median());
+        std::fflush(stdout);
+    }
+    TManagerCustomScale::ReleaseInstance();
+    TConnectionFb::ReleaseInstance();
     TManagerSettings::ReleaseInstance();
-    if (manager < 0 || isql < 0) {
+    if (!ok) {
         std::fprintf(stderr, "failed: %s\n", qPrintable(error));
         return 1;
     }
-    const double perManager = manager / kWeighings;
-    const double perIsql = (isql - isqlBase) / kWeighings;
-    std::printf("one weighing with %d attribute values, mean of %d weighings\n", kValues, kWeighings);
-    std::printf("%22s %22s %8s\n", "program ms/weighing", "isql-fb ms/weighing", "ratio");
-    if (perIsql > 0)
-        std::printf("%22.3f %22.3f %8.2f\n", perManager, perIsql, perManager / perIsql);
-    else
-        std::printf("%22.3f %22s %8s\n", perManager, "n/a", "n/a");
     return 0;
 }

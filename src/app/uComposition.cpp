@@ -68,14 +68,9 @@ void OpenSettings(TFormMainTarvalo *main)
     if (!main->ChildWindows().isEmpty()) {
         if (!AskQuestion(strtxtFormMain004))
             return;
-        QList<QWidget *> children = main->ChildWindows();
-        while (!children.isEmpty()) {
-            QWidget *child = children.takeLast();
-            // A child that keeps itself open (its save question was cancelled) stops the way.
-            if (!child->close())
-                return;
-            QCoreApplication::processEvents();
-        }
+        // A child that keeps itself open (its save question was cancelled) stops the way.
+        if (!main->CloseChildWindows())
+            return;
     }
     TFormSettings::CloseProgram = [main] { main->CloseMainWindow(); };
     TFormSettings *dialog = TFormSettings::GetInstance();

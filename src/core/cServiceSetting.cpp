@@ -36,6 +36,14 @@ void TServiceSetting::SetNextWeighingNbr(int number, TResultRec &result)
         const QSqlRecord out =
             TServiceDb::Execute(kProcedure, TDbParams{{"WITH_INSERT", 1}, {"NEW_NBR", number - 1}}, &tx);
         const int next = out.value(QStringLiteral("NEXT_NBR")).toInt();
+        const int last = out.value(QStringLiteral("LAST_NBR")).toInt();
+        if (number <= last) {
+            // Every later weighing would meet a stored number: the counter stays.
+            tx.Rollback();
+            result.Code = last;
+            result.Msg = QString(strtxtServiceSetting001).replace(QLatin1String("%d"), QString::number(last));
+            return;
+        }
         if (!tx.Commit())
             throw TException(tx.ErrorString(), QStringLiteral("EIBNativeException"));
         result.Code = next;

@@ -11,6 +11,7 @@ public:
     // Code := the number the next new weighing will receive (none is used up).
     void GetNextWeighingNbr(TResultRec &result);
     // Makes n the number of the next new weighing, in a transaction of its own;
-    // Code := that number.
+    // Code := that number. A number at or below the highest stored one is refused
+    // (strtxtServiceSetting001 naming that number, Code := it) and the counter stays.
     void SetNextWeighingNbr(int number, TResultRec &result);
 };

@@ -476,6 +476,12 @@ void TFormMainTarvalo::DeferredStart()
         else
             useWholeScreen();
         keepOnScreen();
+        // Again once the window manager has framed the window: only then does the frame
+        // tell how much of the screen its title bar takes.
+        QTimer::singleShot(500, this, [this] {
+            if (!isMaximized() && !isFullScreen() && !m_closing)
+                keepOnScreen();
+        });
     }
     if (!isConnected() && !m_startProblem.isEmpty())
         ShowError(m_startProblem);
@@ -519,21 +525,39 @@ void TFormMainTarvalo::useWholeScreen()
 void TFormMainTarvalo::keepOnScreen()
 {
     // A geometry saved on a screen that is gone (a second monitor, another
-    // resolution) would open the window where nobody can reach it.
+    // resolution) would open the window where nobody can reach it; one larger than the
+    // screen would hide its own status bar below the screen's edge.
     const QRect frame = frameGeometry();
+    const QSize frameExtra = frame.size() - size();
+    const QScreen *on = nullptr;
     const QList<QScreen *> screens = QGuiApplication::screens();
     for (const QScreen *screen : screens) {
         const QRect seen = screen->availableGeometry().intersected(frame);
-        if (seen.width() >= std::min(frame.width(), 120) && seen.height() >= std::min(frame.height(), 60))
-            return;
+        if (seen.width() >= std::min(frame.width(), 120) && seen.height() >= std::min(frame.height(), 60)) {
+            on = screen;
+            break;
+        }
     }
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
+    const bool lost = !on;
+    if (lost)
+        on = QGuiApplication::primaryScreen();
+    if (!on)
         return;
-    const QRect available = screen->availableGeometry();
-    const QSize frameExtra = frame.size() - size();
-    resize(size().boundedTo(available.size() - frameExtra).expandedTo(minimumSize()));
-    move(available.topLeft());
+    const QRect available = on->availableGeometry();
+    const QSize fitting = size().boundedTo(available.size() - frameExtra).expandedTo(minimumSize());
+    if (fitting != size())
+        resize(fitting);
+    QRect wanted(lost ? available.topLeft() : frame.topLeft(), fitting + frameExtra);
+    if (wanted.right() > available.right())
+        wanted.moveRight(available.right());
+    if (wanted.bottom() > available.bottom())
+        wanted.moveBottom(available.bottom());
+    if (wanted.left() < available.left())
+        wanted.moveLeft(available.left());
+    if (wanted.top() < available.top())
+        wanted.moveTop(available.top());
+    if (wanted.topLeft() != frame.topLeft())
+        move(wanted.topLeft());
 }
 
 void TFormMainTarvalo::TimerShowScalesTimer()
@@ -761,6 +785,25 @@ void TFormMainTarvalo::ShowChildWindow(QWidget *window)
         frame->raise();
     }
     window->setFocus();
+}
+
+bool TFormMainTarvalo::CloseChildWindows()
+{
+    const QList<QWidget *> children = ChildWindows();
+    for (auto it = children.crbegin(); it != children.crend(); ++it) {
+        QPointer<QWidget> child(*it);
+        if (!child)
+            continue;
+        // The frame goes with its window: closing only the window inside would leave an
+        // empty frame and its window-bar button behind.
+        QWidget *frame = qobject_cast<QMdiSubWindow *>(child->parentWidget());
+        if (!(frame ? frame : child.data())->close())
+            return false;
+        QApplication::processEvents();
+    }
+    // The closed windows are deleted now, before whatever needs them gone runs.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return ChildWindows().isEmpty();
 }
 
 QMdiSubWindow *TFormMainTarvalo::AddChildWindow(QWidget *window)

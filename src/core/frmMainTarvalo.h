@@ -55,6 +55,10 @@ public:
     QList<QWidget *> ChildWindows() const;
     // The first open child window of that class ("TFormUsers"), or none.
     QWidget *FindChildWindow(const QString &className) const;
+    // Closes every child window, the last first, each with its save question, letting
+    // pending messages run after each; stops at the first that stays open. True when
+    // none is left.
+    bool CloseChildWindows();
     // Brings an open child window to the front.
     void ShowChildWindow(QWidget *window);
     // The window of which at most one may be open: the open one comes to the front,

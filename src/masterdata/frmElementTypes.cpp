@@ -100,10 +100,16 @@ TFormElementTypes::TFormElementTypes(QWidget *parent)
         Lang::text("Odśwież atrybuty", "Refresh attributes", "Attribute aktualisieren", "Actualizar atributos"),
         QStyle::SP_BrowserReload);
 
-    FillToolBar({{actElemTypeAttribRefresh, actElemTypeAttribSave},
-                 {actElemTypeAddItem, actElemTypesDelItem, actElemTypesSave, actElemTypesRefresh},
-                 {actElemAttribAdd, actElemAttribDel, actAttrMoveUp, actAttrMoveDown},
-                 {actAttribAdd, actAttribDel, actAttribSave, actAttribRefresh}});
+    FillToolBar({{Lang::text("Typy elementów i atrybuty", "Element types and attributes",
+                             "Elementtypen und Attribute", "Tipos de elementos y atributos"),
+                  {actElemTypeAttribRefresh, actElemTypeAttribSave}},
+                 {Lang::text("Typy elementów", "Element types", "Elementtypen", "Tipos de elementos"),
+                  {actElemTypeAddItem, actElemTypesDelItem, actElemTypesSave, actElemTypesRefresh}},
+                 {Lang::text("Atrybuty typu elementu", "Attributes of the element type", "Attribute des Elementtyps",
+                             "Atributos del tipo de elemento"),
+                  {actElemAttribAdd, actElemAttribDel, actAttrMoveUp, actAttrMoveDown}},
+                 {Lang::text("Atrybuty", "Attributes", "Attribute", "Atributos"),
+                  {actAttribAdd, actAttribDel, actAttribSave, actAttribRefresh}}});
 
     using E = GridColumn::Editor;
     m_elemTypes = new GridMasterDetailView(this);

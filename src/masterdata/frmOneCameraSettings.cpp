@@ -102,7 +102,8 @@ TFormOneCameraSettings::TFormOneCameraSettings(QWidget *owner, TCamera *camera) 
     ipForm->addRow(QStringLiteral("URL"), edtUrl);
     ipForm->addRow(Lang::text("Login", "Login", "Login", "Usuario"), edtLogin);
     ipForm->addRow(Lang::text("Hasło", "Password", "Passwort", "Contraseña"), edtPassword);
-    ipForm->addRow(QStringLiteral("RTSP Transport"), cmbRtspTransport);
+    ipForm->addRow(Lang::text("Transport RTSP", "RTSP Transport", "RTSP-Transport", "Transporte RTSP"),
+                   cmbRtspTransport);
     ipForm->addRow(Lang::text("Limit czasu połączenia", "Connection timeout", "Verbindungs-Timeout",
                               "Tiempo de espera de conexión"),
                    spnConnectionTimeout);
@@ -207,8 +208,20 @@ TFormOneCameraSettings::TFormOneCameraSettings(QWidget *owner, TCamera *camera) 
     connect(btnTest, &QPushButton::clicked, this, &TFormOneCameraSettings::Test);
     connect(btnHelp, &QPushButton::clicked, this, &TFormOneCameraSettings::Help);
     m_filling = false;
-    // Binding wrote the values back: opening a page changes nothing.
-    camera->SetIsModified(false);
+    // Binding wrote the values back: opening a page changes nothing, unless a stored
+    // choice is one no entry shows. Then the entry shown is what the save must write.
+    bool shownDiffers = false;
+    for (const auto &[box, property] : {std::pair<QComboBox *, const char *>{cmbRotation, "VideoRotation"},
+                                        std::pair<QComboBox *, const char *>{cmbRtspTransport, "IdRtspTransport"}}) {
+        if (box->currentIndex() < 0)
+            continue;
+        const int shown = box->currentData().toInt();
+        if (camera->property(property).toInt() != shown) {
+            camera->setProperty(property, shown);
+            shownDiffers = true;
+        }
+    }
+    camera->SetIsModified(shownDiffers);
 }
 
 TFormOneCameraSettings::~TFormOneCameraSettings()

@@ -6,6 +6,7 @@
 #include "core/frmAppMessages.h"
 #include "core/uFrmResource.h"
 #include "core/uHelpFunctions.h"
+#include "core/uPortCombo.h"
 #include "platform/exceptionsink.h"
 #include "platform/language.h"
 #include "scales/cItemScale.h"
@@ -121,15 +122,17 @@ TFormOneScaleSettings::TFormOneScaleSettings(QWidget *owner, TScale *scale) : QW
     buildCamerasTab(tsCameras);
 
     m_memHint->clear();
-    QStringList ports;
-    if (THelpFunctions::GetSerialPorts(ports) > 0) {
-        m_cmbPortCom = combo(m_tsCom, "cmbPortCom");
-        m_cmbPortCom->addItems(ports);
-        m_cmbPortCom->setCurrentIndex(-1);
-        static_cast<QFormLayout *>(m_tsCom->layout())->insertRow(0, Lang::text("Port", "Port", "Port", "Puerto"),
-                                                                   m_cmbPortCom);
-        m_lblNoComPorts->hide();
-    }
+    // The port list offers what the system finds and takes any device path typed in (a
+    // USB adapter's stable name, a pseudo-terminal); "No COM ports" stays beside it
+    // while the system finds none.
+    m_portChoices = PortCombo::Choices();
+    m_cmbPortCom = combo(m_tsCom, "cmbPortCom");
+    PortCombo::Fill(m_cmbPortCom, QString(), m_portChoices);
+    static_cast<QFormLayout *>(m_tsCom->layout())->insertRow(0, Lang::text("Port", "Port", "Port", "Puerto"),
+                                                               m_cmbPortCom);
+    m_cmbPortCom->installEventFilter(this);
+    m_cmbPortCom->lineEdit()->installEventFilter(this);
+    m_lblNoComPorts->setVisible(m_portChoices.isEmpty());
 
     BindScale();
     m_pcMain->setCurrentIndex(0);
@@ -537,10 +540,8 @@ void TFormOneScaleSettings::BindScale()
     fillCombo(m_cmbDataBits, measurers->ListDataBits);
     fillCombo(m_cmbStopBits, measurers->ListStopBits);
 
-    if (m_cmbPortCom) {
-        m_cmbPortCom->setCurrentIndex(m_cmbPortCom->findText(m_scale->PortCom()));
-        connect(m_cmbPortCom, &QComboBox::currentIndexChanged, this, &TFormOneScaleSettings::ComPortChanged);
-    }
+    PortCombo::Fill(m_cmbPortCom, m_scale->PortCom(), m_portChoices);
+    connect(m_cmbPortCom, &QComboBox::currentTextChanged, this, &TFormOneScaleSettings::ComPortChanged);
     try {
         m_cmbPrinter->addItems(QPrinterInfo::availablePrinterNames());
     } catch (const std::exception &error) {
@@ -574,6 +575,7 @@ void TFormOneScaleSettings::BindScale()
     bind(m_chkAutoStable, "IsAutoStableWeighing");
     for (QWidget *control : std::as_const(m_bound))
         m_scale->Bind(control, control->property("boundProperty").toString());
+    const bool shownDiffers = StoreShownChoices();
 
     // Connected after the binding, so that they see the value the binding has written.
     connect(m_chkAlibi, &QCheckBox::clicked, this, &TFormOneScaleSettings::CheckAlibi);
@@ -594,12 +596,53 @@ void TFormOneScaleSettings::BindScale()
     m_scale->SetIsModified(false);
     m_scale->DbModified = false;
     m_scale->SettingsModified = false;
+    // A stored value that no entry shows was replaced by the entry shown: that is a
+    // change the save must write, or the file would keep what the page does not show.
+    if (shownDiffers) {
+        m_scale->SetIsModified(true);
+        m_scale->SettingsModified = true;
+    }
     m_loading = false;
+}
+
+bool TFormOneScaleSettings::StoreShownChoices()
+{
+    QList<std::pair<QComboBox *, int>> stored;
+    for (QWidget *control : std::as_const(m_bound)) {
+        if (auto *box = qobject_cast<QComboBox *>(control))
+            stored.append({box, m_scale->property(box->property("boundProperty").toString().toLatin1().constData()).toInt()});
+    }
+    // The serial options of a scale without a choice start where a settings file
+    // without the scale's keys puts them (9600 8N1, no flow control).
+    for (QComboBox *box : {m_cmbBaud, m_cmbFlow, m_cmbParity, m_cmbDataBits, m_cmbStopBits}) {
+        const QString property = box->property("boundProperty").toString();
+        if (box->findData(m_scale->property(property.toLatin1().constData()).toInt()) >= 0)
+            continue;
+        for (const TSettingsField &field : TScale::StationFields()) {
+            if (property == QLatin1String(field.Property) && field.Missing.isValid()) {
+                const int index = box->findData(field.Missing.toInt());
+                if (index >= 0)
+                    box->setCurrentIndex(index);
+            }
+        }
+    }
+    // Every combo stores the entry it shows, so that what is saved is what was seen.
+    bool differs = false;
+    for (const auto &[box, value] : std::as_const(stored)) {
+        if (box->currentIndex() < 0)
+            continue;
+        const int shown = box->currentData().toInt();
+        const QByteArray property = box->property("boundProperty").toString().toLatin1();
+        if (m_scale->property(property.constData()).toInt() != shown)
+            m_scale->setProperty(property.constData(), shown);
+        differs = differs || value != shown;
+    }
+    return differs;
 }
 
 void TFormOneScaleSettings::ComPortChanged()
 {
-    m_scale->SetPortCom(m_cmbPortCom->currentIndex() >= 0 ? m_cmbPortCom->currentText() : QString());
+    m_scale->SetPortCom(PortCombo::Value(m_cmbPortCom));
 }
 
 void TFormOneScaleSettings::ReceiptPrinterChanged()

@@ -74,6 +74,8 @@ private:
     void buildWeighingTab(QWidget *page);
     void buildCamerasTab(QWidget *page);
     void BindScale();
+    // Makes every bound combo's property the entry it shows; true when one differed.
+    bool StoreShownChoices();
     void bind(QWidget *control, const char *property);
     void ComPortChanged();
     void ReceiptPrinterChanged();
@@ -104,6 +106,7 @@ private:
     QComboBox *m_cmbConnection = nullptr;
     QComboBox *m_cmbUnit = nullptr;
     QComboBox *m_cmbPortCom = nullptr;
+    QStringList m_portChoices;
     QLabel *m_lblNoComPorts = nullptr;
     QComboBox *m_cmbBaud = nullptr;
     QComboBox *m_cmbFlow = nullptr;

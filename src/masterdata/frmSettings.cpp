@@ -595,7 +595,12 @@ void TFormSettings::RunServiceFunction(const QString &password)
         break;
     }
     case ServiceAccess::Structure: {
-        const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Save database structure..."), QString(),
+        const QString file = QFileDialog::getSaveFileName(this,
+                                                          Lang::text("Zapisz strukturę bazy danych...",
+                                                                     "Save database structure...",
+                                                                     "Datenbankstruktur speichern...",
+                                                                     "Guardar la estructura de la base de datos..."),
+                                                          QString(),
                                                           QStringLiteral("SQL (*.sql);;TEXT (*.txt)"));
         if (!file.isEmpty())
             ExportStructure(file);
@@ -655,7 +660,13 @@ void TFormSettings::SetWeighingNbr()
         return;
     TResultRec result;
     TManagerSettings::GetInstance()->SetNextWeighingNbr(value, result);
-    if (!result.Success && !result.Msg.isEmpty())
+    if (result.Success)
+        return;
+    // A number taken by a stored weighing is refused like a number below 1: Code is the
+    // highest stored one.
+    if (result.Code > 0)
+        ShowWarning(result.Msg);
+    else if (!result.Msg.isEmpty())
         ShowError(result.Msg);
 }
 

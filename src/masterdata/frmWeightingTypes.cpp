@@ -109,10 +109,15 @@ TFormWeightingTypes::TFormWeightingTypes(QWidget *parent)
             "Actualizar tipos de pesaje"),
         QStyle::SP_BrowserReload);
 
-    FillToolBar({{actWeightTypeScaleRefresh, actWeightTypeScaleSave},
-                 {actScaleWeightTypeAdd, actScaleWeightTypeDel, actScaleWeightTypeSave, actScaleWeightTypeRefresh},
-                 {actWeightTypeAdd, actWeightTypesDel, actAttribAdd, actAttribDel, actAttrMoveUp, actAttrMoveDown,
-                  actWeightTypeSave, actWeightTypeRefresh}});
+    FillToolBar({{Lang::text("Typy ważeń i wagi", "Weighing types and scales", "Wägearten und Waagen",
+                             "Tipos de pesaje y básculas"),
+                  {actWeightTypeScaleRefresh, actWeightTypeScaleSave}},
+                 {Lang::text("Typy ważeń wag", "Weighing types of scales", "Wägearten der Waagen",
+                             "Tipos de pesaje de las básculas"),
+                  {actScaleWeightTypeAdd, actScaleWeightTypeDel, actScaleWeightTypeSave, actScaleWeightTypeRefresh}},
+                 {Lang::text("Typy ważeń", "Weighing types", "Wägearten", "Tipos de pesaje"),
+                  {actWeightTypeAdd, actWeightTypesDel, actAttribAdd, actAttribDel, actAttrMoveUp, actAttrMoveDown,
+                   actWeightTypeSave, actWeightTypeRefresh}}});
 
     using E = GridColumn::Editor;
     m_scales = new GridMasterDetailView(this);

@@ -10,6 +10,8 @@
 #include <QAction>
 #include <QSplitter>
 #include <QStyle>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -62,15 +64,38 @@ QAction *TFormTypesWithAttributes::MakeAction(const char *name, const QString &c
     return makeAction(this, name, caption, hint, standardIcon);
 }
 
-void TFormTypesWithAttributes::FillToolBar(const QList<QList<QAction *>> &groups)
+void TFormTypesWithAttributes::FillToolBar(const QList<ToolGroup> &groups)
 {
+    // One captioned bar per list the buttons act on, so that the window's several saves
+    // and refreshes each say which list they save; the first bar (the window's) holds close.
     m_toolBar->addAction(actClose);
-    for (int i = 0; i < groups.size(); ++i) {
-        if (i > 0)
-            m_toolBar->addSeparator();
-        for (QAction *action : groups[i])
-            m_toolBar->addAction(action);
+    m_bars = new QWidget(this);
+    m_bars->setObjectName(QStringLiteral("toolBars"));
+    auto *row = new QHBoxLayout(m_bars);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    row->addWidget(m_toolBar, 0, Qt::AlignTop);
+    for (const ToolGroup &group : groups) {
+        QToolBar *bar = makeToolBar(this, group.caption);
+        bar->setObjectName(QStringLiteral("barManager%1").arg(m_groupBars.size() + 1));
+        bar->addActions(group.actions);
+        m_groupBars.append(bar);
+        // Shown under the bar while it is in the window; it goes with the bar when the
+        // ribbon takes the bar over, where the group carries the caption.
+        auto *box = new QWidget(m_bars);
+        auto *column = new QVBoxLayout(box);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        bar->setParent(box);
+        column->addWidget(bar);
+        auto *caption = new QLabel(group.caption, box);
+        caption->setObjectName(QStringLiteral("toolGroupCaption"));
+        caption->setAlignment(Qt::AlignHCenter);
+        column->addWidget(caption);
+        connect(bar, &QToolBar::visibilityChanged, caption, &QWidget::setVisible);
+        row->addWidget(box, 0, Qt::AlignTop);
     }
+    row->addStretch(1);
 }
 
 void TFormTypesWithAttributes::PlaceGrids(QWidget *left, QWidget *right)
@@ -82,7 +107,7 @@ void TFormTypesWithAttributes::PlaceGrids(QWidget *left, QWidget *right)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(m_toolBar);
+    layout->addWidget(m_bars ? m_bars : static_cast<QWidget *>(m_toolBar));
     layout->addWidget(split, 1);
 }
 

@@ -24,6 +24,8 @@ public:
     void NotifyDataChanged(TChildWindowId window) override;
 
     QToolBar *toolBar() const { return m_toolBar; }
+    // The captioned bars of the button groups, in their order.
+    const QList<QToolBar *> &groupBars() const { return m_groupBars; }
     QAction *actAttrMoveUp = nullptr;
     QAction *actAttrMoveDown = nullptr;
     QAction *actClose = nullptr;
@@ -39,8 +41,14 @@ protected:
     static QString ActiveCaption();
 
     QAction *MakeAction(const char *name, const QString &caption, const QString &hint, int standardIcon);
-    // Fills the tool bar: close first, then the groups between separators.
-    void FillToolBar(const QList<QList<QAction *>> &groups);
+    // The buttons that act on one list, under that list's caption.
+    struct ToolGroup
+    {
+        QString caption;
+        QList<QAction *> actions;
+    };
+    // Fills the tool bars: close in the window's own, then one captioned bar per group.
+    void FillToolBar(const QList<ToolGroup> &groups);
     // The tool bar above the two grids, left and right of a splitter.
     void PlaceGrids(QWidget *left, QWidget *right);
     // A filter row on the type lists; every view says when it has no rows.
@@ -93,6 +101,8 @@ protected:
 
 private:
     QToolBar *m_toolBar = nullptr;
+    QWidget *m_bars = nullptr;
+    QList<QToolBar *> m_groupBars;
     QList<GridChoice> m_dataTypes;
     QList<GridChoice> m_dictionaryKinds;
     QList<GridChoice> m_elementTypeKinds;

@@ -1,12 +1,69 @@
 #include "platform/rawprinter.h"
 
+#include <QLibrary>
+
 #include <cups/cups.h>
 
 namespace {
 
+// libcups and the libraries it needs are loaded with the first raw job, not with the
+// program: most starts print nothing raw. The calls below are the library's own,
+// resolved by name.
+struct Cups
+{
+    decltype(&::cupsLastErrorString) cupsLastErrorString = nullptr;
+    decltype(&::cupsGetDefault2) cupsGetDefault2 = nullptr;
+    decltype(&::cupsGetDests2) cupsGetDests2 = nullptr;
+    decltype(&::cupsFreeDests) cupsFreeDests = nullptr;
+    decltype(&::cupsGetNamedDest) cupsGetNamedDest = nullptr;
+    decltype(&::cupsCreateJob) cupsCreateJob = nullptr;
+    decltype(&::cupsStartDocument) cupsStartDocument = nullptr;
+    decltype(&::cupsCancelJob2) cupsCancelJob2 = nullptr;
+    decltype(&::cupsWriteRequestData) cupsWriteRequestData = nullptr;
+    decltype(&::cupsFinishDocument) cupsFinishDocument = nullptr;
+    QString loadError;
+
+    template <class F> bool resolve(QLibrary &lib, F &f, const char *name)
+    {
+        f = reinterpret_cast<F>(lib.resolve(name));
+        if (!f && loadError.isEmpty())
+            loadError = lib.errorString();
+        return f != nullptr;
+    }
+
+    Cups()
+    {
+        QLibrary lib(QStringLiteral("cups"), 2);
+        if (!lib.load()) {
+            loadError = lib.errorString();
+            return;
+        }
+        // All or none: a half-resolved library is not used.
+        const bool all = resolve(lib, cupsLastErrorString, "cupsLastErrorString")
+                         && resolve(lib, cupsGetDefault2, "cupsGetDefault2")
+                         && resolve(lib, cupsGetDests2, "cupsGetDests2")
+                         && resolve(lib, cupsFreeDests, "cupsFreeDests")
+                         && resolve(lib, cupsGetNamedDest, "cupsGetNamedDest")
+                         && resolve(lib, cupsCreateJob, "cupsCreateJob")
+                         && resolve(lib, cupsStartDocument, "cupsStartDocument")
+                         && resolve(lib, cupsCancelJob2, "cupsCancelJob2")
+                         && resolve(lib, cupsWriteRequestData, "cupsWriteRequestData")
+                         && resolve(lib, cupsFinishDocument, "cupsFinishDocument");
+        if (!all)
+            cupsLastErrorString = nullptr;
+    }
+    bool isLoaded() const { return cupsLastErrorString != nullptr; }
+};
+
+const Cups &cups()
+{
+    static const Cups loaded;
+    return loaded;
+}
+
 QString lastCupsError()
 {
-    return QString::fromUtf8(cupsLastErrorString());
+    return QString::fromUtf8(cups().cupsLastErrorString());
 }
 
 void setError(QString *error, const QString &text)
@@ -21,24 +78,35 @@ namespace RawPrinter {
 
 QString defaultPrinter()
 {
-    const char *name = cupsGetDefault2(CUPS_HTTP_DEFAULT);
+    const Cups &c = cups();
+    if (!c.isLoaded())
+        return QString();
+    const char *name = c.cupsGetDefault2(CUPS_HTTP_DEFAULT);
     return name ? QString::fromUtf8(name) : QString();
 }
 
 QStringList printers()
 {
+    const Cups &c = cups();
+    if (!c.isLoaded())
+        return QStringList();
     cups_dest_t *dests = nullptr;
-    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    const int count = c.cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
     QStringList names;
     for (int i = 0; i < count; ++i)
         names << QString::fromUtf8(dests[i].name);
-    cupsFreeDests(count, dests);
+    c.cupsFreeDests(count, dests);
     return names;
 }
 
 bool send(const QString &printerName, const QByteArray &data, const QString &title, QString *error,
           int *jobId)
 {
+    const Cups &c = cups();
+    if (!c.isLoaded()) {
+        setError(error, QStringLiteral("Raw printing needs CUPS, which could not be loaded: %1").arg(c.loadError));
+        return false;
+    }
     QString printer = printerName.trimmed();
     if (printer.isEmpty()) {
         printer = defaultPrinter();
@@ -50,32 +118,32 @@ bool send(const QString &printerName, const QByteArray &data, const QString &tit
     const QByteArray name = printer.toUtf8();
     const QByteArray jobTitle = (title.isEmpty() ? QStringLiteral("Raw job") : title).toUtf8();
 
-    cups_dest_t *dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(), nullptr);
+    cups_dest_t *dest = c.cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(), nullptr);
     if (!dest) {
         setError(error, QStringLiteral("The printer \"%1\" does not exist (%2).").arg(printer, lastCupsError()));
         return false;
     }
-    cupsFreeDests(1, dest);
+    c.cupsFreeDests(1, dest);
 
-    const int id = cupsCreateJob(CUPS_HTTP_DEFAULT, name.constData(), jobTitle.constData(), 0, nullptr);
+    const int id = c.cupsCreateJob(CUPS_HTTP_DEFAULT, name.constData(), jobTitle.constData(), 0, nullptr);
     if (id <= 0) {
         setError(error, QStringLiteral("The printer \"%1\" refused the job: %2").arg(printer, lastCupsError()));
         return false;
     }
-    if (cupsStartDocument(CUPS_HTTP_DEFAULT, name.constData(), id, jobTitle.constData(), CUPS_FORMAT_RAW, 1)
+    if (c.cupsStartDocument(CUPS_HTTP_DEFAULT, name.constData(), id, jobTitle.constData(), CUPS_FORMAT_RAW, 1)
         != HTTP_STATUS_CONTINUE) {
         setError(error, QStringLiteral("The printer \"%1\" refused the job: %2").arg(printer, lastCupsError()));
-        cupsCancelJob2(CUPS_HTTP_DEFAULT, name.constData(), id, 0);
+        c.cupsCancelJob2(CUPS_HTTP_DEFAULT, name.constData(), id, 0);
         return false;
     }
     if (!data.isEmpty()
-        && cupsWriteRequestData(CUPS_HTTP_DEFAULT, data.constData(), size_t(data.size())) != HTTP_STATUS_CONTINUE) {
+        && c.cupsWriteRequestData(CUPS_HTTP_DEFAULT, data.constData(), size_t(data.size())) != HTTP_STATUS_CONTINUE) {
         setError(error, QStringLiteral("Sending the job to \"%1\" failed: %2").arg(printer, lastCupsError()));
-        cupsFinishDocument(CUPS_HTTP_DEFAULT, name.constData());
-        cupsCancelJob2(CUPS_HTTP_DEFAULT, name.constData(), id, 0);
+        c.cupsFinishDocument(CUPS_HTTP_DEFAULT, name.constData());
+        c.cupsCancelJob2(CUPS_HTTP_DEFAULT, name.constData(), id, 0);
         return false;
     }
-    if (cupsFinishDocument(CUPS_HTTP_DEFAULT, name.constData()) > IPP_STATUS_OK_CONFLICTING) {
+    if (c.cupsFinishDocument(CUPS_HTTP_DEFAULT, name.constData()) > IPP_STATUS_OK_CONFLICTING) {
         setError(error, QStringLiteral("The printer \"%1\" did not accept the job: %2").arg(printer, lastCupsError()));
         return false;
     }

@@ -9,6 +9,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QLibrary>
 #include <QMenu>
 #include <QPainter>
 #include <QRegularExpression>
@@ -24,6 +25,191 @@
 #include <atomic>
 #include <cerrno>
 #include <ctime>
+
+// GStreamer, with the GLib object system beneath it, is loaded when a camera is first
+// asked for, not with the program: most starts show no camera. The calls below are the
+// libraries' own, resolved by name; the names used in this file (and in the headers'
+// macros) lead to them.
+namespace {
+
+struct GstApi
+{
+    decltype(&::g_error_free) g_error_free = nullptr;
+    decltype(&::g_free) g_free = nullptr;
+    decltype(&::g_str_has_prefix) g_str_has_prefix = nullptr;
+    decltype(&::g_object_class_find_property) g_object_class_find_property = nullptr;
+    decltype(&::g_object_set) g_object_set = nullptr;
+    decltype(&::g_signal_connect_data) g_signal_connect_data = nullptr;
+    decltype(&::g_type_check_instance_cast) g_type_check_instance_cast = nullptr;
+    decltype(&::g_type_check_instance_is_a) g_type_check_instance_is_a = nullptr;
+    decltype(&::gst_bin_add) gst_bin_add = nullptr;
+    decltype(&::gst_bin_get_type) gst_bin_get_type = nullptr;
+    decltype(&::gst_buffer_map) gst_buffer_map = nullptr;
+    decltype(&::gst_buffer_unmap) gst_buffer_unmap = nullptr;
+    decltype(&::gst_bus_pop_filtered) gst_bus_pop_filtered = nullptr;
+    decltype(&::gst_caps_get_structure) gst_caps_get_structure = nullptr;
+    decltype(&::gst_caps_new_simple) gst_caps_new_simple = nullptr;
+    decltype(&::gst_element_factory_make) gst_element_factory_make = nullptr;
+    decltype(&::gst_element_get_bus) gst_element_get_bus = nullptr;
+    decltype(&::gst_element_get_static_pad) gst_element_get_static_pad = nullptr;
+    decltype(&::gst_element_get_type) gst_element_get_type = nullptr;
+    decltype(&::gst_element_link) gst_element_link = nullptr;
+    decltype(&::gst_element_set_state) gst_element_set_state = nullptr;
+    decltype(&::gst_init_check) gst_init_check = nullptr;
+    decltype(&::gst_message_parse_error) gst_message_parse_error = nullptr;
+    decltype(&::gst_mini_object_unref) gst_mini_object_unref = nullptr;
+    decltype(&::gst_object_unref) gst_object_unref = nullptr;
+    decltype(&::gst_pad_get_current_caps) gst_pad_get_current_caps = nullptr;
+    decltype(&::gst_pad_is_linked) gst_pad_is_linked = nullptr;
+    decltype(&::gst_pad_link) gst_pad_link = nullptr;
+    decltype(&::gst_pad_query_caps) gst_pad_query_caps = nullptr;
+    decltype(&::gst_pipeline_new) gst_pipeline_new = nullptr;
+    decltype(&::gst_sample_get_buffer) gst_sample_get_buffer = nullptr;
+    decltype(&::gst_sample_get_caps) gst_sample_get_caps = nullptr;
+    decltype(&::gst_structure_get_name) gst_structure_get_name = nullptr;
+    decltype(&::gst_util_set_object_arg) gst_util_set_object_arg = nullptr;
+    decltype(&::gst_app_sink_get_type) gst_app_sink_get_type = nullptr;
+    decltype(&::gst_app_sink_pull_sample) gst_app_sink_pull_sample = nullptr;
+    decltype(&::gst_app_sink_set_callbacks) gst_app_sink_set_callbacks = nullptr;
+    decltype(&::gst_color_balance_channel_get_type) gst_color_balance_channel_get_type = nullptr;
+    decltype(&::gst_color_balance_get_type) gst_color_balance_get_type = nullptr;
+    decltype(&::gst_color_balance_list_channels) gst_color_balance_list_channels = nullptr;
+    decltype(&::gst_color_balance_set_value) gst_color_balance_set_value = nullptr;
+    decltype(&::gst_video_info_from_caps) gst_video_info_from_caps = nullptr;
+    GType *_gst_fraction_type = nullptr;
+    QString loadError;
+
+    template <class F> bool resolve(QLibrary &lib, F &f, const char *name)
+    {
+        f = reinterpret_cast<F>(lib.resolve(name));
+        if (!f && loadError.isEmpty())
+            loadError = lib.errorString();
+        return f != nullptr;
+    }
+
+    GstApi()
+    {
+        QLibrary glib(QStringLiteral("glib-2.0"), 0);
+        QLibrary gobject(QStringLiteral("gobject-2.0"), 0);
+        QLibrary gst(QStringLiteral("gstreamer-1.0"), 0);
+        QLibrary app(QStringLiteral("gstapp-1.0"), 0);
+        QLibrary video(QStringLiteral("gstvideo-1.0"), 0);
+        for (QLibrary *lib : {&glib, &gobject, &gst, &app, &video}) {
+            if (!lib->load()) {
+                loadError = lib->errorString();
+                return;
+            }
+        }
+        bool ok = true;
+        ok = ok && resolve(glib, g_error_free, "g_error_free");
+        ok = ok && resolve(glib, g_free, "g_free");
+        ok = ok && resolve(glib, g_str_has_prefix, "g_str_has_prefix");
+        ok = ok && resolve(gobject, g_object_class_find_property, "g_object_class_find_property");
+        ok = ok && resolve(gobject, g_object_set, "g_object_set");
+        ok = ok && resolve(gobject, g_signal_connect_data, "g_signal_connect_data");
+        ok = ok && resolve(gobject, g_type_check_instance_cast, "g_type_check_instance_cast");
+        ok = ok && resolve(gobject, g_type_check_instance_is_a, "g_type_check_instance_is_a");
+        ok = ok && resolve(gst, gst_bin_add, "gst_bin_add");
+        ok = ok && resolve(gst, gst_bin_get_type, "gst_bin_get_type");
+        ok = ok && resolve(gst, gst_buffer_map, "gst_buffer_map");
+        ok = ok && resolve(gst, gst_buffer_unmap, "gst_buffer_unmap");
+        ok = ok && resolve(gst, gst_bus_pop_filtered, "gst_bus_pop_filtered");
+        ok = ok && resolve(gst, gst_caps_get_structure, "gst_caps_get_structure");
+        ok = ok && resolve(gst, gst_caps_new_simple, "gst_caps_new_simple");
+        ok = ok && resolve(gst, gst_element_factory_make, "gst_element_factory_make");
+        ok = ok && resolve(gst, gst_element_get_bus, "gst_element_get_bus");
+        ok = ok && resolve(gst, gst_element_get_static_pad, "gst_element_get_static_pad");
+        ok = ok && resolve(gst, gst_element_get_type, "gst_element_get_type");
+        ok = ok && resolve(gst, gst_element_link, "gst_element_link");
+        ok = ok && resolve(gst, gst_element_set_state, "gst_element_set_state");
+        ok = ok && resolve(gst, gst_init_check, "gst_init_check");
+        ok = ok && resolve(gst, gst_message_parse_error, "gst_message_parse_error");
+        ok = ok && resolve(gst, gst_mini_object_unref, "gst_mini_object_unref");
+        ok = ok && resolve(gst, gst_object_unref, "gst_object_unref");
+        ok = ok && resolve(gst, gst_pad_get_current_caps, "gst_pad_get_current_caps");
+        ok = ok && resolve(gst, gst_pad_is_linked, "gst_pad_is_linked");
+        ok = ok && resolve(gst, gst_pad_link, "gst_pad_link");
+        ok = ok && resolve(gst, gst_pad_query_caps, "gst_pad_query_caps");
+        ok = ok && resolve(gst, gst_pipeline_new, "gst_pipeline_new");
+        ok = ok && resolve(gst, gst_sample_get_buffer, "gst_sample_get_buffer");
+        ok = ok && resolve(gst, gst_sample_get_caps, "gst_sample_get_caps");
+        ok = ok && resolve(gst, gst_structure_get_name, "gst_structure_get_name");
+        ok = ok && resolve(gst, gst_util_set_object_arg, "gst_util_set_object_arg");
+        ok = ok && resolve(app, gst_app_sink_get_type, "gst_app_sink_get_type");
+        ok = ok && resolve(app, gst_app_sink_pull_sample, "gst_app_sink_pull_sample");
+        ok = ok && resolve(app, gst_app_sink_set_callbacks, "gst_app_sink_set_callbacks");
+        ok = ok && resolve(video, gst_color_balance_channel_get_type, "gst_color_balance_channel_get_type");
+        ok = ok && resolve(video, gst_color_balance_get_type, "gst_color_balance_get_type");
+        ok = ok && resolve(video, gst_color_balance_list_channels, "gst_color_balance_list_channels");
+        ok = ok && resolve(video, gst_color_balance_set_value, "gst_color_balance_set_value");
+        ok = ok && resolve(video, gst_video_info_from_caps, "gst_video_info_from_caps");
+        ok = ok && resolve(gst, _gst_fraction_type, "_gst_fraction_type");
+        // All or none: a half-resolved set is not used.
+        if (!ok)
+            gst_init_check = nullptr;
+    }
+    bool isLoaded() const { return gst_init_check != nullptr; }
+};
+
+const GstApi &gstApi()
+{
+    static const GstApi loaded;
+    return loaded;
+}
+
+} // namespace
+
+#define g_error_free (gstApi().g_error_free)
+#define g_free (gstApi().g_free)
+#define g_str_has_prefix (gstApi().g_str_has_prefix)
+#define g_object_class_find_property (gstApi().g_object_class_find_property)
+#define g_object_set (gstApi().g_object_set)
+#define g_signal_connect_data (gstApi().g_signal_connect_data)
+#define g_type_check_instance_cast (gstApi().g_type_check_instance_cast)
+#define g_type_check_instance_is_a (gstApi().g_type_check_instance_is_a)
+#define gst_bin_add (gstApi().gst_bin_add)
+#define gst_bin_get_type (gstApi().gst_bin_get_type)
+#define gst_buffer_map (gstApi().gst_buffer_map)
+#define gst_buffer_unmap (gstApi().gst_buffer_unmap)
+#define gst_bus_pop_filtered (gstApi().gst_bus_pop_filtered)
+#define gst_caps_get_structure (gstApi().gst_caps_get_structure)
+#define gst_caps_new_simple (gstApi().gst_caps_new_simple)
+#define gst_element_factory_make (gstApi().gst_element_factory_make)
+#define gst_element_get_bus (gstApi().gst_element_get_bus)
+#define gst_element_get_static_pad (gstApi().gst_element_get_static_pad)
+#define gst_element_get_type (gstApi().gst_element_get_type)
+#define gst_element_link (gstApi().gst_element_link)
+#define gst_element_set_state (gstApi().gst_element_set_state)
+#define gst_init_check (gstApi().gst_init_check)
+#define gst_message_parse_error (gstApi().gst_message_parse_error)
+#define gst_mini_object_unref (gstApi().gst_mini_object_unref)
+#define gst_object_unref (gstApi().gst_object_unref)
+#define gst_pad_get_current_caps (gstApi().gst_pad_get_current_caps)
+#define gst_pad_is_linked (gstApi().gst_pad_is_linked)
+#define gst_pad_link (gstApi().gst_pad_link)
+#define gst_pad_query_caps (gstApi().gst_pad_query_caps)
+#define gst_pipeline_new (gstApi().gst_pipeline_new)
+#define gst_sample_get_buffer (gstApi().gst_sample_get_buffer)
+#define gst_sample_get_caps (gstApi().gst_sample_get_caps)
+#define gst_structure_get_name (gstApi().gst_structure_get_name)
+#define gst_util_set_object_arg (gstApi().gst_util_set_object_arg)
+#define gst_app_sink_get_type (gstApi().gst_app_sink_get_type)
+#define gst_app_sink_pull_sample (gstApi().gst_app_sink_pull_sample)
+#define gst_app_sink_set_callbacks (gstApi().gst_app_sink_set_callbacks)
+#define gst_color_balance_channel_get_type (gstApi().gst_color_balance_channel_get_type)
+#define gst_color_balance_get_type (gstApi().gst_color_balance_get_type)
+#define gst_color_balance_list_channels (gstApi().gst_color_balance_list_channels)
+#define gst_color_balance_set_value (gstApi().gst_color_balance_set_value)
+#define gst_video_info_from_caps (gstApi().gst_video_info_from_caps)
+#define _gst_fraction_type (*gstApi()._gst_fraction_type)
+// The headers' reference-dropping helpers are inline functions bound to the library's
+// symbol; these lead through the loaded library instead.
+#undef gst_caps_unref
+#undef gst_message_unref
+#undef gst_sample_unref
+#define gst_caps_unref(x) gst_mini_object_unref(GST_MINI_OBJECT_CAST(x))
+#define gst_message_unref(x) gst_mini_object_unref(GST_MINI_OBJECT_CAST(x))
+#define gst_sample_unref(x) gst_mini_object_unref(GST_MINI_OBJECT_CAST(x))
 
 namespace {
 
@@ -196,6 +382,8 @@ namespace VideoDevices {
 bool Available(QString *error)
 {
     static const QString failure = [] {
+        if (!gstApi().isLoaded())
+            return QStringLiteral("GStreamer could not be loaded: %1").arg(gstApi().loadError);
         GError *err = nullptr;
         if (gst_init_check(nullptr, nullptr, &err))
             return QString();

@@ -10,6 +10,9 @@
 #include <QRectF>
 #include <QString>
 
+#include <iterator>
+#include <memory>
+
 // One thing to draw on a prepared page, with its text already resolved. Positions are
 // absolute on the page, in the page's units (mm, or cells of a text page).
 struct PreparedItem
@@ -45,6 +48,69 @@ struct PreparedItem
     enum FrameSide { FrameLeft = 1, FrameTop = 2, FrameRight = 4, FrameBottom = 8 };
 };
 
+// The items of a prepared page, kept compact: a report of many rows holds its pages
+// until the last output, so an item keeps only its place, its text (in one buffer per
+// page) and the index of its look (font, colours, frame, picture ...), which the items
+// of one layout object share across all pages of a report. Reading an item gives a
+// full PreparedItem by value.
+class PreparedItems
+{
+public:
+    int size() const { return int(m_entries.size()); }
+    bool isEmpty() const { return m_entries.isEmpty(); }
+    PreparedItem at(int index) const;
+    PreparedItem operator[](int index) const { return at(index); }
+    PreparedItem first() const { return at(0); }
+    PreparedItem last() const { return at(size() - 1); }
+    void append(const PreparedItem &item);
+    void clear();
+    // Gives back the room kept for more items (a finished page).
+    void squeeze();
+    // Shares one table of looks with other pages (the pages of one report).
+    void shareLooks(const PreparedItems &other) { m_looks = other.looks(); }
+
+    class const_iterator
+    {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = PreparedItem;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = PreparedItem;
+        const_iterator(const PreparedItems *items, int index) : m_items(items), m_index(index) {}
+        PreparedItem operator*() const { return m_items->at(m_index); }
+        const_iterator &operator++()
+        {
+            ++m_index;
+            return *this;
+        }
+        bool operator==(const const_iterator &o) const { return m_index == o.m_index; }
+        bool operator!=(const const_iterator &o) const { return m_index != o.m_index; }
+
+    private:
+        const PreparedItems *m_items;
+        int m_index;
+    };
+    const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator end() const { return const_iterator(this, size()); }
+
+    struct Looks;
+
+private:
+    struct Entry
+    {
+        QRectF rect;
+        quint32 look = 0;
+        quint32 textStart = 0;
+        quint32 textLength = 0;
+    };
+    std::shared_ptr<Looks> looks() const;
+
+    mutable std::shared_ptr<Looks> m_looks;
+    QList<Entry> m_entries;
+    QString m_text;
+};
+
 // A finished page: what each object printed, where.
 struct PreparedPage
 {
@@ -59,7 +125,7 @@ struct PreparedPage
     int rows = 0;
     // Text pages with a line count keep it on paper without form feeds.
     bool fixedLength = false;
-    QList<PreparedItem> items;
+    PreparedItems items;
 
     // The printer's page layout: A4 and A5 by name, other sizes as custom sizes; no margins.
     QPageLayout pageLayout() const;

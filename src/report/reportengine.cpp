@@ -322,6 +322,9 @@ private:
         }
         page.paperSizeMm = isText() ? QSizeF(page.columns * ReportPage::CellWidthMm, page.rows * ReportPage::CellHeightMm)
                                     : m_page->paperSizeMm();
+        // The pages of a report share the looks of their items.
+        if (!m_pages->isEmpty())
+            page.items.shareLooks(m_pages->first().items);
         m_pages->append(page);
         ++m_pageNo;
         m_y = m_page->marginTop();
@@ -347,6 +350,7 @@ private:
             page.rows = int(std::ceil(m_y + m_page->marginBottom() - Epsilon));
             page.paperSizeMm.setHeight(page.rows * ReportPage::CellHeightMm);
         }
+        m_pages->last().items.squeeze();
         return true;
     }
 
@@ -390,9 +394,10 @@ private:
     void place(const BuiltBand &built, double top)
     {
         PreparedPage &page = m_pages->last();
-        for (PreparedItem item : built.items) {
-            item.rect.translate(m_page->marginLeft(), top);
-            page.items.append(item);
+        for (const PreparedItem &item : built.items) {
+            PreparedItem placed = item;
+            placed.rect.translate(m_page->marginLeft(), top);
+            page.items.append(placed);
         }
     }
 

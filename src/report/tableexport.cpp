@@ -1,9 +1,16 @@
 #include "report/tableexport.h"
 
+#include "platform/language.h"
+
 #include <QAbstractItemModel>
+#include <QApplication>
+#include <QFileDialog>
+#include <QRegularExpression>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibrary>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringConverter>
 #include <QTemporaryFile>
@@ -127,6 +134,62 @@ QString withoutControls(const QString &text)
     return out;
 }
 
+// libxlsxwriter is loaded with the first spreadsheet export, not with the program; the
+// calls are the library's own, resolved by name.
+struct Xlsx
+{
+    decltype(&::workbook_new) workbook_new = nullptr;
+    decltype(&::workbook_add_worksheet) workbook_add_worksheet = nullptr;
+    decltype(&::workbook_add_format) workbook_add_format = nullptr;
+    decltype(&::workbook_close) workbook_close = nullptr;
+    decltype(&::format_set_bold) format_set_bold = nullptr;
+    decltype(&::format_set_num_format) format_set_num_format = nullptr;
+    decltype(&::worksheet_write_string) worksheet_write_string = nullptr;
+    decltype(&::worksheet_write_number) worksheet_write_number = nullptr;
+    decltype(&::worksheet_write_datetime) worksheet_write_datetime = nullptr;
+    decltype(&::worksheet_set_column) worksheet_set_column = nullptr;
+    decltype(&::lxw_strerror) lxw_strerror = nullptr;
+    QString loadError;
+
+    template <class F> bool resolve(QLibrary &lib, F &f, const char *name)
+    {
+        f = reinterpret_cast<F>(lib.resolve(name));
+        if (!f && loadError.isEmpty())
+            loadError = lib.errorString();
+        return f != nullptr;
+    }
+
+    Xlsx()
+    {
+        QLibrary lib(QStringLiteral("xlsxwriter"), 4);
+        if (!lib.load()) {
+            loadError = lib.errorString();
+            return;
+        }
+        // All or none: a half-resolved library is not used.
+        const bool all = resolve(lib, workbook_new, "workbook_new")
+                         && resolve(lib, workbook_add_worksheet, "workbook_add_worksheet")
+                         && resolve(lib, workbook_add_format, "workbook_add_format")
+                         && resolve(lib, workbook_close, "workbook_close")
+                         && resolve(lib, format_set_bold, "format_set_bold")
+                         && resolve(lib, format_set_num_format, "format_set_num_format")
+                         && resolve(lib, worksheet_write_string, "worksheet_write_string")
+                         && resolve(lib, worksheet_write_number, "worksheet_write_number")
+                         && resolve(lib, worksheet_write_datetime, "worksheet_write_datetime")
+                         && resolve(lib, worksheet_set_column, "worksheet_set_column")
+                         && resolve(lib, lxw_strerror, "lxw_strerror");
+        if (!all)
+            workbook_new = nullptr;
+    }
+    bool isLoaded() const { return workbook_new != nullptr; }
+};
+
+const Xlsx &xlsx()
+{
+    static const Xlsx loaded;
+    return loaded;
+}
+
 bool writeXlsx(const Table &table, const QString &fileName, const TableExporter::Options &options, QString *error)
 {
     // Written beside the target and renamed, so a failed export never leaves half a file
@@ -140,28 +203,34 @@ bool writeXlsx(const Table &table, const QString &fileName, const TableExporter:
     }
     const QByteArray tempPath = QFile::encodeName(temp.fileName());
     temp.close();
+    const Xlsx &x = xlsx();
+    if (!x.isLoaded()) {
+        if (error)
+            *error = QStringLiteral("Spreadsheets need libxlsxwriter, which could not be loaded: %1").arg(x.loadError);
+        return false;
+    }
 
-    lxw_workbook *workbook = workbook_new(tempPath.constData());
+    lxw_workbook *workbook = x.workbook_new(tempPath.constData());
     if (!workbook) {
         if (error)
             *error = QStringLiteral("The spreadsheet %1 cannot be created.").arg(fileName);
         return false;
     }
     const QByteArray sheet = TableExporter::sheetName(options.sheetName).toUtf8();
-    lxw_worksheet *worksheet = workbook_add_worksheet(workbook, sheet.constData());
-    lxw_format *bold = workbook_add_format(workbook);
-    format_set_bold(bold);
-    lxw_format *dateFormat = workbook_add_format(workbook);
-    format_set_num_format(dateFormat, "yyyy-mm-dd");
-    lxw_format *dateTimeFormat = workbook_add_format(workbook);
-    format_set_num_format(dateTimeFormat, "yyyy-mm-dd hh:mm:ss");
-    lxw_format *timeFormat = workbook_add_format(workbook);
-    format_set_num_format(timeFormat, "hh:mm:ss");
+    lxw_worksheet *worksheet = x.workbook_add_worksheet(workbook, sheet.constData());
+    lxw_format *bold = x.workbook_add_format(workbook);
+    x.format_set_bold(bold);
+    lxw_format *dateFormat = x.workbook_add_format(workbook);
+    x.format_set_num_format(dateFormat, "yyyy-mm-dd");
+    lxw_format *dateTimeFormat = x.workbook_add_format(workbook);
+    x.format_set_num_format(dateTimeFormat, "yyyy-mm-dd hh:mm:ss");
+    lxw_format *timeFormat = x.workbook_add_format(workbook);
+    x.format_set_num_format(timeFormat, "hh:mm:ss");
 
     QList<int> widths;
     for (int c = 0; c < table.headers.size(); ++c) {
         const QByteArray header = withoutControls(table.headers.at(c)).toUtf8();
-        worksheet_write_string(worksheet, 0, lxw_col_t(c), header.constData(), bold);
+        x.worksheet_write_string(worksheet, 0, lxw_col_t(c), header.constData(), bold);
         widths << int(table.headers.at(c).size());
     }
     for (int r = 0; r < table.rows.size(); ++r) {
@@ -174,7 +243,7 @@ bool writeXlsx(const Table &table, const QString &fileName, const TableExporter:
             case CellKind::Empty:
                 break;
             case CellKind::Number:
-                worksheet_write_number(worksheet, xr, xc, cell.number, nullptr);
+                x.worksheet_write_number(worksheet, xr, xc, cell.number, nullptr);
                 break;
             case CellKind::Date:
             case CellKind::DateTime:
@@ -193,13 +262,13 @@ bool writeXlsx(const Table &table, const QString &fileName, const TableExporter:
                 lxw_format *format = cell.kind == CellKind::Date       ? dateFormat
                                      : cell.kind == CellKind::DateTime ? dateTimeFormat
                                                                        : timeFormat;
-                worksheet_write_datetime(worksheet, xr, xc, &dt, format);
+                x.worksheet_write_datetime(worksheet, xr, xc, &dt, format);
                 break;
             }
             case CellKind::Text: {
                 // A spreadsheet cell holds at most 32767 characters.
                 const QByteArray text = withoutControls(cell.text.left(32767)).toUtf8();
-                worksheet_write_string(worksheet, xr, xc, text.constData(), nullptr);
+                x.worksheet_write_string(worksheet, xr, xc, text.constData(), nullptr);
                 break;
             }
             }
@@ -209,14 +278,14 @@ bool writeXlsx(const Table &table, const QString &fileName, const TableExporter:
     }
     if (options.fitColumnWidths) {
         for (int c = 0; c < widths.size(); ++c)
-            worksheet_set_column(worksheet, lxw_col_t(c), lxw_col_t(c), std::clamp(widths.at(c) + 2, 6, 80), nullptr);
+            x.worksheet_set_column(worksheet, lxw_col_t(c), lxw_col_t(c), std::clamp(widths.at(c) + 2, 6, 80), nullptr);
     }
-    const lxw_error result = workbook_close(workbook);
+    const lxw_error result = x.workbook_close(workbook);
     if (result != LXW_NO_ERROR) {
         QFile::remove(temp.fileName());
         if (error)
             *error = QStringLiteral("The spreadsheet %1 cannot be written: %2")
-                         .arg(fileName, QString::fromUtf8(lxw_strerror(result)));
+                         .arg(fileName, QString::fromUtf8(x.lxw_strerror(result)));
         return false;
     }
     if (QFile::exists(fileName) && !QFile::remove(fileName)) {
@@ -299,7 +368,9 @@ QString rtfDocument(const Table &table)
 QString separatedDocument(const Table &table, QChar separator, bool quoted)
 {
     const QString lineEnd = quoted ? QStringLiteral("\r\n") : QStringLiteral("\n");
-    auto field = [quoted](const QString &text) {
+    // Numbers and dates are written as they are; every text is made inert.
+    auto field = [quoted](const QString &cellText, bool isText = true) {
+        const QString text = isText ? TableExporter::inertText(cellText) : cellText;
         if (quoted)
             return TableExporter::csvField(text);
         QString plain = text;
@@ -314,7 +385,7 @@ QString separatedDocument(const Table &table, QChar separator, bool quoted)
     for (const QList<Cell> &row : table.rows) {
         line.clear();
         for (const Cell &cell : row)
-            line << field(cell.text);
+            line << field(cell.text, cell.kind == CellKind::Text);
         out += line.join(separator) + lineEnd;
     }
     return out;
@@ -369,6 +440,52 @@ bool TableExporter::listFormatForFileName(QString &fileName, Format *format)
     if (suffix == u"xls")
         fileName += QLatin1Char('x');
     return true;
+}
+
+QString TableExporter::suffixOfFilter(const QString &filter)
+{
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.([A-Za-z0-9]+)"));
+    const QRegularExpressionMatch match = pattern.match(filter);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+QString TableExporter::withFilterSuffix(const QString &fileName, const QString &filter, const QString &fallback)
+{
+    if (fileName.isEmpty() || !QFileInfo(fileName).suffix().isEmpty())
+        return fileName;
+    QString suffix = suffixOfFilter(filter);
+    if (suffix.isEmpty())
+        suffix = fallback;
+    QString name = fileName;
+    while (name.endsWith(QLatin1Char('.')))
+        name.chop(1);
+    return suffix.isEmpty() ? name : name + QLatin1Char('.') + suffix;
+}
+
+QString TableExporter::askSaveFileName(const QString &filter, const QString &title, QString *selectedFilter)
+{
+    QFileDialog dialog(QApplication::activeWindow(), title, QString(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // The dialog itself adds the chosen filter's extension to a name typed without one.
+    dialog.setDefaultSuffix(suffixOfFilter(dialog.selectedNameFilter()));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog](const QString &chosen) { dialog.setDefaultSuffix(suffixOfFilter(chosen)); });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    if (selectedFilter)
+        *selectedFilter = dialog.selectedNameFilter();
+    return dialog.selectedFiles().constFirst();
+}
+
+QString TableExporter::listNotWrittenText(const QString &fileName)
+{
+    return Lang::text("Plik %1 nie został zapisany: lista zapisuje się do pliku txt, csv lub xlsx.",
+                      "The file %1 was not written: the list is saved as a txt, csv or xlsx file.",
+                      "Die Datei %1 wurde nicht geschrieben: die Liste wird als txt-, csv- oder xlsx-Datei "
+                      "gespeichert.",
+                      "El archivo %1 no se ha escrito: la lista se guarda como archivo txt, csv o xlsx.")
+        .arg(fileName);
 }
 
 bool TableExporter::exportModel(const QAbstractItemModel &model, const QString &fileName, Format format,
@@ -426,6 +543,20 @@ QString TableExporter::fileNamePart(const QString &wanted)
             name += ch;
     }
     return name.trimmed();
+}
+
+QString TableExporter::inertText(const QString &text)
+{
+    if (text.isEmpty())
+        return text;
+    const QChar first = text.front();
+    if (first != u'=' && first != u'+' && first != u'-' && first != u'@' && first != u'\t' && first != u'\r')
+        return text;
+    // A signed number is only a number to a spreadsheet, and stays one.
+    static const QRegularExpression number(QStringLiteral("^[+-](\\d+([.,]\\d*)?|[.,]\\d+)([eE][+-]?\\d+)?$"));
+    if (number.match(text).hasMatch())
+        return text;
+    return u'\'' + text;
 }
 
 QString TableExporter::csvField(const QString &text)

@@ -8,7 +8,7 @@ class QAbstractItemModel;
 // Writes the rows of an item model, with its horizontal headers as the first row, to a
 // spreadsheet (.xlsx), HTML, RTF, CSV or plain text file. Cells are read with
 // Options::role; a number or date value stays a number or date in the spreadsheet, every
-// other value is written as its text.
+// other value is written as its text (in CSV and text files made inert, inertText).
 class TableExporter
 {
 public:
@@ -29,6 +29,18 @@ public:
     // The lists the windows save: text, CSV or a spreadsheet by the extension (any letter
     // case), ".xls" written in today's format under ".xlsx". False for another extension.
     static bool listFormatForFileName(QString &fileName, Format *format);
+    // The extension a file-dialog filter offers ("Csv file (*.csv)" gives "csv"); empty
+    // for none.
+    static QString suffixOfFilter(const QString &filter);
+    // A file name typed without an extension gets the one of the chosen filter, or
+    // fallback when the filter offers none.
+    static QString withFilterSuffix(const QString &fileName, const QString &filter, const QString &fallback);
+    // The save dialog of the list and chart files: filters separated by ";;", the chosen
+    // one in *selectedFilter; a name typed without an extension gets the chosen filter's.
+    // Empty when cancelled.
+    static QString askSaveFileName(const QString &filter, const QString &title, QString *selectedFilter);
+    // The warning for a list file of a kind the lists are not saved as.
+    static QString listNotWrittenText(const QString &fileName);
 
     // False with a message in *error when the file cannot be written; an existing file
     // is replaced only by a complete export.
@@ -46,6 +58,10 @@ public:
     // A proposed file name (no folder) without the characters a path cannot hold.
     static QString fileNamePart(const QString &wanted);
 
+    // A text cell of a CSV or text file as a spreadsheet program must read it: one that
+    // begins with =, +, -, @, a tab or a carriage return would run as a formula, so it
+    // gets a leading apostrophe; a signed number stays as it is.
+    static QString inertText(const QString &text);
     static QString csvField(const QString &text);
     static QString htmlEscaped(const QString &text);
     static QString rtfEscaped(const QString &text);

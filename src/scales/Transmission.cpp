@@ -156,6 +156,13 @@ bool TTransmission::ParseData(const QByteArray &chunk)
         if (!ApplyReading(reading))
             break;
         handled = true;
+        // A print-key press is one weighing: what else came in the same read (a second
+        // press, a repeated line) is dropped, so one read never arms two weighings.
+        if (PrintMode) {
+            if (session == m_session)
+                Buffer.clear();
+            break;
+        }
         // Stop when the listener closed the link, or when the parser consumed nothing
         // more (it would only report the same bytes again).
         if (session != m_session || Buffer.isEmpty() || Buffer.size() >= before)

@@ -110,8 +110,9 @@ public:
     // reports what it found. Called again with an empty chunk while it keeps consuming,
     // so that every complete frame of a read is reported.
     virtual TIndicatorReading ReadFrame(const QByteArray &chunk) = 0;
-    // Appends a chunk and reports every complete frame in it through OnData; true when
-    // at least one frame or acknowledgement was handled (the link is then online).
+    // Appends a chunk and reports every complete frame in it through OnData (a print-mode
+    // link only the first, and drops the rest of the read); true when at least one frame
+    // or acknowledgement was handled (the link is then online).
     bool ParseData(const QByteArray &chunk);
     // Applies one reading to the fields; a handled one sets the link online and fires
     // OnData. Returns whether it was handled.

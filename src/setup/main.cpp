@@ -259,6 +259,53 @@ int resetSuperuserPassword(const QString &settingsFile, QTextStream &out, QTextS
     return code;
 }
 
+// Sets the station's two service passwords, which the settings dialog asks before the
+// SQL console and the database structure export; each is asked twice and stored
+// scrambled in the settings file. Returns the exit code.
+int setServicePasswords(const QString &settingsFile, QTextStream &out, QTextStream &err)
+{
+    if (!QFileInfo(settingsFile).isWritable()) {
+        err << "Only the station's owner may change the service passwords: " << settingsFile
+            << " must be writable by you." << Qt::endl;
+        return 1;
+    }
+    QString console;
+    QString structure;
+    {
+        PromptSignals signalsAtPrompt;
+        out << "New password of the SQL console." << Qt::endl;
+        console = askNewPassword(err, false);
+        if (!console.isEmpty() && !interrupted()) {
+            out << "New password of the database structure export." << Qt::endl;
+            structure = askNewPassword(err, false);
+        }
+    }
+    if (interrupted()) {
+        err << "Setup interrupted: the service passwords were not changed." << Qt::endl;
+        endInterrupted(out, err);
+    }
+    if (console.trimmed().isEmpty() || structure.trimmed().isEmpty()) {
+        err << "The service passwords were not changed." << Qt::endl;
+        return 1;
+    }
+    // The dialog compares them without case and blanks, the console's first.
+    if (console.trimmed().compare(structure.trimmed(), Qt::CaseInsensitive) == 0) {
+        err << "The two service passwords must differ; they were not changed." << Qt::endl;
+        return 1;
+    }
+    TManagerSettings *settings = TManagerSettings::GetInstance();
+    settings->CopyCurrentToEdit();
+    settings->Edit()->SetConsolePassword(console);
+    settings->Edit()->SetStructurePassword(structure);
+    const TResultRec saved = settings->Save();
+    if (!saved.Success) {
+        err << "Cannot write the settings file: " << saved.Msg << Qt::endl;
+        return 1;
+    }
+    out << "The service passwords were changed." << Qt::endl;
+    return 0;
+}
+
 // Points the station at a database on a Firebird server ("server:path"), with the
 // server's user; the password is asked on the terminal (or read as one line from
 // standard input) and stored scrambled in the settings file.
@@ -337,7 +384,11 @@ int main(int argc, char *argv[])
     parser.addOption(language);
     parser.addOption(remote);
     parser.addOption(dbUser);
+    QCommandLineOption servicePasswords(QStringLiteral("service-passwords"),
+                                        QStringLiteral("Set the station's passwords of the SQL console and of the "
+                                                       "database structure export (each asked twice)."));
     parser.addOption(resetPassword);
+    parser.addOption(servicePasswords);
     parser.process(app);
 
     QTextStream out(stdout);
@@ -397,7 +448,9 @@ int main(int argc, char *argv[])
     if (code == 0 && remoteChosen && !useRemoteDatabase(parser.value(remote), parser.value(dbUser), parser.value(sqlDir), out, err))
         code = 1;
     if (code == 0) {
-        if (parser.isSet(resetPassword))
+        if (parser.isSet(servicePasswords))
+            code = setServicePasswords(settingsFile, out, err);
+        else if (parser.isSet(resetPassword))
             code = resetSuperuserPassword(settingsFile, out, err);
         else
             code = completeSuperuserPassword(out, err,

@@ -7,6 +7,7 @@
 #include "core/uChildWindowParts.h"
 #include "core/uFrmResource.h"
 #include "core/uHelpFunctions.h"
+#include "core/uPortCombo.h"
 #include "platform/gridview.h"
 #include "platform/language.h"
 #include "terminals/cItemCustomTerminal.h"
@@ -18,6 +19,8 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QSignalBlocker>
+#include <QLineEdit>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
@@ -112,18 +115,16 @@ TFormTerminalCard::TFormTerminalCard(int idTerminal, QWidget *parent)
     auto *readerLayout = new QHBoxLayout(readerGroup);
     lblNoReader = new QLabel(QStringLiteral("Brak połączenia z czytnikiem kart!"), readerGroup);
     lblNoReader->setObjectName(QStringLiteral("lblNoReader"));
-    QStringList ports;
-    if (THelpFunctions::GetSerialPorts(ports) > 0) {
-        cmbComPortReader = new QComboBox(readerGroup);
-        cmbComPortReader->setObjectName(QStringLiteral("cmbComPortReader"));
-        cmbComPortReader->setFixedWidth(120);
-        cmbComPortReader->addItems(ports);
-        cmbComPortReader->installEventFilter(new PortKeyFilter(cmbComPortReader));
-        connect(cmbComPortReader, &QComboBox::activated, this, [this](int index) {
-            m_terminal->SetPortComReader(index >= 0 ? cmbComPortReader->itemText(index) : QString());
-        });
-        readerLayout->addWidget(cmbComPortReader);
-    }
+    // The ports the system finds and the stable by-id names; any device path can be typed in.
+    cmbComPortReader = new QComboBox(readerGroup);
+    cmbComPortReader->setObjectName(QStringLiteral("cmbComPortReader"));
+    cmbComPortReader->setFixedWidth(120);
+    PortCombo::Fill(cmbComPortReader, m_terminal->PortComReader());
+    cmbComPortReader->installEventFilter(new PortKeyFilter(cmbComPortReader));
+    cmbComPortReader->lineEdit()->installEventFilter(new PortKeyFilter(cmbComPortReader));
+    connect(cmbComPortReader, &QComboBox::currentTextChanged, this,
+            [this] { m_terminal->SetPortComReader(PortCombo::Value(cmbComPortReader)); });
+    readerLayout->addWidget(cmbComPortReader);
     readerLayout->addWidget(lblNoReader, 1);
 
     lblCardNumber = new QLabel(this);
@@ -181,8 +182,11 @@ TFormTerminalCard::TFormTerminalCard(int idTerminal, QWidget *parent)
     m_reader->OnCardRead = [this](const QString &number) { ShowCard(number); };
     AddGrid(m_grid);
     Rebind();
-    if (cmbComPortReader)
-        cmbComPortReader->setCurrentIndex(int(ports.indexOf(m_terminal->PortComReader())));
+    {
+        // The port as loaded: showing it is no change of it.
+        const QSignalBlocker block(cmbComPortReader);
+        PortCombo::Fill(cmbComPortReader, m_terminal->PortComReader());
+    }
     actConnectReaderExecute();
 }
 

@@ -47,7 +47,7 @@ public:
 
     QLabel *lblTerminalName = nullptr;
     QLabel *lblNoReader = nullptr;
-    QComboBox *cmbComPortReader = nullptr;  // none when the station has no serial port
+    QComboBox *cmbComPortReader = nullptr;  // the listed ports, or any device path typed in
     QLabel *lblCardNumber = nullptr;
     QLabel *lblCardUser = nullptr;
     QLabel *lblChosenUser = nullptr;

@@ -7,6 +7,7 @@
 #include "core/uChildWindowsBroadcast.h"
 #include "core/uFrmResource.h"
 #include "core/uHelpFunctions.h"
+#include "core/uPortCombo.h"
 #include "core/uListWindowPattern.h"
 #include "masterdata/cItemWeightingType.h"
 #include "masterdata/cManagerWeightingTypes.h"
@@ -29,6 +30,7 @@
 #include <QFormLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -201,21 +203,21 @@ void TFormTerminalConfig::buildMainPage()
 
     lblNoComPortTerminal = new QLabel(QStringLiteral("Brak portów COM"), tsMainParams);
     lblNoComPortTerminal->setObjectName(QStringLiteral("lblNoComPortTerminal"));
-    QStringList ports;
-    if (THelpFunctions::GetSerialPorts(ports) > 0) {
-        cmbComPort = new QComboBox(tsMainParams);
-        cmbComPort->setObjectName(QStringLiteral("cmbComPort"));
-        cmbComPort->addItems(ports);
-        cmbComPort->setCurrentIndex(int(ports.indexOf(m_terminal->PortComTerminal())));
-        cmbComPort->installEventFilter(this);
-        connect(cmbComPort, &QComboBox::activated, this, [this](int index) {
-            m_terminal->SetPortComTerminal(index >= 0 ? cmbComPort->itemText(index) : QString());
-        });
-        lblNoComPortTerminal->hide();
-        form->addRow(Lang::text("Port COM", "COM port", "COM-Port", "Puerto COM"), cmbComPort);
-    } else {
-        form->addRow(Lang::text("Port COM", "COM port", "COM-Port", "Puerto COM"), lblNoComPortTerminal);
-    }
+    // The ports the system finds and the stable by-id names; any device path can be
+    // typed in. "Brak portów COM" stays beside the list while the system finds none.
+    const QStringList ports = PortCombo::Choices();
+    cmbComPort = new QComboBox(tsMainParams);
+    cmbComPort->setObjectName(QStringLiteral("cmbComPort"));
+    PortCombo::Fill(cmbComPort, m_terminal->PortComTerminal(), ports);
+    cmbComPort->installEventFilter(this);
+    cmbComPort->lineEdit()->installEventFilter(this);
+    connect(cmbComPort, &QComboBox::currentTextChanged, this,
+            [this] { m_terminal->SetPortComTerminal(PortCombo::Value(cmbComPort)); });
+    auto *portRow = new QHBoxLayout;
+    portRow->addWidget(cmbComPort, 1);
+    portRow->addWidget(lblNoComPortTerminal);
+    lblNoComPortTerminal->setVisible(ports.isEmpty());
+    form->addRow(Lang::text("Port COM", "COM port", "COM-Port", "Puerto COM"), portRow);
 
     cmbScales = new QComboBox(tsMainParams);
     cmbScales->setObjectName(QStringLiteral("cmbScales"));
@@ -314,7 +316,7 @@ void TFormTerminalConfig::buildAdditionalPage()
 
 bool TFormTerminalConfig::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == cmbComPort && event->type() == QEvent::KeyPress) {
+    if ((watched == cmbComPort || (cmbComPort && watched == cmbComPort->lineEdit())) && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape)
             return true;

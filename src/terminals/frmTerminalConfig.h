@@ -65,7 +65,7 @@ public:
     QLineEdit *edtTerminalName = nullptr;
     QCheckBox *chbTerminalActive = nullptr;
     QLabel *lblNoComPortTerminal = nullptr;
-    QComboBox *cmbComPort = nullptr;  // none when the station has no serial port
+    QComboBox *cmbComPort = nullptr;  // the listed ports, or any device path typed in
     QComboBox *cmbScales = nullptr;
     QComboBox *cmbBoxWeightingType = nullptr;
     GridMasterDetailView *gridMaster = nullptr;

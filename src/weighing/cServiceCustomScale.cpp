@@ -42,11 +42,22 @@ QString TServiceCustomScale::DefaultDateTimeText(const QDateTime &value)
 void TServiceCustomScale::SaveWeighing(int actionType, int userId, TResultRec &result, TDbTransaction *tx,
                                        TCustomScale &customScale, const QString &seriesText, int seriesFormatNum)
 {
+    for (int attempt = 1;; ++attempt) {
+        const bool mayRepeat = !tx && attempt < SaveAttempts;
+        if (!SaveWeighingOnce(actionType, userId, result, tx, customScale, seriesText, seriesFormatNum, mayRepeat))
+            return;
+    }
+}
+
+bool TServiceCustomScale::SaveWeighingOnce(int actionType, int userId, TResultRec &result, TDbTransaction *tx,
+                                           TCustomScale &customScale, const QString &seriesText, int seriesFormatNum,
+                                           bool mayRepeat)
+{
     result = TResultRec();
     TCustomWeighting &weighting = *customScale.WeightingItem();
     weighting.LastWeighingId = 0;
     if (!TServiceDb::IsConnected())
-        return;
+        return false;
 
     std::optional<TDbTransaction> own;
     TDbTransaction *t = tx;
@@ -92,6 +103,11 @@ void TServiceCustomScale::SaveWeighing(int actionType, int userId, TResultRec &r
                 result.Success = true;
             } else if (result.Code == toInt(TDbStatus::Updated) || result.Code == toInt(TDbStatus::Done)) {
                 result.Success = true;
+            } else if (result.Code == toInt(TDbStatus::Duplicate) && mayRepeat && !weighting.IsDeleted()) {
+                // Another station made the series of this name after this transaction
+                // began: nothing was written, and a new transaction finds that series.
+                t->Rollback();
+                return true;
             }
         } else {
             result.Success = true;
@@ -163,6 +179,7 @@ void TServiceCustomScale::SaveWeighing(int actionType, int userId, TResultRec &r
         result.Info.clear();
         ExceptionSink::report(e, kClassName);
     }
+    return false;
 }
 
 void TServiceCustomScale::SavePhotos(int weighingId, int userId, TResultRec &result, TDbTransaction *tx,

@@ -2,6 +2,7 @@
 
 #include "core/uFrmResource.h"
 #include "masterdata/cManagerWeightingTypes.h"
+#include "platform/language.h"
 #include "weighing/cItemCustomScale.h"
 
 #include <QAction>
@@ -19,7 +20,7 @@ TFormAttributeWeight::TFormAttributeWeight(QWidget *owner, bool handTareEnabled,
     setObjectName(QStringLiteral("TFormAttributeWeight"));
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(4, 4, 4, 4);
-    lblCaption = new QLabel(tr("Type"), this);
+    lblCaption = new QLabel(Lang::text("Typ", "Type", "Art", "Tipo"), this);
     cmbElemType = new QComboBox(this);
     cmbElemType->setObjectName(QStringLiteral("cmbElemType"));
     cmbElemType->setEditable(false);
@@ -29,7 +30,7 @@ TFormAttributeWeight::TFormAttributeWeight(QWidget *owner, bool handTareEnabled,
     addAction(actRefresh);
     btnRefeshData = new QToolButton(this);
     btnRefeshData->setDefaultAction(actRefresh);
-    lblTare = new QLabel(tr("Tare"), this);
+    lblTare = new QLabel(Lang::text("Tara", "Tare", "Tara", "Tara"), this);
     seTare = new QDoubleSpinBox(this);
     seTare->setObjectName(QStringLiteral("seTare"));
     seTare->setRange(0, 99999.0);

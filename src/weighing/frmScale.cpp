@@ -23,8 +23,10 @@
 #include "weighing/cManagerWeightingSeries.h"
 #include "weighing/frmAttributeWeight.h"
 #include "weighing/frmVideoGrab.h"
+#include "weighing/uPanelWheel.h"
 #include "masterdata/cManagerCamera.h"
 #include "platform/language.h"
+#include "platform/ribbon/mdiwindows.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -48,6 +50,18 @@
 #include <QVBoxLayout>
 
 namespace {
+// The window's captions that show before the first frame, in the station's language.
+QString noConnectionText()
+{
+    return Lang::text("BRAK POŁĄCZENIA Z MIERNIKIEM WAGI", "NO CONNETION WITH WEIGHT METER",
+                      "KEINE VERBINDUNG ZUM WÄGEINDIKATOR", "SIN CONEXIÓN CON EL INDICADOR DE PESO");
+}
+
+QString stableText()
+{
+    return Lang::text("POMIAR STABILNY", "MEASUREMENT STABLE", "MESSUNG STABIL", "MEDICIÓN ESTABLE");
+}
+
 // The colours of the digits and panels: a scale terminal read from across the room.
 const char *const kDisplayStyle = "QFrame#pnlDisplay { background: #0B1A0B; border: 2px solid #2E4A2E; }"
                                   "QLabel { color: #7CFF5A; background: transparent; }";
@@ -174,8 +188,8 @@ TFormScale::TFormScale(QWidget *owner, const QString &caption, int scaleId)
 
     if (m_scale->CameraHandlingEnabled() && (m_scale->CameraSavePictures() || m_scale->CameraAutoOpenWindow())
         && TManagerCamera::GetInstance()->ScaleHasEnabledCamera(*m_scale)) {
+        // Shown beside this window once it is placed (FormShow).
         CameraWindow = new TFormVideoGrab(this, m_scale.get());
-        CameraWindow->show();
     }
 }
 
@@ -204,15 +218,15 @@ void TFormScale::buildLayout()
 
     tsWeightingMode = new QWidget;
     tsWeightingMode->setObjectName(QStringLiteral("tsWeightingMode"));
-    pcMain->addTab(tsWeightingMode, tr("WEIGHING MODE"));
+    pcMain->addTab(tsWeightingMode, Lang::text("TRYB WAŻENIA", "WEIGHING MODE", "WÄGEMODUS", "MODO DE PESAJE"));
     auto *weighing = new QVBoxLayout(tsWeightingMode);
     weighing->setContentsMargins(4, 4, 4, 4);
 
     pnlScaleInfo = panel(QStringLiteral("pnlScaleInfo"), tsWeightingMode);
     auto *info = new QHBoxLayout(pnlScaleInfo);
-    lblScaleInfo = label(QStringLiteral("lblScaleInfo"), tr("NO CONNETION WITH WEIGHT METER"), pnlScaleInfo);
-    lblStable = label(QStringLiteral("lblStable"), tr("MEASUREMENT STABLE"), pnlScaleInfo);
-    lblGrossNet = label(QStringLiteral("lblGrossNet"), tr("GROSS"), pnlScaleInfo);
+    lblScaleInfo = label(QStringLiteral("lblScaleInfo"), noConnectionText(), pnlScaleInfo);
+    lblStable = label(QStringLiteral("lblStable"), stableText(), pnlScaleInfo);
+    lblGrossNet = label(QStringLiteral("lblGrossNet"), QString(strtxtFormScale004), pnlScaleInfo);
     for (QLabel *l : {lblScaleInfo, lblStable, lblGrossNet}) {
         QFont f = l->font();
         f.setBold(true);
@@ -245,7 +259,7 @@ void TFormScale::buildLayout()
 
     pnlWeightingTest = panel(QStringLiteral("pnlWeightingTest"), tsWeightingMode);
     auto *test = new QHBoxLayout(pnlWeightingTest);
-    test->addWidget(new QLabel(tr("Net:"), pnlWeightingTest));
+    test->addWidget(new QLabel(Lang::text("Netto:", "Net:", "Netto:", "Neto:"), pnlWeightingTest));
     trbNetValue = new QSlider(Qt::Horizontal, pnlWeightingTest);
     trbNetValue->setObjectName(QStringLiteral("trbNetValue"));
     trbNetValue->setRange(10, 100);
@@ -265,15 +279,17 @@ void TFormScale::buildLayout()
     m_panelLayout->setSpacing(2);
     m_panelLayout->addStretch(1);
     scrollBoxData->setWidget(m_panel);
+    new TPanelWheel(scrollBoxData);
     weighing->addWidget(scrollBoxData, 1);
 
-    actDoWeighting = new QAction(tr("DO WEIGHING (Ctrl+Space)"), this);
+    actDoWeighting = new QAction(Lang::text("WAŻENIE (Ctrl+Spacja)", "DO WEIGHING (Ctrl+Space)", "WIEGEN (Strg+Leertaste)",
+                                            "PESAR (Ctrl+Espacio)"), this);
     actDoWeighting->setObjectName(QStringLiteral("actDoWeighting"));
     actDoWeighting->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Space));
     actDoWeighting->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(actDoWeighting);
     connect(actDoWeighting, &QAction::triggered, this, &TFormScale::actDoWeightingExecute);
-    actCountingCalibration = new QAction(tr("CALIBRATE"), this);
+    actCountingCalibration = new QAction(Lang::text("KALIBRUJ", "CALIBRATE", "KALIBRIEREN", "CALIBRAR"), this);
     connect(actCountingCalibration, &QAction::triggered, this, &TFormScale::actCountingCalibrationExecute);
     actDoTare = new QAction(QStringLiteral("-T-"), this);
     connect(actDoTare, &QAction::triggered, this, &TFormScale::actDoTareExecute);
@@ -318,13 +334,13 @@ void TFormScale::buildLayout()
 
     tsCountingMode = new QWidget;
     tsCountingMode->setObjectName(QStringLiteral("tsCountingMode"));
-    pcMain->addTab(tsCountingMode, tr("COUNTING MODE"));
+    pcMain->addTab(tsCountingMode, Lang::text("TRYB LICZENIA", "COUNTING MODE", "ZÄHLMODUS", "MODO DE CONTEO"));
     auto *countingLayout = new QVBoxLayout(tsCountingMode);
     pnlScaleInfo2 = panel(QStringLiteral("pnlScaleInfo2"), tsCountingMode);
     auto *info2 = new QHBoxLayout(pnlScaleInfo2);
-    lblScaleInfo2 = label(QStringLiteral("lblScaleInfo2"), tr("NO CONNETION WITH WEIGHT METER"), pnlScaleInfo2);
-    lblStable2 = label(QStringLiteral("lblStable2"), tr("MEASUREMENT STABLE"), pnlScaleInfo2);
-    lblGrossNet2 = label(QStringLiteral("lblGrossNet2"), tr("GROSS"), pnlScaleInfo2);
+    lblScaleInfo2 = label(QStringLiteral("lblScaleInfo2"), noConnectionText(), pnlScaleInfo2);
+    lblStable2 = label(QStringLiteral("lblStable2"), stableText(), pnlScaleInfo2);
+    lblGrossNet2 = label(QStringLiteral("lblGrossNet2"), QString(strtxtFormScale004), pnlScaleInfo2);
     info2->addWidget(lblScaleInfo2, 1);
     info2->addWidget(lblStable2);
     info2->addWidget(lblGrossNet2);
@@ -344,15 +360,16 @@ void TFormScale::buildLayout()
         l->setFont(countFont);
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
-    grid->addWidget(new QLabel(tr(" Quantity "), countDisplay), 0, 0);
+    grid->addWidget(new QLabel(Lang::text(" Ilość ", " Quantity ", " Menge ", " Cantidad "), countDisplay), 0, 0);
     grid->addWidget(lblDisplayValueCount, 0, 1);
-    grid->addWidget(new QLabel(tr("  Weigh per piece "), countDisplay), 1, 0);
+    grid->addWidget(new QLabel(Lang::text("  Masa sztuki ", "  Weigh per piece ", "  Gewicht pro Stück ", "  Peso por pieza "), countDisplay), 1, 0);
     grid->addWidget(lblDisplayValue1Item, 1, 1);
-    grid->addWidget(new QLabel(tr("  Actual mass value "), countDisplay), 2, 0);
+    grid->addWidget(new QLabel(Lang::text("  Aktualna masa ", "  Actual mass value ", "  Aktuelle Masse ", "  Masa actual "), countDisplay), 2, 0);
     grid->addWidget(lblDisplayValue2, 2, 1);
     countingLayout->addWidget(countDisplay, 1);
     auto *calibration = new QHBoxLayout;
-    calibration->addWidget(new QLabel(tr("  Quantities for calibration "), tsCountingMode));
+    calibration->addWidget(new QLabel(Lang::text("  Ilość do kalibracji ", "  Quantities for calibration ",
+                                                         "  Menge zur Kalibrierung ", "  Cantidad para calibrar "), tsCountingMode));
     seCalibItemAmount = new QSpinBox(tsCountingMode);
     seCalibItemAmount->setObjectName(QStringLiteral("seCalibItemAmount"));
     seCalibItemAmount->setRange(1, 999999);
@@ -389,8 +406,10 @@ void TFormScale::showEvent(QShowEvent *event)
 void TFormScale::FormShow()
 {
     QWidget *frame = qobject_cast<QMdiSubWindow *>(parentWidget()) ? parentWidget() : this;
-    if (m_scale->FormPosX != TScale::FormPosNotPlaced && m_scale->FormPosY != TScale::FormPosNotPlaced)
+    if (m_scale->FormPosX != TScale::FormPosNotPlaced && m_scale->FormPosY != TScale::FormPosNotPlaced) {
         frame->move(m_scale->FormPosX, m_scale->FormPosY);
+        setProperty(MdiWindowManager::kPlacedByItself, true);
+    }
     if (m_scale->FormSizeX > 0 && m_scale->FormSizeY > 0)
         frame->resize(m_scale->FormSizeX, m_scale->FormSizeY);
     CreateWeightHeader();
@@ -398,6 +417,20 @@ void TFormScale::FormShow()
     SelectDefaultWeighingType();
     if (m_header)
         m_header->FocusEditor();
+    PlaceCameraWindow();
+    // Again once the main window has placed this window's frame.
+    QTimer::singleShot(0, this, &TFormScale::PlaceCameraWindow);
+}
+
+void TFormScale::PlaceCameraWindow()
+{
+    if (!CameraWindow)
+        return;
+    QWidget *frame = qobject_cast<QMdiSubWindow *>(parentWidget()) ? parentWidget() : this;
+    const auto global = [](const QWidget *w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
+    // The weight and what is said about it: the info panel and the display.
+    const QRect display = global(pnlScaleInfo).united(global(pnlDisplay));
+    CameraWindow->ShowBeside(global(frame), display);
 }
 
 void TFormScale::CreateWeightHeader()
@@ -430,10 +463,8 @@ void TFormScale::OpenTransmission()
         return;
     link->OnData = [this] { OnScaleData(); };
     if (link->Open()) {
-        if (link->PrintMode) {
-            pnlScaleInfo->setStyleSheet(QString::fromLatin1(kInfoNormal));
-            pnlScaleInfo2->setStyleSheet(QString::fromLatin1(kInfoNormal));
-        }
+        if (link->PrintMode)
+            showInfo(lblScaleInfo->text(), false);
     } else if (m_scale->IdMeasurerConnection() == 1) {
         ShowStatus(TScaleWeighingLogic::Error, strtxtFormScale016,
                    QString(strtxtCOM_Open_Error).replace(QLatin1String("%s"), m_scale->PortCom()));
@@ -666,13 +697,34 @@ void TFormScale::OnScaleData()
     m_logic->OnScaleData();
 }
 
+namespace {
+// A frame changes at most the digits: a label is touched only when its text or
+// visibility really changes, since every change lays out and repaints.
+void setText(QLabel *label, const QString &text)
+{
+    if (label->text() != text)
+        label->setText(text);
+}
+
+void setShown(QWidget *widget, bool shown)
+{
+    if (widget->isHidden() == shown)
+        widget->setVisible(shown);
+}
+} // namespace
+
 void TFormScale::showInfo(const QString &text, bool error)
 {
-    const QString style = QString::fromLatin1(error ? kInfoAlarm : kInfoNormal);
-    pnlScaleInfo->setStyleSheet(style);
-    pnlScaleInfo2->setStyleSheet(style);
-    lblScaleInfo->setText(text);
-    lblScaleInfo2->setText(text);
+    // A style sheet re-polishes the panel and all its children: set only on a change.
+    const InfoStyle style = error ? InfoStyle::Alarm : InfoStyle::Normal;
+    if (m_infoStyle != style) {
+        m_infoStyle = style;
+        const QString sheet = QString::fromLatin1(error ? kInfoAlarm : kInfoNormal);
+        pnlScaleInfo->setStyleSheet(sheet);
+        pnlScaleInfo2->setStyleSheet(sheet);
+    }
+    setText(lblScaleInfo, text);
+    setText(lblScaleInfo2, text);
 }
 
 void TFormScale::showValues(const TScaleDisplay &display)
@@ -681,14 +733,14 @@ void TFormScale::showValues(const TScaleDisplay &display)
         showInfo(display.state == TScaleDisplay::NoConnection ? strtxtNoTransmissionWithScale : strtxtBeyondRangeInfo,
                  true);
         for (QLabel *l : {lblDisplayValue, lblDisplayValue2, lblDisplayValueCount})
-            l->setText(QStringLiteral("---"));
+            setText(l, QStringLiteral("---"));
         for (QLabel *l : {lblStable, lblStable2, lblGrossNet, lblGrossNet2, lblDisplayValueNG})
-            l->hide();
+            setShown(l, false);
         return;
     }
     showInfo(QString(), false);
-    lblStable->setVisible(display.stable);
-    lblStable2->setVisible(display.stable);
+    setShown(lblStable, display.stable);
+    setShown(lblStable2, display.stable);
     const int decimals = m_scale->Accuracy();
     double shown = 0;
     double other = 0;
@@ -702,23 +754,23 @@ void TFormScale::showValues(const TScaleDisplay &display)
         shown = display.gross;
         other = display.net;
     } else {
-        lblGrossNet->hide();
-        lblGrossNet2->hide();
+        setShown(lblGrossNet, false);
+        setShown(lblGrossNet2, false);
         return;
     }
-    lblGrossNet->setText(kind);
-    lblGrossNet2->setText(kind);
-    lblGrossNet->show();
-    lblGrossNet2->show();
+    setText(lblGrossNet, kind);
+    setText(lblGrossNet2, kind);
+    setShown(lblGrossNet, true);
+    setShown(lblGrossNet2, true);
     const QString text = THelpFunctions::FloatToText(shown, decimals);
-    lblDisplayValue->setText(text);
-    lblDisplayValue2->setText(text);
-    lblDisplayValueCount->setText(m_scale->GetPieceCountText(shown));
+    setText(lblDisplayValue, text);
+    setText(lblDisplayValue2, text);
+    setText(lblDisplayValueCount, m_scale->GetPieceCountText(shown));
     if (display.tare > 0) {
-        lblDisplayValueNG->setText(QStringLiteral(" ") + THelpFunctions::FloatToText(other, decimals));
-        lblDisplayValueNG->show();
+        setText(lblDisplayValueNG, QStringLiteral(" ") + THelpFunctions::FloatToText(other, decimals));
+        setShown(lblDisplayValueNG, true);
     } else {
-        lblDisplayValueNG->hide();
+        setShown(lblDisplayValueNG, false);
     }
 }
 

@@ -125,6 +125,8 @@ protected:
 private:
     void buildLayout();
     void FormShow();
+    // Shows the camera preview beside this window, clear of the weight display.
+    void PlaceCameraWindow();
     void CreateWeightHeader();
     void OpenTransmission();
     void SelectDefaultWeighingType();
@@ -152,5 +154,8 @@ private:
     QVBoxLayout *m_panelLayout = nullptr;
     QList<QPointer<TFormAncestorForAttribute>> m_editors;
     bool m_shown = false;
+    // The style sheet the two info panels carry now.
+    enum class InfoStyle { Normal, Alarm };
+    InfoStyle m_infoStyle = InfoStyle::Normal;
     bool m_geometrySaved = false;
 };

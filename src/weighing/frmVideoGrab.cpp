@@ -17,6 +17,8 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QScreen>
+#include <QGuiApplication>
+#include <algorithm>
 #include <QTimer>
 
 namespace {
@@ -58,11 +60,65 @@ TFormVideoGrab::TFormVideoGrab(QWidget *owner, TCustomScale *scale)
 
     SetupCameras();
 
+    // Placed when its scale window is shown (ShowBeside); until then centred on the
+    // main window.
     if (QWidget *main = owner ? owner->window() : nullptr) {
         QRect frame = geometry();
         frame.moveCenter(main->geometry().center());
         move(frame.topLeft());
     }
+}
+
+QPoint TFormVideoGrab::PlaceBeside(int mode, const QSize &preview, const QRect &scaleWindow, const QRect &display,
+                                   const QRect &screen)
+{
+    const int w = preview.width();
+    const int h = preview.height();
+    // Along the window's edge, kept on the screen where the edge allows.
+    const auto alongY = [&](int top) {
+        return std::clamp(top, screen.top(), std::max(screen.top(), screen.bottom() - h + 1));
+    };
+    const auto alongX = [&](int left) {
+        return std::clamp(left, screen.left(), std::max(screen.left(), screen.right() - w + 1));
+    };
+    const QPoint right(scaleWindow.right() + 1, alongY(scaleWindow.top()));
+    const QPoint left(scaleWindow.left() - w, alongY(scaleWindow.top()));
+    const QPoint below(alongX(scaleWindow.left()), scaleWindow.bottom() + 1);
+    const QPoint above(alongX(scaleWindow.left()), scaleWindow.top() - h);
+    const QList<QPoint> places =
+        mode == 3 ? QList<QPoint>{below, above, right, left} : QList<QPoint>{right, left, below, above};
+    for (const QPoint &p : places) {
+        if (screen.contains(QRect(p, preview)))
+            return p;
+    }
+    // No room beside the window: a corner of the screen that leaves the display clear,
+    // the farthest from it first.
+    QList<QPoint> corners{screen.topLeft(), QPoint(screen.right() - w + 1, screen.top()),
+                          QPoint(screen.left(), screen.bottom() - h + 1),
+                          QPoint(screen.right() - w + 1, screen.bottom() - h + 1)};
+    const QPoint centre = display.center();
+    std::stable_sort(corners.begin(), corners.end(), [&](const QPoint &a, const QPoint &b) {
+        return (QRect(a, preview).center() - centre).manhattanLength()
+               > (QRect(b, preview).center() - centre).manhattanLength();
+    });
+    for (const QPoint &p : std::as_const(corners)) {
+        if (!QRect(p, preview).intersects(display))
+            return p;
+    }
+    return corners.first();
+}
+
+void TFormVideoGrab::ShowBeside(const QRect &scaleWindow, const QRect &display)
+{
+    const QScreen *on = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!on) {
+        show();
+        return;
+    }
+    const QSize frameExtra = isVisible() ? frameGeometry().size() - size() : QSize(0, 0);
+    const int mode = TManagerSettings::GetInstance()->Current()->CameraWindowMode();
+    move(PlaceBeside(mode, size() + frameExtra, scaleWindow, display, on->availableGeometry()));
+    show();
 }
 
 TFormVideoGrab::~TFormVideoGrab()

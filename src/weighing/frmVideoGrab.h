@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QStringList>
 #include <QWidget>
@@ -53,6 +54,16 @@ public:
     static QSize Layout(int mode, int count, const QSize &frame, QList<QPoint> *positions = nullptr);
     // The preview size of the station: its settings when above 0, else 320 x 240.
     static QSize FrameSize();
+    // Where a preview window of that (frame) size goes beside a scale window, so that
+    // the operator keeps seeing the weight: a column of pictures (vertical mode) right or
+    // left of the window, a row (horizontal mode) below or above it, the square
+    // (symmetric mode) right, left, below or above; the first place wholly on the screen
+    // wins, along the window's edge. Where none is, the corner of the screen farthest from
+    // the weight display that leaves the display clear.
+    static QPoint PlaceBeside(int mode, const QSize &preview, const QRect &scaleWindow, const QRect &display,
+                              const QRect &screen);
+    // Moves the window beside the scale window (both in screen coordinates) and shows it.
+    void ShowBeside(const QRect &scaleWindow, const QRect &display);
     static QString VideoErrorCaption() { return QStringLiteral("VIDEO ERROR"); }
 
     void actRefreshExecute();

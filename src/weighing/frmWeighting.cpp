@@ -21,6 +21,7 @@
 #include "weighing/cManagerCustomScale.h"
 #include "weighing/cServiceWeightingList.h"
 #include "weighing/frmAttributeWeight.h"
+#include "weighing/uPanelWheel.h"
 #include "weighing/uPhotoCards.h"
 
 #include <QAction>
@@ -118,6 +119,7 @@ TFormWeighting::TFormWeighting(QWidget *owner, int weighingId)
     m_panelLayout->setContentsMargins(2, 2, 2, 2);
     m_panelLayout->addStretch(1);
     scrollBoxData->setWidget(m_panel);
+    new TPanelWheel(scrollBoxData);
     actual->addWidget(scrollBoxData, 1);
 
     actSaveWeighting = new QAction(Lang::text("ZAPISZ WAŻENIE", "SAVE WEIGHING", "WÄGUNG SPEICHERN", "GUARDAR PESAJE"),

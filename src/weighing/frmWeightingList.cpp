@@ -78,10 +78,8 @@ std::function<void(int)> TFormWeightingList::PreviewReceipt = [](int weighingId)
     if (!result.Success && !result.Msg.isEmpty())
         ShowError(result.Msg);
 };
-std::function<QString(const QString &, const QString &)> TFormWeightingList::AskSaveFileName =
-    [](const QString &filter, const QString &title) {
-        return QFileDialog::getSaveFileName(nullptr, title, QString(), filter);
-    };
+std::function<QString(const QString &, const QString &, QString *)> TFormWeightingList::AskSaveFileName =
+    &TableExporter::askSaveFileName;
 
 TFormWeightingList *TFormWeightingList::GetInstance()
 {
@@ -311,7 +309,12 @@ TFormWeightingList::TFormWeightingList(QWidget *parent)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_toolBar);
     outer->addWidget(pageControl, 1);
-    connect(pageControl, &QTabWidget::currentChanged, this, [this] { ApplyTabRules(); });
+    connect(pageControl, &QTabWidget::currentChanged, this, [this](int tab) {
+        ApplyTabRules();
+        // A tab the user opens for the first time shows the period's data at once.
+        if (m_shown && !m_loadedTabs.contains(tab))
+            Refresh();
+    });
 
     // The period: yesterday's start to the end of today.
     const QDate today = QDate::currentDate();
@@ -481,6 +484,7 @@ void TFormWeightingList::Refresh()
     QDateTime start, end;
     if (!ReadPeriod(start, end))
         return;
+    m_loadedTabs.insert(tab);
     if (tab == TabWeighings) {
         gridWeighings->clearFilterAndSort();
         gridWeighings->table()->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
@@ -732,13 +736,14 @@ void TFormWeightingList::SaveChart()
 {
     if (!AskSaveFileName)
         return;
+    QString chosen;
     QString file = AskSaveFileName(QStringLiteral("Bitmap (*.bmp)"),
                                    Lang::text("Zapisz wykres...", "Save chart...", "Diagramm speichern...",
-                                              "Guardar gráfico..."));
+                                              "Guardar gráfico..."),
+                                   &chosen);
     if (file.isEmpty())
         return;
-    if (QFileInfo(file).suffix().isEmpty())
-        file += QStringLiteral(".bmp");
+    file = TableExporter::withFilterSuffix(file, chosen, QStringLiteral("bmp"));
     // A bitmap, whatever the name typed.
     const QPixmap picture = chartView->grab();
     if (!picture.save(file, "BMP"))
@@ -751,14 +756,20 @@ void TFormWeightingList::SaveList()
 {
     if (pageControl->currentIndex() != TabWeighings || !AskSaveFileName)
         return;
+    QString chosen;
     QString file = AskSaveFileName(QStringLiteral("Text file (*.txt);;Csv file (*.csv);;Excel file (*.xlsx)"),
                                    Lang::text("Zapisz listę ważeń...", "Save list of weighing...",
-                                              "Wägeliste speichern...", "Guardar la lista de pesajes..."));
+                                              "Wägeliste speichern...", "Guardar la lista de pesajes..."),
+                                   &chosen);
     if (file.isEmpty())
         return;
+    // A name typed without an extension is saved as the chosen kind of file (text by default).
+    file = TableExporter::withFilterSuffix(file, chosen, QStringLiteral("txt"));
     TableExporter::Format format;
-    if (!TableExporter::listFormatForFileName(file, &format))
+    if (!TableExporter::listFormatForFileName(file, &format)) {
+        ShowWarning(TableExporter::listNotWrittenText(file));
         return;
+    }
     // Every row of the list, as filtered and sorted on the screen.
     listManager()->Query()->FetchAll();
     TableExporter::Options options;

@@ -8,6 +8,8 @@
 
 #include <QDateTime>
 
+#include <QSet>
+
 #include <functional>
 #include <memory>
 
@@ -47,8 +49,10 @@ public:
     static std::function<void(int weighingId)> OpenWeighing;
     // Shows the ticket of a weighing in the report preview; installed by the tickets layer.
     static std::function<void(int weighingId)> PreviewReceipt;
-    // The file the list or the chart is saved to (filter, title); empty: cancelled.
-    static std::function<QString(const QString &filter, const QString &title)> AskSaveFileName;
+    // The file the list or the chart is saved to (filters, title; the chosen filter comes
+    // back in selectedFilter); empty: cancelled.
+    static std::function<QString(const QString &filter, const QString &title, QString *selectedFilter)>
+        AskSaveFileName;
 
     // The end of the period a To value stands for: to the end of its shown second, so
     // that a weighing of the day's last millisecond is in the period.
@@ -133,4 +137,6 @@ private:
     QAction *m_scaleAction = nullptr;
     QAction *m_typesAction = nullptr;
     bool m_shown = false;
+    // The tabs loaded since the window opened: a tab shown for the first time loads itself.
+    QSet<int> m_loadedTabs;
 };

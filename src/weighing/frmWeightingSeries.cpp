@@ -256,10 +256,8 @@ QVariant TSeriesGridModel::headerData(int section, Qt::Orientation orientation, 
 
 // --- TFormWeightingSeries
 
-std::function<QString(const QString &, const QString &)> TFormWeightingSeries::AskSaveFileName =
-    [](const QString &filter, const QString &title) {
-        return QFileDialog::getSaveFileName(nullptr, title, QString(), filter);
-    };
+std::function<QString(const QString &, const QString &, QString *)> TFormWeightingSeries::AskSaveFileName =
+    &TableExporter::askSaveFileName;
 
 TFormWeightingSeries *TFormWeightingSeries::GetInstance()
 {
@@ -384,6 +382,8 @@ TFormWeightingSeries::TFormWeightingSeries(QWidget *parent) : TFormAncestorForMD
 
     pcMainWeightings->setCurrentIndex(TabWeighings);
     pcMainWeightingsChange();
+    // The chart's axes and titles show before any series is drawn.
+    BuildChart();
 }
 
 TFormWeightingSeries::~TFormWeightingSeries()
@@ -407,6 +407,24 @@ void TFormWeightingSeries::pcMainWeightingsChange()
     m_axisAction->setVisible(!weighings);
     for (QAction *action : {actChartZoomIn, actChartZoomOut, actChartDefSize, actChartSave})
         action->setVisible(!weighings);
+    // The chart of the chosen series shows as soon as its tab is opened, not only after a
+    // refresh; without a type and series there is nothing to draw and nothing to warn of.
+    if (!weighings && !m_chartLoaded && ChosenSeries(nullptr).size() > 0)
+        actElemRefreshExecute();
+}
+
+QList<TSeriesRef> TFormWeightingSeries::ChosenSeries(int *typeId) const
+{
+    const int type = cmbWeightingType->currentIndex() >= 0 ? cmbWeightingType->currentData().toInt() : 0;
+    if (typeId)
+        *typeId = type;
+    QList<TSeriesRef> chosen;
+    if (type <= 0)
+        return chosen;
+    for (const TSeriesRef &series : chCmbSeries->CheckedItems())
+        if (series.Id > 0)
+            chosen.append(series);
+    return chosen;
 }
 
 void TFormWeightingSeries::cmbWeightingTypeChange()
@@ -456,6 +474,7 @@ void TFormWeightingSeries::actElemRefreshExecute()
     }
     manager()->LoadChartData(m_chart);
     BuildChart();
+    m_chartLoaded = true;
 }
 
 void TFormWeightingSeries::ShowGrid()
@@ -564,13 +583,14 @@ void TFormWeightingSeries::actChartSaveExecute()
 {
     if (!AskSaveFileName)
         return;
+    QString chosen;
     QString file = AskSaveFileName(QStringLiteral("Bitmap (*.bmp)"),
                                    Lang::text("Zapisz wykres...", "Save chart...", "Diagramm speichern...",
-                                              "Guardar gráfico..."));
+                                              "Guardar gráfico..."),
+                                   &chosen);
     if (file.isEmpty())
         return;
-    if (QFileInfo(file).suffix().isEmpty())
-        file += QStringLiteral(".bmp");
+    file = TableExporter::withFilterSuffix(file, chosen, QStringLiteral("bmp"));
     if (!chartWeightings->grab().save(file, "BMP"))
         ShowError(Lang::text("Nie można zapisać pliku %1", "The file %1 cannot be written",
                              "Die Datei %1 kann nicht geschrieben werden", "No se puede escribir el archivo %1")
@@ -581,14 +601,20 @@ void TFormWeightingSeries::actSaveListExecute()
 {
     if (pcMainWeightings->currentIndex() != TabWeighings || !AskSaveFileName)
         return;
+    QString chosen;
     QString file = AskSaveFileName(QStringLiteral("Text file (*.txt);;Csv file (*.csv);;Excel file (*.xls)"),
                                    Lang::text("Zapisz listę ważeń...", "Save list of weighings...",
-                                              "Wägeliste speichern...", "Guardar la lista de pesajes..."));
+                                              "Wägeliste speichern...", "Guardar la lista de pesajes..."),
+                                   &chosen);
     if (file.isEmpty())
         return;
+    // A name typed without an extension is saved as the chosen kind of file (text by default).
+    file = TableExporter::withFilterSuffix(file, chosen, QStringLiteral("txt"));
     TableExporter::Format format;
-    if (!TableExporter::listFormatForFileName(file, &format))
+    if (!TableExporter::listFormatForFileName(file, &format)) {
+        ShowWarning(TableExporter::listNotWrittenText(file));
         return;
+    }
     TableExporter::Options options;
     options.sheetName = windowTitle();
     const QString separator = TManagerSettings::GetInstance()->GetExportSeparator();

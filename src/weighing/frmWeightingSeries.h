@@ -99,8 +99,10 @@ public:
 
     void NotifyDataChanged(TChildWindowId) override {}
 
-    // The file the list or the chart is saved to (filter, title); empty: cancelled.
-    static std::function<QString(const QString &filter, const QString &title)> AskSaveFileName;
+    // The file the list or the chart is saved to (filters, title; the chosen filter comes
+    // back in selectedFilter); empty: cancelled.
+    static std::function<QString(const QString &filter, const QString &title, QString *selectedFilter)>
+        AskSaveFileName;
 
     enum Tab { TabWeighings, TabChart };
     void SetTab(Tab tab);
@@ -132,6 +134,10 @@ public:
     QChartView *chartWeightings = nullptr;
 
 private:
+    // The checked series of the chosen weighing type (none without a type); the type's id
+    // in *typeId when asked.
+    QList<TSeriesRef> ChosenSeries(int *typeId) const;
+    bool m_chartLoaded = false;
     void cmbWeightingTypeChange();
     void pcMainWeightingsChange();
     void ShowGrid();

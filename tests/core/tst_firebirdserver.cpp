@@ -20,7 +20,7 @@
 
 
 // Stations sharing a database on a real Firebird server (Debian's firebird3.0-server),
-// started as the firebird user on 127.0.0.1:3050 and reached over TCP like a remote
+// started as the firebird user on a port of its own on 127.0.0.1 and reached over TCP like a remote
 // station reaches it.
 class TestFirebirdServer : public QObject
 {
@@ -74,7 +74,7 @@ void TestFirebirdServer::cleanup()
 
 bool TestFirebirdServer::connectStation()
 {
-    return TConnectionFb::GetInstance()->Connect(QStringLiteral("localhost"), m_server.database(), QStringLiteral("SYSDBA"),
+    return TConnectionFb::GetInstance()->Connect(m_server.host(), m_server.database(), QStringLiteral("SYSDBA"),
                                                  m_server.password(), false);
 }
 
@@ -85,7 +85,7 @@ void TestFirebirdServer::remoteStationConnectsOverTcp()
     TConnectionFb *c = TConnectionFb::GetInstance();
     QVERIFY(!c->IsLocal());
     QCOMPARE(c->Param("Protocol"), QStringLiteral("TCPIP"));
-    QCOMPARE(c->Param("Server"), QStringLiteral("localhost"));
+    QCOMPARE(c->Param("Server"), m_server.host());
     QCOMPARE(c->Param("CharacterSet"), QStringLiteral("UTF8"));
     QSqlQuery q(c->Connection());
     QVERIFY(q.exec(QStringLiteral("select trim(mon$remote_protocol) from mon$attachments "
@@ -99,7 +99,7 @@ void TestFirebirdServer::twoStationsShareTheDatabase()
     QVERIFY(connectStation());
     // A second station: its own connection to the same server database.
     QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("station2"));
-    other.setHostName(QStringLiteral("127.0.0.1"));
+    other.setHostName(m_server.host());
     other.setDatabaseName(m_server.database());
     other.setUserName(QStringLiteral("SYSDBA"));
     other.setPassword(m_server.password());
@@ -126,9 +126,9 @@ void TestFirebirdServer::testConnectionChecksCredentials()
 {
     ExceptionCapture log;
     TConnectionFb *c = TConnectionFb::GetInstance();
-    QVERIFY2(c->TestConnection(QStringLiteral("127.0.0.1"), m_server.database(), QStringLiteral("SYSDBA"), m_server.password()), qPrintable(log.all()));
-    QVERIFY(!c->TestConnection(QStringLiteral("127.0.0.1"), m_server.database(), QStringLiteral("SYSDBA"), m_server.password() + QStringLiteral("x")));
-    QVERIFY(!c->TestConnection(QStringLiteral("127.0.0.1"), QDir(m_server.folder()).filePath(QStringLiteral("none.fdb")),
+    QVERIFY2(c->TestConnection(m_server.host(), m_server.database(), QStringLiteral("SYSDBA"), m_server.password()), qPrintable(log.all()));
+    QVERIFY(!c->TestConnection(m_server.host(), m_server.database(), QStringLiteral("SYSDBA"), m_server.password() + QStringLiteral("x")));
+    QVERIFY(!c->TestConnection(m_server.host(), QDir(m_server.folder()).filePath(QStringLiteral("none.fdb")),
                                QStringLiteral("SYSDBA"), m_server.password()));
     QVERIFY(!c->IsConnected());
 }
@@ -211,11 +211,12 @@ void TestFirebirdServer::twoStationsSavingOneNameLeaveOneRow()
     std::atomic<int> otherStatus{-100};
     QString otherError;
     const QString password = m_server.password();
+    const QString host = m_server.host();
     const QString database = m_server.database();
     std::thread station2([&] {
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("station2-names"));
-            db.setHostName(QStringLiteral("127.0.0.1"));
+            db.setHostName(host);
             db.setDatabaseName(database);
             db.setUserName(QStringLiteral("SYSDBA"));
             db.setPassword(password);
@@ -283,7 +284,7 @@ void TestFirebirdServer::remoteSchemaIsChecked()
     if (!change.isEmpty())
         QVERIFY2(q.exec(change), qPrintable(q.lastError().text()));
     const QString sqlDir = QDir(TestPaths::sourceDir()).filePath(QStringLiteral("database"));
-    const QString answer = TStationSetup::CheckRemoteSchema(QStringLiteral("localhost"), m_server.database(),
+    const QString answer = TStationSetup::CheckRemoteSchema(m_server.host(), m_server.database(),
                                                             QStringLiteral("SYSDBA"), m_server.password(), sqlDir);
     if (!undo.isEmpty())
         QVERIFY2(q.exec(undo), qPrintable(q.lastError().text()));

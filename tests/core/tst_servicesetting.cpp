@@ -1,6 +1,9 @@
 #include "core/cManagerSettings.h"
 #include "core/cServiceSetting.h"
 #include "core/uConnectionFb.h"
+#include "core/uFrmResource.h"
+#include "core/uServiceDb.h"
+#include "platform/language.h"
 #include "support/exceptioncapture.h"
 #include "support/testdatabase.h"
 #include "support/testmain.h"
@@ -16,6 +19,8 @@ private slots:
     void readingUsesNoNumber();
     void restart_data();
     void restart();
+    void numberOfAStoredWeighingIsRefused_data();
+    void numberOfAStoredWeighingIsRefused();
     void withoutConnection();
     void failureIsReported();
 };
@@ -65,6 +70,60 @@ void TestServiceSetting::restart()
     QCOMPARE(r.Code, number);
     // The number the next inserted weighing takes.
     QCOMPARE(db.scalar(QStringLiteral("select next value for GEN_WEIGHT_NBR from rdb$database")).toInt(), number);
+}
+
+void TestServiceSetting::numberOfAStoredWeighingIsRefused_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::addColumn<bool>("accepted");
+    QTest::addRow("far below the stored ones") << 10 << false;
+    QTest::addRow("1") << 1 << false;
+    QTest::addRow("the number of a stored weighing") << 116 << false;
+    QTest::addRow("the highest stored, deleted") << 117 << false;
+    QTest::addRow("one above the highest stored") << 118 << true;
+    QTest::addRow("back below the counter, above every stored one") << 150 << true;
+    QTest::addRow("ahead") << 5000 << true;
+}
+
+// A number a stored weighing holds would make every later weighing meet the unique
+// number: such a Set is refused with the highest stored number, and the counter stays.
+void TestServiceSetting::numberOfAStoredWeighingIsRefused()
+{
+    QFETCH(int, number);
+    QFETCH(bool, accepted);
+    LanguageDispatcher::instance().setActiveLanguage(LanguageDispatcher::English);
+    TFormResources texts;
+    TestDatabase db;
+    QVERIFY(db.connectShared());
+    TResultRec r;
+    TManagerSettings::GetInstance()->SetNextWeighingNbr(116, r);
+    QVERIFY(r.Success);
+    const QString weigh = QStringLiteral("execute procedure WEIGHTING_INSERT_UPDATE(0, 0, 0, null, null, 1, null, "
+                                         "0, 0, 100, 100, 0, 0, null, null, null)");
+    QVERIFY(db.exec(weigh));
+    QVERIFY(db.exec(weigh));
+    QVERIFY(db.exec(QStringLiteral("update WEIGHTING set IS_DELETED = 1 where WEIGHT_NBR = 117")));
+    // Numbers used up by saves that were rolled back: the counter ran ahead.
+    TManagerSettings::GetInstance()->SetNextWeighingNbr(200, r);
+    QVERIFY2(r.Success, qPrintable(r.Msg));
+
+    ExceptionCapture log;
+    TManagerSettings::GetInstance()->SetNextWeighingNbr(number, r);
+    QCOMPARE(r.Success, accepted);
+    TResultRec next;
+    TManagerSettings::GetInstance()->GetNextWeighingNbr(next);
+    if (accepted) {
+        QCOMPARE(r.Code, number);
+        QVERIFY(r.Msg.isEmpty());
+        QCOMPARE(next.Code, number);
+    } else {
+        QCOMPARE(r.Code, 117);
+        QCOMPARE(r.Msg, QStringLiteral("Weighings up to number 117 are stored already. Enter a larger number!"));
+        QCOMPARE(next.Code, 200);
+    }
+    QVERIFY(TDbTransaction::Active() == nullptr);
+    QVERIFY2(log.entries.isEmpty(), qPrintable(log.all()));
+    QCOMPARE(db.scalar(QStringLiteral("select count(*) from WEIGHTING")).toInt(), 2);
 }
 
 void TestServiceSetting::withoutConnection()

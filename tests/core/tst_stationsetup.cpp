@@ -167,6 +167,8 @@ private slots:
     void passwordChosenOnTerminal();
     void resetPassword_data();
     void resetPassword();
+    void servicePasswords_data();
+    void servicePasswords();
     void languageOption_data();
     void languageOption();
     void damagedSettingsAreReportedAndKept();
@@ -459,6 +461,52 @@ void TestStationSetup::resetPassword()
     QVERIFY(station.connected);
     QCOMPARE(station.loginWorks(QStringLiteral("New-Secret 9")), changed);
     QCOMPARE(station.loginWorks(old), !changed);
+}
+
+void TestStationSetup::servicePasswords_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("console");   // empty: nothing changed
+    QTest::addColumn<QString>("structure");
+    QTest::addRow("both typed twice") << QByteArray("Gate Console 1\nGate Console 1\nDump-7\nDump-7\n")
+                                      << "Gate Console 1" << "Dump-7";
+    QTest::addRow("a repeat differs") << QByteArray("Gate Console 1\nGate Console 2\n") << "" << "";
+    QTest::addRow("the two alike") << QByteArray("same\nsame\nSAME\nSAME\n") << "" << "";
+    QTest::addRow("input ends") << QByteArray("Gate Console 1\nGate Console 1\n") << "" << "";
+}
+
+void TestStationSetup::servicePasswords()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QString, console);
+    QFETCH(QString, structure);
+    TestDataDir dir;
+    const Run first = runSetup(dir);
+    QVERIFY2(first.exitCode == 0, qPrintable(first.err));
+    const QString file = dir.filePath(QStringLiteral("settings.vqk"));
+    // As the settings dialog reads them.
+    const auto stored = [&file](const char *key) {
+        TManagerSettings *settings = TManagerSettings::GetInstance();
+        settings->SetFileName(file);
+        const bool loaded = settings->Load();
+        const QString value = !loaded ? QStringLiteral("(unreadable)")
+                              : QByteArray(key) == "GENERAL/SERVICE_PASSWORD" ? settings->Current()->ConsolePassword()
+                                                                              : settings->Current()->StructurePassword();
+        TManagerSettings::ReleaseInstance();
+        return value;
+    };
+    // A new station has the delivered ones.
+    QCOMPARE(stored("GENERAL/SERVICE_PASSWORD"), TManagerSettings::DefaultConsolePassword);
+    QCOMPARE(stored("GENERAL/STRUCTURE_PASSWORD"), TManagerSettings::DefaultStructurePassword);
+
+    const Run run = runSetup(dir, {QStringLiteral("--service-passwords")}, input);
+    const bool changed = !console.isEmpty();
+    QCOMPARE(run.exitCode, changed ? 0 : 1);
+    QVERIFY2(!run.out.contains(QLatin1String("Gate Console")) && !run.out.contains(QLatin1String("Dump-7")),
+             qPrintable(run.out));
+    QVERIFY(!TestDataDir::readFile(file).contains("Gate Console"));
+    QCOMPARE(stored("GENERAL/SERVICE_PASSWORD"), changed ? console : TManagerSettings::DefaultConsolePassword);
+    QCOMPARE(stored("GENERAL/STRUCTURE_PASSWORD"), changed ? structure : TManagerSettings::DefaultStructurePassword);
 }
 
 void TestStationSetup::languageOption_data()

@@ -99,7 +99,8 @@ QStringList expectedKeys()
         QStringLiteral("strtxtSeriesFormatNum0"),    QStringLiteral("strtxtServiceAccessGroup001"),
         QStringLiteral("strtxtServiceReports001"),   QStringLiteral("strtxtServiceScale001"),
         QStringLiteral("strtxtServiceSerializeDb001"), QStringLiteral("strtxtServiceSeries001"),
-        QStringLiteral("strtxtServiceWeightingList001"), QStringLiteral("strtxtTCPIP_Open_Error"),
+        QStringLiteral("strtxtServiceSetting001"),   QStringLiteral("strtxtServiceWeightingList001"),
+        QStringLiteral("strtxtTCPIP_Open_Error"),
     };
     return keys;
 }
@@ -214,7 +215,7 @@ void TestTexts::cleanup()
 void TestTexts::tableHoldsExactlyTheKeys()
 {
     const QStringList expected = expectedKeys();
-    QCOMPARE(expected.size(), 392);
+    QCOMPARE(expected.size(), 393);
     const QStringList keys = TFormResources::Keys();
     QCOMPARE(TFormResources::KeyCount(), keys.size());
     const QSet<QString> have(keys.cbegin(), keys.cend());

@@ -305,10 +305,10 @@ private slots:
         QFETCH(bool, ends);
         TestDataDir dir;
         const QString binary = dir.filePath(QStringLiteral("QuenvikReportDesigner"));
-        QVERIFY(QFile::copy(TestPaths::binDir() + QStringLiteral("/QuenvikReportDesigner"), binary));
+        QVERIFY(QFile::copy(TestPaths::binDir() + QStringLiteral("/repDesigner/QuenvikReportDesigner"), binary));
         QFile::setPermissions(binary, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         if (setup == QLatin1String("catalogue"))
-            QVERIFY(QFile::copy(TestPaths::binDir() + QStringLiteral("/reports.vqk"), dir.filePath(QStringLiteral("reports.vqk"))));
+            QVERIFY(QFile::copy(TestPaths::binDir() + QStringLiteral("/repDesigner/reports.vqk"), dir.filePath(QStringLiteral("reports.vqk"))));
         else if (setup == QLatin1String("malformed"))
             dir.writeFile(QStringLiteral("reports.vqk"), "<REPORTS_VQK><LANGUAGE>1");
         QProcess process;

@@ -375,8 +375,8 @@ private slots:
         for (const QString &layout : layouts)
             QVERIFY2(listed.contains(layout), qPrintable(layout + QStringLiteral(" is not in the catalogue")));
         QCOMPARE(listed.size(), layouts.size());
-        // The copy beside the program is the delivered one.
-        QCOMPARE(TestDataDir::readFile(TestPaths::binDir() + QStringLiteral("/reports.vqk")),
+        // The copy beside the designer program (repDesigner/ of the program folder) is the delivered one.
+        QCOMPARE(TestDataDir::readFile(TestPaths::binDir() + QStringLiteral("/repDesigner/reports.vqk")),
                  TestDataDir::readFile(catalogue));
     }
 };

@@ -2,6 +2,7 @@
 #include "core/uFrmResource.h"
 #include "core/uHelpFunctions.h"
 #include "core/uIniXml.h"
+#include "core/uPortCombo.h"
 #include "masterdata/frmOneScaleSettings.h"
 #include "platform/messageboxsink.h"
 #include "scales/cItemScale.h"
@@ -19,9 +20,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -82,6 +85,10 @@ private slots:
     void designerStartsWithItsArguments_data();
     void designerStartsWithItsArguments();
     void withoutSerialPortsThePortIsKept();
+    void newScaleStoresWhatItsPageShows();
+    void storedChoicesNoEntryShows();
+    void typedPortIsKept();
+    void portChoicesHoldStableNames();
 
 private:
     // A stored scale (name "Hall", connection COM) in a fresh edit list.
@@ -139,6 +146,11 @@ void TestFrmOneScaleSettings::openingDoesNotMarkTheScaleModified()
     QVERIFY(scale);
     scale->SetReceiptPrintGraphic(true);
     scale->SetIsThresholdWeighing(false);
+    {
+        // A scale stored by code holds 0 where every list starts at 1: a first page
+        // gives it the entries it shows (see storedChoicesNoEntryShows).
+        TFormOneScaleSettings first(nullptr, scale);
+    }
     scale->SetIsModified(false);
     scale->DbModified = false;
     scale->SettingsModified = false;
@@ -459,23 +471,16 @@ void TestFrmOneScaleSettings::designerStartsWithItsArguments()
         started.append({program, arguments});
         return true;
     };
+    // The designer the build put into repDesigner/ of the program folder, with its catalogue.
     const QString program = TFormOneScaleSettings::DesignerPath();
-    const bool existed = QFileInfo::exists(program);
+    QCOMPARE(program, THelpFunctions::GetProgramDir() + "repDesigner/QuenvikReportDesigner");
+    QVERIFY2(QFileInfo(program).isExecutable(), qPrintable(program + " was not built there"));
+    QVERIFY(QFileInfo::exists(QFileInfo(program).dir().filePath("reports.vqk")));
     TFormOneScaleSettings page(nullptr, scale);
-    if (!existed) {
-        // Without the program nothing is started.
-        QVERIFY(!page.StartDesigner());
-        QVERIFY(started.isEmpty());
-        QVERIFY(QDir().mkpath(QFileInfo(program).path()));
-        QFile file(program);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("#!/bin/sh\n");
-    }
-    const bool ok = page.StartDesigner();
-    if (!existed)
-        QFile::remove(program);
+    auto *button = page.findChild<QPushButton *>("btnDesigner");
+    QVERIFY(button);
+    button->click();
     TFormOneScaleSettings::StartProgram = previous;
-    QVERIFY(ok);
     QCOMPARE(started.size(), 1);
     QCOMPARE(started[0].first, program);
     QCOMPARE(started[0].second, QStringList({switchText, THelpFunctions::GetProgramDir() + "fr_localization/",
@@ -484,18 +489,160 @@ void TestFrmOneScaleSettings::designerStartsWithItsArguments()
 
 void TestFrmOneScaleSettings::withoutSerialPortsThePortIsKept()
 {
-    QStringList ports;
-    if (THelpFunctions::GetSerialPorts(ports) > 0)
+    if (!PortCombo::Choices().isEmpty())
         QSKIP("This machine has serial ports");
     TScale *scale = storedScale();
     QVERIFY(scale);
     scale->SetPortCom(QStringLiteral("/dev/ttyUSB7"));
     TFormOneScaleSettings page(nullptr, scale);
     page.show();
-    QVERIFY(!page.cmbPortCom());
+    // The label says that none was found; the stored port is shown and kept.
     QVERIFY(page.lblNoComPorts()->isVisible());
     QCOMPARE(page.lblNoComPorts()->text(), strtxtFormOneScaleSettings002);
+    QCOMPARE(page.cmbPortCom()->currentText(), QStringLiteral("/dev/ttyUSB7"));
     QCOMPARE(scale->PortCom(), QStringLiteral("/dev/ttyUSB7"));
+}
+
+void TestFrmOneScaleSettings::newScaleStoresWhatItsPageShows()
+{
+    // A scale as the settings dialog adds it: nothing chosen yet.
+    TScale scale;
+    QCOMPARE(scale.IdMeasurer(), 0);
+    QCOMPARE(scale.IdUnit(), 0);
+    QCOMPARE(scale.IdReceiptWeight(), 0);
+    TFormOneScaleSettings page(nullptr, &scale);
+    page.show();
+    int combos = 0;
+    for (QComboBox *box : page.findChildren<QComboBox *>()) {
+        const QString property = box->property("boundProperty").toString();
+        if (property.isEmpty())
+            continue;
+        ++combos;
+        QVERIFY2(box->currentIndex() >= 0, qPrintable(box->objectName() + " shows nothing"));
+        QCOMPARE(scale.property(property.toLatin1().constData()).toInt(), box->currentData().toInt());
+    }
+    QVERIFY(combos >= 12);
+    // Every check box shows what the scale holds.
+    for (QCheckBox *box : page.findChildren<QCheckBox *>()) {
+        const QString property = box->property("boundProperty").toString();
+        if (!property.isEmpty())
+            QVERIFY2(scale.property(property.toLatin1().constData()).toBool() == box->isChecked(),
+                     qPrintable(box->objectName()));
+    }
+    // The serial line starts at 9600 baud, no flow control, no parity, 8 data bits, 1 stop bit.
+    const QList<std::pair<const char *, QString>> serial = {{"cmbBaudRate", "9600"}, {"cmbFlowControl", "None"},
+                                                            {"cmbParity", "None"}, {"cmbDataBits", "8"},
+                                                            {"cmbStopBits", "1"}};
+    for (const auto &[name, text] : serial)
+        QCOMPARE(page.findChild<QComboBox *>(name)->currentText(), text);
+    QCOMPARE(scale.IdMeasurerBaudRate(), 8);
+    QCOMPARE(scale.IdMeasurerFlowControl(), 3);
+    QCOMPARE(scale.IdMeasurerParity(), 1);
+    QCOMPARE(scale.IdMeasurerDataBits(), 4);
+    QCOMPARE(scale.IdMeasurerStopBits(), 1);
+    // The indicator shown is the scale's, and so are its connection part and hint, at once.
+    const int meter = page.findChild<QComboBox *>("cmbMeasurer")->currentData().toInt();
+    QVERIFY(meter > 0);
+    QCOMPARE(scale.IdMeasurer(), meter);
+    QCOMPARE(scale.IdMeasurerConnection(), 1);
+    QVERIFY(page.pcConnection()->isVisibleTo(&page));
+    QVERIFY(page.pcConnection()->isTabVisible(page.pcConnection()->indexOf(page.tsCom())));
+    QCOMPARE(page.pcConnection()->currentWidget(), page.tsCom());
+    const QString hint = TManagerMeasurers::GetInstance()->GetMeasurerHint(meter, 1);
+    QVERIFY(!hint.isEmpty());
+    QCOMPARE(page.memHint()->toPlainText(), hint);
+    QVERIFY(scale.IdUnit() > 0);
+    QCOMPARE(scale.IdReceiptWeight(), page.findChild<QComboBox *>("cmbReceiptSize")->currentData().toInt());
+    QVERIFY(scale.IdReceiptWeight() > 0);
+    // The values shown differ from what the scale held: its options must be written.
+    QVERIFY(scale.SettingsModified);
+}
+
+void TestFrmOneScaleSettings::storedChoicesNoEntryShows()
+{
+    TScale *scale = storedScale(indicatorType(true));
+    QVERIFY(scale);
+    scale->SetIdUnit(987654);
+    scale->SetIdMeasurerBaudRate(0);
+    scale->SetIdMeasurerDataBits(77);
+    scale->SetIdReceiptWeight(0);
+    scale->SetIsModified(false);
+    scale->SettingsModified = false;
+    const int id = scale->Id();
+    {
+        TFormOneScaleSettings page(nullptr, scale);
+        auto *unit = page.findChild<QComboBox *>("cmbUnit");
+        QCOMPARE(scale->IdUnit(), unit->currentData().toInt());
+        QCOMPARE(page.findChild<QComboBox *>("cmbBaudRate")->currentText(), QStringLiteral("9600"));
+        QCOMPARE(page.findChild<QComboBox *>("cmbDataBits")->currentText(), QStringLiteral("8"));
+        QCOMPARE(scale->IdMeasurerBaudRate(), 8);
+        QCOMPARE(scale->IdMeasurerDataBits(), 4);
+        QCOMPARE(scale->IdReceiptWeight(), page.findChild<QComboBox *>("cmbReceiptSize")->currentData().toInt());
+        QVERIFY(scale->SettingsModified);
+        QVERIFY(scale->IsModified());
+    }
+    // Saved as shown.
+    const TResultRec saved = TManagerScales::GetInstance()->Save();
+    QVERIFY2(saved.Success, qPrintable(saved.Msg));
+    TIniXml ini(m_file);
+    const QString prefix = QStringLiteral("SCALES/ID_%1/").arg(id);
+    QCOMPARE(ini.ReadString(prefix + "MEASURER_BAUDRATE"), QStringLiteral("8"));
+    QCOMPARE(ini.ReadString(prefix + "MEASURER_DATABITS"), QStringLiteral("4"));
+    QVERIFY(ini.ReadString(prefix + "ID_UNIT").toInt() > 0);
+    QVERIFY(ini.ReadString(prefix + "ID_RECEIPT_WEIGHT").toInt() > 0);
+}
+
+void TestFrmOneScaleSettings::typedPortIsKept()
+{
+    TScale *scale = storedScale(indicatorType(true));
+    QVERIFY(scale);
+    const QString absent = QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+    scale->SetPortCom(absent);
+    scale->SettingsModified = false;
+    TFormOneScaleSettings page(nullptr, scale);
+    page.show();
+    QComboBox *port = page.cmbPortCom();
+    QVERIFY(port);
+    QVERIFY(port->isEditable());
+    // A port absent now is shown as stored and not changed by opening the page.
+    QCOMPARE(port->currentText(), absent);
+    QCOMPARE(scale->PortCom(), absent);
+    QVERIFY(!scale->SettingsModified);
+    // A device path typed in is the scale's port.
+    port->lineEdit()->selectAll();
+    QTest::keyClicks(port->lineEdit(), QStringLiteral("/dev/pts/77"));
+    QCOMPARE(scale->PortCom(), QStringLiteral("/dev/pts/77"));
+    QVERIFY(scale->SettingsModified);
+    // Enter in the field does not reach the dialog.
+    QTest::keyClick(port->lineEdit(), Qt::Key_Return);
+    QCOMPARE(scale->PortCom(), QStringLiteral("/dev/pts/77"));
+    QCOMPARE(port->findText(QStringLiteral("/dev/pts/77")), -1);
+    // An entry of the list chosen replaces it.
+    if (port->count() > 0) {
+        port->setCurrentIndex(0);
+        QCOMPARE(scale->PortCom(), port->itemText(0));
+    }
+}
+
+void TestFrmOneScaleSettings::portChoicesHoldStableNames()
+{
+    // A by-id folder as udev lays it: links named after the adapter.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString target = dir.filePath(QStringLiteral("ttyUSB3"));
+    QVERIFY(QFile(target).open(QIODevice::WriteOnly));
+    const QString byId = dir.filePath(QStringLiteral("by-id"));
+    QVERIFY(QDir().mkpath(byId));
+    for (const char *name : {"usb-Prolific_PL2303-if00-port0", "usb-FTDI_FT232R_A50285BI-if00-port0"})
+        QVERIFY(QFile::link(target, byId + QLatin1Char('/') + QLatin1String(name)));
+    const QStringList choices = PortCombo::Choices(byId);
+    QStringList enumerated;
+    THelpFunctions::GetSerialPorts(enumerated);
+    QCOMPARE(choices.mid(0, enumerated.size()), enumerated);
+    QCOMPARE(choices.mid(enumerated.size()), QStringList({byId + "/usb-FTDI_FT232R_A50285BI-if00-port0",
+                                                           byId + "/usb-Prolific_PL2303-if00-port0"}));
+    // Without the folder: the enumerated ports alone.
+    QCOMPARE(PortCombo::Choices(dir.filePath(QStringLiteral("none"))), enumerated);
 }
 
 TARVALO_TEST_MAIN(TestFrmOneScaleSettings)

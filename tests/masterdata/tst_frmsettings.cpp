@@ -49,6 +49,7 @@ private slots:
     void accessLevelDecidesWhatCanBePressed();
     void setWeighingNumber_data();
     void setWeighingNumber();
+    void setWeighingNumberOfAStoredWeighing();
     void okStopsAtTheFailingScale_data();
     void okStopsAtTheFailingScale();
     void settingsFileFailureStopsAndNothingIsSavedTwice();
@@ -260,6 +261,39 @@ void TestFrmSettings::setWeighingNumber()
     QCOMPARE(m_boxes->last().text, asked ? strtxtFormSettings021 : strtxtFormSettings022);
     dialog->btnRefresh()->click();
     QCOMPARE(dialog->spnNextNbr()->value(), changed ? value : before.Code);
+}
+
+// A weighing numbered 117 is stored: Set with 10 is refused with a warning that names 117, the
+// counter stays, and the next weighing is stored with 118.
+void TestFrmSettings::setWeighingNumberOfAStoredWeighing()
+{
+    TResultRec r;
+    TManagerSettings::GetInstance()->SetNextWeighingNbr(117, r);
+    QVERIFY(r.Success);
+    const QString weigh = QStringLiteral("execute procedure WEIGHTING_INSERT_UPDATE(0, 0, 0, null, null, 1, null, "
+                                         "0, 0, 100, 100, 0, 0, null, null, null)");
+    QVERIFY(m_case->db().exec(weigh));
+    TFormSettings *dialog = open();
+    QCOMPARE(dialog->spnNextNbr()->value(), 118);
+    dialog->spnNextNbr()->setValue(10);
+    m_boxes->answerNext(MessageBoxAnswer::Yes);
+    dialog->btnSet()->click();
+    QCOMPARE(m_boxes->last().kind, MessageBoxKind::Warning);
+    QCOMPARE(m_boxes->last().text,
+             QStringLiteral("Weighings up to number 117 are stored already. Enter a larger number!"));
+    QCOMPARE(m_boxes->count(MessageBoxKind::Error), 0);
+    dialog->btnRefresh()->click();
+    QCOMPARE(dialog->spnNextNbr()->value(), 118);
+    QVERIFY(m_case->db().exec(weigh));
+    QCOMPARE(count(QStringLiteral("select count(*) from WEIGHTING where WEIGHT_NBR = 118")), 1);
+
+    // A number above every stored one is taken.
+    dialog->spnNextNbr()->setValue(119);
+    m_boxes->answerNext(MessageBoxAnswer::Yes);
+    dialog->btnSet()->click();
+    QCOMPARE(m_boxes->last().kind, MessageBoxKind::Question);
+    dialog->btnRefresh()->click();
+    QCOMPARE(dialog->spnNextNbr()->value(), 119);
 }
 
 void TestFrmSettings::okStopsAtTheFailingScale_data()

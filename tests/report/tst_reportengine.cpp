@@ -18,12 +18,12 @@ QStringList printed(const Report &report, const QString &memo)
     return texts;
 }
 
-QList<const PreparedItem *> items(const PreparedPage &page, const QString &name)
+QList<std::shared_ptr<const PreparedItem>> items(const PreparedPage &page, const QString &name)
 {
-    QList<const PreparedItem *> list;
+    QList<std::shared_ptr<const PreparedItem>> list;
     for (const PreparedItem &item : page.items)
         if (item.name == name)
-            list << &item;
+            list << std::make_shared<const PreparedItem>(item);
     return list;
 }
 
@@ -74,6 +74,7 @@ private slots:
     void memosGrowWithTheirText();
     void textPageWithoutLengthIsOnePage();
     void textPageBreaksAtItsLineCount();
+    void preparedItemsReadBackAsAppended();
 };
 
 void TestReportEngine::rowCountBandPrintsItsRows()
@@ -521,6 +522,97 @@ void TestReportEngine::textPageBreaksAtItsLineCount()
     QCOMPARE(items(report.preparedReport().pages[1], QStringLiteral("memoFooter")).first()->rect.top(), 11.0);
     QVERIFY(report.preparedReport().pages[1].fixedLength);
     QCOMPARE(report.preparedReport().pages[1].rows, 12);
+}
+
+// Pages keep their items compactly; every item reads back as it was appended, whatever
+// it shares with others of its name, and a copied page stays as it was.
+void TestReportEngine::preparedItemsReadBackAsAppended()
+{
+    QImage red(4, 4, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QImage blue(4, 4, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    QList<PreparedItem> appended;
+    PreparedItem a;
+    a.name = QStringLiteral("memoCell");
+    a.rect = QRectF(10.25, 20.5, 30.125, 5.3);
+    a.text = QStringLiteral("Żwir 0-16");
+    a.font = QFont(QStringLiteral("Arial"), 9);
+    appended << a;
+    PreparedItem b = a; // same look, other place and text
+    b.rect = QRectF(40.25, 20.5, 30.125, 5.3);
+    b.text = QString();
+    appended << b;
+    PreparedItem c = a; // same name, other look
+    c.text = QStringLiteral("bold");
+    c.font.setBold(true);
+    c.fillColor = QColor(200, 200, 0);
+    c.frameSides = PreparedItem::FrameLeft | PreparedItem::FrameBottom;
+    c.frameWidth = 0.5;
+    c.hAlign = ReportMemo::Right;
+    c.vAlign = ReportMemo::Middle;
+    c.wordWrap = false;
+    appended << c;
+    PreparedItem d;
+    d.type = PreparedItem::Picture;
+    d.name = QStringLiteral("picLogo");
+    d.rect = QRectF(0, 0, 20, 20);
+    d.image = red;
+    appended << d;
+    PreparedItem e = d;
+    e.image = blue;
+    e.sizeMode = ReportPicture::Stretch;
+    appended << e;
+    PreparedItem f;
+    f.type = PreparedItem::Line;
+    f.name = QStringLiteral("lineUnder");
+    f.rect = QRectF(0, 30, 100, 0);
+    f.lineWidth = 0.7;
+    f.lineColor = Qt::darkGreen;
+    appended << f;
+    appended << a;
+
+    PreparedPage page;
+    for (const PreparedItem &item : appended)
+        page.items.append(item);
+    const PreparedPage copy = page;
+    PreparedPage second;
+    second.items.shareLooks(page.items);
+    second.items.append(c);
+    page.items.append(f);
+    page.items.squeeze();
+
+    QCOMPARE(copy.items.size(), appended.size());
+    QCOMPARE(page.items.size(), appended.size() + 1);
+    for (int i = 0; i < appended.size(); ++i) {
+        const PreparedItem &want = appended.at(i);
+        for (const PreparedItem &got : {copy.items.at(i), page.items.at(i)}) {
+            QCOMPARE(got.type, want.type);
+            QCOMPARE(got.name, want.name);
+            QCOMPARE(got.rect, want.rect);
+            QCOMPARE(got.text, want.text);
+            QCOMPARE(got.font, want.font);
+            QCOMPARE(got.textColor, want.textColor);
+            QCOMPARE(got.fillColor, want.fillColor);
+            QCOMPARE(got.hAlign, want.hAlign);
+            QCOMPARE(got.vAlign, want.vAlign);
+            QCOMPARE(got.wordWrap, want.wordWrap);
+            QCOMPARE(got.frameSides, want.frameSides);
+            QCOMPARE(got.frameWidth, want.frameWidth);
+            QCOMPARE(got.image, want.image);
+            QCOMPARE(got.sizeMode, want.sizeMode);
+            QCOMPARE(got.lineWidth, want.lineWidth);
+            QCOMPARE(got.lineColor, want.lineColor);
+        }
+    }
+    QCOMPARE(page.items.last().name, QStringLiteral("lineUnder"));
+    QCOMPARE(second.items.size(), 1);
+    QCOMPARE(second.items.first().text, QStringLiteral("bold"));
+    QVERIFY(second.items.first().font.bold());
+    int seen = 0;
+    for (const PreparedItem &item : copy.items)
+        seen += item.name == QStringLiteral("memoCell") ? 1 : 0;
+    QCOMPARE(seen, 4);
 }
 
 TARVALO_TEST_MAIN(TestReportEngine)

@@ -31,7 +31,7 @@ struct Case
 // unstable, kind 1 (as after connection).
 const double G0 = 7, N0 = 6, T0 = 1;
 
-QList<Case> fromStartCases(bool tcp)
+QList<Case> fromStartCases(bool tcp, bool print = false)
 {
     const QByteArray pad16(16, ' ');
     QList<Case> cases = {
@@ -39,8 +39,10 @@ QList<Case> fromStartCases(bool tcp)
         {"split across reads", {"ST,GS,-  12.5", "0kg\r\n"}, "01", true, false, 2, -12.5, -12.5, 0, true, ""},
         {"noise before the status", {"\x07zz" + line("US", "NT", 3.2)}, "1", false, false, 1, 3.2, 3.2, 0, true, ""},
         {"garbage between frames", {line("ST", "GS", 1) + "#?!", line("ST", "GS", 2)}, "11", true, false, 2, 2, 2, 0, true, ""},
-        {"two lines in one read: both are reported", {line("ST", "GS", 1) + line("US", "GS", 2)}, "1", false, false, 2, 2, 2, 0, true, "", 2},
-        {"a line and the start of the next", {line("ST", "GS", 1) + "US,GS, ", "   2.00kg\r\n"}, "11", false, false, 2, 2, 2, 0, true, ""},
+        print ? Case{"two lines in one read: one print press, the first is reported", {line("ST", "GS", 1) + line("US", "GS", 2)}, "1", true, false, 2, 1, 1, 0, true, "", 1}
+              : Case{"two lines in one read: both are reported", {line("ST", "GS", 1) + line("US", "GS", 2)}, "1", false, false, 2, 2, 2, 0, true, "", 2},
+        print ? Case{"a line and the start of the next: the rest of the read is dropped", {line("ST", "GS", 1) + "US,GS, ", "   2.00kg\r\n"}, "10", true, false, 2, 1, 1, 0, true, ""}
+              : Case{"a line and the start of the next", {line("ST", "GS", 1) + "US,GS, ", "   2.00kg\r\n"}, "11", false, false, 2, 2, 2, 0, true, ""},
         {"a broken-off line is not merged with the next", {"ST,GS,   1", line("US", "NT", 4.5)}, "01", false, false, 1, 4.5, 4.5, 0, true, ""},
         {"exponent is no number", {"ST,GS,   1e300kg\r\n"}, "1", true, false, 2, 0, 0, 0, false, ""},
         {"digits after a letter are no number", {"ST,GS,  12x34kg\r\n"}, "1", true, false, 2, 0, 0, 0, false, ""},
@@ -136,7 +138,7 @@ void TestDovrelLines::parse_data()
     QTest::addColumn<QByteArray>("rest");
     QTest::addColumn<int>("events");
     for (const QString &driver : serialLineDrivers())
-        addRows(driver, fromStartCases(false));
+        addRows(driver, fromStartCases(false, driver.contains(QLatin1String("PrintMode"))));
     addRows("TTcpIPDovrel_Q310_Cont", fromStartCases(true));
     addRows("TSerialDovrel_Q350_Cont", fromEndCases());
 }
@@ -267,7 +269,8 @@ void TestDovrelLines::everySplitPosition_data()
 // Three frames arrive as one byte stream cut into reads in every way: once at each
 // position into two reads, and in reads of every size. A driver that reads the oldest
 // line reports every frame in order; the one that reads the newest line reports, per
-// read, the newest frame completed in it.
+// read, the newest frame completed in it; a print-mode driver reports, per read, the
+// oldest frame completed in it whose start it still holds, and drops the rest of the read.
 void TestDovrelLines::everySplitPosition()
 {
     QFETCH(QString, driver);
@@ -277,10 +280,13 @@ void TestDovrelLines::everySplitPosition()
     const QList<QByteArray> statuses{"US", "ST", "US"};
     QByteArray stream;
     QList<qsizetype> ends; // the offset just past each frame's line end
+    QList<qsizetype> starts;
     for (int i = 0; i < weights.size(); ++i) {
+        starts << stream.size();
         stream += IndicatorSimulator::dovrelLine(statuses[i], "GS", weights[i], 2, width);
         ends << stream.size();
     }
+    const bool onePerRead = driver.contains(QLatin1String("PrintMode"));
     QList<QList<qsizetype>> cuts; // each: the offsets where reads end
     for (qsizetype k = 1; k < stream.size(); ++k)
         cuts.append({k, stream.size()});
@@ -296,9 +302,22 @@ void TestDovrelLines::everySplitPosition()
         link->OnData = [&] { seen << link->Gross; };
         QList<double> expected;
         qsizetype from = 0;
+        qsizetype held = 0; // the first byte still held
         int done = 0;
         for (qsizetype to : cut) {
             link->ParseData(stream.mid(from, to - from));
+            if (onePerRead) {
+                for (int f = 0; f < ends.size(); ++f) {
+                    // A line is complete with its CR.
+                    if (ends[f] - 1 > from && ends[f] - 1 <= to && starts[f] >= held) {
+                        expected << weights[f];
+                        held = to;
+                        break;
+                    }
+                }
+                from = to;
+                continue;
+            }
             int last = -1;
             while (done < ends.size() && ends[done] <= to)
                 last = done++;
@@ -315,7 +334,8 @@ void TestDovrelLines::everySplitPosition()
             [&] { QStringList l; for (auto c : cut) l << QString::number(c); return l.join(','); }());
         QVERIFY2(seen == expected, qPrintable(where));
         QVERIFY2(link->Buffer.isEmpty(), qPrintable(where));
-        QCOMPARE(link->Stable, false);
+        // The flags are those of the last frame reported.
+        QCOMPARE(link->Stable, statuses.at(weights.indexOf(seen.last())) == "ST");
     }
 }
 

@@ -60,6 +60,13 @@ QByteArray q360(const QByteArray &grossSign, const QByteArray &gross, const QByt
     return r;
 }
 
+// The record with one character replaced at a 1-based column.
+QByteArray withAt(QByteArray record, int column, char c)
+{
+    record[column - 1] = c;
+    return record;
+}
+
 QList<DriverCase> q310Cases()
 {
     const QByteArray good = q310("1300.00", "300.00", "1000.00");
@@ -104,14 +111,23 @@ QList<DriverCase> q322Cases()
     const QByteArray eight = block(q322Lines("  1000.00", "  1300.00").mid(0, 8));
     return {
         {"good block", {good}, "1", true, false, 1300, 1000, 300, true, ""},
-        {"as the simulator prints it", {printout(49, -1234.5, 10)}, "1", true, false, -1234.5, -1244.5, 10, true, ""},
+        {"as the simulator prints it", {printout(49, 1234.5, 10)}, "1", true, false, 1234.5, 1224.5, 10, true, ""},
         {"eight lines wait, the ninth completes", {eight, "END\r\n"}, "01", true, false, 1300, 1000, 300, true, ""},
         {"ninth line without its end", {eight + "E"}, "1", true, false, 1300, 1000, 300, true, ""},
-        {"sign apart from the digits", {block(q322Lines("-   12.5", "-   12.5"))}, "1", true, false, -12.5, -12.5, 0, true, ""},
+        {"sign apart from the digits", {block(q322Lines("+   12.5", "+   20"))}, "1", true, false, 20, 12.5, 7.5, true, ""},
+        {"net equal to gross: no tare", {block(q322Lines("  1300.00", "  1300.00"))}, "1", true, false, 1300, 1300, 0, true, ""},
+        {"empty scale", {block(q322Lines("     0.00", "     0.00"))}, "1", true, false, 0, 0, 0, true, ""},
+        {"eight characters fill the field", {block(q322Lines("  1000.00", " 99999.99"))}, "1", true, false, 99999.99, 1000, 98999.99, true, ""},
+        // Contradicting tickets: no reading, whatever the indicator sent before.
+        {"net above gross (a negative tare): no reading", {block(q322Lines("  1300.00", "  1000.00"))}, "1", false, false, 0, 0, 0, false, ""},
+        {"negative net: no reading", {block(q322Lines("-   12.5", "  1000.00"))}, "1", false, false, 0, 0, 0, false, ""},
+        {"negative net and gross: no reading", {block(q322Lines("-   12.5", "-   12.5"))}, "1", false, false, 0, 0, 0, false, ""},
+        {"a 19-digit gross: no reading", {block(q322Lines("  1000.00", " 1234567890123456789"))}, "1", false, false, 0, 0, 0, false, ""},
+        {"nine characters are wider than the field: no reading", {block(q322Lines("  1000.00", " 100000.00"))}, "1", false, false, 0, 0, 0, false, ""},
         {"garbage before the block", {"tail\r\n#!" + QByteArray("\r\n") + good}, "1", true, false, 1300, 1000, 300, true, ""},
         {"CR and LF in separate reads, then the next block", {good.chopped(1), "\n" + block(q322Lines(" 5", " 8"))}, "11", true, false, 8, 5, 3, true, ""},
         {"garbage between blocks", {block(q322Lines(" 1", " 2")), "#?!\r\n", good}, "101", true, false, 1300, 1000, 300, true, ""},
-        {"two blocks in one read", {block(q322Lines(" 1", " 2")) + good}, "1", true, false, 1300, 1000, 300, true, "", 1, 2},
+        {"two blocks in one read: one print press, the rest is dropped", {block(q322Lines(" 1", " 2")) + good}, "1", true, false, 2, 1, 1, true, "", 1, 1},
         {"a block not beginning with FR", {block({"XR 01", "D", "T", "NO", " 1", " 2", "3", "4", "END"})}, "0", false, false, G0, N0, T0, true, ""},
         {"net does not convert", {block(q322Lines("  1O00.00", "  1300.00"))}, "1", false, false, 0, 0, 0, false, ""},
         {"gross empty", {block(q322Lines("  1000.00", ""))}, "1", false, false, 0, 0, 0, false, ""},
@@ -124,7 +140,12 @@ QList<DriverCase> q370Cases()
     const QByteArray good = printout(48, 1300, 300);
     return {
         {"good ticket: the net value", {good}, "1", true, false, 1000, 1000, 0, true, ""},
-        {"negative", {printout(48, -1234.5)}, "1", true, false, -1234.5, -1234.5, 0, true, ""},
+        {"empty scale", {"NO.      17\r\n    0.00 kg NET\r\n"}, "1", true, false, 0, 0, 0, true, ""},
+        {"seven characters fill the field", {"NO.      17\r\n 9999.99 kg NET\r\n"}, "1", true, false, 9999.99, 9999.99, 0, true, ""},
+        // Contradicting tickets: no reading, the values stay.
+        {"negative: no reading", {printout(48, -1234.5)}, "1", false, false, G0, N0, T0, false, ""},
+        {"a digit in the sign column: no reading", {"NO.      17\r\n123456789 kg NET\r\n"}, "1", false, false, G0, N0, T0, false, ""},
+        {"a 19-digit net: no reading", {"NO.      17\r\n 1234567890123456789 kg NET\r\n"}, "1", false, false, G0, N0, T0, false, ""},
         {"CR and LF in separate reads", {good.chopped(1), "\n"}, "01", true, false, 1000, 1000, 0, true, ""},
         {"split in the net line", {good.left(40), good.mid(40)}, "01", true, false, 1000, 1000, 0, true, ""},
         {"garbage before the ticket", {"\x01#?\r\n" + good}, "1", true, false, 1000, 1000, 0, true, ""},
@@ -142,8 +163,19 @@ QList<DriverCase> q340Cases()
     const QByteArray good = block(q340Lines("GS  1300.00 kg", "NT  1000.00 kg"));
     return {
         {"good block", {good}, "1", true, false, 1300, 1000, 300, true, ""},
-        {"as the simulator prints it", {printout(52, -1234.5, 10)}, "1", true, false, -1234.5, -1244.5, 10, true, ""},
-        {"short lines are read as they are", {block(q340Lines(" 13.5", "-2"))}, "1", true, false, 13.5, -2, 15.5, true, ""},
+        {"as the simulator prints it", {printout(52, 1234.5, 10)}, "1", true, false, 1234.5, 1224.5, 10, true, ""},
+        {"short lines are read as they are", {block(q340Lines(" 13.5", "2"))}, "1", true, false, 13.5, 2, 11.5, true, ""},
+        {"net equal to gross: no tare", {block(q340Lines("GS  1300.00 kg", "NT  1300.00 kg"))}, "1", true, false, 1300, 1300, 0, true, ""},
+        // Contradicting tickets: no reading, whatever the indicator sent before.
+        {"net above gross: no reading", {block(q340Lines("GS  1000.00 kg", "NT  1300.00 kg"))}, "1", false, false, 0, 0, 0, false, ""},
+        {"a negative tare printed: no reading",
+         {block({"TI 10:30", "GS  1000.00 kg", "TR  -300.00 kg", "NT  1300.00 kg", "NO.     17", "D 07.03.24", "END"})},
+         "1", false, false, 0, 0, 0, false, ""},
+        {"negative net: no reading", {block(q340Lines("GS  1000.00 kg", "NT -  12.50 kg"))}, "1", false, false, 0, 0, 0, false, ""},
+        {"a short negative net: no reading", {block(q340Lines(" 13.5", "-2"))}, "1", false, false, 0, 0, 0, false, ""},
+        {"digits past character 11: no reading", {block(q340Lines("GS 1234567890 kg", "NT  1000.00 kg"))}, "1", false, false, 0, 0, 0, false, ""},
+        {"a digit in the sign column: no reading", {block(q340Lines("GS123456789 kg", "NT  1000.00 kg"))}, "1", false, false, 0, 0, 0, false, ""},
+        {"a short line of nine digits: no reading", {block(q340Lines("123456789", "1000"))}, "1", false, false, 0, 0, 0, false, ""},
         {"CR and LF in separate reads, then the next block", {good.chopped(1), "\n" + block(q340Lines("8", "5"))}, "11", true, false, 8, 5, 3, true, ""},
         {"six lines wait", {good.left(good.indexOf("END"))}, "0", false, false, G0, N0, T0, true, good.left(good.indexOf("END"))},
         {"garbage between blocks", {block(q340Lines("8", "5")), "#?!\r\n", good}, "101", true, false, 1300, 1000, 300, true, ""},
@@ -159,15 +191,22 @@ QList<DriverCase> q360Cases()
     const QByteArray good = q360(" ", "1300", " ", "1000");
     return {
         {"good record", {good}, "1", true, false, 1300, 1000, 300, true, ""},
-        {"as the simulator prints it", {printout(32, -1234.5, 10)}, "1", true, false, -1234.5, -1244.5, 10, true, ""},
-        {"signs and comma", {q360("-", "12,5", "-", "2,5")}, "1", true, false, -12.5, -2.5, -10, true, ""},
+        {"as the simulator prints it", {printout(32, 1234.5, 10)}, "1", true, false, 1234.5, 1224.5, 10, true, ""},
+        {"signs and comma", {q360("+", "12,5", " ", "2,5")}, "1", true, false, 12.5, 2.5, 10, true, ""},
+        {"six characters fill the field", {q360(" ", "9999.9", " ", "0")}, "1", true, false, 9999.9, 0, 9999.9, true, ""},
+        // Contradicting records: no reading, the values stay.
+        {"net above gross: no reading", {q360(" ", "1000", " ", "1300")}, "1", false, false, G0, N0, T0, false, ""},
+        {"negative net and gross: no reading", {q360("-", "12,5", "-", "2,5")}, "1", false, false, G0, N0, T0, false, ""},
+        {"a digit in the sign column: no reading", {q360("1", "234567", " ", "1000")}, "1", false, false, G0, N0, T0, false, ""},
+        {"digits past the gross field: no reading", {withAt(good, 24, '5')}, "1", false, false, G0, N0, T0, false, ""},
+        {"digits past the net field: no reading", {withAt(good, 75, '0')}, "1", false, false, G0, N0, T0, false, ""},
         {"noise before NO.", {"\x7f#NO" + good}, "1", true, false, 1300, 1000, 300, true, ""},
         {"garbage between records", {q360(" ", "5", " ", "5"), "#?!", good}, "101", true, false, 1300, 1000, 300, true, ""},
         {"in reads of 50", {good.left(50), good.mid(50, 50), good.mid(100)}, "001", true, false, 1300, 1000, 300, true, ""},
         {"119 characters wait", {good.left(119)}, "0", false, false, G0, N0, T0, true, good.left(119)},
         {"gross does not convert: not valid, values stay", {q360(" ", "13x0", " ", "1000")}, "1", false, false, G0, N0, T0, false, ""},
         {"over 240 characters without NO. are dropped", {QByteArray(241, 'x')}, "0", false, false, G0, N0, T0, true, "xx"},
-        {"a record after the next one's start stays", {good + "NO."}, "1", true, false, 1300, 1000, 300, true, "NO."},
+        {"the start of a next record in the same read is dropped", {good + "NO."}, "1", true, false, 1300, 1000, 300, true, ""},
     };
 }
 
@@ -218,28 +257,34 @@ void TestDovrelTickets::everySplitPosition_data()
     QTest::addColumn<QString>("driver");
     QTest::addColumn<int>("type");
     QTest::addColumn<int>("frames");
+    QTest::addColumn<bool>("negativeRead"); // else a negative load is no reading
     // The tickets drop what follows a ticket: one ticket per key press.
-    QTest::addRow("Q-310 ticket") << QString("TSerialDovrel_Q310_PrintMode2") << 16 << 1;
-    QTest::addRow("Q-370 ticket") << QString("TSerialDovrel_Q370_PrintMode") << 48 << 1;
-    QTest::addRow("Q-330 line") << QString("TSerialDovrel_Q330_PrintMode2") << 44 << 3;
-    QTest::addRow("Q-322 block") << QString("TSerialDovrel_Q322_PrintMode2") << 49 << 3;
-    QTest::addRow("Q-340 block") << QString("TSerialDovrel_Q340_PrintMode") << 52 << 3;
-    QTest::addRow("Q-360 record") << QString("TSerialDovrel_Q360_PrintMode") << 32 << 3;
+    QTest::addRow("Q-310 ticket") << QString("TSerialDovrel_Q310_PrintMode2") << 16 << 1 << true;
+    QTest::addRow("Q-370 ticket") << QString("TSerialDovrel_Q370_PrintMode") << 48 << 1 << false;
+    QTest::addRow("Q-330 line") << QString("TSerialDovrel_Q330_PrintMode2") << 44 << 3 << true;
+    QTest::addRow("Q-322 block") << QString("TSerialDovrel_Q322_PrintMode2") << 49 << 3 << false;
+    QTest::addRow("Q-340 block") << QString("TSerialDovrel_Q340_PrintMode") << 52 << 3 << false;
+    QTest::addRow("Q-360 record") << QString("TSerialDovrel_Q360_PrintMode") << 32 << 3 << false;
 }
 
-// Printouts as one byte stream cut into reads in every way: every printout is reported
-// once, in order, with its values, and nothing stays behind.
+// Printouts as one byte stream cut into reads in every way: a read reports at most one
+// printout (one key press, one reading) and drops the rest; the printouts reported come
+// in order, each once, with their values; the first is always reported, and after the
+// last one nothing stays behind. A negative load between good ones is no reading to the
+// drivers that take the tare as gross - net.
 void TestDovrelTickets::everySplitPosition()
 {
     QFETCH(QString, driver);
     QFETCH(int, type);
     QFETCH(int, frames);
+    QFETCH(bool, negativeRead);
     const QList<double> weights{101.25, -2.5, 3030};
     QByteArray stream;
     QList<double> expected;
     for (int i = 0; i < frames; ++i) {
         stream += printout(type, weights[i]);
-        expected << weights[i];
+        if (weights[i] >= 0 || negativeRead)
+            expected << weights[i];
     }
     for (const QList<qsizetype> &cut : everyCut(stream.size())) {
         auto link = makeDovrelDriver(driver);
@@ -250,11 +295,22 @@ void TestDovrelTickets::everySplitPosition()
         };
         qsizetype from = 0;
         for (qsizetype to : cut) {
+            const qsizetype before = seen.size();
             link->ParseData(stream.mid(from, to - from));
+            QVERIFY2(seen.size() - before <= 1, qPrintable(describeCut(cut)));
             from = to;
         }
-        QVERIFY2(seen == expected, qPrintable(describeCut(cut)));
-        QVERIFY2(link->Buffer.isEmpty(), qPrintable(describeCut(cut)));
+        QVERIFY2(!seen.isEmpty() && seen.first() == expected.first(), qPrintable(describeCut(cut)));
+        qsizetype next = 0;
+        for (double w : seen) {
+            while (next < expected.size() && expected[next] != w)
+                ++next;
+            QVERIFY2(next < expected.size(), qPrintable(describeCut(cut)));
+            ++next;
+        }
+        // The tail of a printout whose start was dropped waits as noise for the limit.
+        if (seen.last() == expected.last())
+            QVERIFY2(link->Buffer.isEmpty(), qPrintable(describeCut(cut)));
     }
 }
 

@@ -16,23 +16,13 @@ QByteArray ihg(const char *status, const char *kind, char sign, const char *digi
     return QByteArray(status) + ',' + kind + ',' + sign + QByteArray(digits).rightJustified(7, ' ') + "kg\r\n";
 }
 
-quint8 byteSum(const QByteArray &bytes)
-{
-    int s = 0;
-    for (const char c : bytes)
-        s += quint8(c);
-    s %= 256;
-    return quint8(s == 2 ? 3 : s == 13 ? 14 : s);
-}
-
-// A Caisun reply: STX, address, register letter, the six characters of the number in
-// reverse order, the status byte, the checksum of the bytes after STX, CR.
-QByteArray caisun(const QByteArray &number, quint8 status, int checksumOffset = 0)
+// A Caisun reply: STX, two bytes not read, the six characters of the number in reverse
+// order, the status byte, two more bytes not read.
+QByteArray caisun(const QByteArray &number, quint8 status, char tail = '\0')
 {
     QByteArray reversed = number.rightJustified(6, ' ');
     std::reverse(reversed.begin(), reversed.end());
-    const QByteArray body = QByteArray(1, '\0') + 'N' + reversed + char(status);
-    return '\x02' + body + char(quint8(byteSum(body) + checksumOffset)) + '\r';
+    return '\x02' + QByteArray(1, '\0') + 'N' + reversed + char(status) + tail + '\r';
 }
 
 const quint8 kStable = 1 << 6;
@@ -112,13 +102,16 @@ void TestIhgCaisunFrames::frames_data()
            {{"Overload", true}, {"DataValid", false}, {"ReadPhase", 0}});
     addRow("unconvertible digits leave the phase", 25, phaseTare, {caisun("ab", kStable)}, "1",
            {{"DataValid", false}, {"ReadPhase", 1}});
-    addRow("a wrong checksum is not taken", 25, phaseNet, {caisun("012.50", kStable, 1)}, "0", {{"ReadPhase", 0}});
-    addRow("noise before STX is dropped", 25, phaseNet, {"\r\n?" + reply}, "1",
-           {{"Net", 12.5}, {"Gross", 13.5}, {"ReadPhase", 1}});
+    for (const char tail : {'\0', '\x7F', 'A', '\xE5'})
+        addRow(qPrintable(QStringLiteral("byte 11 is not read: %1").arg(int(quint8(tail)))), 25, phaseNet,
+               {caisun("012.50", kStable, tail)}, "1", {{"Net", 12.5}, {"Gross", 13.5}, {"Tare", 1.0}, {"ReadPhase", 1}});
+    addRow("a reply is taken from its STX on only", 25, phaseNet, {"\r\n?" + reply}, "0",
+           {{"ReadPhase", 0}, {"Buffer", QByteArray("\r")}});
     addRow("split across reads", 25, phaseNet, {reply.left(5), reply.mid(5)}, "01",
            {{"Net", 12.5}, {"Gross", 13.5}, {"ReadPhase", 1}});
     addRow("eleven bytes wait", 25, phaseNet, {reply.left(11)}, "0", {{"Buffer", reply.left(11)}, {"ReadPhase", 0}});
-    addRow("bytes without STX are dropped", 25, phaseNet, {"abcdefghijklm"}, "0", {{"ReadPhase", 0}});
+    addRow("bytes without STX are no reply", 25, phaseNet, {"abcdefghijklm"}, "0",
+           {{"ReadPhase", 0}, {"Buffer", QByteArray("a")}});
     addRow("zero acknowledged by whatever comes", 25, {{"LastCommand", 2}, {"ReadPhase", 1}}, {"x"}, "1",
            {{"ReadPhase", 1}});
     addRow("tare acknowledged by whatever comes", 25, {{"LastCommand", 4}, {"ReadPhase", 0}}, {reply}, "1",

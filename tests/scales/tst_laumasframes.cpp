@@ -9,21 +9,13 @@
 
 namespace {
 
-QByteArray xorHex(const QByteArray &text)
-{
-    quint8 x = 0;
-    for (const char c : text)
-        x ^= quint8(c);
-    return QByteArray::number(x, 16).toUpper().rightJustified(2, '0');
-}
-
 // The 19-character string of versions 2 to 4: "&", a letter, six characters, a letter,
-// six characters, a separator, the checksum, CR.
+// six characters, three characters not read, CR.
 QByteArray amp(const char *first, const char *second)
 {
     const QByteArray body = QByteArray("G") + QByteArray(first).rightJustified(6, ' ') + "N"
         + QByteArray(second).rightJustified(6, ' ') + "\\";
-    return '&' + body + xorHex(body) + '\r';
+    return '&' + body + "00\r";
 }
 
 QByteArray be32(quint32 v)
@@ -44,15 +36,16 @@ QByteArray modbus(quint8 high, quint8 low, quint32 gross, quint32 net, quint8 co
     return bytes;
 }
 
+// An ASCII reply: "&", the body, CR.
 QByteArray ascii(const QByteArray &body)
 {
-    return '&' + body + xorHex(body) + '\r';
+    return '&' + body + '\r';
 }
 
 } // namespace
 
 // The Laumas WDESK-L parsers: the four continuous strings, the Modbus registers with
-// their CRC and the ASCII replies with their checksum.
+// their CRC and the ASCII replies.
 class TestLaumasFrames : public QObject
 {
     Q_OBJECT
@@ -157,30 +150,31 @@ void TestLaumasFrames::frames_data()
     // Command mode 2: ASCII, decimals then weight.
     const QVariantMap decimals{{"ReadPhase", 0}};
     const QVariantMap weighing{{"ReadPhase", 2}, {"Precision", 2}};
-    addRow("decimals reply", 38, decimals, {ascii("0120\\")}, "1", {{"Precision", 2}, {"ReadPhase", 2}});
-    addRow("decimals reply without a digit", 38, {{"ReadPhase", 0}, {"Precision", 3}}, {ascii("01x0\\")}, "1",
+    addRow("decimals reply", 38, decimals, {ascii("0120000")}, "1", {{"Precision", 2}, {"ReadPhase", 2}});
+    addRow("decimals reply without a digit", 38, {{"ReadPhase", 0}, {"Precision", 3}}, {ascii("01x0000")}, "1",
            {{"Precision", 3}, {"ReadPhase", 2}});
-    addRow("net weight goes back to the decimals", 38, weighing, {ascii("01  1234n\\")}, "1",
+    addRow("net weight goes back to the decimals", 38, weighing, {ascii("01  1234n000")}, "1",
            {{"Net", 12.34}, {"Gross", 12.34}, {"Precision", 2}, {"ReadPhase", 0}});
-    addRow("gross weight keeps reading the weight", 38, weighing, {ascii("01  1234t\\")}, "1",
+    addRow("gross weight keeps reading the weight", 38, weighing, {ascii("01  1234t000")}, "1",
            {{"Gross", 12.34}, {"Tare", 6.34}, {"Precision", 2}, {"ReadPhase", 1}});
-    addRow("O-L is out of range", 38, {{"ReadPhase", 1}}, {ascii("01   O-Lt\\")}, "1",
+    addRow("O-L is out of range", 38, {{"ReadPhase", 1}}, {ascii("01   O-Lt000")}, "1",
            {{"Overload", true}, {"DataValid", false}, {"ReadPhase", 2}});
-    addRow("O-F is out of range", 38, {{"ReadPhase", 1}}, {ascii("01O-F   t\\")}, "1",
+    addRow("O-F is out of range", 38, {{"ReadPhase", 1}}, {ascii("01O-F   t000")}, "1",
            {{"Overload", true}, {"DataValid", false}, {"ReadPhase", 2}});
-    addRow("another kind is not valid", 38, weighing, {ascii("01  1234x\\")}, "1",
+    addRow("another kind is not valid", 38, weighing, {ascii("01  1234x000")}, "1",
            {{"DataValid", false}, {"Precision", 2}, {"ReadPhase", 2}});
-    addRow("unconvertible", 38, weighing, {ascii("01  12a4n\\")}, "1",
+    addRow("unconvertible", 38, weighing, {ascii("01  12a4n000")}, "1",
            {{"DataValid", false}, {"Precision", 2}, {"ReadPhase", 2}});
-    QByteArray bad = ascii("01  1234n\\");
-    bad[5] = '9';
-    addRow("a wrong checksum is not taken", 38, weighing, {bad}, "0", {{"Precision", 2}, {"ReadPhase", 2}});
-    addRow("noise before the reply", 38, weighing, {"\r?" + ascii("01  1234n\\")}, "1",
+    QByteArray noCr = ascii("01  1234n000");
+    noCr[13] = '0';
+    addRow("a reply without its CR is not taken", 38, weighing, {noCr, "\r"}, "00",
+           {{"Precision", 2}, {"ReadPhase", 2}, {"Buffer", noCr}});
+    addRow("noise before the reply", 38, weighing, {"\r?" + ascii("01  1234n000")}, "1",
            {{"Net", 12.34}, {"Gross", 12.34}, {"Precision", 2}, {"ReadPhase", 0}});
-    addRow("split across reads", 38, weighing, {ascii("01  1234n\\").left(6), ascii("01  1234n\\").mid(6)}, "01",
+    addRow("split across reads", 38, weighing, {ascii("01  1234n000").left(6), ascii("01  1234n000").mid(6)}, "01",
            {{"Net", 12.34}, {"Gross", 12.34}, {"Precision", 2}, {"ReadPhase", 0}});
-    addRow("a weight reply is 14 characters", 38, weighing, {ascii("01  1234n\\").left(13)}, "0",
-           {{"Buffer", ascii("01  1234n\\").left(13)}, {"Precision", 2}, {"ReadPhase", 2}});
+    addRow("a weight reply is 14 characters", 38, weighing, {ascii("01  1234n000").left(13)}, "0",
+           {{"Buffer", ascii("01  1234n000").left(13)}, {"Precision", 2}, {"ReadPhase", 2}});
     addRow("zero acknowledged by whatever comes", 38, {{"LastCommand", 2}, {"ReadPhase", 1}}, {"&"}, "1",
            {{"ReadPhase", 1}});
 }
@@ -222,7 +216,6 @@ void TestLaumasFrames::asciiRequests()
     QFETCH(QByteArray, text);
     QFETCH(QByteArray, request);
     QCOMPARE(LaumasFrames::AsciiRequest(text), request);
-    QVERIFY(LaumasFrames::AsciiChecksumHolds('&' + request.mid(1)));
 }
 
 void TestLaumasFrames::stableByTime_data()
@@ -234,7 +227,7 @@ void TestLaumasFrames::stableByTime_data()
     QTest::addRow("continuous 2") << 34 << QVariantMap() << amp("100", "0");
     QTest::addRow("continuous 3") << 35 << QVariantMap() << amp("0", "100");
     QTest::addRow("continuous 4") << 36 << QVariantMap() << amp("0", "100");
-    QTest::addRow("command mode 2") << 38 << QVariantMap{{"ReadPhase", 2}} << ascii("01   100n\\");
+    QTest::addRow("command mode 2") << 38 << QVariantMap{{"ReadPhase", 2}} << ascii("01   100n000");
 }
 
 void TestLaumasFrames::stableByTime()

@@ -84,15 +84,22 @@ QByteArray caisunRequest(const QByteArray &letters, quint8 address)
 
 QByteArray caisunReply(const IndicatorDisplay &d, bool tare, quint8 address)
 {
-    QByteArray digits = fixed(tare ? d.tare : d.weight, d.decimals, 6).right(6);
+    // STX, then two bytes the driver does not read (the address and the register), the
+    // six characters of the number zero-padded and reversed, the status byte; the last
+    // two bytes are not read either.
+    const double value = tare ? d.tare : d.weight;
+    QByteArray digits = QByteArray::number(std::fabs(value), 'f', d.decimals);
+    if (value < 0)
+        digits = '-' + digits.rightJustified(5, '0').right(5);
+    else
+        digits = digits.rightJustified(6, '0').right(6);
     std::reverse(digits.begin(), digits.end());
     quint8 status = 0;
     if (outOfRange(d))
         status |= 1 << 4;
     if (d.status == "ST")
         status |= 1 << 6;
-    const QByteArray body = char(address) + QByteArray(tare ? "T" : "N") + digits + char(status);
-    return '\x02' + body + char(sum(body)) + '\r';
+    return '\x02' + QByteArray(1, char(address)) + (tare ? 'T' : 'N') + digits + char(status) + '\0' + '\r';
 }
 
 QByteArray caisunRecord(const IndicatorDisplay &d)
@@ -130,8 +137,7 @@ QByteArray laumasString(const IndicatorDisplay &d, int version)
         second = outOfRange(d) ? QByteArray("######") : fixed(d.weight, d.decimals, 6).right(6);
     else if (outOfRange(d))
         second = "   O-L";
-    const QByteArray body = QByteArray("G") + first + "N" + second + "\\";
-    return '&' + body + xorHex(body) + '\r';
+    return "&G" + first + "N" + second + "\\00\r";
 }
 
 QByteArray modbusRequest(const QByteArray &bytesWithoutCrc)
@@ -181,21 +187,18 @@ QByteArray laumasAsciiRequest(const QByteArray &text)
     return '$' + text + xorHex(text) + '\r';
 }
 
-QByteArray laumasAsciiReply(const QByteArray &body)
-{
-    return '&' + body + xorHex(body) + '\r';
-}
-
 QByteArray laumasDecimalsReply(const IndicatorDisplay &d)
 {
-    return laumasAsciiReply("01" + QByteArray::number(d.decimals) + "0\\");
+    // "&", the address, the number of decimals, four characters not read, CR.
+    return "&01" + QByteArray::number(d.decimals) + "0000\r";
 }
 
 QByteArray laumasWeightReply(const IndicatorDisplay &d)
 {
+    // "&", the address, six characters of value, the kind letter, three not read, CR.
     const QByteArray value = outOfRange(d) ? QByteArray("   O-L")
                                            : QByteArray::number(count(d)).rightJustified(6, ' ').right(6);
-    return laumasAsciiReply("01" + value + (d.kind == "NT" ? "n" : "t") + "\\");
+    return "&01" + value + (d.kind == "NT" ? "n" : "t") + "000\r";
 }
 
 QByteArray axisLine(const IndicatorDisplay &d)
@@ -239,7 +242,7 @@ QList<IndicatorProtocol> all()
     list.append({38, Mode::Command, plain(laumasWeightReply), {},
                  {{laumasAsciiRequest("01D"), laumasDecimalsReply},
                   {laumasAsciiRequest("01n"), laumasWeightReply},
-                  {laumasAsciiRequest("01ZERO"), [](const IndicatorDisplay &) { return laumasAsciiReply("01OK\\"); }}}});
+                  {laumasAsciiRequest("01ZERO"), [](const IndicatorDisplay &) { return QByteArray("&01OK000\r"); }}}});
     list.append({39, Mode::Print, plain(axisLine), {}, {}});
     list.append({50, Mode::Continuous, [](const IndicatorDisplay &d, bool) { return craneRecord(d); }, {}, {}});
     return list;

@@ -25,7 +25,6 @@ QByteArray modbusRequest(const QByteArray &bytesWithoutCrc);
 QByteArray modbusReply(const IndicatorDisplay &d);
 QByteArray modbusZeroAck();
 QByteArray laumasAsciiRequest(const QByteArray &text);
-QByteArray laumasAsciiReply(const QByteArray &body);
 QByteArray laumasDecimalsReply(const IndicatorDisplay &d);
 QByteArray laumasWeightReply(const IndicatorDisplay &d);
 QByteArray axisLine(const IndicatorDisplay &d);

@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QPointer>
+#include <QLineEdit>
 #include <QTest>
 
 using namespace GridHelpers;
@@ -243,8 +244,15 @@ void TestFrmTerminalCard::readerThatDoesNotOpen()
     QVERIFY(!window->Reader()->IsOpen());
     QVERIFY(!window->lblNoReader->isHidden());
     QCOMPARE(window->lblNoReader->text(), QStringLiteral("Brak połączenia z czytnikiem kart!"));
-    // Connecting again once the port is there.
-    window->Terminal()->SetPortComReader(m_pty->stationPath());
+    // The stored port is shown as it is, even when the system does not list it.
+    QCOMPARE(window->cmbComPortReader->currentText(), port);
+    QCOMPARE(window->Terminal()->PortComReader(), port);
+    // Connecting again once the port is there: its path typed into the port field.
+    QLineEdit *field = window->cmbComPortReader->lineEdit();
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, m_pty->stationPath());
+    QCOMPARE(window->Terminal()->PortComReader(), m_pty->stationPath());
     window->actConnectReader->trigger();
     QVERIFY(window->Reader()->IsOpen());
     QVERIFY(window->lblNoReader->isHidden());

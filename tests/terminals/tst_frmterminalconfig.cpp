@@ -201,8 +201,14 @@ void TestFrmTerminalConfig::fillMainPage(TFormTerminalConfig *window, const QStr
     QTest::keyClicks(window->edtTerminalName, name);
     window->cmbScales->setCurrentIndex(window->cmbScales->findData(401));
     window->cmbBoxWeightingType->setCurrentIndex(window->cmbBoxWeightingType->findData(440));
-    // The pseudo-terminal is no port the system lists: it stands as the stored value.
-    window->Terminal()->SetPortComTerminal(m_pty->stationPath());
+    // The pseudo-terminal is no port the system lists: it is typed into the port field.
+    QLineEdit *port = window->cmbComPort->lineEdit();
+    port->setFocus();
+    port->selectAll();
+    QTest::keyClicks(port, m_pty->stationPath());
+    // Enter in the field goes nowhere.
+    QTest::keyClick(port, Qt::Key_Return);
+    QCOMPARE(window->Terminal()->PortComTerminal(), m_pty->stationPath());
 }
 
 void TestFrmTerminalConfig::tick(GridTableView *view, int row, int column, bool on)
@@ -564,9 +570,10 @@ void TestFrmTerminalConfig::pagesEnableTheirActions()
     window->pageControl->setCurrentWidget(window->tsAddParams);
     QVERIFY(window->actSendTerminal->isEnabled());
     QVERIFY(!window->actRefreshAttributes->isEnabled());
-    // A station without serial ports keeps the stored port and says so.
-    if (!window->cmbComPort)
-        QVERIFY(!window->lblNoComPortTerminal->isHidden());
+    // The port list offers what the system finds and takes a typed path; a station
+    // without serial ports says so beside it.
+    QVERIFY(window->cmbComPort->isEditable());
+    QCOMPARE(window->lblNoComPortTerminal->isHidden(), window->cmbComPort->count() > 0);
     QCOMPARE(window->edtTerminalName->maxLength(), 255);
     QCOMPARE(window->teStartScreen[3]->maxLength(), 20);
 }

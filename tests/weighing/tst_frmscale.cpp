@@ -23,6 +23,7 @@
 #include "weighingfixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
@@ -35,7 +36,11 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTest>
+#include <QtTest/qtestspontaneevent.h>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
+#include <QWheelEvent>
 
 // The scale window on a live indicator: a scale on a pseudo-terminal, the simulator's
 // frames on the display, the operator's weighing in the database.
@@ -56,6 +61,9 @@ private slots:
     void geometryIsKeptPerScale();
     void mainWindowOpensOneWindowPerScale();
     void newSeriesPrintsTheFinishedSeriesTicketOnce();
+    void framesTouchOnlyWhatChanged();
+    void printKeyPressedTwiceInOneReadWeighsOnce();
+    void wheelScrollsThePanelAndLeavesTheValues();
 
 private:
     // Scale 301 on the pseudo-terminal with the Dovrel continuous protocol; weighing type
@@ -434,6 +442,144 @@ void TestFrmScale::newSeriesPrintsTheFinishedSeriesTicketOnce()
     QCOMPARE(cups.waitForJobs(QStringLiteral("series_printer"), 2, 1500).size(), 1);
     QCOMPARE(chooser->SeriesText(), QStringLiteral("2026/03/10/2"));
     QCOMPARE(m_boxes->count(MessageBoxKind::Warning), 0);
+}
+
+namespace {
+// Counts the events of some types that reach a widget.
+class EventCount : public QObject
+{
+public:
+    EventCount(QWidget *widget, std::initializer_list<QEvent::Type> types) : m_types(types)
+    {
+        widget->installEventFilter(this);
+    }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (m_types.contains(event->type()))
+            ++count;
+        return false;
+    }
+
+private:
+    QList<QEvent::Type> m_types;
+};
+
+// One notch of the wheel over a widget, as the mouse gives it (delta: 120 up, -120 down):
+// a spontaneous event, which goes to the parents when the widget does not take it.
+void wheel(QWidget *widget, int delta)
+{
+    const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
+    QWheelEvent event(at, widget->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    QApplication::sendEvent(widget, &event);
+}
+} // namespace
+
+void TestFrmScale::framesTouchOnlyWhatChanged()
+{
+    const int scaleId = configure();
+    TFormScale *window = open(scaleId, "Weighbridge");
+    m_indicator->send(IndicatorSimulator::dovrelLine("ST", "GS", 100));
+    QTRY_COMPARE(window->lblDisplayValue->text(), QString("100"));
+    const QString normal = window->pnlScaleInfo->styleSheet();
+    // A style sheet set again re-polishes the panel and its children: frames that change
+    // only the weight must not set one.
+    EventCount styles(window->pnlScaleInfo, {QEvent::StyleChange});
+    EventCount styles2(window->pnlScaleInfo2, {QEvent::StyleChange});
+    for (int gross = 101; gross <= 105; ++gross) {
+        m_indicator->send(IndicatorSimulator::dovrelLine("ST", "GS", gross));
+        QTRY_COMPARE(window->lblDisplayValue->text(), QString::number(gross));
+    }
+    QCOMPARE(styles.count, 0);
+    QCOMPARE(styles2.count, 0);
+    QVERIFY(window->lblStable->isVisible());
+    QCOMPARE(window->lblGrossNet->text(), QString("GROSS"));
+
+    // Out of range: the alarm colours and text once; back in range: the plain panel again.
+    m_indicator->send("OL,GS,-------kg\r\n");
+    QTRY_COMPARE(window->lblScaleInfo->text(), QString("Weight value exceeds scale range"));
+    QVERIFY(window->pnlScaleInfo->styleSheet() != normal);
+    QCOMPARE(window->pnlScaleInfo2->styleSheet(), window->pnlScaleInfo->styleSheet());
+    QCOMPARE(window->lblDisplayValue->text(), QString("---"));
+    QVERIFY(window->lblStable->isHidden());
+    const int alarmed = styles.count;
+    QVERIFY(alarmed > 0);
+    m_indicator->send("OL,GS,-------kg\r\n");
+    m_indicator->send(IndicatorSimulator::dovrelLine("US", "NT", 90));
+    QTRY_COMPARE(window->lblDisplayValue->text(), QString("90"));
+    QCOMPARE(window->pnlScaleInfo->styleSheet(), normal);
+    QCOMPARE(window->pnlScaleInfo2->styleSheet(), normal);
+    QCOMPARE(window->lblScaleInfo->text(), QString());
+    QCOMPARE(window->lblGrossNet->text(), QString("NET"));
+    QVERIFY(window->lblGrossNet->isVisible());
+    QVERIFY(window->lblStable->isHidden());
+}
+
+void TestFrmScale::printKeyPressedTwiceInOneReadWeighsOnce()
+{
+    const int scaleId = configure([](TScale &s) { s.SetIdMeasurer(5); });
+    TFormScale *window = open(scaleId, "Weighbridge");
+    QCOMPARE(window->lblScaleInfo->text(), QString("Press PRINT button"));
+    // A quick double press: both printed lines come in one read.
+    m_indicator->send(IndicatorSimulator::dovrelLine("ST", "GS", 1250) + IndicatorSimulator::dovrelLine("ST", "GS", 1260));
+    QTRY_COMPARE(m_case->db().scalar("select count(*) from WEIGHTING").toInt(), 1);
+    QTest::qWait(300);
+    QCOMPARE(m_case->db().scalar("select count(*) from WEIGHTING").toInt(), 1);
+    QCOMPARE(m_case->db().scalar("select VALUE_GROSS from WEIGHTING").toDouble(), 1250.0);
+    QCOMPARE(window->lblDisplayValue->text(), QString("1250"));
+    // The next press is the next weighing.
+    m_indicator->send(IndicatorSimulator::dovrelLine("ST", "GS", 900));
+    QTRY_COMPARE(m_case->db().scalar("select count(*) from WEIGHTING").toInt(), 2);
+}
+
+void TestFrmScale::wheelScrollsThePanelAndLeavesTheValues()
+{
+    WeighingCase &c = *m_case;
+    QVERIFY(c.db().exec("insert into DICTIONARY (ID, NAME, ID_AUTHOR) values (301, 'Colours', 1)"));
+    QVERIFY(c.db().exec("insert into DICTIONARY_ITEM (ID, ID_DICTIONARY, NAME, IS_ACTIVE, ID_AUTHOR) values (325, 301, 'Amber', 1, 1)"));
+    QVERIFY(c.db().exec("insert into DICTIONARY_ITEM (ID, ID_DICTIONARY, NAME, IS_ACTIVE, ID_AUTHOR) values (326, 301, 'Blue', 1, 1)"));
+    QVERIFY(c.attributeType(316, "Colour", 16, 301));
+    QList<int> attributes{316};
+    for (int i = 0; i < 10; ++i) {
+        QVERIFY(c.attributeType(330 + i, QString("Note %1").arg(i), 17));
+        attributes << 330 + i;
+    }
+    QVERIFY(c.weightingType(302, "Sorted", attributes));
+    const int scaleId = configure();
+    QVERIFY(c.link(302, scaleId, 302, false));
+    TFormScale *window = open(scaleId, "Weighbridge");
+    m_area->subWindowList().last()->resize(700, 420);
+    QComboBox *type = window->Header()->cmbElemType;
+    type->setCurrentIndex(type->findText("Sorted"));
+    QCOMPARE(window->Editors().size(), 11);
+    QComboBox *colour = window->Editors().first()->findChild<QComboBox *>();
+    QVERIFY(colour);
+    colour->setCurrentIndex(colour->findText("Amber"));
+    QCOMPARE(colour->currentText(), QString("Amber"));
+    QScrollBar *bar = window->scrollBoxData->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() >= 48);
+    QCOMPARE(bar->value(), 0);
+
+    // A notch down over the closed combo: the panel moves by 120 / 5, the colour stays.
+    wheel(colour, -120);
+    QCOMPARE(bar->value(), 24);
+    QCOMPARE(colour->currentText(), QString("Amber"));
+    wheel(type, -120);
+    QCOMPARE(bar->value(), 48);
+    QCOMPARE(type->currentText(), QString("Sorted"));
+    // Over the panel itself and over a text editor likewise.
+    wheel(window->scrollBoxData->viewport(), 120);
+    QCOMPARE(bar->value(), 24);
+    QLineEdit *note = lineEditOf(window, 5);
+    QVERIFY(note);
+    wheel(note, 120);
+    QCOMPARE(bar->value(), 0);
+    QCOMPARE(colour->currentText(), QString("Amber"));
+    QCOMPARE(window->CustomScale()->WeightingItem()->IdWeightingType(), 302);
 }
 
 TARVALO_TEST_MAIN(TestFrmScale)

@@ -7,6 +7,7 @@
 #include "platform/messageboxsink.h"
 #include "platform/nullabledatetimeedit.h"
 #include "support/accessfixture.h"
+#include "support/ziparchive.h"
 #include "support/exceptioncapture.h"
 #include "support/testmain.h"
 #include "weighing/cManagerChartWeightingList.h"
@@ -15,6 +16,7 @@
 #include "weighing/frmWeighting.h"
 #include "weighing/frmWeightingList.h"
 #include "weighing/uPhotoCards.h"
+#include "report/tableexport.h"
 #include "weighinglistfixture.h"
 
 #include <QAction>
@@ -24,11 +26,18 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QTabBar>
 #include <QImage>
 #include <QLineEdit>
 #include <QStandardPaths>
 #include <QTabWidget>
+#include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtCharts/QChart>
@@ -88,13 +97,40 @@ QList<QStringList> parseCsv(const QString &text, QChar separator)
     return rows;
 }
 
-QString unzipped(const QString &archive, const QString &member)
+// A member of an xlsx workbook; one that cannot be read fails the test with the reason.
+#define unzipped(archive, member) ZipArchive::textOrFail((archive), (member), __FILE__, __LINE__)
+// Answers the next save dialog as a user does: picks the filter of that row in the
+// "file type" box with the keyboard, types the name and presses Enter.
+void answerSaveDialog(int filterRow, const QString &typed, QString *seenFilters)
 {
-    QProcess unzip;
-    unzip.start("unzip", {"-p", archive, member});
-    if (!unzip.waitForFinished(30000) || unzip.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(unzip.readAllStandardOutput());
+    auto *poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [=] {
+        QFileDialog *dialog = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<QFileDialog *>(w); d && d->isVisible())
+                dialog = d;
+        if (!dialog)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (!types || !name) {
+            dialog->reject();
+            return;
+        }
+        QStringList filters;
+        for (int i = 0; i < types->count(); ++i)
+            filters << types->itemText(i);
+        *seenFilters = filters.join(QStringLiteral(";;"));
+        types->setFocus();
+        for (int i = types->currentIndex(); i < filterRow; ++i)
+            QTest::keyClick(types, Qt::Key_Down);
+        name->setFocus();
+        QTest::keyClicks(name, typed);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    poll->start(20);
 }
 } // namespace
 
@@ -121,6 +157,7 @@ private slots:
     void editValueSaveShowsChangeAndHistory();
     void failedSaveShowsItsMessage();
     void historyShowsLineBreaks();
+    void wheelScrollsTheAttributePanel();
     void chartOfAnOpenPeriod();
     void chartSavedAsPicture();
     void picturesFollowScaleAndType();
@@ -130,6 +167,10 @@ private slots:
     void saveListText();
     void saveListSpreadsheet_data();
     void saveListSpreadsheet();
+    void saveListTypedWithoutExtension_data();
+    void saveListTypedWithoutExtension();
+    void saveListFailedWriteSaysSo();
+    void chartAndPicturesLoadWhenFirstShown();
 
 private:
     // Scale 301 (three decimals), type 301 with a plate; weighings 301 (yesterday 10:00,
@@ -144,7 +185,7 @@ private:
     std::unique_ptr<MessageBoxSink> m_boxes;
     QDate m_today;
     std::function<void(int)> m_openWeighing;
-    std::function<QString(const QString &, const QString &)> m_askSaveFileName;
+    std::function<QString(const QString &, const QString &, QString *)> m_askSaveFileName;
 };
 
 void TestFrmWeightingList::initTestCase()
@@ -514,6 +555,33 @@ void TestFrmWeightingList::historyShowsLineBreaks()
     QCOMPARE(model->index(0, TDataSourceWeightingsHistory::colValue).data().toString(), QString("KR 1\ntrailer"));
 }
 
+void TestFrmWeightingList::wheelScrollsTheAttributePanel()
+{
+    TFormWeighting form(nullptr, 301);
+    form.scrollBoxData->setFixedHeight(30);
+    form.show();
+    QScrollBar *bar = form.scrollBoxData->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() >= 24);
+    QCOMPARE(bar->value(), 0);
+    auto *text = qobject_cast<TFormAttributeTextEdit *>(form.Editors().value(0));
+    QVERIFY(text);
+    // A notch down over the text editor (as the mouse gives it, passed on to the panel):
+    // the panel moves by a fifth of the delta, the text stays.
+    const QPointF at(text->edtValue->width() / 2.0, text->edtValue->height() / 2.0);
+    QWheelEvent down(at, text->edtValue->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&down);
+    QApplication::sendEvent(text->edtValue, &down);
+    QCOMPARE(bar->value(), 24);
+    QCOMPARE(text->edtValue->text(), QString("KR 1"));
+    QWheelEvent up(QPointF(1, 1), form.scrollBoxData->viewport()->mapToGlobal(QPointF(1, 1)), QPoint(), QPoint(0, 120),
+                   Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&up);
+    QApplication::sendEvent(form.scrollBoxData->viewport(), &up);
+    QCOMPARE(bar->value(), 0);
+    form.AskSaveOnClose = false;
+}
+
 void TestFrmWeightingList::chartOfAnOpenPeriod()
 {
     TFormWeightingList *w = openWindow();
@@ -550,7 +618,7 @@ void TestFrmWeightingList::chartSavedAsPicture()
     // The dialog offers bitmaps only.
     QString offered;
     const QString bmp = m_case->db().dataDir().path() + "chart";
-    TFormWeightingList::AskSaveFileName = [&](const QString &filter, const QString &) {
+    TFormWeightingList::AskSaveFileName = [&](const QString &filter, const QString &, QString *) {
         offered = filter;
         return bmp;
     };
@@ -562,7 +630,7 @@ void TestFrmWeightingList::chartSavedAsPicture()
     QCOMPARE(head(bmp + ".bmp"), QByteArray("BM"));
     // A name of another kind still gets a bitmap.
     const QString typed = m_case->db().dataDir().path() + "chart.png";
-    TFormWeightingList::AskSaveFileName = [&](const QString &, const QString &) { return typed; };
+    TFormWeightingList::AskSaveFileName = [&](const QString &, const QString &, QString *) { return typed; };
     w->actSaveChart->trigger();
     QCOMPARE(head(typed), QByteArray("BM"));
     QVERIFY(image.load(typed, "BMP"));
@@ -653,7 +721,7 @@ void TestFrmWeightingList::saveListText()
     QVERIFY(m_case->db().exec("update WEIGHTING set ID_WEIGHTING_TYPE = 302 where ID = 305"));
     TManagerSettings::GetInstance()->Current()->SetIdExportSeparator(separatorId);
     const QString file = m_case->db().dataDir().path() + name;
-    TFormWeightingList::AskSaveFileName = [&](const QString &, const QString &) { return file; };
+    TFormWeightingList::AskSaveFileName = [&](const QString &, const QString &, QString *) { return file; };
     TFormWeightingList *w = openWindow();
     w->actSaveList->trigger();
     const QString text = fileText(file);
@@ -691,11 +759,14 @@ void TestFrmWeightingList::saveListSpreadsheet()
     QFETCH(QString, name);
     QFETCH(QString, written);
     const QString folder = m_case->db().dataDir().path();
-    TFormWeightingList::AskSaveFileName = [&](const QString &, const QString &) { return folder + name; };
+    TFormWeightingList::AskSaveFileName = [&](const QString &, const QString &, QString *) { return folder + name; };
     TFormWeightingList *w = openWindow();
     w->actSaveList->trigger();
     if (written.isEmpty()) {
         QVERIFY(!QFile::exists(folder + name));
+        // Not silently: the user learns that nothing was written.
+        QCOMPARE(m_boxes->count(MessageBoxKind::Warning), 1);
+        QVERIFY(m_boxes->last().text.contains(folder + name));
         return;
     }
     const QString path = folder + written;
@@ -733,6 +804,99 @@ void TestFrmWeightingList::saveListSpreadsheet()
     QVERIFY(numbers.contains("H5"));
     QCOMPARE(cells.value("H5").toDouble(), 1.25);
     QCOMPARE(cells.value("I5"), QString("kg"));
+}
+
+void TestFrmWeightingList::saveListTypedWithoutExtension_data()
+{
+    QTest::addColumn<int>("filterRow");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QByteArray>("starts");  // the first bytes of the file
+    QTest::newRow("text filter as shown") << 0 << "list.txt" << QByteArray("Weighing number;");
+    QTest::newRow("csv filter") << 1 << "list.csv" << QByteArray("\"Weighing number\";");
+    QTest::newRow("spreadsheet filter") << 2 << "list.xlsx" << QByteArray("PK");
+}
+
+void TestFrmWeightingList::saveListTypedWithoutExtension()
+{
+    QFETCH(int, filterRow);
+    QFETCH(QString, written);
+    QFETCH(QByteArray, starts);
+    // The real save dialog, a name typed without an extension.
+    TManagerSettings::GetInstance()->Current()->SetIdExportSeparator(1);
+    TFormWeightingList::AskSaveFileName = &TableExporter::askSaveFileName;
+    const QString folder = m_case->db().dataDir().path();
+    TFormWeightingList *w = openWindow();
+    QString filters;
+    answerSaveDialog(filterRow, folder + QStringLiteral("list"), &filters);
+    w->actSaveList->trigger();
+    QVERIFY2(filters.contains(QLatin1String("*.csv")), qPrintable(filters));
+    QFile file(folder + written);
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(folder + written));
+    QByteArray bytes = file.readAll();
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    QVERIFY2(bytes.startsWith(starts), bytes.left(40).constData());
+    QVERIFY(!QFile::exists(folder + QStringLiteral("list")));
+    QCOMPARE(m_boxes->count(), 0);
+
+    // A dialog that hands back the bare name with the chosen filter (a desktop's own
+    // dialog) is treated alike.
+    QFile::remove(folder + written);
+    const QStringList offered = filters.split(QStringLiteral(";;"));
+    TFormWeightingList::AskSaveFileName = [&](const QString &, const QString &, QString *selected) {
+        *selected = offered.value(filterRow);
+        return folder + QStringLiteral("list");
+    };
+    w->actSaveList->trigger();
+    QVERIFY(QFile::exists(folder + written));
+    // No filter at all: a text file.
+    TFormWeightingList::AskSaveFileName = [&](const QString &, const QString &, QString *) {
+        return folder + QStringLiteral("plain");
+    };
+    w->actSaveList->trigger();
+    QVERIFY(fileText(folder + QStringLiteral("plain.txt")).startsWith(QLatin1String("Weighing number;")));
+}
+
+void TestFrmWeightingList::saveListFailedWriteSaysSo()
+{
+    const QString missing = m_case->db().dataDir().path() + QStringLiteral("no-such-folder/list.csv");
+    TFormWeightingList::AskSaveFileName = [&](const QString &, const QString &, QString *) { return missing; };
+    TFormWeightingList *w = openWindow();
+    w->actSaveList->trigger();
+    QVERIFY(!QFile::exists(missing));
+    QCOMPARE(m_boxes->count(MessageBoxKind::Error), 1);
+    QVERIFY2(m_boxes->last().text.contains(QLatin1String("list.csv")), qPrintable(m_boxes->last().text));
+}
+
+void TestFrmWeightingList::chartAndPicturesLoadWhenFirstShown()
+{
+    QImage image(20, 20, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    QVERIFY(m_case->db().exec("insert into WEIGHTING_PHOTO (ID, ID_WEIGHTING, CAMERA_NBR, PHOTO_TYPE, FILE_PHOTO, "
+                              "ID_AUTHOR) values (1301, 305, 1, 0, :B, 1)",
+                              {{"B", bytes}}));
+    TFormWeightingList *w = openWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QTabBar *tabs = w->pageControl->tabBar();
+    // The user clicks the Chart tab: its series are there without a refresh.
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(TFormWeightingList::TabChart).center());
+    QCOMPARE(w->pageControl->currentIndex(), int(TFormWeightingList::TabChart));
+    QChart *chart = w->chartView->chart();
+    QCOMPARE(chart->series().size(), 3);
+    const int shown = qobject_cast<QXYSeries *>(chart->series().at(0))->count();
+    QVERIFY(shown > 0);
+    w->actRefresh->trigger();
+    QCOMPARE(qobject_cast<QXYSeries *>(chart->series().at(0))->count(), shown);
+    // The Pictures tab shows the photo of the weighing that has one.
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(TFormWeightingList::TabPictures).center());
+    QCOMPARE(w->pageControl->currentIndex(), int(TFormWeightingList::TabPictures));
+    QCOMPARE(w->cardPhotos->count(), 1);
+    QCOMPARE(w->cardPhotos->FocusedWeighingId(), 305);
+    QCOMPARE(m_boxes->count(), 0);
 }
 
 TARVALO_TEST_MAIN(TestFrmWeightingList)

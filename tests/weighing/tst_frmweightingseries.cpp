@@ -1,6 +1,7 @@
 #include "core/cManagerSettings.h"
 #include "platform/messageboxsink.h"
 #include "support/exceptioncapture.h"
+#include "support/ziparchive.h"
 #include "support/testmain.h"
 #include "seriesfixture.h"
 #include "weighing/frmWeightingSeries.h"
@@ -12,6 +13,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTabBar>
 #include <QTest>
 #include <QtCharts/QAbstractAxis>
 #include <QtCharts/QChart>
@@ -21,14 +23,8 @@
 using namespace SeriesFixture;
 
 namespace {
-QString unzipped(const QString &archive, const QString &member)
-{
-    QProcess unzip;
-    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), archive, member});
-    if (!unzip.waitForFinished(30000) || unzip.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(unzip.readAllStandardOutput());
-}
+// A member of an xlsx workbook; one that cannot be read fails the test with the reason.
+#define unzipped(archive, member) ZipArchive::textOrFail((archive), (member), __FILE__, __LINE__)
 
 // One row of the grid as texts.
 QStringList rowTexts(const QAbstractItemModel &model, int row)
@@ -54,9 +50,12 @@ private slots:
     void groupedRowsWithTheirNetSums();
     void withoutGroupingTheSeriesIsAColumn();
     void chartDrawsOneLinePerSeries();
+    void chartShowsWhenItsTabIsFirstOpened();
     void savedList_data();
     void savedList();
     void savedSpreadsheet();
+    void savedListKeepsFormulaTextsInert_data();
+    void savedListKeepsFormulaTextsInert();
 
 private:
     TFormWeightingSeries *open(const QList<int> &checkedRows, bool grouped);
@@ -184,11 +183,39 @@ void TestFrmWeightingSeries::chartDrawsOneLinePerSeries()
 
     // The chart saved as a bitmap.
     const QString file = m_case->db().dataDir().filePath(QStringLiteral("chart"));
-    TFormWeightingSeries::AskSaveFileName = [&](const QString &, const QString &) { return file; };
+    TFormWeightingSeries::AskSaveFileName = [&](const QString &, const QString &, QString *) { return file; };
     w->actChartSave->trigger();
     QImage saved(file + QStringLiteral(".bmp"), "BMP");
     QVERIFY(!saved.isNull());
     QCOMPARE(saved.size(), w->chartWeightings->size());
+}
+
+void TestFrmWeightingSeries::chartShowsWhenItsTabIsFirstOpened()
+{
+    // Nothing chosen yet: the tab shows the empty chart with its axes, and no warning.
+    TFormWeightingSeries *w = open({}, false);
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QTabBar *tabs = w->pcMainWeightings->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(TFormWeightingSeries::TabChart).center());
+    QCOMPARE(w->pcMainWeightings->currentIndex(), int(TFormWeightingSeries::TabChart));
+    QChart *chart = w->chartWeightings->chart();
+    QCOMPARE(chart->series().size(), 0);
+    QCOMPARE(chart->axes(Qt::Vertical).value(0)->titleText(), QStringLiteral("Net value"));
+    QVERIFY(m_boxes->texts().isEmpty());
+
+    // Series chosen on the list (as a user does before looking at their chart): the lines
+    // are there as soon as the tab opens, without a refresh.
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(TFormWeightingSeries::TabWeighings).center());
+    w->chCmbSeries->SetChecked(0, true);
+    w->chCmbSeries->SetChecked(1, true);
+    w->actElemRefresh->trigger();
+    QVERIFY(w->GridModel()->rowCount() > 0);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(TFormWeightingSeries::TabChart).center());
+    QCOMPARE(chart->series().size(), 2);
+    auto *first = qobject_cast<QLineSeries *>(chart->series().at(0));
+    QCOMPARE(first->points(), (QList<QPointF>{{1, 100}, {2, 200}, {3, 300}}));
+    QCOMPARE(chart->axes(Qt::Horizontal).value(0)->titleText(), QStringLiteral("Next number"));
+    QVERIFY(m_boxes->texts().isEmpty());
 }
 
 void TestFrmWeightingSeries::savedList_data()
@@ -210,7 +237,7 @@ void TestFrmWeightingSeries::savedList()
     TFormWeightingSeries *w = open({0, 1, 2}, true);
     w->actElemRefresh->trigger();
     const QString file = m_case->db().dataDir().filePath(name);
-    TFormWeightingSeries::AskSaveFileName = [&](const QString &, const QString &) { return file; };
+    TFormWeightingSeries::AskSaveFileName = [&](const QString &, const QString &, QString *) { return file; };
     w->actSaveList->trigger();
     QCOMPARE(QFile::exists(file), written);
     if (!written)
@@ -242,12 +269,72 @@ void TestFrmWeightingSeries::savedSpreadsheet()
     TFormWeightingSeries *w = open({0, 1}, true);
     w->actElemRefresh->trigger();
     const QString file = m_case->db().dataDir().filePath(QStringLiteral("list.xls"));
-    TFormWeightingSeries::AskSaveFileName = [&](const QString &, const QString &) { return file; };
+    TFormWeightingSeries::AskSaveFileName = [&](const QString &, const QString &, QString *) { return file; };
     w->actSaveList->trigger();
     QVERIFY(!QFile::exists(file));
     const QString strings = unzipped(file + QLatin1Char('x'), QStringLiteral("xl/sharedStrings.xml"));
     QVERIFY2(strings.contains(QStringLiteral("Net sum 600.0000  Net average 200.0000")), qPrintable(strings));
     QVERIFY(strings.contains(QStringLiteral("Quarry 2")));
+}
+
+void TestFrmWeightingSeries::savedListKeepsFormulaTextsInert_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("csv") << "list.csv";
+    QTest::newRow("text") << "list.txt";
+    QTest::newRow("spreadsheet") << "list.xls";
+}
+
+// Plates typed at a scale or a terminal that a spreadsheet program would run as formulas
+// reach the files as plain texts; a negative number stays a number.
+void TestFrmWeightingSeries::savedListKeepsFormulaTextsInert()
+{
+    QFETCH(QString, name);
+    const QString command = QStringLiteral("=cmd|' /C calc'!A0");
+    const QString sum = QStringLiteral("@SUM(1+1)");
+    QVERIFY(m_case->value(501, kPlate, "VALUE_TEXT_100", command));
+    QVERIFY(m_case->value(503, kPlate, "VALUE_TEXT_100", sum));
+    QVERIFY(m_case->value(503, kMoisture, "VALUE_FLOAT", -2.5));
+    TFormWeightingSeries *w = open({0}, true);
+    w->actElemRefresh->trigger();
+    const TSeriesGridModel &model = *w->GridModel();
+    // The group of "Quarry 1", then its weighings 501, 503 and 504.
+    QCOMPARE(model.rowCount(), 4);
+    QCOMPARE(model.index(1, 8).data().toString(), command);
+    QCOMPARE(model.index(2, 8).data().toString(), sum);
+    const QString moisture = model.index(2, 7).data().toString();
+    QVERIFY2(moisture.startsWith(QLatin1Char('-')), qPrintable(moisture));
+
+    const QString file = m_case->db().dataDir().filePath(name);
+    TFormWeightingSeries::AskSaveFileName = [&](const QString &, const QString &, QString *) { return file; };
+    w->actSaveList->trigger();
+    if (name.endsWith(QLatin1String(".xls"))) {
+        const QString sheet = unzipped(file + QLatin1Char('x'), QStringLiteral("xl/worksheets/sheet1.xml"));
+        QVERIFY(!sheet.isEmpty());
+        QVERIFY2(!sheet.contains(QStringLiteral("<f>")), qPrintable(sheet));
+        const QString strings = unzipped(file + QLatin1Char('x'), QStringLiteral("xl/sharedStrings.xml"));
+        QVERIFY2(strings.contains(QStringLiteral("<t>=cmd|&apos; /C calc&apos;!A0</t>"))
+                     || strings.contains(QStringLiteral("<t>=cmd|' /C calc'!A0</t>")),
+                 qPrintable(strings));
+        QVERIFY(strings.contains(QStringLiteral("<t>@SUM(1+1)</t>")));
+        return;
+    }
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(QRegularExpression(QStringLiteral("\r?\n")),
+                                                                    Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 5);
+    const QString separator = TManagerSettings::GetInstance()->GetExportSeparator();
+    const auto fields = [&](const QString &line) {
+        QStringList cells = line.split(separator);
+        for (QString &c : cells)
+            if (c.size() >= 2 && c.startsWith(QLatin1Char('"')) && c.endsWith(QLatin1Char('"')))
+                c = c.mid(1, c.size() - 2);
+        return cells;
+    };
+    QCOMPARE(fields(lines.at(2)).value(8), QLatin1Char('\'') + command);
+    QCOMPARE(fields(lines.at(3)).value(8), QLatin1Char('\'') + sum);
+    QCOMPARE(fields(lines.at(3)).value(7), moisture);
 }
 
 TARVALO_TEST_MAIN(TestFrmWeightingSeries)

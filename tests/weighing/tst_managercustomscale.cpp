@@ -31,6 +31,8 @@ private slots:
     void photosStoredInTheDatabase();
     void photoThatCannotBeWrittenIsAWarning();
     void newWeighingHasNoHistory();
+    void weighingAfterTheCounterWasSetBack_data();
+    void weighingAfterTheCounterWasSetBack();
 
 private:
     // Scale 301 on a Dovrel indicator, two decimals, unit t; weighing type 301 with one
@@ -518,6 +520,47 @@ void TestManagerCustomScale::newWeighingHasNoHistory()
     QVERIFY(!stored.WeightingItem()->HasHistory);
     QCOMPARE(stored.WeightingItem()->CreationDate(), stored.WeightingItem()->EditDate());
     QCOMPARE(stored.ListAttributeValues().At(0)->AttrValue().toInt(), 7);
+}
+
+void TestManagerCustomScale::weighingAfterTheCounterWasSetBack_data()
+{
+    QTest::addColumn<bool>("throughSet"); // else set back before Set refused it (an older program)
+    QTest::addRow("a refused Set") << true;
+    QTest::addRow("a counter set back earlier") << false;
+}
+
+// Three weighings are stored; the counter is set back onto them. The next weighing is
+// stored all the same, with the number after the highest stored one.
+void TestManagerCustomScale::weighingAfterTheCounterWasSetBack()
+{
+    QFETCH(bool, throughSet);
+    TCustomScale scale;
+    loadScale(scale);
+    TResultRec r;
+    for (int i = 1; i <= 3; ++i) {
+        scale.WeightingItem()->SetValueGross(10 * i);
+        TManagerCustomScale::GetInstance()->SaveWeighing(0, 1, r, scale, QString());
+        QVERIFY2(r.Success, qPrintable(r.Msg));
+    }
+    if (throughSet) {
+        TManagerSettings::GetInstance()->SetNextWeighingNbr(2, r);
+        QVERIFY(!r.Success);
+        QCOMPARE(r.Msg, QStringLiteral("Weighings up to number 3 are stored already. Enter a larger number!"));
+    } else {
+        QVERIFY(m_case->db().exec(QStringLiteral("alter sequence GEN_WEIGHT_NBR restart with 1")));
+    }
+    for (int i = 4; i <= 5; ++i) {
+        scale.WeightingItem()->SetValueGross(10 * i);
+        TManagerCustomScale::GetInstance()->SaveWeighing(0, 1, r, scale, QString());
+        QVERIFY2(r.Success, qPrintable(r.Msg));
+        QCOMPARE(row(QStringLiteral("select WEIGHT_NBR, VALUE_GROSS from WEIGHTING where ID = :ID"),
+                     TDbParams{{"ID", r.Code}}),
+                 (QVariantList{i, 10.0 * i}));
+    }
+    QCOMPARE(m_case->db().scalar(QStringLiteral("select count(distinct WEIGHT_NBR) || '/' || count(*) from WEIGHTING"))
+                 .toString(),
+             QStringLiteral("5/5"));
+    QVERIFY2(m_errors->entries.isEmpty(), qPrintable(m_errors->all()));
 }
 
 TARVALO_TEST_MAIN(TestManagerCustomScale)

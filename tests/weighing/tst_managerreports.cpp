@@ -2,6 +2,7 @@
 #include "report/memtable.h"
 #include "report/report.h"
 #include "support/exceptioncapture.h"
+#include "support/ziparchive.h"
 #include "support/fakeclock.h"
 #include "support/testdatadir.h"
 #include "support/testmain.h"
@@ -369,10 +370,9 @@ void TestManagerReports::exportKeepsNumbers()
     QVERIFY2(result.Success, qPrintable(result.Msg));
     QVERIFY(proposed.startsWith(QStringLiteral("Weighings report ")));
     QVERIFY(!proposed.contains(u'/') && !proposed.contains(u':'));
-    QProcess unzip;
-    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), path, QStringLiteral("xl/worksheets/sheet1.xml")});
-    QVERIFY(unzip.waitForFinished(30000));
-    const QString sheet = QString::fromUtf8(unzip.readAllStandardOutput());
+    QString unzipError;
+    const QString sheet = ZipArchive::text(path, QStringLiteral("xl/worksheets/sheet1.xml"), &unzipError);
+    QVERIFY2(unzipError.isEmpty(), qPrintable(unzipError));
     // Sorted by net: 5, 10, 20, 100 in column D as numbers.
     QVERIFY2(sheet.contains(QStringLiteral("<c r=\"D2\"><v>5</v></c>")), qPrintable(sheet));
     QVERIFY2(sheet.contains(QStringLiteral("<c r=\"D5\"><v>100</v></c>")), qPrintable(sheet));

@@ -50,6 +50,10 @@ private slots:
     void weighingStoresAJpegFromEachCamera();
     void unreachableCameraGivesVideoErrorAndTheWeighingStillSaves();
     void logsNeverShowCameraCredentials();
+    void previewStandsClearOfTheDisplay_data();
+    void previewStandsClearOfTheDisplay();
+    void placesBesideByMode_data();
+    void placesBesideByMode();
 
 private:
     // Slot n of the settings: a test pattern (device) or a URL.
@@ -504,6 +508,92 @@ void TestVideoGrab::logsNeverShowCameraCredentials()
     QCOMPARE(window.windowTitle(), QStringLiteral("VIDEO ERROR"));
     QCOMPARE(VideoDevices::Masked(QStringLiteral("open rtsp://u:p@host/x failed")),
              QStringLiteral("open rtsp://***@host/x failed"));
+}
+
+
+void TestVideoGrab::previewStandsClearOfTheDisplay_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QSize>("window");   // the scale window's stored size
+    QTest::addColumn<QString>("where");  // right, below or corner
+    QTest::addRow("vertical, room to the right") << 2 << QSize(420, 560) << "right";
+    QTest::addRow("symmetric, room to the right") << 1 << QSize(420, 560) << "right";
+    QTest::addRow("horizontal, room below") << 3 << QSize(760, 330) << "below";
+    QTest::addRow("window as large as the screen") << 1 << QSize(800, 600) << "corner";
+}
+
+void TestVideoGrab::previewStandsClearOfTheDisplay()
+{
+    QFETCH(int, mode);
+    QFETCH(QSize, window);
+    QFETCH(QString, where);
+    setCameras([](TObjectList<TCamera> &cameras) {
+        cameras.At(0)->SetIsEnabled(true);
+        cameras.At(0)->SetCameraType(TCamera::TypeAnalog);
+        cameras.At(0)->SetVideoSource(testPatternIndex(1));
+    });
+    TManagerSettings::GetInstance()->Current()->SetCameraWindowMode(mode);
+    QVERIFY(configureTestScale([&](TScale &s) {
+        s.SetFormPos(QPoint(0, 0));
+        s.SetFormSize(QPoint(window.width(), window.height()));
+    }));
+    m_area->move(0, 0);
+    TFormScale *scale = openTestScale();
+    QVERIFY(QTest::qWaitForWindowExposed(m_area.get()));
+    QCoreApplication::processEvents();
+    TFormVideoGrab *preview = scale->CameraWindow;
+    QVERIFY(preview);
+    QVERIFY(preview->isVisible());
+    const auto global = [](const QWidget *w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
+    const QRect display = global(scale->pnlScaleInfo).united(global(scale->pnlDisplay));
+    const QRect frame = global(scale->parentWidget());
+    const QRect placed = preview->frameGeometry();
+    const QRect screen = preview->screen()->availableGeometry();
+    const auto text = [&] {
+        return QStringLiteral("preview %1,%2 %3x%4, display %5,%6 %7x%8")
+            .arg(placed.x()).arg(placed.y()).arg(placed.width()).arg(placed.height())
+            .arg(display.x()).arg(display.y()).arg(display.width()).arg(display.height());
+    };
+    QVERIFY2(!placed.intersects(display), qPrintable(text()));
+    QVERIFY2(screen.contains(placed), qPrintable(text()));
+    if (where == QLatin1String("right"))
+        QCOMPARE(placed.topLeft(), QPoint(frame.right() + 1, frame.top()));
+    else if (where == QLatin1String("below"))
+        QCOMPARE(placed.topLeft(), QPoint(frame.left(), frame.bottom() + 1));
+    else
+        QVERIFY2(placed.intersects(frame), qPrintable(text())); // no room beside: over the window, not its display
+}
+
+void TestVideoGrab::placesBesideByMode_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QRect>("window");
+    QTest::addColumn<QPoint>("expected");
+    // A 320 x 240 preview beside a window of 600 x 500 at 100, 50 on a 1366 x 768 screen.
+    QTest::addRow("vertical goes right") << 2 << QRect(100, 50, 600, 500) << QPoint(700, 50);
+    QTest::addRow("horizontal goes below") << 3 << QRect(100, 50, 600, 500) << QPoint(100, 550);
+    QTest::addRow("symmetric goes right") << 1 << QRect(100, 50, 600, 500) << QPoint(700, 50);
+    QTest::addRow("no room right: left") << 2 << QRect(500, 50, 866, 500) << QPoint(180, 50);
+    QTest::addRow("no room below: above") << 3 << QRect(100, 300, 1200, 468) << QPoint(100, 60);
+    QTest::addRow("low window: kept on the screen") << 2 << QRect(100, 600, 600, 168) << QPoint(700, 528);
+}
+
+void TestVideoGrab::placesBesideByMode()
+{
+    QFETCH(int, mode);
+    QFETCH(QRect, window);
+    QFETCH(QPoint, expected);
+    const QRect screen(0, 0, 1366, 768);
+    const QRect display(window.left(), window.top() + 30, window.width(), 150);
+    const QPoint placed = TFormVideoGrab::PlaceBeside(mode, QSize(320, 240), window, display, screen);
+    QCOMPARE(placed, expected);
+    QVERIFY(!QRect(placed, QSize(320, 240)).intersects(display));
+    // A window that fills the screen: a corner clear of the display at its top.
+    const QRect full(0, 0, 1366, 768);
+    const QRect top(0, 30, 1366, 200);
+    const QPoint corner = TFormVideoGrab::PlaceBeside(mode, QSize(320, 240), full, top, screen);
+    QVERIFY(!QRect(corner, QSize(320, 240)).intersects(top));
+    QVERIFY(screen.contains(QRect(corner, QSize(320, 240))));
 }
 
 TARVALO_TEST_MAIN(TestVideoGrab)

@@ -6,6 +6,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QResizeEvent>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 
@@ -97,6 +98,8 @@ void WindowBar::setActive(QMdiSubWindow *window)
 
 // ---------------------------------------------------------------- MdiWindowManager
 
+const char *const MdiWindowManager::kPlacedByItself = "mdiPlacedByItself";
+
 MdiWindowManager::MdiWindowManager(QMdiArea *area, QObject *parent)
     : QObject(parent), m_area(area), m_viewport(area->viewport())
 {
@@ -115,12 +118,53 @@ QMdiSubWindow *MdiWindowManager::addChild(QWidget *widget)
     QMdiSubWindow *window = m_area->addSubWindow(widget);
     window->setAttribute(Qt::WA_DeleteOnClose);
     track(window);
-    window->show();
     if (wanted.isValid()) {
         const QSize frame = window->sizeHint() - widget->sizeHint();
-        window->resize((wanted + frame).boundedTo(m_area->viewport()->size()));
+        window->resize(wanted + frame);
     }
+    // The window's own show handler may place it (a position it stored at its last close).
+    window->show();
+    placeNewChild(window, wanted.isValid());
     return window;
+}
+
+QRect MdiWindowManager::placementFor(const QRect &area, const QSize &size, int others, int step, const QRect &own,
+                                     bool keepOwn)
+{
+    const QSize fitting = size.boundedTo(area.size());
+    if (keepOwn && area.contains(QRect(own.topLeft(), fitting)))
+        return QRect(own.topLeft(), fitting);
+    // Cascade: each further window one step right and down from the one before; when the
+    // next step would leave the area, the cascade starts again at its top left.
+    step = std::max(step, 1);
+    const int room = std::min((area.width() - fitting.width()) / step, (area.height() - fitting.height()) / step);
+    const int k = room > 0 ? others % (room + 1) : 0;
+    return QRect(area.topLeft() + QPoint(k * step, k * step), fitting);
+}
+
+void MdiWindowManager::placeNewChild(QMdiSubWindow *window, bool sized)
+{
+    if (!m_area || window->isMaximized() || window->isMinimized())
+        return;
+    const QRect area = m_area->viewport()->rect();
+    // Only an area on the screen has a place to put the window; a window that chose its
+    // size is still kept no larger than the area.
+    if (!m_area->isVisible() || area.width() < 2 || area.height() < 2) {
+        if (sized && !area.isEmpty())
+            window->resize(window->size().boundedTo(area.size()));
+        return;
+    }
+    int others = 0;
+    for (QMdiSubWindow *w : children()) {
+        if (w != window && !w->isHidden() && !w->isMinimized())
+            ++others;
+    }
+    const int step = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+    const bool keepOwn = window->widget() && window->widget()->property(kPlacedByItself).toBool();
+    const QRect target = placementFor(area, window->size(), others, step, window->geometry(), keepOwn);
+    m_arranging = true;
+    window->setGeometry(target);
+    m_arranging = false;
 }
 
 QList<QMdiSubWindow *> MdiWindowManager::children() const

@@ -52,8 +52,16 @@ public:
     ~MdiWindowManager() override;
 
     QMdiArea *area() const { return m_area.data(); }
-    // Adds the widget as a child window that is deleted when closed, and shows it.
+    // Adds the widget as a child window that is deleted when closed, and shows it whole
+    // inside the area: no larger than the area, one cascade step from the windows already
+    // open. A window that sets the property kPlacedByItself while it is shown (a stored
+    // position) keeps its place when it fits.
     QMdiSubWindow *addChild(QWidget *widget);
+    static const char *const kPlacedByItself;
+    // Where a new window of that size goes in the area, with that many windows open before
+    // it (a cascade step apart); own: where it placed itself, kept when keepOwn and it fits.
+    static QRect placementFor(const QRect &area, const QSize &size, int others, int step, const QRect &own,
+                              bool keepOwn);
     // The child windows in the order they came.
     QList<QMdiSubWindow *> children() const;
     // The current child window (also while the main window itself is not active).
@@ -93,6 +101,7 @@ protected:
 private:
     void sync();
     void track(QMdiSubWindow *window);
+    void placeNewChild(QMdiSubWindow *window, bool sized);
     void activated(QMdiSubWindow *window);
     void updateMerge();
     QList<QMdiSubWindow *> arrangeOrder() const;

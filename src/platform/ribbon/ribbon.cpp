@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QStackedWidget>
+#include <QStyleOptionToolButton>
 #include <QTabBar>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -21,8 +22,8 @@ RibbonButton::RibbonButton(QAction *action, Size size, QWidget *parent) : QToolB
     if (size == Size::Large) {
         setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         setIconSize(QSize(32, 32));
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-        setMinimumWidth(56);
+        // Never narrower than its caption needs: a squeezed button would elide it.
+        setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Expanding);
     } else {
         setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         setIconSize(QSize(16, 16));
@@ -32,6 +33,61 @@ RibbonButton::RibbonButton(QAction *action, Size size, QWidget *parent) : QToolB
     if (action)
         connect(action, &QAction::changed, this, &RibbonButton::syncVisibility);
     syncVisibility();
+}
+
+QString RibbonButton::wrappedCaption(const QString &caption, const QFontMetrics &metrics)
+{
+    // A large button's caption of several words takes two lines when that makes the
+    // button narrower, broken where the longer line is shortest.
+    const QString line = caption.simplified();
+    const int whole = metrics.horizontalAdvance(line);
+    if (whole <= kLargeMinimumWidth || !line.contains(QLatin1Char(' ')))
+        return caption;
+    QString best;
+    int bestWidth = whole;
+    for (int i = line.indexOf(QLatin1Char(' ')); i >= 0; i = line.indexOf(QLatin1Char(' '), i + 1)) {
+        const QString first = line.left(i);
+        const QString second = line.mid(i + 1);
+        const int width = std::max(metrics.horizontalAdvance(first), metrics.horizontalAdvance(second));
+        if (width < bestWidth) {
+            bestWidth = width;
+            best = first + QLatin1Char('\n') + second;
+        }
+    }
+    return best.isEmpty() ? caption : best;
+}
+
+QString RibbonButton::shownCaption() const
+{
+    return m_size == Size::Large ? wrappedCaption(text(), fontMetrics()) : text();
+}
+
+void RibbonButton::initStyleOption(QStyleOptionToolButton *option) const
+{
+    QToolButton::initStyleOption(option);
+    option->text = shownCaption();
+}
+
+QSize RibbonButton::sizeHint() const
+{
+    QSize hint = QToolButton::sizeHint();
+    if (m_size != Size::Large)
+        return hint;
+    // The toolkit measures the caption on one line; a large button shows it on two.
+    const QFontMetrics metrics = fontMetrics();
+    const QSize one = metrics.size(Qt::TextShowMnemonic, text().isEmpty() ? QStringLiteral(" ") : text());
+    const QSize shown = metrics.size(Qt::TextShowMnemonic, shownCaption().isEmpty() ? QStringLiteral(" ") : shownCaption());
+    const int icon = iconSize().width();
+    hint.rwidth() += std::max(icon, shown.width()) - std::max(icon, one.width());
+    // Every large button is as high as a two-line caption, so that tabs keep one height.
+    hint.rheight() += metrics.lineSpacing() * 2 - one.height();
+    hint.setWidth(std::max(hint.width(), kLargeMinimumWidth));
+    return hint;
+}
+
+QSize RibbonButton::minimumSizeHint() const
+{
+    return sizeHint();
 }
 
 void RibbonButton::syncVisibility()
@@ -432,8 +488,13 @@ void Ribbon::mergeChild(QWidget *child)
         const QList<QAction *> actions = bar->actions();
         for (int i = 0; i < actions.size(); ++i) {
             QAction *action = actions.at(i);
-            if (action->isSeparator())
+            if (action->isSeparator()) {
+                // A separator with a caption starts a group of that caption (the buttons
+                // after it act on the list it names).
+                if (!action->text().isEmpty() && action->isVisible())
+                    group = tab->addGroup(action->text());
                 continue;
+            }
             if (auto *widgetAction = qobject_cast<QWidgetAction *>(action)) {
                 // A widget item (combo box, edit ...) moves into the group while merged.
                 QAction *before = actions.value(i + 1, nullptr);

@@ -6,6 +6,8 @@
 #include <QWidget>
 
 class QAction;
+class QFontMetrics;
+class QStyleOptionToolButton;
 class QGridLayout;
 class QHBoxLayout;
 class QLabel;
@@ -31,6 +33,18 @@ public:
 
     Size buttonSize() const { return m_size; }
     QAction *action() const { return defaultAction(); }
+
+    // The caption as the button shows it: a large button's caption of several words on
+    // two lines where that makes it narrower.
+    QString shownCaption() const;
+    static QString wrappedCaption(const QString &caption, const QFontMetrics &metrics);
+    static constexpr int kLargeMinimumWidth = 56;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void initStyleOption(QStyleOptionToolButton *option) const override;
 
 private:
     void syncVisibility();

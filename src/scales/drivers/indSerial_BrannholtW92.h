@@ -19,6 +19,7 @@ protected:
 class TSerialBrannholt_W92 : public TSerialPolledLink, public TBrannholtW92Protocol
 {
     Q_OBJECT
+    Q_PROPERTY(int NextRead MEMBER NextRead)
 public:
     explicit TSerialBrannholt_W92(QObject *parent = nullptr);
 

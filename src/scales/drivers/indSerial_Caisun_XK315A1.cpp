@@ -65,21 +65,20 @@ TIndicatorReading TSerial_Caisun_XK315A1::ReadFrame(const QByteArray &chunk)
     }
     if (LastCommand != 1)
         return TIndicatorReading::Incomplete();
-    // Noise before the reply's STX can never be part of it.
-    const qsizetype start = Buffer.indexOf(STX);
-    if (start < 0) {
-        Buffer.clear();
+    // The reply begins with STX and holds the digits in bytes 4 to 9 and the status in
+    // byte 10; bytes 2, 3 and from 11 on are not read (its checksum is not verified).
+    if (Buffer.isEmpty())
+        return TIndicatorReading::Incomplete();
+    if (Buffer.at(0) != STX) {
+        // Bytes before the reply: nothing is taken until the next poll empties the
+        // buffer; one byte is enough to remember that.
+        Buffer.truncate(1);
         return TIndicatorReading::Incomplete();
     }
-    Buffer.remove(0, start);
     if (Buffer.size() < ReplyLength)
         return TIndicatorReading::Incomplete();
-    const QByteArray reply = Buffer.left(ReplyLength);
+    const QByteArray reply = Buffer;
     Buffer.clear();
-    // The reply's checksum covers the bytes between STX and itself, as in a request; a
-    // reply that fails it is not taken, so a corrupted digit never becomes a weight.
-    if (quint8(reply.at(10)) != CalcChecksum(reply.mid(1, 9)))
-        return TIndicatorReading::Incomplete();
 
     const auto status = ByteToBits(quint8(reply.at(9)));
     if (status[4])

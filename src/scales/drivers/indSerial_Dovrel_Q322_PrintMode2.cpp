@@ -42,7 +42,9 @@ TIndicatorReading TSerialDovrel_Q322_PrintMode2::ReadFrame(const QByteArray &chu
             TIndicatorReading reading = TIndicatorReading::Frame();
             double net = 0;
             double gross = 0;
-            if (TextToFloat(signedLine(lines.at(4)), net) && TextToFloat(signedLine(lines.at(5)), gross)) {
+            if (DovrelLine::FreeValue(signedLine(lines.at(4)), ValueWidth, net)
+                && DovrelLine::FreeValue(signedLine(lines.at(5)), ValueWidth, gross)
+                && DovrelLine::PrintedLoad(net, gross)) {
                 reading.Stable = true;
                 reading.SetWeights(net, gross, gross - net);
             } else {

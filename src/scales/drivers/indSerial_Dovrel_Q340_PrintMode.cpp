@@ -3,11 +3,13 @@
 #include "scales/drivers/uLineSplit.h"
 
 namespace {
+// A long line holds its sign in character 3 and the digits in 4 to 11; a short one is
+// the value alone.
 bool lineValue(const QByteArray &line, double &value)
 {
     if (line.size() > 11)
-        return DovrelLine::SignedValue(line.mid(2, 1), line.mid(3, 8), value);
-    return TTransmission::TextToFloat(TTransmission::TrimText(line), value);
+        return DovrelLine::FieldValue(line, 2, TSerialDovrel_Q340_PrintMode::ValueWidth, value);
+    return DovrelLine::FreeValue(line, TSerialDovrel_Q340_PrintMode::ValueWidth, value);
 }
 } // namespace
 
@@ -26,7 +28,7 @@ TIndicatorReading TSerialDovrel_Q340_PrintMode::ReadFrame(const QByteArray &chun
             TIndicatorReading reading = TIndicatorReading::Frame();
             double net = 0;
             double gross = 0;
-            if (lineValue(lines.at(3), net) && lineValue(lines.at(1), gross)) {
+            if (lineValue(lines.at(3), net) && lineValue(lines.at(1), gross) && DovrelLine::PrintedLoad(net, gross)) {
                 reading.Stable = true;
                 reading.SetWeights(net, gross, gross - net);
             } else {

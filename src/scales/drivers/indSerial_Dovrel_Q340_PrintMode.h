@@ -3,7 +3,8 @@
 #include "scales/drivers/uDovrelLine.h"
 
 // Dovrel Q-340 printing a block of 7 lines that begins with "TI": gross in line 2, net
-// in line 4, each with its sign in character 3 and the digits in 4 to 11.
+// in line 4, each with its sign in character 3 and the digits in 4 to 11. A block whose
+// values do not fit or contradict (net above gross, below 0) is no reading.
 class TSerialDovrel_Q340_PrintMode : public TSerialDovrelPrinting
 {
     Q_OBJECT
@@ -14,4 +15,5 @@ public:
 
     static constexpr int BlockLines = 7;
     static constexpr int MaxBlock = 100;
+    static constexpr int ValueWidth = 8;
 };

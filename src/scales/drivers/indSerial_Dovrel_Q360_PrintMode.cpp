@@ -8,8 +8,17 @@ TSerialDovrel_Q360_PrintMode::TSerialDovrel_Q360_PrintMode(QObject *parent) : TS
 
 TIndicatorReading TSerialDovrel_Q360_PrintMode::ReadFrame(const QByteArray &chunk)
 {
-    TIndicatorReading reading = DovrelRecord::Parse(Buffer, chunk, DovrelRecord::Printout);
-    if (reading.DataValid.value_or(false))
+    const DovrelRecord::Layout &layout = DovrelRecord::Printout;
+    QByteArray record;
+    TIndicatorReading reading = DovrelRecord::Parse(Buffer, chunk, layout, &record);
+    if (!reading.DataValid.value_or(false))
+        return reading;
+    double gross = 0;
+    double net = 0;
+    if (DovrelLine::FieldValue(record, layout.grossSign - 1, ValueWidth, gross)
+        && DovrelLine::FieldValue(record, layout.netSign - 1, ValueWidth, net) && DovrelLine::PrintedLoad(net, gross))
         reading.Stable = true;
+    else
+        reading.SetUnreadable(TIndicatorReading::OnUnreadable::KeepValues);
     return reading;
 }

@@ -9,6 +9,7 @@
 class TSerialDovrel_Q370_CommandMode : public TSerialTransmission
 {
     Q_OBJECT
+    Q_PROPERTY(int NextRead MEMBER NextRead)
 public:
     explicit TSerialDovrel_Q370_CommandMode(QObject *parent = nullptr);
     ~TSerialDovrel_Q370_CommandMode() override;

@@ -30,7 +30,8 @@ TIndicatorReading TSerialDovrel_Q370_PrintMode::ReadFrame(const QByteArray &chun
     TIndicatorReading reading = TIndicatorReading::Frame();
     reading.Overload = false;
     double value = 0;
-    if (!piece.isEmpty() && DovrelLine::SignedValue(piece.left(1), piece.mid(1, 7), value)) {
+    // Net and gross are the one value: it must fit its seven characters and not be below 0.
+    if (DovrelLine::FieldValue(piece, 0, ValueWidth, value) && DovrelLine::PrintedLoad(value, value)) {
         reading.Stable = true;
         reading.SetWeights(value, value, 0);
     } else {

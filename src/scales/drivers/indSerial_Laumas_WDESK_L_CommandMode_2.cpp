@@ -39,14 +39,12 @@ TIndicatorReading TSerial_Laumas_WDESK_L_CommandMode_2::ReadFrame(const QByteArr
             Buffer.clear();
         return TIndicatorReading::Incomplete();
     }
-    Buffer.remove(0, start);
-    if (LastCommand != 1 || Buffer.size() < length)
-        return TIndicatorReading::Incomplete();
-    const QByteArray reply = Buffer.left(length);
+    // The reply: "&", the address, its fields and CR, nothing more to check.
+    Buffer = Buffer.mid(start, length);
+    if (LastCommand != 1 || Buffer.size() < length || !Buffer.endsWith('\r'))
+        return TIndicatorReading::Incomplete(); // a reply without its CR is never taken
+    const QByteArray reply = Buffer;
     Buffer.clear();
-    // A reply that fails its checksum is not taken.
-    if (!LaumasFrames::AsciiChecksumHolds(reply))
-        return TIndicatorReading::Incomplete();
 
     TIndicatorReading reading = TIndicatorReading::Frame();
     if (!readsWeight()) {

@@ -7,6 +7,7 @@
 class TSerialRinstrum_R320 : public TSerialPolledLink
 {
     Q_OBJECT
+    Q_PROPERTY(int ReadPhase MEMBER ReadPhase)
 public:
     explicit TSerialRinstrum_R320(QObject *parent = nullptr);
 

@@ -19,6 +19,7 @@ protected:
 class TSerialRinstrum_R420 : public TSerialPolledLink, public TRinstrumR420Protocol
 {
     Q_OBJECT
+    Q_PROPERTY(int ReadPhase MEMBER ReadPhase)
 public:
     explicit TSerialRinstrum_R420(QObject *parent = nullptr);
 

@@ -208,6 +208,44 @@ bool SignedValue(const QByteArray &sign, const QByteArray &digits, double &value
     return TTransmission::TextToFloat(TTransmission::TrimText(sign) + TTransmission::TrimText(digits), value);
 }
 
+namespace {
+bool isNumberChar(char c)
+{
+    return (c >= '0' && c <= '9') || c == '.' || c == ',';
+}
+} // namespace
+
+bool FieldValue(const QByteArray &text, qsizetype signAt, int width, double &value)
+{
+    if (signAt < 0 || signAt + 1 + width > text.size())
+        return false;
+    const char sign = text.at(signAt);
+    if (sign != ' ' && sign != '+' && sign != '-')
+        return false;
+    const qsizetype after = signAt + 1 + width;
+    if (after < text.size() && isNumberChar(text.at(after)))
+        return false;
+    return SignedValue(QByteArray(1, sign), text.mid(signAt + 1, width), value);
+}
+
+bool FreeValue(const QByteArray &text, int width, double &value)
+{
+    QByteArray digits = TTransmission::TrimText(text);
+    QByteArray sign;
+    if (digits.startsWith('+') || digits.startsWith('-')) {
+        sign = digits.left(1);
+        digits = TTransmission::TrimText(digits.mid(1));
+    }
+    if (digits.size() > width)
+        return false;
+    return SignedValue(sign, digits, value);
+}
+
+bool PrintedLoad(double net, double gross)
+{
+    return net >= 0 && net <= gross;
+}
+
 } // namespace DovrelLine
 
 TSerialDovrelContinuous::TSerialDovrelContinuous(QObject *parent) : TSerialTransmission(parent)

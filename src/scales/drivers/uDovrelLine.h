@@ -36,6 +36,20 @@ TIndicatorReading ParseEndAnchored(QByteArray &buffer, const QByteArray &chunk, 
 // A printed number: the sign character (a blank for none) and the digits, each trimmed.
 bool SignedValue(const QByteArray &sign, const QByteArray &digits, double &value);
 
+// The printouts that give gross and net and take the tare as gross - net are read only
+// when every value fits its field and the load makes sense; a garbled ticket (these
+// carry no checksum) is no reading.
+//
+// A value at fixed columns: its sign character at signAt (0-based: a blank, "+" or "-")
+// and its digits in the width characters after it. A digit in the sign column or right
+// after the field is a value wider than its field.
+bool FieldValue(const QByteArray &text, qsizetype signAt, int width, double &value);
+// A value printed as a text of its own: an optional sign and at most width characters
+// of digits and decimal point.
+bool FreeValue(const QByteArray &text, int width, double &value);
+// A load a ticket can describe: 0 <= net <= gross, so that the tare is not negative.
+bool PrintedLoad(double net, double gross);
+
 } // namespace DovrelLine
 
 // Shell of the Dovrel drivers whose indicator streams lines by itself: Poll only drops a

@@ -4,7 +4,7 @@
 
 namespace DovrelRecord {
 
-TIndicatorReading Parse(QByteArray &buffer, const QByteArray &chunk, const Layout &layout)
+TIndicatorReading Parse(QByteArray &buffer, const QByteArray &chunk, const Layout &layout, QByteArray *recordRead)
 {
     buffer += chunk;
     const qsizetype at = buffer.indexOf(layout.marker);
@@ -19,6 +19,8 @@ TIndicatorReading Parse(QByteArray &buffer, const QByteArray &chunk, const Layou
         return TIndicatorReading::Incomplete();
     const QByteArray record = buffer.left(layout.length);
     buffer.remove(0, layout.length);
+    if (recordRead)
+        *recordRead = record;
 
     TIndicatorReading reading = TIndicatorReading::Frame();
     reading.Overload = false;

@@ -20,7 +20,9 @@ inline const Layout Continuous{"G", 102, 5, 56, 204};
 inline const Layout Printout{"NO.", 120, 17, 68, 240};
 
 // Reads the oldest record; what follows it stays for the next one. A record whose
-// numbers do not convert is reported not valid, with the values kept.
-TIndicatorReading Parse(QByteArray &buffer, const QByteArray &chunk, const Layout &layout);
+// numbers do not convert is reported not valid, with the values kept. record, when
+// given, receives the record read.
+TIndicatorReading Parse(QByteArray &buffer, const QByteArray &chunk, const Layout &layout,
+                        QByteArray *record = nullptr);
 
 } // namespace DovrelRecord

@@ -39,14 +39,6 @@ QByteArray AsciiRequest(const QByteArray &text)
     return '$' + text + AsciiChecksum(text) + '\r';
 }
 
-bool AsciiChecksumHolds(const QByteArray &reply)
-{
-    if (reply.size() < 4 || !reply.startsWith('&') || !reply.endsWith('\r'))
-        return false;
-    const QByteArray body = reply.mid(1, reply.size() - 4);
-    return reply.mid(reply.size() - 3, 2) == AsciiChecksum(body);
-}
-
 } // namespace LaumasFrames
 
 TSerial_Laumas_WDESK_L_Continuous::TSerial_Laumas_WDESK_L_Continuous(const Version &version, QObject *parent)

@@ -16,9 +16,6 @@ bool ModbusCrcHolds(const QByteArray &frame);
 QByteArray AsciiChecksum(const QByteArray &text);
 // "$", the text (address and command), its checksum, CR.
 QByteArray AsciiRequest(const QByteArray &text);
-// A reply "&" ... checksum CR: the two characters before CR are the checksum of the
-// characters between "&" and them.
-bool AsciiChecksumHolds(const QByteArray &reply);
 } // namespace LaumasFrames
 
 // Laumas WDESK-L streaming its output string; the versions differ in the frame and in

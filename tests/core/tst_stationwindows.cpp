@@ -1,0 +1,549 @@
+#include "app/uComposition.h"
+#include "core/cManagerSettings.h"
+#include "core/cServiceUser.h"
+#include "core/frmLogin.h"
+#include "core/frmMainTarvalo.h"
+#include "core/frmSplashScreen.h"
+#include "core/uConnectionFb.h"
+#include "core/uFrmResource.h"
+#include "core/uIniXml.h"
+#include "platform/language.h"
+#include "platform/messageboxsink.h"
+#include "platform/ribbon/mdiwindows.h"
+#include "platform/ribbon/ribbon.h"
+#include "platform/ribbon/ribbonstatusbar.h"
+#include "scales/cItemScale.h"
+#include "scales/cManagerScales.h"
+#include "support/accessfixture.h"
+#include "support/testdatabase.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QGroupBox>
+#include <QHash>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextDocumentFragment>
+#include <QTimer>
+#include <QToolBar>
+
+#include <functional>
+#include <memory>
+
+// The windows of a new station on the smallest screen they are made for (1366 x 768),
+// in each of the program's languages: every window the ribbon opens comes whole on the
+// screen, speaks the station's language and shows its ribbon captions unshortened.
+
+namespace {
+const QString kPassword = QStringLiteral("Sekret-123");
+const QRect kScreen(0, 0, 1366, 768);
+
+void dismissSplash()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *splash = qobject_cast<TFormSplashScreen *>(w)) {
+            splash->TimerSplash()->stop();
+            splash->hide();
+            splash->deleteLater();
+        }
+    }
+}
+
+void answerLogin(const QString &login, const QString &password)
+{
+    auto *poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, login, password] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *dialog = qobject_cast<TFormLogin *>(w);
+            if (!dialog || !dialog->isVisible())
+                continue;
+            poll->stop();
+            poll->deleteLater();
+            dialog->edtLogin()->setText(login);
+            dialog->edtPassword()->setText(password);
+            dialog->findChild<QPushButton *>(QStringLiteral("actOk"))->click();
+            return;
+        }
+    });
+    poll->start(10);
+}
+
+QRect globalRect(const QWidget *w)
+{
+    return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+}
+
+QString rectText(const QRect &r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// A stable name of a widget inside its window: object names, or class and position.
+QString pathOf(const QWidget *w, const QWidget *root)
+{
+    QStringList parts;
+    for (const QObject *o = w; o && o != root; o = o->parent()) {
+        QString part = o->objectName();
+        if (part.isEmpty()) {
+            int index = 0;
+            if (const QObject *parent = o->parent()) {
+                for (const QObject *sibling : parent->children()) {
+                    if (sibling == o)
+                        break;
+                    if (sibling->metaObject() == o->metaObject())
+                        ++index;
+                }
+            }
+            part = QStringLiteral("%1#%2").arg(QLatin1String(o->metaObject()->className())).arg(index);
+        }
+        parts.prepend(part);
+    }
+    return parts.join(QLatin1Char('/'));
+}
+
+// Every caption a window shows: its title, labels, buttons, group boxes, tabs, bar
+// entries, placeholder texts and column titles (keyed by where they are).
+void collectCaptions(QWidget *root, const QString &window, QMap<QString, QString> &out)
+{
+    const auto add = [&](const QString &key, QString text) {
+        text = text.trimmed();
+        if (!text.isEmpty())
+            out.insert(window + QLatin1Char('|') + key, text);
+    };
+    add(QStringLiteral("title"), root->windowTitle());
+    for (QWidget *w : root->findChildren<QWidget *>()) {
+        const QString path = pathOf(w, root);
+        if (auto *label = qobject_cast<QLabel *>(w)) {
+            const QString text = Qt::mightBeRichText(label->text())
+                                     ? QTextDocumentFragment::fromHtml(label->text()).toPlainText()
+                                     : label->text();
+            add(path, text);
+        } else if (auto *button = qobject_cast<QAbstractButton *>(w)) {
+            add(path, button->text());
+        } else if (auto *box = qobject_cast<QGroupBox *>(w)) {
+            add(path, box->title());
+        } else if (auto *tabs = qobject_cast<QTabWidget *>(w)) {
+            for (int i = 0; i < tabs->count(); ++i)
+                add(path + QStringLiteral("#tab%1").arg(i), tabs->tabText(i));
+        } else if (auto *edit = qobject_cast<QLineEdit *>(w)) {
+            add(path + QStringLiteral("#placeholder"), edit->placeholderText());
+        } else if (auto *bar = qobject_cast<QToolBar *>(w)) {
+            add(path + QStringLiteral("#title"), bar->windowTitle());
+            const QList<QAction *> actions = bar->actions();
+            for (int i = 0; i < actions.size(); ++i)
+                add(path + QStringLiteral("#action%1").arg(i), actions.at(i)->text());
+        } else if (auto *view = qobject_cast<QAbstractItemView *>(w)) {
+            auto *table = qobject_cast<QHeaderView *>(w);
+            if (table || !view->model())
+                continue;
+            const auto *header = view->findChild<QHeaderView *>();
+            for (int c = 0; c < view->model()->columnCount(); ++c) {
+                if (header && header->orientation() == Qt::Horizontal && header->isSectionHidden(c))
+                    continue;
+                add(path + QStringLiteral("#column%1").arg(c),
+                    view->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
+            }
+        }
+    }
+}
+
+// Captions that are the same word in English and in the other language, or no word:
+// names, abbreviations, key names and the words the languages share.
+bool sameInBothLanguages(const QString &text, int language)
+{
+    static const QRegularExpression noWord(QStringLiteral("^[^A-Za-zÀ-ž]*$"));
+    static const QRegularExpression keys(QStringLiteral("^((Ctrl|Shift|Alt|F\\d+|[A-Z0-9])\\+?)+$"));
+    if (noWord.match(text).hasMatch() || keys.match(text).hasMatch())
+        return true;
+    static const QStringList everywhere = {
+        QStringLiteral("Ok"), QStringLiteral("Excel"), QStringLiteral("Fps"), QStringLiteral("TCP/IP"),
+        QStringLiteral("Tarvalo"), QStringLiteral(".::Quenvik::."), QStringLiteral("Administrator Tarvalo"),
+        QStringLiteral("Brelvanor"),
+    };
+    static const QHash<int, QStringList> shared = {
+        {LanguageDispatcher::Polish, {QStringLiteral("Login"), QStringLiteral("Alibi"), QStringLiteral("Status"),
+                                      QStringLiteral("Element"), QStringLiteral("Info")}},
+        {LanguageDispatcher::German, {QStringLiteral("Login"), QStringLiteral("Alibi"), QStringLiteral("Status"),
+                                      QStringLiteral("Name"), QStringLiteral("Info"), QStringLiteral("Element"),
+                                      QStringLiteral("Horizontal")}},
+        {LanguageDispatcher::Spanish, {QStringLiteral("Color"), QStringLiteral("Horizontal"),
+                                       QStringLiteral("Vertical"), QStringLiteral("Info")}},
+    };
+    return everywhere.contains(text) || shared.value(language).contains(text);
+}
+} // namespace
+
+class TestStationWindows : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void everyWindowWholeOnScreenInTheStationLanguage_data();
+    void everyWindowWholeOnScreenInTheStationLanguage();
+    void closeAllBeforeSettingsLeavesNoChildWindow();
+    void cascadeKeepsNewWindowsInside_data();
+    void cascadeKeepsNewWindowsInside();
+
+private:
+    struct Seen
+    {
+        QMap<QString, QString> captions;
+        QStringList problems;
+        QStringList windows;
+    };
+    // Logs in on a new station in that language and opens every window of the ribbon.
+    void openEveryWindow(int language, Seen &seen);
+    void checkRibbon(TFormMainTarvalo &main, const QString &where, Seen &seen);
+    void checkWindow(QWidget *window, const QString &name, Seen &seen);
+    std::unique_ptr<TFormMainTarvalo> startStation(int language);
+
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<MessageBoxSink> m_boxes;
+    std::unique_ptr<TFormResources> m_texts;
+};
+
+void TestStationWindows::initTestCase()
+{
+    TFormMainTarvalo::ClosingPauseMs = 0;
+    QScreen *screen = QGuiApplication::primaryScreen();
+    QVERIFY(screen);
+    QCOMPARE(screen->geometry(), kScreen);
+}
+
+void TestStationWindows::init()
+{
+    m_boxes = std::make_unique<MessageBoxSink>();
+    m_db = std::make_unique<TestDatabase>();
+    QVERIFY2(m_db->isValid(), qPrintable(m_db->errorString()));
+    m_texts = std::make_unique<TFormResources>(nullptr);
+    QVERIFY(m_db->connectShared());
+    QVERIFY(TServiceUser::SetSuperuserPassword(kPassword).Success);
+    TConnectionFb::ReleaseInstance();
+}
+
+void TestStationWindows::cleanup()
+{
+    dismissSplash();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    TManagerScales::ReleaseInstance();
+    AccessFixture::releaseManagers();
+    TManagerSettings::ReleaseInstance();
+    m_texts.reset();
+    m_db.reset();
+    m_boxes.reset();
+    LanguageDispatcher::instance().setActiveLanguage(LanguageDispatcher::Polish);
+}
+
+std::unique_ptr<TFormMainTarvalo> TestStationWindows::startStation(int language)
+{
+    {
+        TIniXml ini(m_db->dataDir().path() + QStringLiteral("settings.vqk"));
+        ini.WriteString(QStringLiteral("DATABASE/IS_LOCAL"), QStringLiteral("1"));
+        ini.WriteString(QStringLiteral("GENERAL/LANGUAGE"), QString::number(language));
+    }
+    auto main = std::make_unique<TFormMainTarvalo>(TarvaloComposition());
+    if (!main->FormCreate())
+        return nullptr;
+    dismissSplash();
+    // The test scale as a new station has it, switched on, with both of its modes.
+    TManagerScales *scales = TManagerScales::GetInstance();
+    scales->GetScales();
+    scales->GetEditList();
+    for (TScale *s : scales->EditScales) {
+        if (s->Id() == TScale::TestScaleId) {
+            s->SetIsActive(true);
+            s->SetIdUnit(25);
+            s->SetNormalWeighing(true);
+            s->SetCountingWeighing(true);
+        }
+    }
+    const TResultRec saved = scales->Save();
+    scales->ReloadNeeded = true;
+    scales->ClearEditList();
+    if (!saved.Success)
+        return nullptr;
+    main->show();
+    answerLogin(QStringLiteral("admin"), kPassword);
+    main->DeferredStart();
+    if (main->IsTerminating())
+        return nullptr;
+    QCoreApplication::processEvents();
+    return main;
+}
+
+void TestStationWindows::checkRibbon(TFormMainTarvalo &main, const QString &where, Seen &seen)
+{
+    QCoreApplication::processEvents();
+    for (RibbonButton *button : main.ribbon->findChildren<RibbonButton *>()) {
+        if (!button->isVisible())
+            continue;
+        // A button given less than its caption needs shows it shortened.
+        const QFontMetrics metrics(button->font());
+        int widest = 0;
+        for (const QString &line : button->shownCaption().split(QLatin1Char('\n')))
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+        if (button->width() < button->sizeHint().width() || button->width() < widest)
+            seen.problems << QStringLiteral("%1: ribbon button \"%2\" is %3 wide, needs %4").arg(where, button->text())
+                                 .arg(button->width()).arg(std::max(widest, button->sizeHint().width()));
+        seen.captions.insert(QStringLiteral("ribbon|%1|%2").arg(where, pathOf(button, &main)), button->text());
+    }
+    for (QLabel *caption : main.ribbon->findChildren<QLabel *>(QStringLiteral("ribbonGroupCaption")))
+        if (caption->isVisible())
+            seen.captions.insert(QStringLiteral("ribbon|%1|%2").arg(where, pathOf(caption, &main)), caption->text());
+    const QRect frame = main.frameGeometry();
+    if (!kScreen.contains(frame))
+        seen.problems << QStringLiteral("%1: the main window %2 leaves the screen").arg(where, rectText(frame));
+    if (!main.ribbonStatusBar->isVisible() || !kScreen.contains(globalRect(main.ribbonStatusBar)))
+        seen.problems << QStringLiteral("%1: the status bar is not on the screen").arg(where);
+}
+
+void TestStationWindows::checkWindow(QWidget *window, const QString &name, Seen &seen)
+{
+    seen.windows << name;
+    collectCaptions(window, name, seen.captions);
+    QRect shown = window->isWindow() ? window->frameGeometry() : globalRect(window);
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget())) {
+        shown = globalRect(frame);
+        const QRect area = globalRect(frame->mdiArea()->viewport());
+        if (!area.contains(shown))
+            seen.problems << QStringLiteral("%1: %2 is not inside the work area %3").arg(name, rectText(shown),
+                                                                                       rectText(area));
+    }
+    if (!kScreen.contains(shown))
+        seen.problems << QStringLiteral("%1: %2 leaves the 1366x768 screen").arg(name, rectText(shown));
+}
+
+void TestStationWindows::openEveryWindow(int language, Seen &seen)
+{
+    std::unique_ptr<TFormMainTarvalo> main = startStation(language);
+    QVERIFY(main);
+    QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+    QCOMPARE(LanguageDispatcher::instance().activeLanguage(), language);
+    collectCaptions(main.get(), QStringLiteral("main"), seen.captions);
+    const QList<RibbonTab *> tabs = main->ribbon->tabs();
+    for (RibbonTab *tab : tabs) {
+        main->ribbon->setCurrentTab(tab);
+        checkRibbon(*main, QStringLiteral("tab %1").arg(tab->caption()), seen);
+        seen.captions.insert(QStringLiteral("ribbon|tab|%1").arg(tabs.indexOf(tab)), tab->caption());
+    }
+
+    // The entries that open windows: every visible, enabled button of the ribbon but the
+    // frame's own (windows, colours, help files, closing) and the terminal list, which
+    // the main window does not lead to.
+    QList<QAction *> entries;
+    for (RibbonTab *tab : tabs) {
+        if (tab == main->rtWindows)
+            continue;
+        for (RibbonGroup *group : tab->groups())
+            for (QAction *a : group->actions())
+                if (a->isVisible() && a->isEnabled() && a != main->rgiViewStyle && a != main->actAppHelp
+                    && a != main->actSupportOnline && a != main->actAppClose && a != main->actTerminalList
+                    && !entries.contains(a))
+                    entries << a;
+    }
+    // The settings dialog first: with child windows open it would ask to close them.
+    entries.removeAll(main->actSettings);
+    entries.prepend(main->actSettings);
+    QVERIFY(entries.size() >= 12);
+
+    QPointer<QWidget> modal;
+    QTimer catcher;
+    catcher.setInterval(20);
+    connect(&catcher, &QTimer::timeout, this, [&] {
+        QWidget *m = QApplication::activeModalWidget();
+        if (!m || m == modal || !m->isVisible())
+            return;
+        modal = m;
+        QCoreApplication::processEvents();
+        checkWindow(m, QString::fromLatin1(m->metaObject()->className()), seen);
+        m->close();
+    });
+    for (QAction *entry : std::as_const(entries)) {
+        const QList<QWidget *> before = main->ChildWindows();
+        modal = nullptr;
+        catcher.start();
+        entry->trigger();
+        catcher.stop();
+        QCoreApplication::processEvents();
+        for (QWidget *w : main->ChildWindows()) {
+            if (before.contains(w))
+                continue;
+            const QString name = QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') + entry->text();
+            checkWindow(w, name, seen);
+            // Its bars, taken over by the ribbon while it is the active window.
+            checkRibbon(*main, name, seen);
+        }
+        QVERIFY2(!QApplication::activeModalWidget(), qPrintable(entry->text()));
+    }
+    // Every window that stayed open is still whole on the screen, cascaded.
+    for (QWidget *w : main->ChildWindows())
+        checkWindow(w, QStringLiteral("open ") + QString::fromLatin1(w->metaObject()->className()), seen);
+    QVERIFY(main->ChildWindows().size() >= 6);
+    QVERIFY(main->close());
+}
+
+void TestStationWindows::everyWindowWholeOnScreenInTheStationLanguage_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addRow("Polish") << int(LanguageDispatcher::Polish);
+    QTest::addRow("German") << int(LanguageDispatcher::German);
+    QTest::addRow("Spanish") << int(LanguageDispatcher::Spanish);
+}
+
+void TestStationWindows::everyWindowWholeOnScreenInTheStationLanguage()
+{
+    QFETCH(int, language);
+    Seen english;
+    openEveryWindow(LanguageDispatcher::English, english);
+    if (QTest::currentTestFailed())
+        return;
+    cleanup();
+    init();
+    Seen local;
+    openEveryWindow(language, local);
+    if (QTest::currentTestFailed())
+        return;
+
+    QStringList problems = english.problems + local.problems;
+    QCOMPARE(local.windows.size(), english.windows.size());
+    int compared = 0;
+    for (auto it = local.captions.cbegin(); it != local.captions.cend(); ++it) {
+        const QString inEnglish = english.captions.value(it.key());
+        if (inEnglish.isEmpty())
+            continue;
+        ++compared;
+        if (it.value() == inEnglish && !sameInBothLanguages(it.value(), language))
+            problems << QStringLiteral("in English: \"%1\" (%2)").arg(it.value(), it.key());
+    }
+    problems.removeDuplicates();
+    QVERIFY2(compared > 300, qPrintable(QString::number(compared)));
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+}
+
+void TestStationWindows::closeAllBeforeSettingsLeavesNoChildWindow()
+{
+    std::unique_ptr<TFormMainTarvalo> main = startStation(LanguageDispatcher::English);
+    QVERIFY(main);
+    for (QAction *a : {main->actManagingUsers, main->actManagingAccess, main->actManagingDictionaries,
+                       main->actWeightings, main->actManagingSeries})
+        a->trigger();
+    QAction *scale = main->bmbScales->actions().value(0);
+    QVERIFY(scale);
+    scale->trigger();
+    QCOMPARE(main->ChildWindows().size(), 6);
+    QMdiArea *area = main->MdiArea();
+
+    // Yes to "close all windows automatically?": the settings dialog then opens over an
+    // empty work area, without frames or window-bar buttons left behind.
+    m_boxes->answerNext(MessageBoxAnswer::Yes);
+    int framesSeen = -1;
+    int buttonsSeen = -1;
+    bool dialogSeen = false;
+    QTimer catcher;
+    catcher.setInterval(20);
+    connect(&catcher, &QTimer::timeout, this, [&] {
+        QWidget *m = QApplication::activeModalWidget();
+        if (!m || !m->isVisible())
+            return;
+        dialogSeen = true;
+        framesSeen = 0;
+        for (QMdiSubWindow *frame : area->subWindowList())
+            if (frame->isVisible())
+                ++framesSeen;
+        buttonsSeen = int(main->GetWindowsBar()->visibleButtons().size());
+        m->close();
+    });
+    catcher.start();
+    main->actSettings->trigger();
+    catcher.stop();
+    QCOMPARE(m_boxes->count(MessageBoxKind::Question), 1);
+    QCOMPARE(m_boxes->last().text, strtxtFormMain004);
+    QVERIFY(dialogSeen);
+    QCOMPARE(framesSeen, 0);
+    QCOMPARE(buttonsSeen, 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(main->ChildWindows().isEmpty());
+    QVERIFY(area->subWindowList().isEmpty());
+
+    // No keeps every window and opens nothing.
+    main->actManagingUsers->trigger();
+    main->actManagingAccess->trigger();
+    m_boxes->answerNext(MessageBoxAnswer::No);
+    dialogSeen = false;
+    catcher.start();
+    main->actSettings->trigger();
+    catcher.stop();
+    QVERIFY(!dialogSeen);
+    QCOMPARE(main->ChildWindows().size(), 2);
+    QVERIFY(main->close());
+}
+
+void TestStationWindows::cascadeKeepsNewWindowsInside_data()
+{
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("others");
+    QTest::addColumn<QRect>("expected");
+    QTest::addRow("first window") << QRect(0, 0, 1366, 600) << QSize(800, 500) << 0 << QRect(0, 0, 800, 500);
+    QTest::addRow("third window, a step apart") << QRect(0, 0, 1366, 600) << QSize(800, 500) << 2
+                                                << QRect(40, 40, 800, 500);
+    QTest::addRow("no room for the next step: back to the corner")
+        << QRect(0, 0, 1366, 600) << QSize(800, 560) << 4 << QRect(20, 20, 800, 560);
+    QTest::addRow("larger than the area: as large as the area") << QRect(0, 0, 1366, 600) << QSize(1600, 900) << 4
+                                                                 << QRect(0, 0, 1366, 600);
+}
+
+void TestStationWindows::cascadeKeepsNewWindowsInside()
+{
+    QFETCH(QRect, area);
+    QFETCH(QSize, size);
+    QFETCH(int, others);
+    QFETCH(QRect, expected);
+    const QRect placed = MdiWindowManager::placementFor(area, size, others, 20, QRect(QPoint(900, 500), size), false);
+    QCOMPARE(placed, expected);
+    QVERIFY(area.contains(placed));
+    // A window's own place is kept when it fits, and given up when it does not.
+    const QRect own(QPoint(100, 50), QSize(400, 300));
+    QCOMPARE(MdiWindowManager::placementFor(area, own.size(), others, 20, own, true), own);
+    const QRect outside(QPoint(1200, 500), QSize(400, 300));
+    QVERIFY(area.contains(MdiWindowManager::placementFor(area, outside.size(), others, 20, outside, true)));
+}
+
+// A 1366 x 768 screen, the smallest a station has.
+int main(int argc, char *argv[])
+{
+    QTemporaryDir config;
+    const QString file = config.filePath(QStringLiteral("screen.json"));
+    {
+        QFile json(file);
+        if (!json.open(QIODevice::WriteOnly))
+            return 2;
+        json.write(R"({"synchronousWindowSystemEvents": false, "windowFrameMargins": true,
+                      "screens": [{"name": "Station", "x": 0, "y": 0, "width": 1366, "height": 768,
+                                   "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    }
+    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + file.toLocal8Bit());
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestStationWindows tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
+
+#include "tst_stationwindows.moc"
