@@ -86,13 +86,14 @@ void TestDovrelCycles::printKeyCycle_data()
 {
     QTest::addColumn<int>("type");
     QTest::addColumn<bool>("tareShown"); // the printout carries gross and net apart
-    QTest::addRow("Q-310 ticket (16)") << 16 << true;
-    QTest::addRow("Q-330 v3 ticket (45)") << 45 << true;
-    QTest::addRow("Q-330 line (44)") << 44 << false;
-    QTest::addRow("Q-322 block (49)") << 49 << true;
-    QTest::addRow("Q-370 ticket (48)") << 48 << false;
-    QTest::addRow("Q-340 block (52)") << 52 << true;
-    QTest::addRow("Q-360 record (32)") << 32 << true;
+    QTest::addColumn<bool>("negativeRead"); // else a negative load is no reading
+    QTest::addRow("Q-310 ticket (16)") << 16 << true << true;
+    QTest::addRow("Q-330 v3 ticket (45)") << 45 << true << true;
+    QTest::addRow("Q-330 line (44)") << 44 << false << true;
+    QTest::addRow("Q-322 block (49)") << 49 << true << false;
+    QTest::addRow("Q-370 ticket (48)") << 48 << false << false;
+    QTest::addRow("Q-340 block (52)") << 52 << true << false;
+    QTest::addRow("Q-360 record (32)") << 32 << true << false;
 }
 
 // Online from the open on; each press of the print key (the simulator sends its
@@ -102,6 +103,7 @@ void TestDovrelCycles::printKeyCycle()
 {
     QFETCH(int, type);
     QFETCH(bool, tareShown);
+    QFETCH(bool, negativeRead);
     auto link = openType(type);
     QVERIFY(link);
     QVERIFY(link->PrintMode);
@@ -125,6 +127,11 @@ void TestDovrelCycles::printKeyCycle()
         QTRY_COMPARE(m_events.size(), before + 1);
         const Event &e = m_events.last();
         QVERIFY(e.online);
+        if (gross < 0 && !negativeRead) {
+            // A ticket that takes the tare as gross - net describes no load below zero.
+            QVERIFY(!e.dataValid);
+            continue;
+        }
         QVERIFY(e.dataValid);
         QVERIFY(link->Stable);
         const double net = gross - tare;

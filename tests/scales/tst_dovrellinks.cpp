@@ -8,6 +8,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -543,17 +544,21 @@ void TestDovrelLinks::pollDropsOnlyAStaleLine()
 void TestDovrelLinks::pacedStreamLosesNoFrame_data()
 {
     QTest::addColumn<QString>("driver");
-    QTest::addRow("continuous") << QString("TSerialDovrel_Q322_Cont");
-    QTest::addRow("Q-321 continuous") << QString("TSerialDovrel_Q321_Cont");
-    QTest::addRow("print mode Q-310") << QString("TSerialDovrel_Q310_PrintMode");
-    QTest::addRow("print mode Q-322") << QString("TSerialDovrel_Q322_PrintMode");
+    QTest::addColumn<bool>("presses"); // print mode: one printout per key press
+    QTest::addRow("continuous") << QString("TSerialDovrel_Q322_Cont") << false;
+    QTest::addRow("Q-321 continuous") << QString("TSerialDovrel_Q321_Cont") << false;
+    QTest::addRow("print mode Q-310") << QString("TSerialDovrel_Q310_PrintMode") << true;
+    QTest::addRow("print mode Q-322") << QString("TSerialDovrel_Q322_PrintMode") << true;
 }
 
 // Real timers: a stream of frames written in reads of every size from 1 to 23 bytes, a
 // few milliseconds apart, while the link polls at its own pace. Every frame is reported.
+// In print mode a read keeps only its first line, so each printout is a key press of its
+// own: it is sent once the one before it was reported.
 void TestDovrelLinks::pacedStreamLosesNoFrame()
 {
     QFETCH(QString, driver);
+    QFETCH(bool, presses);
     m_manual.reset();
     auto link = openSerial(driver);
     QVERIFY(link);
@@ -563,16 +568,24 @@ void TestDovrelLinks::pacedStreamLosesNoFrame()
             seen << link->Gross;
     };
     QList<double> weights;
-    QByteArray stream;
+    QList<QByteArray> frames;
     for (int i = 1; i <= 150; ++i) {
         weights << i * 10.5;
-        stream += IndicatorSimulator::dovrelLine(i % 3 ? "US" : "ST", "GS", i * 10.5);
+        frames << IndicatorSimulator::dovrelLine(i % 3 ? "US" : "ST", "GS", i * 10.5);
     }
+    const QByteArray stream = frames.join();
     qsizetype at = 0;
     int size = 1;
+    qsizetype frameEnd = 0;
+    int frame = 0;
     while (at < stream.size()) {
-        m_indicator->send(stream.mid(at, size));
-        at += size;
+        if (presses && at == frameEnd) {
+            QTRY_COMPARE(seen.size(), frame);
+            frameEnd += frames.at(frame++).size();
+        }
+        const qsizetype n = presses ? std::min<qsizetype>(size, frameEnd - at) : size;
+        m_indicator->send(stream.mid(at, n));
+        at += n;
         size = size % 23 + 1;
         QTest::qWait(3);
     }
@@ -604,8 +617,11 @@ void TestDovrelLinks::everyPlayableTypeOverPty()
     serial->PortName = m_pty->stationPath();
     record(*link);
     IndicatorDisplay display;
-    // Fits the narrowest value field of the played indicators (six characters).
-    display.weight = -123.5;
+    // Fits the narrowest value field of the played indicators (six characters). A printout
+    // is a weighing: the tickets that take the tare as gross - net give no negative load.
+    const bool print = protocol->mode == IndicatorProtocol::Mode::Print;
+    const double weight = print ? 123.5 : -123.5;
+    display.weight = weight;
     display.kind = "NT";
     protocol->play(*m_indicator, [&display] { return display; }, false, 20);
     QVERIFY(link->Open());
@@ -615,14 +631,14 @@ void TestDovrelLinks::everyPlayableTypeOverPty()
         m_indicator->send(protocol->frame(display, false));
     QTRY_VERIFY(!m_events.isEmpty());
     // An indicator read register by register answers its net value within a few polls.
-    for (int poll = 0; poll < 5 && !(link->DataValid && link->Net == -123.5); ++poll) {
+    for (int poll = 0; poll < 5 && !(link->DataValid && link->Net == weight); ++poll) {
         const qsizetype before = m_events.size();
         QVERIFY(link->PollTimer->Fire());
         QTRY_VERIFY(m_events.size() > before);
     }
     QVERIFY(m_events.last().online);
     QVERIFY(m_events.last().dataValid);
-    QCOMPARE(link->Net, -123.5);
+    QCOMPARE(link->Net, weight);
     QCOMPARE(link->ValueKind, 1);
     if (protocol->mode == IndicatorProtocol::Mode::Command)
         QVERIFY(m_indicator->received().startsWith(protocol->requests.value(0)));

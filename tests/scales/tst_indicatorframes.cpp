@@ -120,7 +120,9 @@ QList<FrameRow> rows()
     list.append({"tare reply", 47, {{"NextRead", 1}}, "\\T\r\n", "     12.5kg`\r\n", show("ST", "NT", 0, 1, 12.5),
                  weight(18.5, 6, 12.5, {{"NextRead", 0}, {"Stable", false}})});
 
-    // Dovrel printouts.
+    // Dovrel printouts. Where a ticket takes the tare as gross - net, the character after
+    // a value field is the blank before its unit: a digit there is a value wider than its
+    // field, which is no reading.
     const QVariantMap printed = weight(1250.5, 250.5, 1000, {{"Stable", true}});
     for (int type : {16, 45})
         list.append({"ticket of 69", type, none, {},
@@ -131,12 +133,12 @@ QList<FrameRow> rows()
     list.append({"block of 9 lines", 49, none, {},
                  "FR`\r\n`\r\n`\r\n`\r\n   250.50\r\n  1250.50\r\n`\r\n`\r\n`\r\n", show("ST", "GS", 1250.5, 2, 1000),
                  printed});
-    list.append({"ticket with kg NET", 48, none, {}, "NO`\r\n`\r\n`\r\n  250.50~kg NET\r\n",
+    list.append({"ticket with kg NET", 48, none, {}, "NO`\r\n`\r\n`\r\n  250.50 kg NET\r\n",
                  show("ST", "GS", 250.5, 2), weight(250.5, 250.5, 0, {{"Stable", true}})});
     list.append({"block of 7 lines", 52, none, {},
-                 "TI`\r\n~~  1250.50`\r\n`\r\n~~   250.50`\r\n`\r\n`\r\n`\r\n", show("ST", "GS", 1250.5, 2, 1000),
+                 "TI`\r\n~~  1250.50 `\r\n`\r\n~~   250.50 `\r\n`\r\n`\r\n`\r\n", show("ST", "GS", 1250.5, 2, 1000),
                  printed});
-    list.append({"record of 120", 32, none, {}, "NO." + open(13) + " 1250.5" + open(44) + "  250.5" + open(46),
+    list.append({"record of 120", 32, none, {}, "NO." + open(13) + " 1250.5 " + open(43) + "  250.5 " + open(45),
                  show("ST", "GS", 1250.5, 1, 1000), printed});
 
     // Rinstrum R320: the status register, then the net register.
