@@ -54,7 +54,7 @@ insert into WEIGHTING_TYPE (ID, NAME, ID_AUTHOR) values (302, 'Dispatch', 1);
 insert into WEIGHTING_SERIES (ID, NAME, ID_AUTHOR) values (301, 'Gravel run', 1);
 insert into DICTIONARY (ID, NAME, ID_AUTHOR) values (301, 'Colours', 1);
 insert into DICTIONARY_ITEM (ID, ID_DICTIONARY, NAME, ID_AUTHOR) values (301, 301, 'Grey', 1);
-insert into ELEMENT (ID, NAME, ID_ELEMENT_TYPE, ID_AUTHOR) values (301, 'Quarry Ltd', 1);
+insert into ELEMENT (ID, NAME, ID_ELEMENT_TYPE, ID_AUTHOR) values (301, 'Quarry Ltd', 1, 1);
 insert into ATTRIBUTE_TYPE (ID, NAME, ID_DICT_DATA_TYPE, ID_AUTHOR) values (301, 'Count', 11, 1);
 insert into ATTRIBUTE_TYPE (ID, NAME, ID_DICT_DATA_TYPE, ID_AUTHOR) values (302, 'Moisture', 12, 1);
 insert into ATTRIBUTE_TYPE (ID, NAME, ID_DICT_DATA_TYPE, ID_AUTHOR) values (303, 'Made', 13, 1);
