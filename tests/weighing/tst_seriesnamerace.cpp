@@ -174,11 +174,12 @@ void TestSeriesNameRace::stationsWeighingIntoOneNewSeriesTogether()
     QList<int> secondIds;
     int secondRepeats = 0;
     const QString password = m_server.password();
+    const QString host = m_server.host();
     const QString database = m_server.database();
     std::thread station2([&] {
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("station2-weighings"));
-            db.setHostName(QStringLiteral("127.0.0.1"));
+            db.setHostName(host);
             db.setDatabaseName(database);
             db.setUserName(QStringLiteral("SYSDBA"));
             db.setPassword(password);
