@@ -39,7 +39,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QProcess>
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
@@ -768,7 +767,7 @@ void TFormMainTarvalo::openHelpFile(const QString &folder, const QString &baseNa
     } else {
         // The support tool: the file as named, or a Linux program of the same name.
         for (const QString &candidate : {base + suffix, base}) {
-            if (QFileInfo(candidate).isExecutable() && QProcess::startDetached(candidate, {}))
+            if (QFileInfo(candidate).isExecutable() && THelpFunctions::StartDetached(candidate, {}))
                 return;
         }
     }

@@ -348,6 +348,7 @@ bool TConnectionFb::ExtractMetadata(const QString &outputFile)
         });
         if (QCoreApplication::instance())
             connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &loop, &QEventLoop::quit);
+        THelpFunctions::KeepOpenFilesFromChildren();
         process.start(tool, {database, QStringLiteral("-x"), QStringLiteral("-o"), outputFile});
         if (process.state() != QProcess::NotRunning || process.error() != QProcess::FailedToStart)
             loop.exec();

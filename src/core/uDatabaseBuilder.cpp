@@ -1,4 +1,5 @@
 #include "core/uDatabaseBuilder.h"
+#include "core/uHelpFunctions.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -97,6 +98,7 @@ bool runIsql(const QByteArray &script, const QString &database, QString *error)
                      QStringLiteral("-i"), scriptFile.fileName()};
     if (!database.isEmpty())
         args << database;
+    THelpFunctions::KeepOpenFilesFromChildren();
     process.start(isql, args);
     const bool finished = process.waitForStarted(10000) && process.waitForFinished(300000);
     const QString output = QString::fromUtf8(process.readAll()).trimmed();

@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QIODevice>
+#include <QProcess>
 #include <QLocale>
 #include <QSerialPortInfo>
 #include <QTableView>
@@ -24,6 +25,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+
+#include <dirent.h>
+#include <fcntl.h>
 
 namespace {
 
@@ -400,8 +405,33 @@ bool THelpFunctions::RunFile(const QString &fileName)
 {
     if (!QFileInfo::exists(fileName))
         return false;
+    KeepOpenFilesFromChildren();
     QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(fileName).absoluteFilePath()));
     return true;
+}
+
+bool THelpFunctions::StartDetached(const QString &program, const QStringList &arguments, qint64 *pid)
+{
+    KeepOpenFilesFromChildren();
+    return QProcess::startDetached(program, arguments, QString(), pid);
+}
+
+void THelpFunctions::KeepOpenFilesFromChildren()
+{
+    DIR *dir = opendir("/proc/self/fd");
+    if (!dir)
+        return;
+    const int own = dirfd(dir);
+    while (const dirent *entry = readdir(dir)) {
+        char *end = nullptr;
+        const long fd = std::strtol(entry->d_name, &end, 10);
+        if (end == entry->d_name || *end != '\0' || fd <= 2 || fd == own)
+            continue;
+        const int flags = fcntl(int(fd), F_GETFD);
+        if (flags >= 0 && !(flags & FD_CLOEXEC))
+            fcntl(int(fd), F_SETFD, flags | FD_CLOEXEC);
+    }
+    closedir(dir);
 }
 
 void THelpFunctions::CenterFormOverWindow(QWidget *form, QWidget *window)

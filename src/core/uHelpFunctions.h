@@ -87,6 +87,14 @@ public:
     static bool CreateDirectoryTree(const QString &path);
     // Opens an existing file with the desktop's program for it, without waiting.
     static bool RunFile(const QString &fileName);
+    // Starts a program that lives on by itself (a tool, the designer, a viewer).
+    static bool StartDetached(const QString &program, const QStringList &arguments, qint64 *pid = nullptr);
+    // Marks every file this process holds open, but standard input, output and error,
+    // to be closed in a program it starts. Otherwise a program started while the local
+    // database is open inherits the engine's hold on the file and keeps it locked after
+    // this program closed it: the station could not open its database again while the
+    // tool, the designer or a help viewer stays open.
+    static void KeepOpenFilesFromChildren();
 
     static void CenterFormOverWindow(QWidget *form, QWidget *window);
     // Shows a row of a grid: optionally expands the focused collapsed master row and

@@ -19,14 +19,13 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
 std::function<bool(const QString &, const QStringList &)> TFormOneCameraSettings::StartProgram =
-    [](const QString &program, const QStringList &arguments) { return QProcess::startDetached(program, arguments); };
+    [](const QString &program, const QStringList &arguments) { return THelpFunctions::StartDetached(program, arguments); };
 std::function<void(QWidget *)> TFormOneCameraSettings::ShowPreview = [](QWidget *preview) {
     static_cast<TFormVideoPreview *>(preview)->exec();
 };

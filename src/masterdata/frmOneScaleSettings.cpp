@@ -28,7 +28,6 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPrinterInfo>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -94,7 +93,7 @@ QLineEdit *line(QWidget *parent, const char *name, int maxLength)
 } // namespace
 
 std::function<bool(const QString &, const QStringList &)> TFormOneScaleSettings::StartProgram =
-    [](const QString &program, const QStringList &arguments) { return QProcess::startDetached(program, arguments); };
+    [](const QString &program, const QStringList &arguments) { return THelpFunctions::StartDetached(program, arguments); };
 
 TFormOneScaleSettings::TFormOneScaleSettings(QWidget *owner, TScale *scale) : QWidget(owner), m_scale(scale)
 {

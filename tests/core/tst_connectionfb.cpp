@@ -1,15 +1,21 @@
 #include "core/cManagerSettings.h"
 #include "core/uConnectionFb.h"
+#include "core/uHelpFunctions.h"
 #include "core/uServiceDb.h"
 #include "support/exceptioncapture.h"
 #include "support/testdatabase.h"
 #include "support/testmain.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTcpServer>
 #include <QTest>
+
+#include <signal.h>
 
 namespace {
 // A loopback port that nothing listens on.
@@ -55,6 +61,7 @@ private slots:
     void accessInstance();
     void forgottenInstanceIsLeftToItsOwner();
     void disconnectAndReconnect();
+    void programStartedMeanwhileDoesNotHoldTheDatabase();
 };
 
 // The program loads the station's settings before it connects.
@@ -322,6 +329,25 @@ void TestConnectionFb::disconnectAndReconnect()
     QVERIFY(!TServiceDb::IsConnected());
     QVERIFY(db.connectShared());
     QVERIFY(TServiceDb::IsConnected());
+}
+
+// A tool started from the station while its local database is open (the designer, the
+// backup tool, a help viewer) stays open after the station closed the database: the
+// station opens it again, and the tool holds no file of it.
+void TestConnectionFb::programStartedMeanwhileDoesNotHoldTheDatabase()
+{
+    TestDatabase db;
+    QVERIFY(db.connectShared());
+    qint64 pid = 0;
+    QVERIFY(THelpFunctions::StartDetached(QStringLiteral("sleep"), {QStringLiteral("30")}, &pid));
+    const auto stop = qScopeGuard([pid] { ::kill(pid_t(pid), SIGKILL); });
+    QTRY_VERIFY(QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget().endsWith(QStringLiteral("sleep")));
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QFileInfo &fd : fds.entryInfoList(QDir::Files | QDir::System))
+        QVERIFY2(!fd.symLinkTarget().startsWith(QFileInfo(db.path()).absolutePath()), qPrintable(fd.symLinkTarget()));
+    TConnectionFb::ReleaseInstance();
+    TConnectionFb *c = TConnectionFb::GetInstance();
+    QVERIFY2(c->Connect(QString(), QString(), QString(), QString(), true), qPrintable(c->LastError()));
 }
 
 TARVALO_TEST_MAIN(TestConnectionFb)

@@ -1,8 +1,11 @@
 #include "app/uComposition.h"
 #include "core/cManagerSettings.h"
+#include "core/cServiceUser.h"
+#include "core/frmLogin.h"
 #include "core/frmMainTarvalo.h"
 #include "core/frmSplashScreen.h"
 #include "core/uConnectionFb.h"
+#include "core/uHelpFunctions.h"
 #include "core/uIniXml.h"
 #include "masterdata/cManagerCamera.h"
 #include "masterdata/cManagerLicence.h"
@@ -124,6 +127,10 @@ bool TestNewScaleWeighing::startSimulator(QString *port, QString *why)
 
 void TestNewScaleWeighing::newScaleFromTheSettingsDialogWeighsAndPrints()
 {
+    // The print server and the indicator run beside the station, as the tools it starts
+    // do: they must not hold the database file the test has open (the station opens it
+    // again below).
+    THelpFunctions::KeepOpenFilesFromChildren();
     CupsServer cups;
     QString why;
     if (!cups.start(&why))
@@ -133,7 +140,9 @@ void TestNewScaleWeighing::newScaleFromTheSettingsDialogWeighsAndPrints()
     QString port;
     QVERIFY2(startSimulator(&port, &why), qPrintable(why));
 
-    // The station's main window, its user logged in.
+    // The station's main window, its administrator logged in through the login window.
+    const QString password = QStringLiteral("Gate-2024");
+    QVERIFY(TServiceUser::SetSuperuserPassword(password).Success);
     TFormMainTarvalo::ClosingPauseMs = 0;
     TConnectionFb::ReleaseInstance();
     TManagerSettings::ReleaseInstance();
@@ -146,10 +155,25 @@ void TestNewScaleWeighing::newScaleFromTheSettingsDialogWeighsAndPrints()
             splash->deleteLater();
         }
     }
-    QVERIFY(TConnectionFb::GetInstance()->IsConnected());
-    m_case->logInAs(1);
-    main.ApplyAccessRights();
-    main.BuildScaleButtons();
+    QVERIFY2(TConnectionFb::GetInstance()->IsConnected(), qPrintable(main.StartProblem()));
+    bool loggedIn = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *login = qobject_cast<TFormLogin *>(w);
+            if (!login || !login->isVisible())
+                continue;
+            poll.stop();
+            QTest::keyClicks(login->edtLogin(), QStringLiteral("admin"));
+            QTest::keyClicks(login->edtPassword(), password);
+            login->findChild<QPushButton *>(QStringLiteral("actOk"))->click();
+            loggedIn = true;
+        }
+    });
+    poll.start(10);
+    main.show();
+    QTRY_VERIFY_WITH_TIMEOUT(loggedIn, 10000);
+    QTRY_VERIFY(main.actSettings->isEnabled());
 
     // Settings, Add scale: name, active, the port typed in; the indicator and the unit
     // shown count as chosen; everything else as shown.
@@ -230,7 +254,8 @@ void TestNewScaleWeighing::newScaleFromTheSettingsDialogWeighsAndPrints()
 
     // A load comes on the scale.
     m_simulator->write("1260\n");
-    QTRY_VERIFY_WITH_TIMEOUT(window->lblDisplayValue->text().toDouble() == 1260.0, 10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(window->lblDisplayValue->text().toDouble() == 1260.0,
+                              qPrintable(window->lblDisplayValue->text() + m_simulator->readAllStandardError()), 10000);
     QTRY_VERIFY(window->actDoWeighting->isEnabled());
     QTest::mouseClick(window->btnDoWeighting, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(m_case->db().scalar(QStringLiteral("select count(*) from WEIGHTING")).toInt(), 1, 10000);
