@@ -253,7 +253,16 @@ void TestFrmOneScaleSettings::everyOptionRoundTrips()
     QVariant expected = value;
     if (auto *combo = qobject_cast<QComboBox *>(widget)) {
         QVERIFY(combo->count() > 1);
-        const int index = value.toInt() < 0 ? combo->count() - 1 : combo->findData(value);
+        // -1: the last entry that differs from what the scale holds.
+        int index = -1;
+        if (value.toInt() < 0) {
+            for (int i = combo->count() - 1; i >= 0 && index < 0; --i) {
+                if (combo->itemData(i) != scale->property(name.constData()))
+                    index = i;
+            }
+        } else {
+            index = combo->findData(value);
+        }
         QVERIFY(index >= 0);
         QVERIFY2(combo->itemData(index) != scale->property(name.constData()), "the value must change");
         combo->setCurrentIndex(index);
@@ -598,6 +607,11 @@ void TestFrmOneScaleSettings::typedPortIsKept()
     QVERIFY(scale);
     const QString absent = QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
     scale->SetPortCom(absent);
+    {
+        // The first opening stores what the page shows where the scale held nothing.
+        TFormOneScaleSettings first(nullptr, scale);
+        first.show();
+    }
     scale->SettingsModified = false;
     TFormOneScaleSettings page(nullptr, scale);
     page.show();
