@@ -22,6 +22,7 @@
 #include "weighing/frmVideoGrab.h"
 #include "weighingfixture.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -579,6 +580,12 @@ void TestFrmScale::wheelScrollsThePanelAndLeavesTheValues()
     wheel(note, 120);
     QCOMPARE(bar->value(), 0);
     QCOMPARE(colour->currentText(), QString("Amber"));
+    // Over the open list of a combo the notch is the list's.
+    colour->showPopup();
+    QTRY_VERIFY(colour->view()->isVisible());
+    wheel(colour->view()->viewport(), -120);
+    QCOMPARE(bar->value(), 0);
+    colour->hidePopup();
     QCOMPARE(window->CustomScale()->WeightingItem()->IdWeightingType(), 302);
 }
 
