@@ -4,7 +4,8 @@
 // rounds, either the scale window (a scale with the Dovrel continuous driver) or a bare
 // reader (a QSerialPort and a QLabel, nothing else) shows the weight. For both the program
 // prints how many of the values sent were parsed and painted, and the time from the
-// frame's last byte on the line to the painted digits (median and 95th percentile).
+// byte that completes the frame on the line (its CR) to the painted digits (median and
+// 95th percentile).
 //
 // Goal: every frame parsed; back to back at least 95 % of the values painted; the
 // window's frame-to-paint p95 at most 2 ms and at most 1.5 times the bare reader's.
@@ -85,13 +86,17 @@ public:
             };
             for (size_t i = 0; i < values.size(); ++i) {
                 const QByteArray frame = frameOf(values[i]);
-                for (const char byte : frame) {
+                // The frame is complete for a reader with its CR (the driver does not wait
+                // for the LF after it): the time is taken there.
+                const qsizetype end = frame.contains('\r') ? frame.indexOf('\r') : frame.size() - 1;
+                for (qsizetype b = 0; b < frame.size(); ++b) {
                     clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr);
-                    if (::write(m_fd, &byte, 1) != 1)
+                    if (::write(m_fd, frame.constData() + b, 1) != 1)
                         break;
+                    if (b == end)
+                        m_lastByteAt[i] = m_clock.nsecsElapsed();
                     advance(kByteNs);
                 }
-                m_lastByteAt[i] = m_clock.nsecsElapsed();
                 if (gapMs > 0)
                     advance(qint64(gapMs) * 1000000LL);
             }
@@ -180,9 +185,12 @@ public:
         port.setBaudRate(kBaud);
         connect(&port, &QSerialPort::readyRead, this, [this] {
             buffer += port.readAll();
-            for (qsizetype end = buffer.indexOf('\n'); end >= 0; end = buffer.indexOf('\n')) {
+            // A line ends at its CR, as the driver reads it; the LF after it is dropped.
+            for (qsizetype end = buffer.indexOf('\r'); end >= 0; end = buffer.indexOf('\r')) {
                 const QByteArray line = buffer.left(end + 1);
                 buffer.remove(0, end + 1);
+                while (buffer.startsWith('\n'))
+                    buffer.remove(0, 1);
                 bool ok = false;
                 const double value = line.mid(7, 7).trimmed().toDouble(&ok);
                 if (ok) {
