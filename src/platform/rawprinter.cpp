@@ -1,5 +1,7 @@
 #include "platform/rawprinter.h"
 
+#include "platform/lazylibrary.h"
+
 #include <QLibrary>
 
 #include <cups/cups.h>
@@ -9,7 +11,7 @@ namespace {
 // libcups and the libraries it needs are loaded with the first raw job, not with the
 // program: most starts print nothing raw. The calls below are the library's own,
 // resolved by name.
-struct Cups
+struct Cups : LazyLibrary
 {
     decltype(&::cupsLastErrorString) cupsLastErrorString = nullptr;
     decltype(&::cupsGetDefault2) cupsGetDefault2 = nullptr;
@@ -21,23 +23,12 @@ struct Cups
     decltype(&::cupsCancelJob2) cupsCancelJob2 = nullptr;
     decltype(&::cupsWriteRequestData) cupsWriteRequestData = nullptr;
     decltype(&::cupsFinishDocument) cupsFinishDocument = nullptr;
-    QString loadError;
-
-    template <class F> bool resolve(QLibrary &lib, F &f, const char *name)
-    {
-        f = reinterpret_cast<F>(lib.resolve(name));
-        if (!f && loadError.isEmpty())
-            loadError = lib.errorString();
-        return f != nullptr;
-    }
 
     Cups()
     {
         QLibrary lib(QStringLiteral("cups"), 2);
-        if (!lib.load()) {
-            loadError = lib.errorString();
+        if (!load(lib))
             return;
-        }
         // All or none: a half-resolved library is not used.
         const bool all = resolve(lib, cupsLastErrorString, "cupsLastErrorString")
                          && resolve(lib, cupsGetDefault2, "cupsGetDefault2")

@@ -5,6 +5,7 @@
 #include <gst/video/video.h>
 
 #include "platform/videograbber.h"
+#include "platform/lazylibrary.h"
 
 #include <QContextMenuEvent>
 #include <QDir>
@@ -32,7 +33,7 @@
 // macros) lead to them.
 namespace {
 
-struct GstApi
+struct GstApi : LazyLibrary
 {
     decltype(&::g_error_free) g_error_free = nullptr;
     decltype(&::g_free) g_free = nullptr;
@@ -77,15 +78,6 @@ struct GstApi
     decltype(&::gst_color_balance_set_value) gst_color_balance_set_value = nullptr;
     decltype(&::gst_video_info_from_caps) gst_video_info_from_caps = nullptr;
     GType *_gst_fraction_type = nullptr;
-    QString loadError;
-
-    template <class F> bool resolve(QLibrary &lib, F &f, const char *name)
-    {
-        f = reinterpret_cast<F>(lib.resolve(name));
-        if (!f && loadError.isEmpty())
-            loadError = lib.errorString();
-        return f != nullptr;
-    }
 
     GstApi()
     {
@@ -95,10 +87,8 @@ struct GstApi
         QLibrary app(QStringLiteral("gstapp-1.0"), 0);
         QLibrary video(QStringLiteral("gstvideo-1.0"), 0);
         for (QLibrary *lib : {&glib, &gobject, &gst, &app, &video}) {
-            if (!lib->load()) {
-                loadError = lib->errorString();
+            if (!load(*lib))
                 return;
-            }
         }
         bool ok = true;
         ok = ok && resolve(glib, g_error_free, "g_error_free");

@@ -1,6 +1,7 @@
 #include "report/tableexport.h"
 
 #include "platform/language.h"
+#include "platform/lazylibrary.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -136,7 +137,7 @@ QString withoutControls(const QString &text)
 
 // libxlsxwriter is loaded with the first spreadsheet export, not with the program; the
 // calls are the library's own, resolved by name.
-struct Xlsx
+struct Xlsx : LazyLibrary
 {
     decltype(&::workbook_new) workbook_new = nullptr;
     decltype(&::workbook_add_worksheet) workbook_add_worksheet = nullptr;
@@ -149,23 +150,12 @@ struct Xlsx
     decltype(&::worksheet_write_datetime) worksheet_write_datetime = nullptr;
     decltype(&::worksheet_set_column) worksheet_set_column = nullptr;
     decltype(&::lxw_strerror) lxw_strerror = nullptr;
-    QString loadError;
-
-    template <class F> bool resolve(QLibrary &lib, F &f, const char *name)
-    {
-        f = reinterpret_cast<F>(lib.resolve(name));
-        if (!f && loadError.isEmpty())
-            loadError = lib.errorString();
-        return f != nullptr;
-    }
 
     Xlsx()
     {
         QLibrary lib(QStringLiteral("xlsxwriter"), 4);
-        if (!lib.load()) {
-            loadError = lib.errorString();
+        if (!load(lib))
             return;
-        }
         // All or none: a half-resolved library is not used.
         const bool all = resolve(lib, workbook_new, "workbook_new")
                          && resolve(lib, workbook_add_worksheet, "workbook_add_worksheet")

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QLibrary>
+#include <QString>
+
+// A library the program loads only when it is first used (most starts never print raw,
+// grab a picture or write a workbook): its calls are resolved by name, and a library
+// that lacks one of them is not used at all.
+struct LazyLibrary
+{
+    QString loadError;
+
+protected:
+    bool load(QLibrary &lib)
+    {
+        if (lib.load())
+            return true;
+        loadError = lib.errorString();
+        return false;
+    }
+    template <class F> bool resolve(QLibrary &lib, F &f, const char *name)
+    {
+        f = reinterpret_cast<F>(lib.resolve(name));
+        if (!f && loadError.isEmpty())
+            loadError = lib.errorString();
+        return f != nullptr;
+    }
+};
