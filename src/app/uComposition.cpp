@@ -1,5 +1,6 @@
 #include "app/uComposition.h"
 
+#include "core/cItemAccessGroup.h"
 #include "core/cItemDates.h"
 #include "core/cManagerAccessGroups.h"
 #include "core/cManagerDLL.h"
@@ -61,7 +62,7 @@ namespace {
 void OpenSettings(TFormMainTarvalo *main)
 {
     const bool connected = TConnectionFb::GetInstance()->IsConnected();
-    if (connected && TManagerAccessGroups::GetInstance()->GetAccessLevel(3) < 8) {
+    if (connected && TManagerAccessGroups::GetInstance()->GetAccessLevel(Right::Settings) < AccessLevel::View) {
         ShowWarning(strtxtFormMain006);
         return;
     }

@@ -52,7 +52,6 @@ QIcon ribbonIcon(const QString &name)
 }
 
 // The access level below which a window does not open.
-constexpr int LevelView = 8;
 } // namespace
 
 int TFormMainTarvalo::ClosingPauseMs = 1000;
@@ -140,7 +139,7 @@ bool TFormMainTarvalo::IsAvailable(const QAction *action) const
 
 void TFormMainTarvalo::runChecked(QAction *action, const std::function<void()> &work)
 {
-    if (TManagerAccessGroups::GetInstance()->GetAccessLevel(RightOf(action)) < LevelView) {
+    if (TManagerAccessGroups::GetInstance()->GetAccessLevel(RightOf(action)) < AccessLevel::View) {
         ShowWarning(strtxtFormMain006);
         return;
     }
@@ -578,20 +577,20 @@ void TFormMainTarvalo::ApplyAccessRights()
                             actManagingUsers, actManagingDictionaries, actManagingAccess, actManagingElemTypes,
                             actManagingWeightTypes, actManagingSeries}) {
         const int right = RightOf(action);
-        action->setEnabled(IsAvailable(action) && connected && (right == 0 || access->GetAccessLevel(right) > 7));
+        action->setEnabled(IsAvailable(action) && connected && (right == 0 || access->GetAccessLevel(right) > AccessLevel::None));
     }
     // Right 44 covers the template buttons, right 45 the element-type buttons.
-    const bool reports = connected && access->GetAccessLevel(44) > 7;
+    const bool reports = connected && access->GetAccessLevel(Right::Reports) > AccessLevel::None;
     for (QAction *a : bmbReportsCustom->actions())
         a->setEnabled(reports && IsAvailable(a));
-    const bool elements = connected && access->GetAccessLevel(45) > 7;
+    const bool elements = connected && access->GetAccessLevel(Right::Elements) > AccessLevel::None;
     for (QAction *a : bmbElements->actions()) {
         if (a != actElements)
             a->setEnabled(elements && IsAvailable(a));
     }
     // Settings: right 3 while connected; without a connection the dialog must stay
     // reachable so that the database settings can be corrected.
-    actSettings->setEnabled(IsAvailable(actSettings) && (!connected || access->GetAccessLevel(3) > 7));
+    actSettings->setEnabled(IsAvailable(actSettings) && (!connected || access->GetAccessLevel(Right::Settings) > AccessLevel::None));
     for (QAction *a : {actWindowCloseAll, actWindowTileHoriz, actWindowTileVert, actWindowCascade, actWindowMax,
                        actWindowMin, actAppAbout, actAppHelp, actSupportOnline, actAppClose, actViewStyleBlue,
                        actViewStyleBlack, actViewStyleSilver, rgiViewStyle})
@@ -652,7 +651,7 @@ void TFormMainTarvalo::BuildElementTypeButtons()
         DisableAllRibbonItems();
         return;
     }
-    const bool allowed = TManagerAccessGroups::GetInstance()->GetAccessLevel(Right::Elements) >= LevelView;
+    const bool allowed = TManagerAccessGroups::GetInstance()->GetAccessLevel(Right::Elements) >= AccessLevel::View;
     for (const TMainElementTypeButton &type : m_composition.elementTypes()) {
         QAction *action = makeAction(QStringLiteral("actElementType%1").arg(type.id), type.name,
                                      QStringLiteral("elements"), Right::Elements,
@@ -676,7 +675,7 @@ void TFormMainTarvalo::BuildCustomReportButtons()
     bmbReportsCustom->clear();
     if (!m_composition.customReports || !m_composition.runCustomReport || !isConnected())
         return;
-    const bool allowed = TManagerAccessGroups::GetInstance()->GetAccessLevel(44) >= LevelView;
+    const bool allowed = TManagerAccessGroups::GetInstance()->GetAccessLevel(Right::Reports) >= AccessLevel::View;
     for (const TMainElementTypeButton &report : m_composition.customReports()) {
         QAction *action = makeAction(QStringLiteral("actReportTemplate%1").arg(report.id), report.name,
                                      QStringLiteral("report"), 44,

@@ -1,5 +1,6 @@
 #include "masterdata/frmSettings.h"
 
+#include "core/cItemAccessGroup.h"
 #include "core/cItemInputForm.h"
 #include "core/cManagerAccessGroups.h"
 #include "core/cManagerDLL.h"
@@ -49,8 +50,6 @@
 
 namespace {
 
-constexpr int RightSettings = 3;
-constexpr int LevelOwnRecords = 9;
 
 template<typename List>
 void fillCombo(QComboBox *combo, const List &items)
@@ -171,7 +170,7 @@ TFormSettings::TFormSettings(QWidget *parent) : QDialog(parent)
         BuildScalePages();
         BuildLicencePages();
         BuildCameraPages();
-        m_canEdit = TManagerAccessGroups::GetInstance()->GetAccessLevel(RightSettings) > LevelOwnRecords;
+        m_canEdit = TManagerAccessGroups::GetInstance()->GetAccessLevel(Right::Settings) > AccessLevel::OwnRows;
         if (!m_canEdit) {
             // Besides OK, everything that writes at once or opens the database to the user.
             for (QWidget *w : QList<QWidget *>{m_btnOk, m_btnTest, m_btnAddLicence, m_btnSet, m_btnConsole, m_btnBackup})

@@ -1,5 +1,6 @@
 #include "weighing/cManagerReports.h"
 
+#include "core/cItemAccessGroup.h"
 #include "core/cManagerAccessGroups.h"
 #include "core/uFrmResource.h"
 #include "core/uHelpFunctions.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-const int kRightReports = 44;
 const QString kDataSetName = QStringLiteral("dsReportWeightings1");
 
 // Fills "%s" placeholders in order.
@@ -444,7 +444,7 @@ void TManagerReports::DeleteTemplate(int row, TResultRec &result)
         result.Msg = strtxtDeleteMessage001;
         return;
     }
-    if (!TManagerAccessGroups::GetInstance()->HasAccess(m_editTemplates.At(row)->IdAuthor(), kRightReports)) {
+    if (!TManagerAccessGroups::GetInstance()->HasAccess(m_editTemplates.At(row)->IdAuthor(), Right::Reports)) {
         result.Code = row;
         result.Msg = strtxtManagerAccessGroup004;
         return;

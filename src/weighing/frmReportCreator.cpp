@@ -1,5 +1,6 @@
 #include "weighing/frmReportCreator.h"
 
+#include "core/cItemAccessGroup.h"
 #include "core/cItemInputForm.h"
 #include "core/cManagerAccessGroups.h"
 #include "core/frmAppMessages.h"
@@ -35,7 +36,6 @@ std::function<QPair<int, QString>(QWidget *, int, int)> TFormReportCreator::Choo
 std::function<void()> TFormReportCreator::TemplatesChanged;
 
 namespace {
-const int kRightReports = 44;
 
 QPushButton *button(QWidget *parent, const char *name, const QString &caption)
 {
@@ -444,7 +444,7 @@ void TFormReportCreator::sortFieldChanged()
     const bool chosen = cbSortField->currentIndex() >= 0;
     btnDoReport->setEnabled(chosen);
     btnExportReport->setEnabled(chosen);
-    btnSaveTemplate->setEnabled(chosen && TManagerAccessGroups::GetInstance()->GetAccessLevel(kRightReports) > 8);
+    btnSaveTemplate->setEnabled(chosen && TManagerAccessGroups::GetInstance()->GetAccessLevel(Right::Reports) > AccessLevel::View);
 }
 
 void TFormReportCreator::finishReport(bool print)

@@ -1,5 +1,6 @@
 #include "weighing/frmReportTemplates.h"
 
+#include "core/cItemAccessGroup.h"
 #include "core/cManagerAccessGroups.h"
 #include "core/cManagerUsers.h"
 #include "core/frmAppMessages.h"
@@ -13,7 +14,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const int kRightReports = 44;
 
 GridColumn column(int id, const QString &caption, GridColumn::Editor editor = GridColumn::Editor::Text,
                   bool visible = true, bool editable = true)
@@ -81,14 +81,14 @@ TFormReportTemplates::TFormReportTemplates(QWidget *owner, TItemObject *result)
     layout->addWidget(grid);
     resize(760, 420);
 
-    const bool mayChange = TManagerAccessGroups::GetInstance()->GetAccessLevel(kRightReports) > 8;
+    const bool mayChange = TManagerAccessGroups::GetInstance()->GetAccessLevel(Right::Reports) > AccessLevel::View;
     btnDelete->setEnabled(mayChange);
     btnSave->setEnabled(mayChange);
     grid->setEditPermission([](int row, int) {
         const TObjectList<TItemSerializeDb> &list = TManagerReports::GetInstance()->EditTemplates();
         if (row < 0 || row >= list.Count())
             return false;
-        return TManagerAccessGroups::GetInstance()->HasAccess(list.At(row)->IdAuthor(), kRightReports);
+        return TManagerAccessGroups::GetInstance()->HasAccess(list.At(row)->IdAuthor(), Right::Reports);
     });
 
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
