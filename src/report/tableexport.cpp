@@ -23,6 +23,15 @@
 
 namespace {
 
+// Which file was not written and, when known, why: the operator looks for it by name.
+QString notWrittenText(const QString &fileName, const QString &reason)
+{
+    const QString text = Lang::text("Nie można zapisać pliku %1", "The file %1 cannot be written",
+                                    "Die Datei %1 kann nicht geschrieben werden", "No se puede escribir el archivo %1")
+                             .arg(fileName);
+    return reason.isEmpty() ? text + QLatin1Char('.') : text + QStringLiteral(": ") + reason;
+}
+
 enum class CellKind { Empty, Number, Date, DateTime, Time, Text };
 
 struct Cell
@@ -274,8 +283,7 @@ bool writeXlsx(const Table &table, const QString &fileName, const TableExporter:
     if (result != LXW_NO_ERROR) {
         QFile::remove(temp.fileName());
         if (error)
-            *error = QStringLiteral("The spreadsheet %1 cannot be written: %2")
-                         .arg(fileName, QString::fromUtf8(x.lxw_strerror(result)));
+            *error = notWrittenText(fileName, QString::fromUtf8(x.lxw_strerror(result)));
         return false;
     }
     if (QFile::exists(fileName) && !QFile::remove(fileName)) {
@@ -287,7 +295,7 @@ bool writeXlsx(const Table &table, const QString &fileName, const TableExporter:
     if (!QFile::rename(temp.fileName(), fileName)) {
         QFile::remove(temp.fileName());
         if (error)
-            *error = QStringLiteral("The file %1 cannot be written.").arg(fileName);
+            *error = notWrittenText(fileName, QString());
         return false;
     }
     temp.setAutoRemove(false);
@@ -386,7 +394,7 @@ bool writeText(const QString &fileName, const QString &text, bool withBom, QStri
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
-            *error = file.errorString();
+            *error = notWrittenText(fileName, file.errorString());
         return false;
     }
     QByteArray bytes = text.toUtf8();
@@ -394,7 +402,7 @@ bool writeText(const QString &fileName, const QString &text, bool withBom, QStri
         bytes.prepend("\xEF\xBB\xBF");
     if (file.write(bytes) != bytes.size() || !file.commit()) {
         if (error)
-            *error = file.errorString();
+            *error = notWrittenText(fileName, file.errorString());
         return false;
     }
     return true;

@@ -6,6 +6,7 @@
 #include "core/frmSplashScreen.h"
 #include "core/uConnectionFb.h"
 #include "core/uFrmResource.h"
+#include "core/uHelpFunctions.h"
 #include "core/uIniXml.h"
 #include "platform/language.h"
 #include "platform/messageboxsink.h"
@@ -33,13 +34,18 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSet>
+#include <QSqlQuery>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocumentFragment>
 #include <QTimer>
 #include <QToolBar>
+#include <QTreeView>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -149,9 +155,16 @@ void collectCaptions(QWidget *root, const QString &window, QMap<QString, QString
             auto *table = qobject_cast<QHeaderView *>(w);
             if (table || !view->model())
                 continue;
-            const auto *header = view->findChild<QHeaderView *>();
+            // Only the columns the user sees: a view holds more than one header.
+            const auto hidden = [view](int c) {
+                if (const auto *grid = qobject_cast<const QTableView *>(view))
+                    return grid->isColumnHidden(c);
+                if (const auto *tree = qobject_cast<const QTreeView *>(view))
+                    return tree->isColumnHidden(c);
+                return false;
+            };
             for (int c = 0; c < view->model()->columnCount(); ++c) {
-                if (header && header->orientation() == Qt::Horizontal && header->isSectionHidden(c))
+                if (hidden(c))
                     continue;
                 add(path + QStringLiteral("#column%1").arg(c),
                     view->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
@@ -160,29 +173,60 @@ void collectCaptions(QWidget *root, const QString &window, QMap<QString, QString
     }
 }
 
-// Captions that are the same word in English and in the other language, or no word:
-// names, abbreviations, key names and the words the languages share.
-bool sameInBothLanguages(const QString &text, int language)
+// Captions that are no language: the station's data (the names it holds for its
+// scales, units, types and users), the program's and makers' names with the version, and
+// symbols (a single capital between marks, as the tare button's "-T-").
+bool isNoLanguage(QString text, const QSet<QString> &dataNames)
 {
+    if (dataNames.contains(text))
+        return true;
+    for (const QString &name : {THelpFunctions::AppTitle(), QStringLiteral("Tarvalo"), QStringLiteral("Quenvik"),
+                                QStringLiteral("Brelvanor")})
+        text.remove(name);
     static const QRegularExpression noWord(QStringLiteral("^[^A-Za-zÀ-ž]*$"));
     static const QRegularExpression keys(QStringLiteral("^((Ctrl|Shift|Alt|F\\d+|[A-Z0-9])\\+?)+$"));
-    if (noWord.match(text).hasMatch() || keys.match(text).hasMatch())
-        return true;
+    static const QRegularExpression symbol(QStringLiteral("^[^A-Za-zÀ-ž\\s]+[A-Z][^A-Za-zÀ-ž\\s]+$"));
+    return noWord.match(text).hasMatch() || keys.match(text).hasMatch() || symbol.match(text).hasMatch();
+}
+
+// Captions that are the same word in English and in the other language: abbreviations
+// and the words the languages share (a closing colon aside).
+bool sameInBothLanguages(const QString &caption, int language)
+{
+    QString text = caption;
+    if (text.endsWith(QLatin1Char(':')))
+        text.chop(1);
     static const QStringList everywhere = {
         QStringLiteral("Ok"), QStringLiteral("Excel"), QStringLiteral("Fps"), QStringLiteral("TCP/IP"),
-        QStringLiteral("Tarvalo"), QStringLiteral(".::Quenvik::."), QStringLiteral("Administrator Tarvalo"),
-        QStringLiteral("Brelvanor"),
     };
     static const QHash<int, QStringList> shared = {
         {LanguageDispatcher::Polish, {QStringLiteral("Login"), QStringLiteral("Alibi"), QStringLiteral("Status"),
-                                      QStringLiteral("Element"), QStringLiteral("Info")}},
+                                      QStringLiteral("Element"), QStringLiteral("Info"), QStringLiteral("Test"),
+                                      QStringLiteral("Port"), QStringLiteral("Operator")}},
         {LanguageDispatcher::German, {QStringLiteral("Login"), QStringLiteral("Alibi"), QStringLiteral("Status"),
                                       QStringLiteral("Name"), QStringLiteral("Info"), QStringLiteral("Element"),
-                                      QStringLiteral("Horizontal")}},
+                                      QStringLiteral("Horizontal"), QStringLiteral("Test"), QStringLiteral("Port"),
+                                      QStringLiteral("Parameter"), QStringLiteral("Text")}},
         {LanguageDispatcher::Spanish, {QStringLiteral("Color"), QStringLiteral("Horizontal"),
-                                       QStringLiteral("Vertical"), QStringLiteral("Info")}},
+                                       QStringLiteral("Vertical"), QStringLiteral("Info"), QStringLiteral("Virtual"),
+                                       QStringLiteral("Series")}},
     };
     return everywhere.contains(text) || shared.value(language).contains(text);
+}
+
+// The names the station's database holds: shown as they are stored, in every language.
+QSet<QString> dataNamesOf(TestDatabase &db)
+{
+    QSet<QString> names;
+    QSqlQuery query(db.direct());
+    for (const char *sql : {"select NAME from SCALE", "select NAME from ELEMENT_TYPE", "select NAME from WEIGHTING_TYPE",
+                            "select NAME from DICTIONARY_ITEM", "select NAME from USERS", "select LOGIN from USERS"}) {
+        if (!query.exec(QString::fromLatin1(sql)))
+            continue;
+        while (query.next())
+            names.insert(query.value(0).toString().trimmed());
+    }
+    return names;
 }
 } // namespace
 
@@ -206,6 +250,7 @@ private:
         QMap<QString, QString> captions;
         QStringList problems;
         QStringList windows;
+        QSet<QString> dataNames;
     };
     // Logs in on a new station in that language and opens every window of the ribbon.
     void openEveryWindow(int language, Seen &seen);
@@ -335,6 +380,8 @@ void TestStationWindows::openEveryWindow(int language, Seen &seen)
     QVERIFY(main);
     QVERIFY(QTest::qWaitForWindowExposed(main.get()));
     QCOMPARE(LanguageDispatcher::instance().activeLanguage(), language);
+    seen.dataNames = dataNamesOf(*m_db);
+    QVERIFY(seen.dataNames.contains(QStringLiteral("kg")));
     collectCaptions(main.get(), QStringLiteral("main"), seen.captions);
     const QList<RibbonTab *> tabs = main->ribbon->tabs();
     for (RibbonTab *tab : tabs) {
@@ -375,14 +422,18 @@ void TestStationWindows::openEveryWindow(int language, Seen &seen)
         m->close();
     });
     for (QAction *entry : std::as_const(entries)) {
-        const QList<QWidget *> before = main->ChildWindows();
+        // Guarded: a single-instance window closed by the entry may leave its address to
+        // the new one.
+        QList<QPointer<QWidget>> before;
+        for (QWidget *w : main->ChildWindows())
+            before << w;
         modal = nullptr;
         catcher.start();
         entry->trigger();
         catcher.stop();
         QCoreApplication::processEvents();
         for (QWidget *w : main->ChildWindows()) {
-            if (before.contains(w))
+            if (std::any_of(before.cbegin(), before.cend(), [w](const QPointer<QWidget> &p) { return p.data() == w; }))
                 continue;
             const QString name = QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') + entry->text();
             checkWindow(w, name, seen);
@@ -428,7 +479,8 @@ void TestStationWindows::everyWindowWholeOnScreenInTheStationLanguage()
         if (inEnglish.isEmpty())
             continue;
         ++compared;
-        if (it.value() == inEnglish && !sameInBothLanguages(it.value(), language))
+        if (it.value() == inEnglish && !isNoLanguage(it.value(), local.dataNames)
+            && !sameInBothLanguages(it.value(), language))
             problems << QStringLiteral("in English: \"%1\" (%2)").arg(it.value(), it.key());
     }
     problems.removeDuplicates();

@@ -101,6 +101,7 @@ private slots:
     void refusedResizeIsUndone();
     void childKeepsItsOwnSize_data();
     void childKeepsItsOwnSize();
+    void firstWindowLeavesTheWorkAreaAsItWas();
 
 private:
     QSize viewportSize() const { return m_area->viewport()->size(); }
@@ -487,6 +488,23 @@ void TestMdiWindows::childKeepsItsOwnSize()
         QCOMPARE(frame->height(), viewportSize().height());
     }
     QVERIFY(frame->geometry().right() < viewportSize().width() + frame->x() + 1);
+}
+
+void TestMdiWindows::firstWindowLeavesTheWorkAreaAsItWas()
+{
+    // The window bar in the status bar, as the main window has it, with no window yet.
+    m_main->statusBar()->addWidget(m_windows->windowBar(), 1);
+    QCoreApplication::processEvents();
+    const QSize empty = viewportSize();
+    // A window taller than the area: made as high as the area, and whole in it once its
+    // button is in the bar.
+    auto *child = new ChildWindow(QStringLiteral("Scale 1"));
+    child->resize(600, 2000);
+    QMdiSubWindow *frame = m_windows->addChild(child);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_windows->windowBar()->visibleButtons().size(), 1);
+    QCOMPARE(viewportSize(), empty);
+    QVERIFY(QRect(QPoint(0, 0), viewportSize()).contains(frame->geometry()));
 }
 
 TARVALO_TEST_MAIN(TestMdiWindows)

@@ -476,7 +476,9 @@ void wheel(QWidget *widget, int delta)
     QWheelEvent event(at, widget->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
     QSpontaneKeyEvent::setSpontaneous(&event);
-    QApplication::sendEvent(widget, &event);
+    // Delivered as the window system delivers it: sendEvent would make it a synthesized
+    // event again, which never goes on to the parents.
+    qApp->notify(widget, &event);
 }
 } // namespace
 

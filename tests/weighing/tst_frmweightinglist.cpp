@@ -123,12 +123,28 @@ void answerSaveDialog(int filterRow, const QString &typed, QString *seenFilters)
         for (int i = 0; i < types->count(); ++i)
             filters << types->itemText(i);
         *seenFilters = filters.join(QStringLiteral(";;"));
+        // The user's keys go to the dialog in front: the name field follows what is typed
+        // (a folder met on the way is not kept as the choice) only while it has the focus.
+        dialog->activateWindow();
+        if (!QTest::qWaitForWindowActive(dialog)) {
+            dialog->reject();
+            return;
+        }
         types->setFocus();
         for (int i = types->currentIndex(); i < filterRow; ++i)
             QTest::keyClick(types, Qt::Key_Down);
         name->setFocus();
+        if (!QTest::qWaitFor([name] { return name->hasFocus(); })) {
+            dialog->reject();
+            return;
+        }
         QTest::keyClicks(name, typed);
         QTest::keyClick(name, Qt::Key_Return);
+        // A dialog that did not take the name fails the test instead of waiting forever.
+        QTimer::singleShot(5000, dialog, [dialog] {
+            if (dialog->isVisible())
+                dialog->reject();
+        });
     });
     poll->start(20);
 }
@@ -571,13 +587,15 @@ void TestFrmWeightingList::wheelScrollsTheAttributePanel()
     QWheelEvent down(at, text->edtValue->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
                      Qt::NoScrollPhase, false);
     QSpontaneKeyEvent::setSpontaneous(&down);
-    QApplication::sendEvent(text->edtValue, &down);
+    // Delivered as the window system delivers it: sendEvent would make it a synthesized
+    // event again, which never goes on to the parents.
+    qApp->notify(text->edtValue, &down);
     QCOMPARE(bar->value(), 24);
     QCOMPARE(text->edtValue->text(), QString("KR 1"));
     QWheelEvent up(QPointF(1, 1), form.scrollBoxData->viewport()->mapToGlobal(QPointF(1, 1)), QPoint(), QPoint(0, 120),
                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QSpontaneKeyEvent::setSpontaneous(&up);
-    QApplication::sendEvent(form.scrollBoxData->viewport(), &up);
+    qApp->notify(form.scrollBoxData->viewport(), &up);
     QCOMPARE(bar->value(), 0);
     form.AskSaveOnClose = false;
 }

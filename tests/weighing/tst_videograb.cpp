@@ -6,7 +6,7 @@
 #include "support/exceptioncapture.h"
 #include "support/rtspserver.h"
 #include "support/testdatadir.h"
-#include "support/testmain.h"
+#include "support/testmainonscreen.h"
 #include "weighing/cItemCustomScale.h"
 #include "weighing/frmScale.h"
 #include "weighing/frmVideoGrab.h"
@@ -516,10 +516,11 @@ void TestVideoGrab::previewStandsClearOfTheDisplay_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<QSize>("window");   // the scale window's stored size
     QTest::addColumn<QString>("where");  // right, below or corner
-    QTest::addRow("vertical, room to the right") << 2 << QSize(420, 560) << "right";
-    QTest::addRow("symmetric, room to the right") << 1 << QSize(420, 560) << "right";
-    QTest::addRow("horizontal, room below") << 3 << QSize(760, 330) << "below";
-    QTest::addRow("window as large as the screen") << 1 << QSize(800, 600) << "corner";
+    // On a 1366 x 768 screen, the smallest a station has.
+    QTest::addRow("vertical, room to the right") << 2 << QSize(640, 560) << "right";
+    QTest::addRow("symmetric, room to the right") << 1 << QSize(640, 560) << "right";
+    QTest::addRow("horizontal, room below") << 3 << QSize(760, 440) << "below";
+    QTest::addRow("window as large as the screen") << 1 << QSize(1366, 768) << "corner";
 }
 
 void TestVideoGrab::previewStandsClearOfTheDisplay()
@@ -533,10 +534,14 @@ void TestVideoGrab::previewStandsClearOfTheDisplay()
         cameras.At(0)->SetVideoSource(testPatternIndex(1));
     });
     TManagerSettings::GetInstance()->Current()->SetCameraWindowMode(mode);
-    QVERIFY(configureTestScale([&](TScale &s) {
-        s.SetFormPos(QPoint(0, 0));
-        s.SetFormSize(QPoint(window.width(), window.height()));
-    }));
+    QVERIFY(configureTestScale([](TScale &s) { s.SetCamera1Enabled(true); }));
+    // Where the window was when it last closed.
+    TManagerScales *scales = TManagerScales::GetInstance();
+    TScale *stored = scales->GetScaleById(TScale::TestScaleId);
+    QVERIFY(stored);
+    stored->SetFormPos(QPoint(0, 0));
+    stored->SetFormSize(QPoint(window.width(), window.height()));
+    QVERIFY(scales->SaveFormGeometry(*stored).Success);
     m_area->move(0, 0);
     TFormScale *scale = openTestScale();
     QVERIFY(QTest::qWaitForWindowExposed(m_area.get()));
@@ -549,6 +554,8 @@ void TestVideoGrab::previewStandsClearOfTheDisplay()
     const QRect frame = global(scale->parentWidget());
     const QRect placed = preview->frameGeometry();
     const QRect screen = preview->screen()->availableGeometry();
+    QCOMPARE(screen, QRect(0, 0, 1366, 768));
+    QCOMPARE(frame.size(), window);
     const auto text = [&] {
         return QStringLiteral("preview %1,%2 %3x%4, display %5,%6 %7x%8")
             .arg(placed.x()).arg(placed.y()).arg(placed.width()).arg(placed.height())
@@ -571,7 +578,9 @@ void TestVideoGrab::placesBesideByMode_data()
     QTest::addColumn<QPoint>("expected");
     // A 320 x 240 preview beside a window of 600 x 500 at 100, 50 on a 1366 x 768 screen.
     QTest::addRow("vertical goes right") << 2 << QRect(100, 50, 600, 500) << QPoint(700, 50);
-    QTest::addRow("horizontal goes below") << 3 << QRect(100, 50, 600, 500) << QPoint(100, 550);
+    QTest::addRow("horizontal goes below") << 3 << QRect(100, 50, 600, 400) << QPoint(100, 450);
+    QTest::addRow("horizontal, no room below or above: right")
+        << 3 << QRect(100, 50, 600, 500) << QPoint(700, 50);
     QTest::addRow("symmetric goes right") << 1 << QRect(100, 50, 600, 500) << QPoint(700, 50);
     QTest::addRow("no room right: left") << 2 << QRect(500, 50, 866, 500) << QPoint(180, 50);
     QTest::addRow("no room below: above") << 3 << QRect(100, 300, 1200, 468) << QPoint(100, 60);
@@ -596,5 +605,5 @@ void TestVideoGrab::placesBesideByMode()
     QVERIFY(screen.contains(QRect(corner, QSize(320, 240))));
 }
 
-TARVALO_TEST_MAIN(TestVideoGrab)
+TARVALO_TEST_MAIN_ON_SCREEN(TestVideoGrab, 1366, 768)
 #include "tst_videograb.moc"

@@ -2,6 +2,8 @@
 
 #include "platform/ribbon/ribbon.h"
 
+#include <algorithm>
+
 #include <QChildEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -19,6 +21,31 @@ WindowBar::WindowBar(QWidget *parent) : QToolBar(parent)
     setFloatable(false);
     setToolButtonStyle(Qt::ToolButtonTextOnly);
     setIconSize(QSize(16, 16));
+    // Never shown: it measures a window button in the bar's style and font.
+    m_probe = new QToolButton(this);
+    m_probe->setText(QStringLiteral(" ")); // a line of text, no caption
+    m_probe->setAutoRaise(true);
+    m_probe->hide();
+}
+
+QSize WindowBar::sizeHint() const
+{
+    return withButtonHeight(QToolBar::sizeHint());
+}
+
+QSize WindowBar::minimumSizeHint() const
+{
+    return withButtonHeight(QToolBar::minimumSizeHint());
+}
+
+QSize WindowBar::withButtonHeight(QSize size) const
+{
+    // As high empty as with its buttons: the first window opened would otherwise make the
+    // status bar taller and the work area lower, under the window just placed in it.
+    const int margins = 2 * (style()->pixelMetric(QStyle::PM_ToolBarItemMargin, nullptr, this)
+                             + style()->pixelMetric(QStyle::PM_ToolBarFrameWidth, nullptr, this));
+    size.setHeight(std::max(size.height(), m_probe->sizeHint().height() + margins));
+    return size;
 }
 
 QToolButton *WindowBar::buttonFor(QMdiSubWindow *window) const

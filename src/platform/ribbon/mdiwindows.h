@@ -22,6 +22,8 @@ public:
     QToolButton *buttonFor(QMdiSubWindow *window) const;
     // The buttons of the windows that are shown, in the order the windows came.
     QList<QToolButton *> visibleButtons() const;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 private:
     friend class MdiWindowManager;
@@ -37,7 +39,9 @@ private:
     void remove(QObject *window);
     void setShown(QMdiSubWindow *window, bool shown);
     void setActive(QMdiSubWindow *window);
+    QSize withButtonHeight(QSize size) const;
     QList<Entry> m_entries;
+    QToolButton *m_probe = nullptr;
 };
 
 // The child windows of a ribbon window: the window bar, arranging (cascade, tile
