@@ -1,6 +1,8 @@
 #include "weighing/uPanelWheel.h"
 
+#include <QAbstractSpinBox>
 #include <QChildEvent>
+#include <QComboBox>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -30,12 +32,10 @@ bool TPanelWheel::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() != QEvent::Wheel)
         return false;
-    // An open combo's list is a window of its own: the notch scrolls the list.
-    if (auto *widget = qobject_cast<QWidget *>(watched); widget && widget->window() != m_area->window())
+    // The viewport gets what no widget on the panel took; value editors never take it.
+    if (watched != m_area->viewport() && !qobject_cast<QComboBox *>(watched)
+        && !qobject_cast<QAbstractSpinBox *>(watched))
         return false;
-    // Whatever widget of the panel is under the pointer, the notch moves the panel: value
-    // editors never take it, and neither do text fields (some accept a notch without using
-    // it, which would stop it short of the panel).
     auto *wheel = static_cast<QWheelEvent *>(event);
     QScrollBar *bar = m_area->verticalScrollBar();
     bar->setValue(bar->value() - qRound(wheel->angleDelta().y() / 5.0));
