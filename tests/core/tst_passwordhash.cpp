@@ -61,7 +61,8 @@ void TestPasswordHash::recordRoundTrip()
         QStringLiteral("pbkdf2-sha256$%1$").arg(TPasswordHash::DefaultIterations)));
     const QString record = TPasswordHash::CreateRecord(QStringLiteral("Żółć 42"), 1000);
     QVERIFY(record.startsWith(QLatin1String("pbkdf2-sha256$1000$")));
-    QVERIFY(!record.contains(QLatin1String("42")) || record.indexOf(QLatin1String("42")) > 20);
+    // The password itself is never in the record (its salt and hash may hold any digits).
+    QVERIFY(!record.contains(QStringLiteral("Żółć")));
     const QString settings = TPasswordHash::SettingsOf(record);
     QVERIFY(!settings.isEmpty());
     QVERIFY(record.startsWith(settings + QLatin1Char('$')));
