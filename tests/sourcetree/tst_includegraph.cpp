@@ -28,6 +28,18 @@ QString sourceRoot()
     const QString dir = qEnvironmentVariable("TARVALO_SOURCE_DIR", QStringLiteral(TARVALO_SOURCE_DIR_DEFAULT));
     return dir + QStringLiteral("/src");
 }
+
+// The order the build makes the layers in.
+LayerOrder buildOrder()
+{
+    return LayerOrder::parse(QStringLiteral(TARVALO_LAYERS), QStringLiteral(TARVALO_PROGRAMS));
+}
+
+// A small order for the made-up trees: low below mid below high; tool stands on low.
+LayerOrder smallOrder()
+{
+    return LayerOrder::parse(QStringLiteral("low,mid,high"), QStringLiteral("tool:low,alone:"));
+}
 } // namespace
 
 class TestIncludeGraph : public QObject
@@ -39,6 +51,12 @@ private slots:
     void findsCycles_data();
     void findsCycles();
     void namesTheIncludesOfACycle();
+    void sourceTreeKeepsTheLayers();
+    void layerOrderIsTheBuilds();
+    void layerRule_data();
+    void layerRule();
+    void namesTheUpwardInclude();
+    void escapeThroughTheParentFolder();
 };
 
 // Cycles still to be cut, each named exactly; one that is gone must leave the list too.
@@ -152,6 +170,118 @@ void TestIncludeGraph::namesTheIncludesOfACycle()
              QStringLiteral("include cycle: core/cManagerSettings -> core/uConnectionFb -> core/cManagerSettings\n"
                             "    core/cManagerSettings.cpp:2 includes \"core/uConnectionFb.h\"\n"
                             "    core/uConnectionFb.cpp:3 includes \"core/cManagerSettings.h\""));
+}
+
+void TestIncludeGraph::sourceTreeKeepsTheLayers()
+{
+    const LayerOrder order = buildOrder();
+    const IncludeGraph graph = IncludeGraph::scan(sourceRoot());
+    QVERIFY2(graph.edges().size() > 1000, qPrintable(QString::number(graph.edges().size())));
+    const QStringList faults = graph.layerFaults(order);
+    if (!faults.isEmpty())
+        QFAIL(qPrintable(faults.join(QLatin1Char('\n')) + QStringLiteral("\n(") + order.text() + QLatin1Char(')')));
+}
+
+// The order comes from the build: every layer the build makes, lowest first, and every
+// folder of the tree is a layer or a program.
+void TestIncludeGraph::layerOrderIsTheBuilds()
+{
+    const LayerOrder order = buildOrder();
+    QCOMPARE(order.layers().first(), QStringLiteral("platform"));
+    QCOMPARE(order.layers().last(), QStringLiteral("app"));
+    QVERIFY(order.layers().indexOf(QStringLiteral("core")) < order.layers().indexOf(QStringLiteral("scales")));
+    QVERIFY(order.layers().indexOf(QStringLiteral("weighing")) < order.layers().indexOf(QStringLiteral("terminals")));
+    for (const QString &folder : QDir(sourceRoot()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        QVERIFY2(order.isKnown(folder), qPrintable(folder));
+    QVERIFY(order.mayInclude(QStringLiteral("designer"), QStringLiteral("report")));
+    QVERIFY(!order.mayInclude(QStringLiteral("designer"), QStringLiteral("core")));
+    QVERIFY(!order.mayInclude(QStringLiteral("app"), QStringLiteral("designer")));
+}
+
+void TestIncludeGraph::layerRule_data()
+{
+    QTest::addColumn<Files>("files");
+    QTest::addColumn<QStringList>("faults");
+
+    QTest::addRow("down and within")
+        << Files{{"low/a.h", ""}, {"mid/b.h", "#include \"low/a.h\"\n"}, {"mid/b.cpp", "#include \"b.h\"\n"},
+                 {"high/c.cpp", "#include \"mid/b.h\"\n#include \"low/a.h\"\n"},
+                 {"high/sub/d.h", "#include \"../c.h\"\n"}, {"high/c.h", ""}}
+        << QStringList();
+    QTest::addRow("up by the layer's name")
+        << Files{{"low/a.cpp", "#include \"low/a.h\"\n#include \"mid/b.h\"\n"}, {"low/a.h", ""}, {"mid/b.h", ""}}
+        << QStringList{"upward include: low/a.cpp:2 includes \"mid/b.h\", which is mid/b.h: low may not include mid"};
+    QTest::addRow("up through the parent folder")
+        << Files{{"mid/b.cpp", "\n#include \"../high/c.h\"\n"}, {"high/c.h", ""}}
+        << QStringList{"upward include: mid/b.cpp:2 includes \"../high/c.h\", which is high/c.h: mid may not include high"};
+    QTest::addRow("up from a subfolder")
+        << Files{{"low/deep/x.h", "#include \"../../mid/b.h\"\n"}, {"mid/b.h", ""}}
+        << QStringList{"upward include: low/deep/x.h:1 includes \"../../mid/b.h\", which is mid/b.h: low may not include mid"};
+    QTest::addRow("up through an own folder and back")
+        << Files{{"low/a.h", "#include \"low/../high/c.h\"\n"}, {"high/c.h", ""}}
+        << QStringList{"upward include: low/a.h:1 includes \"low/../high/c.h\", which is high/c.h: low may not include high"};
+    QTest::addRow("a layer includes a program")
+        << Files{{"high/c.h", "#include \"tool/t.h\"\n"}, {"tool/t.h", ""}}
+        << QStringList{"upward include: high/c.h:1 includes \"tool/t.h\", which is tool/t.h: high may not include tool"};
+    QTest::addRow("a program on its layer and above it")
+        << Files{{"tool/t.cpp", "#include \"t.h\"\n#include \"low/a.h\"\n#include \"mid/b.h\"\n"},
+                 {"tool/t.h", ""}, {"low/a.h", ""}, {"mid/b.h", ""}}
+        << QStringList{"upward include: tool/t.cpp:3 includes \"mid/b.h\", which is mid/b.h: tool may not include mid"};
+    QTest::addRow("a program on no layer")
+        << Files{{"alone/x.cpp", "#include \"x.h\"\n#include \"low/a.h\"\n"}, {"alone/x.h", ""}, {"low/a.h", ""}}
+        << QStringList{"upward include: alone/x.cpp:2 includes \"low/a.h\", which is low/a.h: alone may not include low"};
+    QTest::addRow("programs do not include each other")
+        << Files{{"tool/t.h", "#include \"alone/x.h\"\n"}, {"alone/x.h", ""}}
+        << QStringList{"upward include: tool/t.h:1 includes \"alone/x.h\", which is alone/x.h: tool may not include alone"};
+    QTest::addRow("a folder in no layer")
+        << Files{{"extra/e.h", "#include \"low/a.h\"\n"}, {"low/a.h", "#include \"extra/e.h\"\n"}}
+        << QStringList{"folder extra is in no layer and no program"};
+    QTest::addRow("beside the file before the include path")
+        << Files{{"mid/high/c.h", ""}, {"mid/b.cpp", "#include \"high/c.h\"\n"}, {"high/c.h", ""}}
+        << QStringList();
+    QTest::addRow("angle brackets and missing files")
+        << Files{{"low/a.h", "#include <mid/b.h>\n#include \"../mid/none.h\"\n// #include \"mid/b.h\"\n"},
+                 {"mid/b.h", ""}}
+        << QStringList();
+}
+
+void TestIncludeGraph::layerRule()
+{
+    QFETCH(Files, files);
+    QFETCH(QStringList, faults);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeTree(dir.path(), files));
+    QCOMPARE(IncludeGraph::scan(dir.path()).layerFaults(smallOrder()), faults);
+}
+
+// The message names the file, the line, the include as written and the two folders.
+void TestIncludeGraph::namesTheUpwardInclude()
+{
+    QTemporaryDir dir;
+    QVERIFY(writeTree(dir.path(), {{"core/uConnectionFb.cpp", "#include \"core/uConnectionFb.h\"\n"
+                                                              "#include \"../weighing/uScaleWeighing.h\"\n"},
+                                   {"core/uConnectionFb.h", ""},
+                                   {"weighing/uScaleWeighing.h", "#include \"core/uConnectionFb.h\"\n"}}));
+    const QStringList faults = IncludeGraph::scan(dir.path()).layerFaults(buildOrder());
+    QCOMPARE(faults, QStringList{"upward include: core/uConnectionFb.cpp:2 includes \"../weighing/uScaleWeighing.h\", "
+                                 "which is weighing/uScaleWeighing.h: core may not include weighing"});
+}
+
+// A path that leaves the tree and comes back in by its parent's name is the same file.
+void TestIncludeGraph::escapeThroughTheParentFolder()
+{
+    QTemporaryDir dir;
+    QVERIFY(writeTree(dir.path(), {{"src/low/a.cpp", "#include \"../../src/high/c.h\"\n"
+                                                     "#include \"../../elsewhere/z.h\"\n"},
+                                   {"src/high/c.h", ""},
+                                   {"elsewhere/z.h", ""}}));
+    const IncludeGraph graph = IncludeGraph::scan(dir.path() + QStringLiteral("/src"));
+    QCOMPARE(graph.edges().size(), 1);
+    QCOMPARE(graph.edges().first().target, QStringLiteral("high/c.h"));
+    QCOMPARE(graph.layerFaults(smallOrder()),
+             QStringList{"upward include: low/a.cpp:1 includes \"../../src/high/c.h\", which is high/c.h: "
+                         "low may not include high"});
 }
 
 QTEST_GUILESS_MAIN(TestIncludeGraph)
