@@ -132,7 +132,24 @@ private:
         return left;
     }
 
+    // Every operand passes here, and so does every level of parentheses, calls and signs:
+    // a layout's expression deeper or longer than any report needs is refused here rather
+    // than followed until the stack runs out (parsing, printing and freeing it recurse).
     std::unique_ptr<ReportExprNode> parseUnary()
+    {
+        if (m_depth >= MaxDepth || m_operands >= MaxOperands) {
+            skipSpace();
+            return fail(m_pos < m_src.size() ? ReportTexts::text("errUnexpected").arg(m_src.mid(m_pos, 1))
+                                             : ReportTexts::text("errUnexpectedEnd"));
+        }
+        ++m_depth;
+        ++m_operands;
+        auto node = parseSignedOperand();
+        --m_depth;
+        return node;
+    }
+
+    std::unique_ptr<ReportExprNode> parseSignedOperand()
     {
         if (accept(QLatin1Char('-'))) {
             auto operand = parseUnary();
@@ -308,10 +325,15 @@ private:
         return false;
     }
 
+    static constexpr int MaxDepth = 200;
+    static constexpr int MaxOperands = 1000;
+
     QString m_src;
     int m_pos = 0;
     QString m_error;
     int m_errorPos = 0;
+    int m_depth = 0;
+    int m_operands = 0;
 };
 
 QLocale numberLocale()
