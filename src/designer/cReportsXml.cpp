@@ -1,5 +1,7 @@
 #include "designer/cReportsXml.h"
 
+#include "platform/codepage.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,44 +14,115 @@
 
 namespace {
 
-// The file as text for locating things in it, and how text positions map back to
-// bytes: a UTF-8 file (or one that names no encoding) counts its UTF-8 bytes, any
-// other encoding is taken byte for byte (the single-byte code pages keep markup
-// and digits in ASCII, which is all that is ever replaced).
+// Deeper than any catalogue needs (root, REPORTS, entry, field), yet far below what
+// would exhaust the stack when the document tree is built and freed.
+constexpr int MaxDepth = 256;
+
+// The file as text, in the encoding it declares, and how text positions map back to
+// its bytes, so that LANGUAGE's text can be replaced in place.
 struct DecodedText
 {
     QString text;
     qsizetype bomLength = 0;
-    bool utf8 = true;
+    // Empty: UTF-8; otherwise the iconv name of the file's encoding.
+    QByteArray encoding;
+    bool ok = false;
+    QString error;
 
-    qsizetype byteOffset(qsizetype charOffset) const
+    QByteArray encode(const QString &part) const
     {
-        if (!utf8)
-            return bomLength + charOffset;
-        return bomLength + text.left(charOffset).toUtf8().size();
+        if (encoding.isEmpty())
+            return part.toUtf8();
+        return CodePage::fromUnicode(part, encoding);
     }
+    qsizetype byteOffset(qsizetype charOffset) const { return bomLength + encode(text.left(charOffset)).size(); }
 };
 
-QString declaredEncoding(const QByteArray &data)
+QString declaredEncoding(const QString &start)
 {
     static const QRegularExpression re(QStringLiteral("^\\s*<\\?xml[^>]*encoding\\s*=\\s*[\"']([^\"']+)[\"']"));
-    const QRegularExpressionMatch m = re.match(QString::fromLatin1(data.left(200)));
-    return m.hasMatch() ? m.captured(1).trimmed().toLower() : QString();
+    const QRegularExpressionMatch m = re.match(start);
+    return m.hasMatch() ? m.captured(1).trimmed() : QString();
 }
 
+bool isUtf8Name(const QString &name)
+{
+    const QString n = name.toLower();
+    return n.isEmpty() || n == QLatin1String("utf-8") || n == QLatin1String("utf8") || n == QLatin1String("us-ascii")
+           || n == QLatin1String("ascii");
+}
+
+// The encoding comes from a byte-order mark, else from the declaration, else it is
+// UTF-8 (XML's default). A file in an encoding that cannot be read is not read at all:
+// guessing would garble names and drop entries whose file names hold such letters.
 DecodedText decode(const QByteArray &data)
 {
     DecodedText d;
     QByteArray body = data;
+    QByteArray fixed;
     if (body.startsWith("\xEF\xBB\xBF")) {
         d.bomLength = 3;
-        body = body.mid(3);
+    } else if (body.startsWith(QByteArray("\xFF\xFE\x00\x00", 4))) {
+        d.bomLength = 4;
+        fixed = "UTF-32LE";
+    } else if (body.startsWith(QByteArray("\x00\x00\xFE\xFF", 4))) {
+        d.bomLength = 4;
+        fixed = "UTF-32BE";
+    } else if (body.startsWith("\xFF\xFE")) {
+        d.bomLength = 2;
+        fixed = "UTF-16LE";
+    } else if (body.startsWith("\xFE\xFF")) {
+        d.bomLength = 2;
+        fixed = "UTF-16BE";
+    } else if (body.startsWith(QByteArray("<\x00?\x00", 4))) {
+        fixed = "UTF-16LE";
+    } else if (body.startsWith(QByteArray("\x00<\x00?", 4))) {
+        fixed = "UTF-16BE";
     }
-    const QString encoding = declaredEncoding(body);
-    d.utf8 = encoding.isEmpty() || encoding == QLatin1String("utf-8") || encoding == QLatin1String("utf8")
-             || encoding == QLatin1String("us-ascii");
-    d.text = d.utf8 ? QString::fromUtf8(body) : QString::fromLatin1(body);
+    body = body.mid(d.bomLength);
+    if (fixed.isEmpty()) {
+        const QString name = declaredEncoding(QString::fromLatin1(body.left(200)));
+        if (!isUtf8Name(name) && !(d.bomLength == 3)) {
+            fixed = name.toLatin1();
+            if (!CodePage::isSupported(fixed)) {
+                d.error = QStringLiteral("the encoding \"%1\" cannot be read").arg(name);
+                return d;
+            }
+        }
+    }
+    d.encoding = fixed;
+    if (fixed.isEmpty()) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        d.text = utf8.decode(body);
+        if (utf8.hasError()) {
+            d.error = QStringLiteral("the file is not valid UTF-8");
+            return d;
+        }
+    } else {
+        bool ok = false;
+        d.text = CodePage::toUnicode(body, fixed, &ok);
+        if (!ok) {
+            d.error = QStringLiteral("the encoding \"%1\" cannot be read").arg(QString::fromLatin1(fixed));
+            return d;
+        }
+    }
+    d.ok = true;
     return d;
+}
+
+// Nesting deeper than MaxDepth, or an XML error, found without building a tree.
+bool tooDeep(const QString &text)
+{
+    QXmlStreamReader reader(text);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement && ++depth > MaxDepth)
+            return true;
+        if (token == QXmlStreamReader::EndElement)
+            --depth;
+    }
+    return false;
 }
 
 bool isInteger(const QString &text, int *value)
@@ -97,10 +170,15 @@ bool TReportsXml::load(const QString &fileName, const QString &programDir, QStri
     }
     m_original = file.readAll();
     const DecodedText decoded = decode(m_original);
+    if (!decoded.ok || tooDeep(decoded.text)) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(m_fileName,
+                                                  decoded.ok ? QStringLiteral("elements nested too deeply") : decoded.error);
+        return false;
+    }
     QString message;
     int line = 0, column = 0;
-    const bool parsed = decoded.utf8 ? m_document.setContent(m_original, &message, &line, &column)
-                                     : m_document.setContent(decoded.text, &message, &line, &column);
+    const bool parsed = m_document.setContent(decoded.text, &message, &line, &column);
     if (!parsed || m_document.documentElement().isNull()) {
         if (error)
             *error = QStringLiteral("%1 (%2:%3): %4").arg(m_fileName).arg(line).arg(column).arg(message);
@@ -116,6 +194,8 @@ void TReportsXml::findLanguageSpan()
     m_langStart = m_langEnd = -1;
     m_langSelfClosing = false;
     const DecodedText decoded = decode(m_original);
+    if (!decoded.ok)
+        return;
     QXmlStreamReader reader(decoded.text);
     int depth = 0;
     bool inside = false;
@@ -136,11 +216,15 @@ void TReportsXml::findLanguageSpan()
                 const qint64 after = reader.characterOffset();
                 if (after == contentStart && decoded.text.mid(contentStart - 2, 2) == QLatin1String("/>")) {
                     m_langSelfClosing = true;
+                    m_langCharStart = contentStart - 2;
+                    m_langCharEnd = contentStart;
                     m_langStart = decoded.byteOffset(contentStart - 2);
                     m_langEnd = decoded.byteOffset(contentStart);
                 } else {
                     const qsizetype contentEnd = decoded.text.lastIndexOf(QLatin1String("</"), after - 1);
                     if (contentEnd >= contentStart) {
+                        m_langCharStart = contentStart;
+                        m_langCharEnd = contentEnd;
                         m_langStart = decoded.byteOffset(contentStart);
                         m_langEnd = decoded.byteOffset(contentEnd);
                     }
@@ -222,10 +306,13 @@ QByteArray TReportsXml::CurrentData() const
 {
     if (!m_languageSet || m_langStart < 0)
         return m_original;
-    const QByteArray number = QByteArray::number(m_language);
-    QByteArray replacement = number;
-    if (m_langSelfClosing)
-        replacement = ">" + number + "</" + m_langTag.toUtf8() + ">";
+    // The new text in the file's own encoding (two bytes a digit in UTF-16).
+    const DecodedText decoded = decode(m_original);
+    if (!decoded.ok)
+        return m_original;
+    const QString number = QString::number(m_language);
+    const QByteArray replacement = decoded.encode(
+        m_langSelfClosing ? QLatin1Char('>') + number + QStringLiteral("</") + m_langTag + QLatin1Char('>') : number);
     QByteArray data = m_original;
     data.replace(m_langStart, m_langEnd - m_langStart, replacement);
     return data;
@@ -236,6 +323,20 @@ bool TReportsXml::WriteBack(QString *error)
     const QByteArray data = CurrentData();
     if (data == m_original)
         return true;
+    // The bytes are changed in place: write them only when they read back as exactly
+    // the old text with the new language, never as a file garbled by a wrong offset.
+    const DecodedText before = decode(m_original);
+    const DecodedText after = decode(data);
+    const QString number = QString::number(m_language);
+    const QString expected = before.text.left(m_langCharStart)
+                             + (m_langSelfClosing ? QLatin1Char('>') + number + QStringLiteral("</") + m_langTag + QLatin1Char('>')
+                                                  : number)
+                             + before.text.mid(m_langCharEnd);
+    if (!after.ok || after.text != expected) {
+        if (error)
+            *error = QStringLiteral("%1: the language could not be stored in this file's encoding").arg(m_fileName);
+        return false;
+    }
     QSaveFile file(m_fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
         if (error)

@@ -61,6 +61,9 @@ private:
     // m_languageSelfClosing: written as <LANGUAGE/>, so the span is the "/>".
     qsizetype m_langStart = -1;
     qsizetype m_langEnd = -1;
+    // The same span in the decoded text.
+    qsizetype m_langCharStart = -1;
+    qsizetype m_langCharEnd = -1;
     bool m_langSelfClosing = false;
     QString m_langTag;
     bool m_languageSet = false;

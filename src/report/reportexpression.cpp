@@ -26,6 +26,13 @@ class Parser
 public:
     explicit Parser(const QString &source) : m_src(source) {}
 
+    // Parsing, printing, evaluating and freeing an expression recurse over its nesting,
+    // so a damaged layout must not be able to nest or chain without end: it is refused
+    // with a message rather than followed until the stack runs out. A real report nests
+    // a few levels and holds a few dozen parts, far inside either bound.
+    static constexpr int MaxNesting = 200;
+    static constexpr int MaxNodes = 2000;
+
     std::unique_ptr<ReportExprNode> parseAll()
     {
         auto node = parseAdditive();
@@ -83,10 +90,20 @@ private:
         return false;
     }
 
+    // Every node is made here, so that their number is bounded.
+    std::unique_ptr<ReportExprNode> makeNode()
+    {
+        if (++m_nodes > MaxNodes)
+            return fail(ReportTexts::text("errTooComplex"));
+        return std::make_unique<ReportExprNode>();
+    }
+
     std::unique_ptr<ReportExprNode> binary(QChar op, std::unique_ptr<ReportExprNode> left,
                                            std::unique_ptr<ReportExprNode> right)
     {
-        auto node = std::make_unique<ReportExprNode>();
+        auto node = makeNode();
+        if (!node)
+            return nullptr;
         node->kind = ReportExprNode::Binary;
         node->op = op;
         node->args.push_back(std::move(left));
@@ -132,30 +149,26 @@ private:
         return left;
     }
 
-    // Every operand passes here, and so does every level of parentheses, calls and signs:
-    // a layout's expression deeper or longer than any report needs is refused here rather
-    // than followed until the stack runs out (parsing, printing and freeing it recurse).
+    // Every level of nesting (parentheses, signs, call arguments) passes here.
     std::unique_ptr<ReportExprNode> parseUnary()
     {
-        if (m_depth >= MaxDepth || m_operands >= MaxOperands) {
-            skipSpace();
-            return fail(m_pos < m_src.size() ? ReportTexts::text("errUnexpected").arg(m_src.mid(m_pos, 1))
-                                             : ReportTexts::text("errUnexpectedEnd"));
-        }
+        if (m_depth >= MaxNesting)
+            return fail(ReportTexts::text("errTooComplex"));
         ++m_depth;
-        ++m_operands;
-        auto node = parseSignedOperand();
+        auto node = parseUnaryInner();
         --m_depth;
         return node;
     }
 
-    std::unique_ptr<ReportExprNode> parseSignedOperand()
+    std::unique_ptr<ReportExprNode> parseUnaryInner()
     {
         if (accept(QLatin1Char('-'))) {
             auto operand = parseUnary();
             if (!operand)
                 return nullptr;
-            auto node = std::make_unique<ReportExprNode>();
+            auto node = makeNode();
+            if (!node)
+                return nullptr;
             node->kind = ReportExprNode::Negate;
             node->args.push_back(std::move(operand));
             return node;
@@ -208,7 +221,9 @@ private:
                 m_pos = start;
                 return fail(ReportTexts::text("errUnexpected").arg(m_src.mid(start, m_pos - start + 1)));
             }
-            auto node = std::make_unique<ReportExprNode>();
+            auto node = makeNode();
+            if (!node)
+                return nullptr;
             node->value = v;
             return node;
         }
@@ -216,7 +231,9 @@ private:
             QString text;
             if (!readQuoted(c, text))
                 return nullptr;
-            auto node = std::make_unique<ReportExprNode>();
+            auto node = makeNode();
+            if (!node)
+                return nullptr;
             node->value = text;
             return node;
         }
@@ -262,7 +279,9 @@ private:
                     return fail(ReportTexts::text("errUnexpectedEnd"));
                 return fail(ReportTexts::text("errUnexpected").arg(m_src.mid(m_pos, 1)));
             }
-            auto node = std::make_unique<ReportExprNode>();
+            auto node = makeNode();
+            if (!node)
+                return nullptr;
             node->kind = ReportExprNode::Field;
             node->name = ident;
             node->field = field;
@@ -271,7 +290,9 @@ private:
         if (allowCall && peek(QLatin1Char('('))) {
             const int callPos = m_pos;
             ++m_pos;
-            auto node = std::make_unique<ReportExprNode>();
+            auto node = makeNode();
+            if (!node)
+                return nullptr;
             node->kind = ReportExprNode::Call;
             node->name = ident.toUpper();
             if (!accept(QLatin1Char(')'))) {
@@ -290,7 +311,9 @@ private:
             }
             return node;
         }
-        auto node = std::make_unique<ReportExprNode>();
+        auto node = makeNode();
+        if (!node)
+            return nullptr;
         node->kind = ReportExprNode::Name;
         node->name = ident;
         return node;
@@ -325,15 +348,12 @@ private:
         return false;
     }
 
-    static constexpr int MaxDepth = 200;
-    static constexpr int MaxOperands = 1000;
-
     QString m_src;
     int m_pos = 0;
     QString m_error;
     int m_errorPos = 0;
     int m_depth = 0;
-    int m_operands = 0;
+    int m_nodes = 0;
 };
 
 QLocale numberLocale()

@@ -12,6 +12,7 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -37,6 +38,17 @@ QList<QMetaProperty> storedProperties(const QObject *object)
             list << p;
     }
     return list;
+}
+
+// The page attributes that together give the sheet's size.
+const char *const PaperProperties[] = {"paperSize", "paperWidth", "paperHeight"};
+
+bool isPaperProperty(const char *name)
+{
+    for (const char *p : PaperProperties)
+        if (qstrcmp(p, name) == 0)
+            return true;
+    return false;
 }
 
 QString fontStyleText(const QFont &font)
@@ -153,14 +165,24 @@ private:
         // A fresh object of the same class tells which values are defaults.
         std::unique_ptr<QObject> defaults(object->metaObject()->newInstance(Q_ARG(QObject *, nullptr)));
         const QList<QMetaProperty> props = storedProperties(object);
+        // A paper code stands for its own width and height, so the three are written
+        // together: "A5, 210 x 148" must not come back as A5's 148 x 210 with only the
+        // height that differed from the default.
+        bool paperWritten = false;
+        if (defaults && qobject_cast<const ReportPage *>(object)) {
+            for (const char *name : PaperProperties)
+                if (object->property(name) != defaults->property(name))
+                    paperWritten = true;
+        }
         for (const QMetaProperty &p : props) {
             if (qstrcmp(p.name(), "name") == 0 || isChildProperty(p))
                 continue;
             const auto texts = attributeTexts(p, p.read(object));
             const auto defaultTexts = defaults ? attributeTexts(p, p.read(defaults.get()))
                                                : QList<QPair<QString, QString>>();
+            const bool always = paperWritten && isPaperProperty(p.name());
             for (int i = 0; i < texts.size(); ++i) {
-                if (i < defaultTexts.size() && defaultTexts.at(i).second == texts.at(i).second)
+                if (!always && i < defaultTexts.size() && defaultTexts.at(i).second == texts.at(i).second)
                     continue;
                 m_xml.writeAttribute(texts.at(i).first, texts.at(i).second);
             }
@@ -418,7 +440,12 @@ private:
             }
         }
         bool fontChanged = false;
-        for (const QXmlStreamAttribute &a : m_xml.attributes()) {
+        // The paper code goes first whatever the attribute order: it sets its own
+        // width and height, which explicit ones then replace.
+        QList<QXmlStreamAttribute> attributes = m_xml.attributes();
+        std::stable_partition(attributes.begin(), attributes.end(),
+                              [](const QXmlStreamAttribute &a) { return a.name() == QLatin1String("paperSize"); });
+        for (const QXmlStreamAttribute &a : std::as_const(attributes)) {
             const QString attr = a.name().toString();
             const QString value = a.value().toString();
             if (hasFontProperty && attr.startsWith(QLatin1String(fontPropertyName))) {
@@ -468,7 +495,7 @@ private:
             if (!prop)
                 return unknownAttribute(attr);
             QVariant converted;
-            if (!convert(*prop, value, converted))
+            if (!convert(*prop, value, converted) || !inRange(*prop, converted))
                 return badValue(value, attr);
             prop->write(object, converted);
         }
@@ -476,6 +503,15 @@ private:
             object->setProperty(fontPropertyName, font);
         }
         return true;
+    }
+
+    static bool inRange(const QMetaProperty &p, const QVariant &value)
+    {
+        double min = 0, max = 0;
+        if (p.isEnumType() || !reportPropertyRange(p.name(), &min, &max))
+            return true;
+        const double v = value.toDouble();
+        return v >= min && v <= max;
     }
 
     static bool convert(const QMetaProperty &p, const QString &text, QVariant &out)

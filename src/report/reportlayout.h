@@ -15,9 +15,11 @@
 // <DataSets> and one <Page> per page; a page holds <Band> elements in print order, a
 // band its <Memo>, <Picture>, <Line> and <Shape> elements in drawing order. Every
 // property of an object is an attribute named like its Q_PROPERTY (only values that
-// differ from the default are written); a memo's text is a <Text> child, a picture's
-// image an <Image> child holding PNG data in base64. Files of a newer version are
-// refused rather than misread.
+// differ from the default are written, except that a page's paper code, width and
+// height go together: the code implies a size that the other two may replace); a
+// memo's text is a <Text> child, a picture's image an <Image> child holding PNG data
+// in base64. Numbers outside their range (reportPropertyRange) and files of a newer
+// version are refused rather than misread.
 class ReportLayout : public QObject
 {
     Q_OBJECT

@@ -1,9 +1,37 @@
 #include "report/reportobjects.h"
 
-
 #include <QFile>
 #include <QImageReader>
 #include <QBuffer>
+
+bool reportPropertyRange(const char *property, double *min, double *max)
+{
+    struct Range
+    {
+        const char *property;
+        double min;
+        double max;
+    };
+    // Geometry may lie off the paper (an object parked beside the page), but not far.
+    static const Range ranges[] = {
+        {"left", -10000, 10000},       {"top", -10000, 10000},        {"width", -10000, 10000},
+        {"height", -10000, 10000},     {"marginLeft", -10000, 10000}, {"marginTop", -10000, 10000},
+        {"marginRight", -10000, 10000}, {"marginBottom", -10000, 10000},
+        {"paperWidth", 1, 10000},      {"paperHeight", 1, 10000},     {"paperSize", 0, 100000},
+        {"frameWidth", 0, 100},        {"lineWidth", 0, 100},         {"decimals", -1, 30},
+        {"rowCount", 0, 100000},       {"columns", 0, 1000},          {"lines", 0, 10000},
+    };
+    for (const Range &r : ranges) {
+        if (qstrcmp(r.property, property) == 0) {
+            if (min)
+                *min = r.min;
+            if (max)
+                *max = r.max;
+            return true;
+        }
+    }
+    return false;
+}
 
 void ReportComponent::setGeometry(double left, double top, double width, double height)
 {

@@ -20,6 +20,12 @@ class ReportBand;
 class ReportPage;
 class ReportLayout;
 
+// The values a stored number may take, for the file reader and the property editor
+// alike: a layout names sizes in mm or character cells, never kilometres, so a
+// damaged file cannot make a page, a text grid or a row count that no printer, no
+// screen and no memory can hold. False for a property without a range.
+bool reportPropertyRange(const char *property, double *min, double *max);
+
 class ReportObject : public QObject
 {
     Q_OBJECT

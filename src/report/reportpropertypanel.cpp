@@ -304,7 +304,9 @@ void ReportPropertyPanel::rebuild()
                 }
                 case QMetaType::Double: {
                     auto *spin = new QDoubleSpinBox;
-                    spin->setRange(-10000, 10000);
+                    double min = -10000, max = 10000;
+                    reportPropertyRange(name, &min, &max);
+                    spin->setRange(min, max);
                     spin->setDecimals(textPage && isGeometry(name) ? 0 : 2);
                     spin->setSingleStep(textPage && isGeometry(name) ? 1 : 0.5);
                     spin->setKeyboardTracking(false);
@@ -317,7 +319,9 @@ void ReportPropertyPanel::rebuild()
                 }
                 case QMetaType::Int: {
                     auto *spin = new QSpinBox;
-                    spin->setRange(qstrcmp(name, "decimals") == 0 ? -1 : 0, 100000);
+                    double min = 0, max = 100000;
+                    reportPropertyRange(name, &min, &max);
+                    spin->setRange(int(min), int(max));
                     spin->setKeyboardTracking(false);
                     spin->setValue(value.toInt());
                     connect(spin, &QSpinBox::valueChanged, this, [this, name](int v) { apply(name, v); });

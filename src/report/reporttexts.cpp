@@ -57,6 +57,7 @@ const DefaultText Defaults[] = {
     {"errArgumentCount", "%1 takes %2 argument(s)"},
     {"errAggregateBand", "SUM refers to \"%1\", which is not a master data band of the layout"},
     {"errNestedAggregate", "SUM cannot hold another SUM"},
+    {"errTooComplex", "the expression is nested too deeply or is too long"},
     {"errUnknownName", "unknown name \"%1\""},
     {"errUnknownDataSet", "unknown data set \"%1\""},
     {"errUnknownField", "the data set \"%1\" has no field \"%2\""},

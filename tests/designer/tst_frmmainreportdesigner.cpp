@@ -20,6 +20,9 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QXmlStreamReader>
 
 #include <functional>
 
@@ -105,6 +108,73 @@ double wordLeft(const QString &bbox, const QString &word)
                                     .arg(QRegularExpression::escape(word)));
     const auto m = re.match(bbox);
     return m.hasMatch() ? m.captured(1).toDouble() : -1;
+}
+
+// The layouts the build lays beside the program.
+QString shippedReportsDir()
+{
+    return TestPaths::binDir() + QStringLiteral("/reports");
+}
+
+// A program folder around the build's own catalogue and a copy of the build's
+// layouts, so that nothing in the build is written.
+struct ShippedProgram
+{
+    TestDataDir dir;
+    ShippedProgram()
+    {
+        dir.writeFile(QStringLiteral("reports.vqk"), TestDataDir::readFile(TestPaths::binDir() + QStringLiteral("/reports.vqk")));
+        for (const QString &name : QDir(shippedReportsDir()).entryList({QStringLiteral("*.fr3")}, QDir::Files))
+            dir.writeFile(QStringLiteral("reports/") + name, TestDataDir::readFile(shippedReportsDir() + QLatin1Char('/') + name));
+    }
+    QStringList arguments() const
+    {
+        return {QStringLiteral("-EN"), TestPaths::binDir() + QStringLiteral("/fr_localization"), dir.filePath(QStringLiteral("reports"))};
+    }
+};
+
+// The attributes of every <Page> of a layout file, read as plain XML.
+QList<QMap<QString, QString>> pageAttributes(const QByteArray &file)
+{
+    QList<QMap<QString, QString>> pages;
+    QXmlStreamReader xml(file);
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("Page")) {
+            QMap<QString, QString> attributes;
+            for (const QXmlStreamAttribute &a : xml.attributes())
+                attributes.insert(a.name().toString(), a.value().toString());
+            pages << attributes;
+        }
+        if (xml.hasError())
+            break;
+    }
+    return pages;
+}
+
+// What a page attribute means when a file leaves it out.
+const QMap<QString, QString> &pageDefaults()
+{
+    static const QMap<QString, QString> defaults{
+        {QStringLiteral("visible"), QStringLiteral("true")},     {QStringLiteral("mode"), QStringLiteral("Graphic")},
+        {QStringLiteral("paperSize"), QStringLiteral("9")},      {QStringLiteral("paperWidth"), QStringLiteral("210")},
+        {QStringLiteral("paperHeight"), QStringLiteral("297")},  {QStringLiteral("orientation"), QStringLiteral("Portrait")},
+        {QStringLiteral("marginLeft"), QStringLiteral("10")},    {QStringLiteral("marginTop"), QStringLiteral("10")},
+        {QStringLiteral("marginRight"), QStringLiteral("10")},   {QStringLiteral("marginBottom"), QStringLiteral("10")},
+        {QStringLiteral("columns"), QStringLiteral("80")},       {QStringLiteral("lines"), QStringLiteral("0")}};
+    return defaults;
+}
+
+// Width and height in mm that a page element gives: its own, else its paper code's.
+QSizeF filePaperSize(const QMap<QString, QString> &page)
+{
+    const QString code = page.value(QStringLiteral("paperSize"), QStringLiteral("9"));
+    QSizeF size = code == QLatin1String("11") ? QSizeF(148, 210) : QSizeF(210, 297);
+    if (page.contains(QStringLiteral("paperWidth")))
+        size.setWidth(page.value(QStringLiteral("paperWidth")).toDouble());
+    if (page.contains(QStringLiteral("paperHeight")))
+        size.setHeight(page.value(QStringLiteral("paperHeight")).toDouble());
+    return size;
 }
 
 } // namespace
@@ -489,6 +559,224 @@ private slots:
             QCOMPARE(opened, program.filePath(chosen));
         else
             QTest::qWait(10);
+    }
+
+    // Every layout the build ships, opened from the list and saved by the designer
+    // without a change, keeps every page attribute; the designer shows the page as the
+    // file has it.
+    void shippedLayoutKeepsItsPages_data()
+    {
+        QTest::addColumn<QString>("file");
+        const QStringList files = QDir(shippedReportsDir()).entryList({QStringLiteral("*.fr3")}, QDir::Files, QDir::Name);
+        QVERIFY(files.size() >= 16);
+        for (const QString &file : files)
+            QTest::addRow("%s", qPrintable(file)) << file;
+    }
+    void shippedLayoutKeepsItsPages()
+    {
+        QFETCH(QString, file);
+        ShippedProgram program;
+        TFormMainReportDesignerVQK form(program.arguments(), program.dir.path());
+        QVERIFY(form.isVisible());
+        QTreeWidgetItem *item = nullptr;
+        for (int i = 0; i < form.vstReports->topLevelItemCount(); ++i)
+            if (form.vstReports->topLevelItem(i)->text(2) == file)
+                item = form.vstReports->topLevelItem(i);
+        QVERIFY2(item, "the delivered catalogue lists every shipped layout");
+        form.vstReports->setCurrentItem(item);
+        const QString saved = program.dir.filePath(QStringLiteral("saved.fr3"));
+        form.SaveFileChooser = [&](const QString &) { return saved; };
+        const QByteArray original = TestDataDir::readFile(program.dir.filePath(QStringLiteral("reports/") + file));
+        const QList<QMap<QString, QString>> originalPages = pageAttributes(original);
+        QVERIFY(!originalPages.isEmpty());
+
+        MessageBoxSink boxes;
+        bool ran = false;
+        whenDesignerOpens(
+            [&](ReportDesignerDialog *dialog) {
+                ReportDesigner *designer = dialog->designer();
+                // The property panel shows the first page's sheet as the file gives it.
+                designer->clearSelection();
+                const QSizeF paper = filePaperSize(originalPages.first());
+                auto *width = designer->propertyPanel()->findChild<QDoubleSpinBox *>(QStringLiteral("prop_paperWidth"));
+                auto *height = designer->propertyPanel()->findChild<QDoubleSpinBox *>(QStringLiteral("prop_paperHeight"));
+                auto *orientation = designer->propertyPanel()->findChild<QComboBox *>(QStringLiteral("prop_orientation"));
+                auto *code = designer->propertyPanel()->findChild<QComboBox *>(QStringLiteral("prop_paperSize"));
+                QVERIFY(width && height && orientation && code);
+                QCOMPARE(width->value(), paper.width());
+                QCOMPARE(height->value(), paper.height());
+                QCOMPARE(code->currentData().toString(),
+                         originalPages.first().value(QStringLiteral("paperSize"), QStringLiteral("9")));
+                const bool landscape = originalPages.first().value(QStringLiteral("orientation")) == QLatin1String("Landscape");
+                QCOMPARE(orientation->currentData().toInt(), int(landscape ? ReportPage::Landscape : ReportPage::Portrait));
+                QVERIFY(!designer->isModified());
+                QVERIFY(designer->save(false));
+            },
+            &ran);
+        form.actReportEdit->trigger();
+        QVERIFY(ran);
+        QCOMPARE(boxes.count(), 0);
+        // The layout in the list is untouched; the saved one has the same pages.
+        QCOMPARE(TestDataDir::readFile(program.dir.filePath(QStringLiteral("reports/") + file)), original);
+        const QByteArray written = TestDataDir::readFile(saved);
+        const QList<QMap<QString, QString>> savedPages = pageAttributes(written);
+        QCOMPARE(savedPages.size(), originalPages.size());
+        for (int i = 0; i < originalPages.size(); ++i) {
+            const QMap<QString, QString> &before = originalPages.at(i);
+            const QMap<QString, QString> &after = savedPages.at(i);
+            QCOMPARE(filePaperSize(after), filePaperSize(before));
+            for (auto it = pageDefaults().cbegin(); it != pageDefaults().cend(); ++it) {
+                const QString was = before.value(it.key(), it.value());
+                const QString is = after.value(it.key(), it.value());
+                QVERIFY2(QVariant(was).toDouble() == QVariant(is).toDouble() || was == is,
+                         qPrintable(QStringLiteral("%1: %2 became %3").arg(it.key(), was, is)));
+            }
+            QCOMPARE(after.value(QStringLiteral("name")), before.value(QStringLiteral("name")));
+        }
+        // And everything else: the two read as one and the same layout.
+        ReportLayout a, b;
+        QString error;
+        QVERIFY2(a.loadFromData(original, &error), qPrintable(error));
+        QVERIFY2(b.loadFromData(written, &error), qPrintable(error));
+        QCOMPARE(b.saveToData(), a.saveToData());
+    }
+
+    // The graphic ticket with one margin changed by typing into the property panel:
+    // it stays an A5 sheet 210 x 148 mm across and its weight table prints inside it.
+    void ticketMarginEditKeepsItsSheet()
+    {
+        ShippedProgram program;
+        TFormMainReportDesignerVQK form(program.arguments(), program.dir.path());
+        QTreeWidgetItem *item = nullptr;
+        for (int i = 0; i < form.vstReports->topLevelItemCount(); ++i)
+            if (form.vstReports->topLevelItem(i)->text(2) == QLatin1String("receipt_graphic.fr3"))
+                item = form.vstReports->topLevelItem(i);
+        QVERIFY(item);
+        form.vstReports->setCurrentItem(item);
+        const QString saved = program.dir.filePath(QStringLiteral("ticket.fr3"));
+        form.SaveFileChooser = [&](const QString &) { return saved; };
+        bool ran = false;
+        whenDesignerOpens(
+            [&](ReportDesignerDialog *dialog) {
+                ReportDesigner *designer = dialog->designer();
+                designer->clearSelection();
+                auto *margin = designer->propertyPanel()->findChild<QDoubleSpinBox *>(QStringLiteral("prop_marginLeft"));
+                QVERIFY(margin);
+                QCOMPARE(margin->value(), 10.0);
+                margin->setFocus();
+                QTest::keyClick(margin, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(margin, QStringLiteral("15"));
+                QTest::keyClick(margin, Qt::Key_Return);
+                QTRY_COMPARE(designer->currentPage()->marginLeft(), 15.0);
+                // The panel, rebuilt after the edit, still shows the sheet as it was.
+                auto *width = designer->propertyPanel()->findChild<QDoubleSpinBox *>(QStringLiteral("prop_paperWidth"));
+                auto *height = designer->propertyPanel()->findChild<QDoubleSpinBox *>(QStringLiteral("prop_paperHeight"));
+                QVERIFY(width && height);
+                QCOMPARE(width->value(), 210.0);
+                QCOMPARE(height->value(), 148.0);
+                QVERIFY(designer->isModified());
+                designer->action(QStringLiteral("actSave"))->trigger();
+                QVERIFY(!designer->isModified());
+            },
+            &ran);
+        form.actReportEdit->trigger();
+        QVERIFY(ran);
+
+        const QList<QMap<QString, QString>> pages = pageAttributes(TestDataDir::readFile(saved));
+        QCOMPARE(pages.size(), 1);
+        QCOMPARE(pages.first().value(QStringLiteral("paperSize")), QStringLiteral("11"));
+        QCOMPARE(pages.first().value(QStringLiteral("paperWidth")), QStringLiteral("210"));
+        QCOMPARE(pages.first().value(QStringLiteral("paperHeight")), QStringLiteral("148"));
+        QCOMPARE(pages.first().value(QStringLiteral("orientation")), QStringLiteral("Landscape"));
+        QCOMPARE(pages.first().value(QStringLiteral("marginLeft")), QStringLiteral("15"));
+        // Left out where it is the default, as the shipped file leaves nothing out.
+        for (const char *other : {"marginRight", "marginTop", "marginBottom"})
+            QCOMPARE(pages.first().value(QLatin1String(other), pageDefaults().value(QLatin1String(other))),
+                     pageAttributes(TestDataDir::readFile(shippedReportsDir() + QStringLiteral("/receipt_graphic.fr3")))
+                         .first()
+                         .value(QLatin1String(other)));
+
+        // Printed as a ticket without photos: one landscape A5 sheet with every weight
+        // inside it.
+        Report report;
+        QVERIFY2(report.load(saved), qPrintable(report.errorString()));
+        for (const ReportLayout::Variable &v : report.layout().variables())
+            report.setVariable(v.name, QString());
+        report.setVariable(QStringLiteral("F_040_TEXT"), QStringLiteral("Gross"));
+        report.setVariable(QStringLiteral("F_040_VALUE"), QStringLiteral("43210kg"));
+        report.setVariable(QStringLiteral("F_041_TEXT"), QStringLiteral("Tare"));
+        report.setVariable(QStringLiteral("F_041_VALUE"), QStringLiteral("12345kg"));
+        report.setVariable(QStringLiteral("F_042_TEXT"), QStringLiteral("Net"));
+        report.setVariable(QStringLiteral("F_042_VALUE"), QStringLiteral("30865kg"));
+        // A weighing with four attribute values, no alibi number and no photos, as the
+        // ticket's begin-document step leaves the bands.
+        for (const char *band : {"MasterDataPhoto1", "MasterDataPhoto2", "MasterDataAlibi"})
+            report.findObject(QLatin1String(band))->setVisible(false);
+        for (int i = 5; i <= 10; ++i)
+            report.findObject(QStringLiteral("MasterDataAttr_%1").arg(i))->setVisible(false);
+        const QString pdf = program.dir.filePath(QStringLiteral("ticket.pdf"));
+        QVERIFY2(report.exportToPdf(pdf), qPrintable(report.errorString()));
+        QCOMPARE(report.pageCount(), 1);
+        const QString words = pdfWords(pdf);
+        const QRegularExpression pageBox(QStringLiteral("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\""));
+        const auto box = pageBox.match(words);
+        QVERIFY2(box.hasMatch(), qPrintable(words));
+        const double pageWidth = box.captured(1).toDouble();
+        const double pageHeight = box.captured(2).toDouble();
+        QVERIFY2(qAbs(pageWidth - 210 * 72 / 25.4) < 1 && qAbs(pageHeight - 148 * 72 / 25.4) < 1,
+                 qPrintable(QStringLiteral("%1 x %2 pt").arg(pageWidth).arg(pageHeight)));
+        for (const QString &value : {QStringLiteral("43210kg"), QStringLiteral("12345kg"), QStringLiteral("30865kg")}) {
+            const QRegularExpression word(QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">%1</word>")
+                                              .arg(value));
+            const auto m = word.match(words);
+            QVERIFY2(m.hasMatch(), qPrintable(value + QLatin1Char('\n') + words));
+            // Inside the printable area: right margin 10 mm.
+            QVERIFY2(m.captured(3).toDouble() <= pageWidth - 10 * 72 / 25.4 + 1, qPrintable(m.captured(0)));
+            QVERIFY2(m.captured(4).toDouble() <= pageHeight, qPrintable(m.captured(0)));
+        }
+        // The picture of the sheet is as wide as an A5 sheet lying on its side.
+        const QString png = program.dir.filePath(QStringLiteral("ticket.png"));
+        QStringList pngs;
+        QVERIFY2(report.exportToPng(png, 100, &pngs), qPrintable(report.errorString()));
+        QCOMPARE(pngs.size(), 1);
+        const QImage image(pngs.first());
+        QCOMPARE(image.size(), QSize(qRound(210 / 25.4 * 100), qRound(148 / 25.4 * 100)));
+    }
+
+    // A layout that cannot be read does not open: no designer, no box, and the file
+    // stays as it was.
+    void damagedLayoutDoesNotOpen_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        const QByteArray ticket = TestDataDir::readFile(shippedReportsDir() + QStringLiteral("/receipt_graphic.fr3"));
+        QTest::addRow("cut in half") << ticket.left(ticket.size() / 2);
+        QTest::addRow("nested 50000 bands deep")
+            << QByteArray(ticket).insert(ticket.indexOf("<Band "), QByteArray("<Band name=\"X\">").repeated(50000));
+        QTest::addRow("a page 1e308 mm wide") << QByteArray(ticket).replace("paperWidth=\"210\"", "paperWidth=\"1e308\"");
+        QTest::addRow("empty") << QByteArray();
+        QTest::addRow("not XML") << QByteArray("\x00\x01\x02garbage");
+    }
+    void damagedLayoutDoesNotOpen()
+    {
+        QFETCH(QByteArray, content);
+        ShippedProgram program;
+        const QString path = program.dir.writeFile(QStringLiteral("reports/receipt_graphic.fr3"), content);
+        TFormMainReportDesignerVQK form(program.arguments(), program.dir.path());
+        QTreeWidgetItem *item = nullptr;
+        for (int i = 0; i < form.vstReports->topLevelItemCount(); ++i)
+            if (form.vstReports->topLevelItem(i)->text(2) == QLatin1String("receipt_graphic.fr3"))
+                item = form.vstReports->topLevelItem(i);
+        QVERIFY(item);
+        form.vstReports->setCurrentItem(item);
+        MessageBoxSink boxes;
+        bool ran = false;
+        whenDesignerOpens([](ReportDesignerDialog *) {}, &ran);
+        form.actReportEdit->trigger();
+        QTest::qWait(20);
+        QVERIFY(!ran);
+        QCOMPARE(boxes.count(), 0);
+        QCOMPARE(TestDataDir::readFile(path), content);
+        QVERIFY(form.isVisible());
     }
 
     void listDoubleClickOpensDesigner()

@@ -1,9 +1,11 @@
 #include "designer/cReportsXml.h"
+#include "platform/codepage.h"
 #include "support/testdatadir.h"
 #include "support/testmain.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QTest>
 
@@ -207,6 +209,100 @@ private slots:
         QVERIFY(again);
         if (expected != original)
             QCOMPARE(again->Language(), language);
+    }
+
+    // A catalogue is read in the encoding it declares (or its byte-order mark gives):
+    // Polish names come out right, entries whose file names hold Polish letters are
+    // listed, and a changed language is written in the same encoding.
+    void readsDeclaredEncoding_data()
+    {
+        QTest::addColumn<QByteArray>("encoding");
+        QTest::addColumn<QByteArray>("declared");
+        QTest::addColumn<QByteArray>("bom");
+        QTest::addRow("windows-1250") << QByteArray("CP1250") << QByteArray("windows-1250") << QByteArray();
+        QTest::addRow("Windows-1250, capitals") << QByteArray("CP1250") << QByteArray("Windows-1250") << QByteArray();
+        QTest::addRow("UTF-8") << QByteArray("UTF-8") << QByteArray("UTF-8") << QByteArray();
+        QTest::addRow("UTF-8, none declared") << QByteArray("UTF-8") << QByteArray() << QByteArray();
+        QTest::addRow("UTF-8 with a byte-order mark") << QByteArray("UTF-8") << QByteArray("utf-8") << QByteArray("\xEF\xBB\xBF");
+        QTest::addRow("ISO-8859-2") << QByteArray("ISO-8859-2") << QByteArray("ISO-8859-2") << QByteArray();
+        QTest::addRow("UTF-16 little-endian") << QByteArray("UTF-16LE") << QByteArray("UTF-16") << QByteArray("\xFF\xFE");
+        QTest::addRow("UTF-16 big-endian") << QByteArray("UTF-16BE") << QByteArray("UTF-16") << QByteArray("\xFE\xFF");
+    }
+    void readsDeclaredEncoding()
+    {
+        QFETCH(QByteArray, encoding);
+        QFETCH(QByteArray, declared);
+        QFETCH(QByteArray, bom);
+        // The dash is one of the letters where windows-1250 and Latin-1 differ; ISO-8859-2 has none.
+        const QString dash = CodePage::canEncode(QChar(0x2013), encoding) ? QString(QChar(0x2013)) : QStringLiteral("-");
+        const QStringList names{QStringLiteral("Kwit wagowy %1 zażółć gęślą jaźń").arg(dash), QStringLiteral("ŹRÓDŁO ŻÓŁTE, ĄĆĘŁŃÓŚŹŻ"),
+                                QStringLiteral("Raport dzienny")};
+        const QStringList files{QStringLiteral("kwit_żółty.fr3"), QStringLiteral("Źródło/łąka.fr3"),
+                                QStringLiteral("raport.fr3")};
+        TestDataDir dir;
+        for (const QString &f : files)
+            dir.writeFile(QStringLiteral("printer/") + f, "<ReportLayout/>");
+        QString text = QStringLiteral("<?xml version=\"1.0\"%1?>\n<KATALOG>\n  <LANGUAGE>1</LANGUAGE>\n  <REPORTS>\n")
+                           .arg(declared.isEmpty() ? QString() : QStringLiteral(" encoding=\"%1\"").arg(QString::fromLatin1(declared)));
+        for (int i = 0; i < names.size(); ++i)
+            text += QStringLiteral("    <R><ID>%1</ID><NAME>%2</NAME><FILE>%3</FILE></R>\n").arg(i + 1).arg(names.at(i), files.at(i));
+        text += QStringLiteral("  </REPORTS>\n</KATALOG>\n");
+        const auto encode = [&](const QString &t) {
+            bool ok = false, lossless = false;
+            const QByteArray bytes = CodePage::fromUnicode(t, encoding, '?', &ok, &lossless);
+            return ok && lossless ? bom + bytes : QByteArray();
+        };
+        const QByteArray original = encode(text);
+        QVERIFY(!original.isEmpty());
+        const QString path = dir.writeFile(QStringLiteral("reports.vqk"), original);
+        {
+            QString error;
+            auto catalogue = TReportsXml::Open(path, dir.path(), &error);
+            QVERIFY2(catalogue, qPrintable(error));
+            QStringList listedNames, listedFiles;
+            for (TReportItem *item : catalogue->GetReports()) {
+                listedNames << item->Name;
+                listedFiles << item->ShortFileName();
+                QVERIFY2(QFileInfo(item->FileName).isFile(), qPrintable(item->FileName));
+            }
+            QCOMPARE(listedNames, names);
+            QCOMPARE(listedFiles, (QStringList{QStringLiteral("kwit_żółty.fr3"), QStringLiteral("łąka.fr3"),
+                                               QStringLiteral("raport.fr3")}));
+            catalogue->SetLanguage(3);
+        }
+        // Written back in its own encoding, with nothing else changed.
+        QCOMPARE(TestDataDir::readFile(path),
+                 encode(QString(text).replace(QStringLiteral("<LANGUAGE>1<"), QStringLiteral("<LANGUAGE>3<"))));
+        auto again = TReportsXml::Open(path, dir.path());
+        QVERIFY(again);
+        QCOMPARE(again->Language(), 3);
+        QCOMPARE(again->GetReports().size(), names.size());
+        QCOMPARE(again->GetReports().first()->Name, names.first());
+    }
+
+    // A catalogue that cannot be read as it stands is not read at all (an empty
+    // list, no guessing) and is never written.
+    void unreadableEncodingIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addRow("an encoding nobody knows")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"x-no-such-page\"?><C><LANGUAGE>1</LANGUAGE></C>");
+        QTest::addRow("windows-1250 bytes declared as UTF-8")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><C><LANGUAGE>1</LANGUAGE><REPORTS><R><ID>1</ID>"
+                          "<NAME>Kwit wa\xbf" "enia</NAME><FILE>a.fr3</FILE></R></REPORTS></C>");
+        QTest::addRow("nested 100000 deep")
+            << QByteArray("<C><LANGUAGE>1</LANGUAGE>") + QByteArray("<X>").repeated(100000) + QByteArray("</X>").repeated(100000)
+                   + "</C>";
+    }
+    void unreadableEncodingIsRefused()
+    {
+        QFETCH(QByteArray, content);
+        TestDataDir dir;
+        const QString path = dir.writeFile(QStringLiteral("reports.vqk"), content);
+        QString error;
+        QVERIFY(!TReportsXml::Open(path, dir.path(), &error));
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(TestDataDir::readFile(path), content);
     }
 
     void secondChangeAfterWriteBack()

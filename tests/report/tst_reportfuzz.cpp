@@ -164,6 +164,7 @@ void TestReportFuzz::deepExpressions()
     if (value.isEmpty()) {
         QVERIFY(!node);
         QVERIFY2(error.contains(QLatin1String("at position")), qPrintable(error.right(200)));
+        QVERIFY2(error.contains(QLatin1String("nested too deeply or is too long")), qPrintable(error.right(200)));
     } else {
         QVERIFY2(node, qPrintable(error.right(200)));
         FuzzContext context;
@@ -177,6 +178,8 @@ void TestReportFuzz::deepExpressions()
     const bool parsed = memo.parse(QStringLiteral("Net [") + source + QStringLiteral("] kg"), &error);
     QCOMPARE(parsed, !value.isEmpty());
     QCOMPARE(error.isEmpty(), parsed);
+    if (!parsed)
+        QVERIFY2(error.contains(QLatin1String("nested too deeply or is too long")), qPrintable(error.right(200)));
 }
 
 TARVALO_TEST_MAIN(TestReportFuzz)

@@ -164,6 +164,8 @@ private slots:
     void saveToUnwritablePlaceFails();
     void paperSizes_data();
     void paperSizes();
+    void pageAttributesSurviveSaving_data();
+    void pageAttributesSurviveSaving();
     void uniqueNameSkipsUsedNames();
     void objectsMoveBetweenBands();
 };
@@ -386,6 +388,60 @@ void TestReportLayout::paperSizes()
     QVERIFY2(loaded.loadFromData(layout.saveToData(), &error), qPrintable(error));
     QCOMPARE(loaded.pages().first()->paperSizeMm(), expected);
     QCOMPARE(loaded.pages().first()->paperSize(), code);
+}
+
+void TestReportLayout::pageAttributesSurviveSaving_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QSizeF>("given");
+    QTest::addColumn<QSizeF>("sheet");
+
+    // The paper code sets its own size; width and height given beside it replace that,
+    // in whatever order the attributes stand.
+    QTest::addRow("A5 given as 210 x 148, landscape")
+        << QByteArray("<Page name=\"P\" paperSize=\"11\" paperWidth=\"210\" paperHeight=\"148\" orientation=\"Landscape\"/>")
+        << 11 << QSizeF(210, 148) << QSizeF(210, 148);
+    QTest::addRow("size before code")
+        << QByteArray("<Page name=\"P\" paperWidth=\"210\" paperHeight=\"148\" orientation=\"Landscape\" paperSize=\"11\"/>")
+        << 11 << QSizeF(210, 148) << QSizeF(210, 148);
+    QTest::addRow("A5, code alone") << QByteArray("<Page name=\"P\" paperSize=\"11\"/>") << 11 << QSizeF(148, 210)
+                                    << QSizeF(148, 210);
+    QTest::addRow("A4 given as 297 x 210, portrait")
+        << QByteArray("<Page name=\"P\" paperSize=\"9\" paperWidth=\"297\" paperHeight=\"210\"/>") << 9
+        << QSizeF(297, 210) << QSizeF(210, 297);
+    QTest::addRow("A4 with A4's own numbers")
+        << QByteArray("<Page name=\"P\" paperSize=\"9\" paperWidth=\"210\" paperHeight=\"297\"/>") << 9
+        << QSizeF(210, 297) << QSizeF(210, 297);
+    QTest::addRow("custom, width only") << QByteArray("<Page name=\"P\" paperSize=\"256\" paperWidth=\"80\"/>") << 256
+                                        << QSizeF(80, 297) << QSizeF(80, 297);
+    QTest::addRow("custom 210 x 148 with A4's width")
+        << QByteArray("<Page name=\"P\" paperSize=\"256\" paperHeight=\"148\" orientation=\"Landscape\"/>") << 256
+        << QSizeF(210, 148) << QSizeF(210, 148);
+    QTest::addRow("no paper attributes") << QByteArray("<Page name=\"P\" orientation=\"Portrait\"/>") << 9
+                                         << QSizeF(210, 297) << QSizeF(210, 297);
+}
+
+// What a file gives for the sheet is what the page holds, and what a save of that
+// page reads back: twice, so that a second save cannot drift either.
+void TestReportLayout::pageAttributesSurviveSaving()
+{
+    QFETCH(QByteArray, page);
+    QFETCH(int, code);
+    QFETCH(QSizeF, given);
+    QFETCH(QSizeF, sheet);
+    ReportLayout layout;
+    QString error;
+    QVERIFY2(layout.loadFromData(minimalLayout(page), &error), qPrintable(error));
+    for (int round = 0; round < 3; ++round) {
+        const ReportPage *p = layout.pages().first();
+        QCOMPARE(p->paperSize(), code);
+        QCOMPARE(QSizeF(p->paperWidth(), p->paperHeight()), given);
+        QCOMPARE(p->paperSizeMm(), sheet);
+        const QByteArray saved = layout.saveToData();
+        QVERIFY2(layout.loadFromData(saved, &error), qPrintable(error));
+        QCOMPARE(layout.saveToData(), saved);
+    }
 }
 
 void TestReportLayout::uniqueNameSkipsUsedNames()

@@ -9,8 +9,8 @@
 #include <optional>
 
 // Seeded random-input runs of a reader of whole documents from outside: a settings file,
-// a formatted text, an expression of a report layout. Where parserfuzz feeds a stream in
-// chunks, these readers take the document at once.
+// a formatted text, an expression of a report layout, a layout or catalogue file. Where
+// parserfuzz feeds a stream in chunks, these readers take the document at once.
 //
 // What a run checks:
 // - every seed (a good document) is accepted;
@@ -30,6 +30,13 @@ struct Options
     QByteArray alphabet;
     // Pieces of the format (keywords, brackets, escapes) mutations put in.
     QList<QByteArray> tokens;
+    // For the runs over XML files (RunFiles), besides mutatedInputs: files cut short,
+    // damage that keeps the XML readable (attribute values at their limits, lines
+    // repeated, dropped or swapped, the encoding declaration changed, expressions
+    // nested), and how deep elements or expressions are nested at most.
+    int truncatedInputs = 100;
+    int structuredInputs = 400;
+    int maxNesting = 200000;
 };
 
 struct Result
@@ -49,7 +56,16 @@ using Writer = std::function<std::optional<QByteArray>(const QByteArray &documen
 using Check = std::function<QString(const QByteArray &document, const Result &result)>;
 
 // Returns the faults found, one line each (at most 20); empty when there are none.
+// Both runs take another seed from TARVALO_FUZZ_SEED, to try other inputs by hand.
 QStringList Run(const Reader &read, const QList<QByteArray> &seeds, const Options &options = {},
                 const Writer &write = {}, const Check &check = {});
+
+// The run over XML files (layouts, catalogues): hands every input to read(), each seed
+// whole, then the damaged ones (randomInputs is not used here). read answers a fault in
+// one line (empty when the input was handled soundly: refused, or read into something
+// consistent). A crash ends the run (the sanitizer build reports it); a hang is caught
+// by the test's time-out. Returns the faults found, at most 20.
+using FileReader = std::function<QString(const QByteArray &input)>;
+QStringList RunFiles(const FileReader &read, const QList<QByteArray> &seeds, const Options &options);
 
 } // namespace DocumentFuzz
