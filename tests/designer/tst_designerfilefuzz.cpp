@@ -109,7 +109,7 @@ private slots:
 
     void damagedCataloguesListNothingAndWriteNothing()
     {
-        const QList<QByteArray> seeds{readFile(binDir() + QStringLiteral("/reports.vqk")), polishCatalogue("windows-1250"),
+        const QList<QByteArray> seeds{readFile(binDir() + QStringLiteral("/repDesigner/reports.vqk")), polishCatalogue("windows-1250"),
                                       polishCatalogue("UTF-8"), polishCatalogue("ISO-8859-2"),
                                       "\xFF\xFE" + polishCatalogue("UTF-16LE")};
         for (const QByteArray &seed : seeds)

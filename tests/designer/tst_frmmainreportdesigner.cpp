@@ -123,7 +123,7 @@ struct ShippedProgram
     TestDataDir dir;
     ShippedProgram()
     {
-        dir.writeFile(QStringLiteral("reports.vqk"), TestDataDir::readFile(TestPaths::binDir() + QStringLiteral("/reports.vqk")));
+        dir.writeFile(QStringLiteral("reports.vqk"), TestDataDir::readFile(TestPaths::binDir() + QStringLiteral("/repDesigner/reports.vqk")));
         for (const QString &name : QDir(shippedReportsDir()).entryList({QStringLiteral("*.fr3")}, QDir::Files))
             dir.writeFile(QStringLiteral("reports/") + name, TestDataDir::readFile(shippedReportsDir() + QLatin1Char('/') + name));
     }
