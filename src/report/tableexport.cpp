@@ -198,7 +198,7 @@ bool writeXlsx(const Table &table, const QString &fileName, const TableExporter:
     QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.tarvalo_export_XXXXXX.xlsx"));
     if (!temp.open()) {
         if (error)
-            *error = temp.errorString();
+            *error = QStringLiteral("The file %1 cannot be written: %2").arg(fileName, temp.errorString());
         return false;
     }
     const QByteArray tempPath = QFile::encodeName(temp.fileName());
@@ -396,7 +396,7 @@ bool writeText(const QString &fileName, const QString &text, bool withBom, QStri
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
-            *error = file.errorString();
+            *error = QStringLiteral("The file %1 cannot be written: %2").arg(fileName, file.errorString());
         return false;
     }
     QByteArray bytes = text.toUtf8();
@@ -404,7 +404,7 @@ bool writeText(const QString &fileName, const QString &text, bool withBom, QStri
         bytes.prepend("\xEF\xBB\xBF");
     if (file.write(bytes) != bytes.size() || !file.commit()) {
         if (error)
-            *error = file.errorString();
+            *error = QStringLiteral("The file %1 cannot be written: %2").arg(fileName, file.errorString());
         return false;
     }
     return true;
