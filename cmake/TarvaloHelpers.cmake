@@ -45,30 +45,35 @@ function(tarvalo_add_app name)
   target_link_libraries(${name} PRIVATE ${A_LIBS})
 endfunction()
 
-# tarvalo_add_test(name [FILES_ONLY] SOURCES ... [LIBS ...] [TIMEOUT seconds] [LABELS ...])
+# tarvalo_add_test(name SOURCES ... [LIBS ...] [ONLY_LIBS] [TIMEOUT seconds] [LABELS ...])
 # A Qt Test executable registered with CTest, run offscreen with a fixed locale
 # and its own data folder so that tests never touch a real station's files.
-# FILES_ONLY: the test needs no database, port or program fixture, only data folders
-# and the mutation runner, and so builds without the program's libraries.
+# ONLY_LIBS: the test links its LIBS and the platform-level fixtures, nothing else of
+# the program (a test of the platform, the report engine or the designer).
 function(tarvalo_add_test name)
-  cmake_parse_arguments(A "FILES_ONLY" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "ONLY_LIBS" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_compile_options(${name} PRIVATE ${TARVALO_WARNINGS})
-  if(A_FILES_ONLY)
-    target_link_libraries(${name} PRIVATE tarvalo_testfiles Qt6::Test ${A_LIBS})
+  if(A_ONLY_LIBS)
+    if(NOT A_LIBS)
+      message(FATAL_ERROR "${name}: ONLY_LIBS without LIBS")
+    endif()
+    target_link_libraries(${name} PRIVATE tarvalo_testsupport_base Qt6::Test ${A_LIBS})
+    set(pch_property TARVALO_TEST_PCH_OWNER_ONLY_LIBS)
+    set(pch_extra <QTest> <QSignalSpy>)
   else()
     target_link_libraries(${name} PRIVATE tarvalo_testsupport Qt6::Test ${A_LIBS})
+    set(pch_property TARVALO_TEST_PCH_OWNER)
+    set(pch_extra <QTest> <QSignalSpy> <QSqlQuery> <QSqlDatabase> <QSqlRecord>)
   endif()
   # Tests of one folder share their compile definitions (Qt Test names the folder), so
   # the first one's precompiled header serves the others.
-  get_directory_property(pch_owner TARVALO_TEST_PCH_OWNER)
-  if(A_FILES_ONLY)
-    # The shared header holds the database headers such a test does not link.
-  elseif(pch_owner)
+  get_directory_property(pch_owner ${pch_property})
+  if(pch_owner)
     target_precompile_headers(${name} REUSE_FROM ${pch_owner})
   else()
-    target_precompile_headers(${name} PRIVATE ${TARVALO_PCH_HEADERS} <QTest> <QSignalSpy> <QSqlQuery> <QSqlDatabase> <QSqlRecord>)
-    set_directory_properties(PROPERTIES TARVALO_TEST_PCH_OWNER ${name})
+    target_precompile_headers(${name} PRIVATE ${TARVALO_PCH_HEADERS} ${pch_extra})
+    set_directory_properties(PROPERTIES ${pch_property} ${name})
   endif()
   # Every test includes its own moc output, so the target's moc compilation unit is
   # empty: loading the precompiled header for it would cost more than the unit.

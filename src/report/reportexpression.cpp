@@ -26,9 +26,10 @@ class Parser
 public:
     explicit Parser(const QString &source) : m_src(source) {}
 
-    // Parsing, evaluating and freeing an expression recurse over its nesting, so a
-    // damaged layout must not be able to nest without end; no real expression comes
-    // near either bound.
+    // Parsing, printing, evaluating and freeing an expression recurse over its nesting,
+    // so a damaged layout must not be able to nest or chain without end: it is refused
+    // with a message rather than followed until the stack runs out. A real report nests
+    // a few levels and holds a few dozen parts, far inside either bound.
     static constexpr int MaxNesting = 64;
     static constexpr int MaxNodes = 2000;
 

@@ -197,7 +197,7 @@ bool writeXlsx(const Table &table, const QString &fileName, const TableExporter:
     QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.tarvalo_export_XXXXXX.xlsx"));
     if (!temp.open()) {
         if (error)
-            *error = temp.errorString();
+            *error = QStringLiteral("The file %1 cannot be written: %2").arg(fileName, temp.errorString());
         return false;
     }
     const QByteArray tempPath = QFile::encodeName(temp.fileName());

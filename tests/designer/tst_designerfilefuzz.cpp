@@ -2,7 +2,7 @@
 #include "platform/codepage.h"
 #include "report/reportdesigner.h"
 #include "report/reportdesignercanvas.h"
-#include "support/filefuzz.h"
+#include "support/documentfuzz.h"
 #include "support/testdatadir.h"
 #include "support/testmain.h"
 
@@ -99,10 +99,10 @@ private slots:
                 designer.canvas()->grab();
             return QString();
         };
-        ParserFuzz::FileOptions options;
+        DocumentFuzz::Options options;
         options.mutatedInputs = 200;
         options.structuredInputs = 250;
-        const QStringList faults = ParserFuzz::RunFiles(open, seeds, options);
+        const QStringList faults = DocumentFuzz::RunFiles(open, seeds, options);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
         QVERIFY(loaded > 0);
     }
@@ -151,7 +151,9 @@ private slots:
                 return QStringLiteral("the entries changed with the language");
             return QString();
         };
-        const QStringList faults = ParserFuzz::RunFiles(open, seeds);
+        DocumentFuzz::Options options;
+        options.mutatedInputs = 300;
+        const QStringList faults = DocumentFuzz::RunFiles(open, seeds, options);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 };

@@ -1,5 +1,5 @@
 #include "report/report.h"
-#include "support/filefuzz.h"
+#include "support/documentfuzz.h"
 #include "support/testdatadir.h"
 #include "support/testmain.h"
 
@@ -88,7 +88,9 @@ private slots:
     {
         const QList<QByteArray> seeds = shippedLayouts();
         QVERIFY(!seeds.isEmpty());
-        const QStringList faults = ParserFuzz::RunFiles(&printLayout, seeds);
+        DocumentFuzz::Options options;
+        options.mutatedInputs = 300;
+        const QStringList faults = DocumentFuzz::RunFiles(&printLayout, seeds, options);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 

@@ -1,6 +1,6 @@
-#include "parserfuzz.h"
+#include "support/parserfuzz.h"
 
-#include "filefuzz.h"
+#include "support/fuzzinputs.h"
 
 #include <QRandomGenerator>
 
@@ -39,24 +39,8 @@ QString describe(const Snapshot &s)
         .arg(s.net).arg(s.gross).arg(s.tare).arg(s.alibiNbr);
 }
 
-QString hex(const QByteArray &bytes)
-{
-    return QString::fromLatin1(bytes.left(80).toHex(' ')) + (bytes.size() > 80 ? QStringLiteral(" …") : QString());
-}
-
-QList<QByteArray> randomSplit(const QByteArray &input, QRandomGenerator &rng)
-{
-    QList<QByteArray> chunks;
-    qsizetype pos = 0;
-    while (pos < input.size()) {
-        // Mostly short reads, as a serial port delivers them; now and then the rest at once.
-        const qsizetype rest = input.size() - pos;
-        const qsizetype len = rng.bounded(8) == 0 ? rest : std::min<qsizetype>(rest, 1 + rng.bounded(6));
-        chunks.append(input.mid(pos, len));
-        pos += len;
-    }
-    return chunks;
-}
+using FuzzInputs::Hex;
+using FuzzInputs::RandomSplit;
 
 class Feeder
 {
@@ -82,7 +66,7 @@ public:
             m_link->ParseData(chunk);
             if (m_link->Buffer.size() > m_options.bufferLimit) {
                 m_faults.append(QStringLiteral("receive buffer grew to %1 bytes on input %2")
-                                    .arg(m_link->Buffer.size()).arg(hex(input)));
+                                    .arg(m_link->Buffer.size()).arg(Hex(input)));
                 return false;
             }
         }
@@ -112,7 +96,6 @@ private:
     bool m_sawValid = false;
 };
 
-
 } // namespace
 
 QStringList Run(const Maker &make, const QList<QByteArray> &seeds, const Options &options)
@@ -128,11 +111,11 @@ QStringList Run(const Maker &make, const QList<QByteArray> &seeds, const Options
             return faults;
         whole.feed({seed}, seed);
         if (whole.state().events == 0) {
-            faults.append(QStringLiteral("seed is not reported: %1").arg(hex(seed)));
+            faults.append(QStringLiteral("seed is not reported: %1").arg(Hex(seed)));
             continue;
         }
         for (int i = 0; i < options.splitsPerSeed; ++i) {
-            const QList<QByteArray> chunks = randomSplit(seed, rng);
+            const QList<QByteArray> chunks = RandomSplit(seed, rng);
             Feeder split(make, options, faults);
             split.feed(chunks, seed);
             if (!(split.state() == whole.state())) {
@@ -140,7 +123,7 @@ QStringList Run(const Maker &make, const QList<QByteArray> &seeds, const Options
                 for (const QByteArray &c : chunks)
                     parts.append(QString::fromLatin1(c.toHex()));
                 faults.append(QStringLiteral("seed %1 split as [%2] gives {%3}, whole gives {%4}")
-                                  .arg(hex(seed), parts.join(QLatin1Char('|')),
+                                  .arg(Hex(seed), parts.join(QLatin1Char('|')),
                                        describe(split.state()), describe(whole.state())));
                 break;
             }
@@ -148,25 +131,21 @@ QStringList Run(const Maker &make, const QList<QByteArray> &seeds, const Options
     }
 
     for (int i = 0; i < options.randomInputs; ++i) {
-        const int length = 1 + rng.bounded(options.maxInputLength);
-        QByteArray input(length, '\0');
-        for (char &c : input)
-            c = options.alphabet.isEmpty() ? char(rng.bounded(256))
-                                           : options.alphabet.at(rng.bounded(int(options.alphabet.size())));
+        const QByteArray input = FuzzInputs::RandomBytes(options.maxInputLength, options.alphabet, rng);
         Feeder feeder(make, options, faults);
-        feeder.feed(randomSplit(input, rng), input);
+        feeder.feed(RandomSplit(input, rng), input);
         if (feeder.sawValid())
-            faults.append(QStringLiteral("random bytes gave a valid reading: %1").arg(hex(input)));
+            faults.append(QStringLiteral("random bytes gave a valid reading: %1").arg(Hex(input)));
     }
 
     if (!seeds.isEmpty()) {
         // One link over a long stream of damaged frames: its buffer must stay bounded.
         Feeder stream(make, options, faults);
         for (int i = 0; i < options.mutatedInputs; ++i) {
-            const QByteArray input = Mutate(seeds.at(rng.bounded(int(seeds.size()))), seeds, rng);
+            const QByteArray input = FuzzInputs::Mutate(seeds.at(rng.bounded(int(seeds.size()))), seeds, rng);
             Feeder single(make, options, faults);
-            single.feed(randomSplit(input, rng), input);
-            if (!stream.feed(randomSplit(input, rng), input))
+            single.feed(RandomSplit(input, rng), input);
+            if (!stream.feed(RandomSplit(input, rng), input))
                 break;
         }
     }
@@ -189,7 +168,7 @@ QStringList RunTarget(const TargetMaker &make, const QList<QByteArray> &seeds, c
             target.Feed(chunk);
             if (target.BufferSize() > options.bufferLimit) {
                 faults.append(QStringLiteral("receive buffer grew to %1 bytes on input %2")
-                                  .arg(target.BufferSize()).arg(hex(input)));
+                                  .arg(target.BufferSize()).arg(Hex(input)));
                 return false;
             }
         }
@@ -204,11 +183,11 @@ QStringList RunTarget(const TargetMaker &make, const QList<QByteArray> &seeds, c
         }
         feed(*whole, {seed}, seed);
         if (whole->ValidReadings() == 0) {
-            faults.append(QStringLiteral("seed is not reported: %1").arg(hex(seed)));
+            faults.append(QStringLiteral("seed is not reported: %1").arg(Hex(seed)));
             continue;
         }
         for (int i = 0; i < options.splitsPerSeed; ++i) {
-            const QList<QByteArray> chunks = randomSplit(seed, rng);
+            const QList<QByteArray> chunks = RandomSplit(seed, rng);
             std::unique_ptr<Target> split = make();
             feed(*split, chunks, seed);
             if (split->State() != whole->State()) {
@@ -216,31 +195,27 @@ QStringList RunTarget(const TargetMaker &make, const QList<QByteArray> &seeds, c
                 for (const QByteArray &c : chunks)
                     parts.append(QString::fromLatin1(c.toHex()));
                 faults.append(QStringLiteral("seed %1 split as [%2] gives {%3}, whole gives {%4}")
-                                  .arg(hex(seed), parts.join(QLatin1Char('|')), split->State(), whole->State()));
+                                  .arg(Hex(seed), parts.join(QLatin1Char('|')), split->State(), whole->State()));
                 break;
             }
         }
     }
 
     for (int i = 0; i < options.randomInputs; ++i) {
-        const int length = 1 + rng.bounded(options.maxInputLength);
-        QByteArray input(length, '\0');
-        for (char &c : input)
-            c = options.alphabet.isEmpty() ? char(rng.bounded(256))
-                                           : options.alphabet.at(rng.bounded(int(options.alphabet.size())));
+        const QByteArray input = FuzzInputs::RandomBytes(options.maxInputLength, options.alphabet, rng);
         std::unique_ptr<Target> target = make();
-        feed(*target, randomSplit(input, rng), input);
+        feed(*target, RandomSplit(input, rng), input);
         if (target->ValidReadings() > 0 && !(wellFormed && wellFormed(input)))
-            faults.append(QStringLiteral("random bytes gave a valid reading: %1").arg(hex(input)));
+            faults.append(QStringLiteral("random bytes gave a valid reading: %1").arg(Hex(input)));
     }
 
     if (!seeds.isEmpty()) {
         std::unique_ptr<Target> stream = make();
         for (int i = 0; i < options.mutatedInputs; ++i) {
-            const QByteArray input = Mutate(seeds.at(rng.bounded(int(seeds.size()))), seeds, rng);
+            const QByteArray input = FuzzInputs::Mutate(seeds.at(rng.bounded(int(seeds.size()))), seeds, rng);
             std::unique_ptr<Target> single = make();
-            feed(*single, randomSplit(input, rng), input);
-            if (!feed(*stream, randomSplit(input, rng), input))
+            feed(*single, RandomSplit(input, rng), input);
+            if (!feed(*stream, RandomSplit(input, rng), input))
                 break;
         }
     }

@@ -1,45 +1,104 @@
-#include "filefuzz.h"
+#include "support/documentfuzz.h"
 
+#include "support/fuzzinputs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
-namespace ParserFuzz {
+#include <iterator>
 
-QByteArray Mutate(const QByteArray &seed, const QList<QByteArray> &seeds, QRandomGenerator &rng)
+namespace DocumentFuzz {
+
+namespace {
+
+// TARVALO_FUZZ_SEED runs other inputs by hand; the test's own seed stays fixed.
+quint32 runSeed(const Options &options)
 {
-    QByteArray out = seed;
-    const int steps = 1 + rng.bounded(4);
-    for (int i = 0; i < steps; ++i) {
-        const qsizetype at = out.isEmpty() ? 0 : rng.bounded(int(out.size()));
-        switch (rng.bounded(7)) {
-        case 0: // flip a bit
-            if (!out.isEmpty())
-                out[at] = char(out[at] ^ (1 << rng.bounded(8)));
-            break;
-        case 1: // a random byte in between
-            out.insert(at, char(rng.bounded(256)));
-            break;
-        case 2: // a byte lost
-            if (!out.isEmpty())
-                out.remove(at, 1);
-            break;
-        case 3: // a piece repeated
-            out.insert(at, out.mid(at, 1 + rng.bounded(8)));
-            break;
-        case 4: // cut short
-            out.truncate(at);
-            break;
-        case 5: // another frame spliced in
-            out.insert(at, seeds.at(rng.bounded(int(seeds.size()))));
-            break;
-        default: // a byte replaced by a boundary value
-            if (!out.isEmpty()) {
-                static const char edges[] = {'\0', '\r', '\n', '\x7f', '\xff', '-', '.', ',', '9', ' '};
-                out[at] = edges[rng.bounded(int(sizeof edges))];
+    bool seedGiven = false;
+    const quint32 seed = quint32(qEnvironmentVariableIntValue("TARVALO_FUZZ_SEED", &seedGiven));
+    return seedGiven ? seed : options.seed;
+}
+
+} // namespace
+
+QStringList Run(const Reader &read, const QList<QByteArray> &seeds, const Options &options, const Writer &write,
+                const Check &check)
+{
+    QStringList faults;
+    QRandomGenerator rng(runSeed(options));
+    if (seeds.isEmpty())
+        faults.append(QStringLiteral("no seed documents"));
+
+    // TARVALO_FUZZ_DUMP=folder keeps every input that showed a fault, whole, to read it again.
+    const QString dumpDir = qEnvironmentVariable("TARVALO_FUZZ_DUMP");
+    const auto examine = [&](const QByteArray &input) {
+        const qsizetype faultsBefore = faults.size();
+        const auto keep = qScopeGuard([&] {
+            if (dumpDir.isEmpty() || faults.size() == faultsBefore)
+                return;
+            QDir().mkpath(dumpDir);
+            QFile file(QDir(dumpDir).filePath(QStringLiteral("fault-%1.bin").arg(faults.size())));
+            if (file.open(QIODevice::WriteOnly))
+                file.write(input);
+        });
+        const Result first = read(input);
+        const Result again = read(input);
+        if (first.accepted != again.accepted || first.view != again.view)
+            faults.append(QStringLiteral("reading twice differs: {%1} then {%2} on input %3")
+                              .arg(first.view, again.view, FuzzInputs::Hex(input)));
+        if (check) {
+            const QString fault = check(input, first);
+            if (!fault.isEmpty())
+                faults.append(fault + QStringLiteral(" on input ") + FuzzInputs::Hex(input));
+        }
+        if (write && first.accepted) {
+            const std::optional<QByteArray> written = write(input);
+            if (!written) {
+                faults.append(QStringLiteral("an accepted document was not written back: %1").arg(FuzzInputs::Hex(input)));
+            } else {
+                const Result reread = read(*written);
+                if (!reread.accepted || reread.view != first.view)
+                    faults.append(QStringLiteral("written and read again gives {%1}, read gave {%2} on input %3")
+                                      .arg(reread.accepted ? reread.view : QStringLiteral("refused: ") + reread.view,
+                                           first.view, FuzzInputs::Hex(input)));
             }
-            break;
+        }
+        return first;
+    };
+
+    for (const QByteArray &seed : seeds)
+        if (!examine(seed).accepted)
+            faults.append(QStringLiteral("seed is refused: %1").arg(FuzzInputs::Hex(seed)));
+
+    for (int i = 0; i < options.randomInputs; ++i) {
+        if (!options.tokens.isEmpty() && i % 2 == 1) {
+            // Half of them strings of the format's own pieces, which random bytes seldom form.
+            QByteArray input;
+            const int count = 1 + rng.bounded(24);
+            for (int t = 0; t < count; ++t) {
+                input += options.tokens.at(rng.bounded(int(options.tokens.size())));
+                if (rng.bounded(3) == 0)
+                    input += FuzzInputs::RandomBytes(4, options.alphabet, rng);
+            }
+            examine(input);
+        } else {
+            examine(FuzzInputs::RandomBytes(options.maxInputLength, options.alphabet, rng));
         }
     }
-    return out;
+
+    if (!seeds.isEmpty()) {
+        for (int i = 0; i < options.mutatedInputs; ++i) {
+            const QByteArray &seed = seeds.at(rng.bounded(int(seeds.size())));
+            examine(FuzzInputs::Mutate(seed, seeds, rng, options.tokens));
+        }
+    }
+    faults.removeDuplicates();
+    if (faults.size() > 20)
+        faults.erase(faults.begin() + 20, faults.end());
+    return faults;
 }
 
 namespace {
@@ -81,7 +140,7 @@ int nestingDepth(QRandomGenerator &rng, int max)
     }
 }
 
-QByteArray structured(const QByteArray &seed, QRandomGenerator &rng, const FileOptions &options)
+QByteArray structured(const QByteArray &seed, QRandomGenerator &rng, const Options &options)
 {
     static const QRegularExpression attributeValue(QStringLiteral("=\"([^\"]*)\""));
     static const QRegularExpression elementName(QStringLiteral("<([A-Za-z_][A-Za-z0-9_]*)"));
@@ -203,15 +262,12 @@ QByteArray structured(const QByteArray &seed, QRandomGenerator &rng, const FileO
 
 } // namespace
 
-QStringList RunFiles(const FileReader &read, const QList<QByteArray> &seeds, const FileOptions &options)
+QStringList RunFiles(const FileReader &read, const QList<QByteArray> &seeds, const Options &options)
 {
     QStringList faults;
     if (seeds.isEmpty())
         return {QStringLiteral("no seed files")};
-    // TARVALO_FUZZ_SEED runs other inputs by hand; the test's own seed stays fixed.
-    bool seedGiven = false;
-    const quint32 seed = quint32(qEnvironmentVariableIntValue("TARVALO_FUZZ_SEED", &seedGiven));
-    QRandomGenerator rng(seedGiven ? seed : options.seed);
+    QRandomGenerator rng(runSeed(options));
     const auto check = [&](const QByteArray &input, const char *kind) {
         const QString fault = read(input);
         if (!fault.isEmpty())
@@ -224,7 +280,7 @@ QStringList RunFiles(const FileReader &read, const QList<QByteArray> &seeds, con
         check(seed.left(seed.isEmpty() ? 0 : rng.bounded(int(seed.size()))), "truncated");
     }
     for (int i = 0; i < options.mutatedInputs; ++i)
-        check(Mutate(seeds.at(rng.bounded(int(seeds.size()))), seeds, rng), "mutated");
+        check(FuzzInputs::Mutate(seeds.at(rng.bounded(int(seeds.size()))), seeds, rng), "mutated");
     for (int i = 0; i < options.structuredInputs; ++i) {
         QByteArray input = structured(seeds.at(rng.bounded(int(seeds.size()))), rng, options);
         // Now and then two kinds of damage at once.
@@ -238,4 +294,4 @@ QStringList RunFiles(const FileReader &read, const QList<QByteArray> &seeds, con
     return faults;
 }
 
-} // namespace ParserFuzz
+} // namespace DocumentFuzz
