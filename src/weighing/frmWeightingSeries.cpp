@@ -487,8 +487,11 @@ void TFormWeightingSeries::BuildChart()
 {
     QChart *chart = chartWeightings->chart();
     chart->removeAllSeries();
-    for (QAbstractAxis *axis : chart->axes())
+    // A removed axis goes back to its caller; the chart no longer frees it.
+    for (QAbstractAxis *axis : chart->axes()) {
         chart->removeAxis(axis);
+        delete axis;
+    }
     const bool dates = m_chart.XAxis == TWeighingSeriesForChart::XAxisWeighingDate;
     QAbstractAxis *xAxis = nullptr;
     if (dates) {
