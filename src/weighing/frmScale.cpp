@@ -30,6 +30,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QResizeEvent>
 #include <QComboBox>
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -75,6 +76,73 @@ QLabel *label(const QString &name, const QString &text, QWidget *parent)
     l->setObjectName(name);
     return l;
 }
+
+// Holds a value label outside any layout. A label inside a layout has the whole window laid out again on
+// every new text, which at frames back to back costs more than the frame itself; here the window is laid
+// out again only when the label wants another size (a longer or shorter value, another font).
+class TValueHolder : public QWidget
+{
+public:
+    TValueHolder(QLabel *label, QWidget *parent) : QWidget(parent), m_label(label)
+    {
+        setObjectName(label->objectName() + QStringLiteral("Holder"));
+        label->setParent(this);
+        label->installEventFilter(this);
+        setSizePolicy(label->sizePolicy());
+    }
+
+    QSize sizeHint() const override
+    {
+        m_given = m_label->sizeHint();
+        return m_given;
+    }
+
+    QSize minimumSizeHint() const override
+    {
+        m_givenMinimum = m_label->minimumSizeHint();
+        return m_givenMinimum;
+    }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        // The label's new text asks its parent to lay out again; only a new size is passed on.
+        if (event->type() == QEvent::LayoutRequest)
+            followLabel();
+        return QWidget::event(event);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::FontChange:
+        case QEvent::StyleChange:
+        case QEvent::Polish:
+            followLabel();
+            break;
+        default:
+            break;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+
+    void resizeEvent(QResizeEvent *event) override
+    {
+        m_label->setGeometry(rect());
+        QWidget::resizeEvent(event);
+    }
+
+private:
+    void followLabel()
+    {
+        if (m_label->sizeHint() != m_given || m_label->minimumSizeHint() != m_givenMinimum)
+            updateGeometry();
+    }
+
+    QLabel *m_label;
+    mutable QSize m_given;
+    mutable QSize m_givenMinimum;
+};
 
 QFrame *panel(const QString &name, QWidget *parent)
 {
@@ -253,7 +321,7 @@ void TFormScale::buildLayout()
     lblUnits = label(QStringLiteral("lblUnits"), QString(), pnlDisplay);
     lblUnits->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
     display->addWidget(lblDisplayValueNG);
-    display->addWidget(lblDisplayValue, 1);
+    display->addWidget(new TValueHolder(lblDisplayValue, pnlDisplay), 1);
     display->addWidget(lblUnits);
     weighing->addWidget(pnlDisplay);
 
@@ -361,11 +429,11 @@ void TFormScale::buildLayout()
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
     grid->addWidget(new QLabel(Lang::text(" Ilość ", " Quantity ", " Menge ", " Cantidad "), countDisplay), 0, 0);
-    grid->addWidget(lblDisplayValueCount, 0, 1);
+    grid->addWidget(new TValueHolder(lblDisplayValueCount, countDisplay), 0, 1);
     grid->addWidget(new QLabel(Lang::text("  Masa sztuki ", "  Weigh per piece ", "  Gewicht pro Stück ", "  Peso por pieza "), countDisplay), 1, 0);
     grid->addWidget(lblDisplayValue1Item, 1, 1);
     grid->addWidget(new QLabel(Lang::text("  Aktualna masa ", "  Actual mass value ", "  Aktuelle Masse ", "  Masa actual "), countDisplay), 2, 0);
-    grid->addWidget(lblDisplayValue2, 2, 1);
+    grid->addWidget(new TValueHolder(lblDisplayValue2, countDisplay), 2, 1);
     countingLayout->addWidget(countDisplay, 1);
     auto *calibration = new QHBoxLayout;
     calibration->addWidget(new QLabel(Lang::text("  Ilość do kalibracji ", "  Quantities for calibration ",
