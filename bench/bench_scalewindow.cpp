@@ -17,8 +17,8 @@
 #include "scales/cManagerScaleTransmission.h"
 #include "scales/cManagerScales.h"
 #include "support/databasecase.h"
-#include "support/indicatorsimulator.h"
-#include "support/ptypair.h"
+#include "indicatorsim/indicatorsimulator.h"
+#include "indicatorsim/ptypair.h"
 #include "weighing/cManagerCustomScale.h"
 #include "weighing/frmScale.h"
 

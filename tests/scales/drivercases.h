@@ -2,7 +2,7 @@
 
 #include "scales/Transmission.h"
 #include "scales/cManagerScaleTransmission.h"
-#include "support/indicatorprotocols.h"
+#include "indicatorsim/indicatorprotocols.h"
 #include "support/parserfuzz.h"
 
 #include <QTest>

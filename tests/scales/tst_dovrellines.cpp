@@ -1,5 +1,5 @@
 #include "dovrelmakers.h"
-#include "support/indicatorsimulator.h"
+#include "indicatorsim/indicatorsimulator.h"
 #include "support/testmain.h"
 
 #include <QTest>

@@ -1,9 +1,9 @@
 #include "dovrelmakers.h"
 #include "scales/cManagerScaleTransmission.h"
-#include "support/indicatorprotocols.h"
-#include "support/indicatorsimulator.h"
+#include "indicatorsim/indicatorprotocols.h"
+#include "indicatorsim/indicatorsimulator.h"
 #include "support/linktimers.h"
-#include "support/ptypair.h"
+#include "indicatorsim/ptypair.h"
 #include "support/testmain.h"
 
 #include <QTest>

@@ -1,6 +1,6 @@
 #include "dovrelmakers.h"
 #include "drivercase.h"
-#include "support/indicatorprotocols.h"
+#include "indicatorsim/indicatorprotocols.h"
 #include "support/linktimers.h"
 #include "support/parserfuzz.h"
 #include "support/testmain.h"

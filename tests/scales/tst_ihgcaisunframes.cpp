@@ -1,7 +1,7 @@
 #include "drivercases.h"
 #include "scales/drivers/indSerial_Caisun_XK315A1.h"
 #include "support/fakeclock.h"
-#include "support/outsideprotocols.h"
+#include "indicatorsim/outsideprotocols.h"
 #include "support/testmain.h"
 
 #include <QTest>

@@ -3,9 +3,9 @@
 #include "scales/cItemScale.h"
 #include "scales/cManagerScaleTransmission.h"
 #include "scales/drivers/uIndicatorTypes.h"
-#include "support/indicatorprotocols.h"
-#include "support/indicatorsimulator.h"
-#include "support/ptypair.h"
+#include "indicatorsim/indicatorprotocols.h"
+#include "indicatorsim/indicatorsimulator.h"
+#include "indicatorsim/ptypair.h"
 #include "support/testdatadir.h"
 #include "support/testmain.h"
 

@@ -3,10 +3,10 @@
 #include "scales/cManagerScaleTransmission.h"
 #include "scales/drivers/uLaumasFrames.h"
 #include "support/fakeclock.h"
-#include "support/indicatorprotocols.h"
-#include "support/indicatorsimulator.h"
+#include "indicatorsim/indicatorprotocols.h"
+#include "indicatorsim/indicatorsimulator.h"
 #include "support/linktimers.h"
-#include "support/ptypair.h"
+#include "indicatorsim/ptypair.h"
 #include "support/testdatadir.h"
 #include "support/testmain.h"
 

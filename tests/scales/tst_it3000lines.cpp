@@ -1,5 +1,5 @@
 #include "polledparse.h"
-#include "support/polledindicators.h"
+#include "indicatorsim/polledindicators.h"
 #include "support/testmain.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include "scales/drivers/indSerial_Laumas_WDESK_L_CommandMode_1.h"
 #include "scales/drivers/uLaumasFrames.h"
 #include "support/fakeclock.h"
-#include "support/outsideprotocols.h"
+#include "indicatorsim/outsideprotocols.h"
 #include "support/testmain.h"
 
 #include <QTest>

@@ -4,9 +4,9 @@
 #include "scales/cManagerScaleTransmission.h"
 #include "scales/drivers/indSerial_Dovrel_Cont.h"
 #include "scales/drivers/uIndicatorTypes.h"
-#include "support/indicatorsimulator.h"
+#include "indicatorsim/indicatorsimulator.h"
 #include "support/linktimers.h"
-#include "support/ptypair.h"
+#include "indicatorsim/ptypair.h"
 #include "support/testmain.h"
 
 #include <QTest>

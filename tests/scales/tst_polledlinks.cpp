@@ -1,10 +1,10 @@
 #include "polledmakers.h"
 #include "scales/cManagerScaleTransmission.h"
-#include "support/indicatorprotocols.h"
-#include "support/indicatorsimulator.h"
+#include "indicatorsim/indicatorprotocols.h"
+#include "indicatorsim/indicatorsimulator.h"
 #include "support/linktimers.h"
-#include "support/polledindicators.h"
-#include "support/ptypair.h"
+#include "indicatorsim/polledindicators.h"
+#include "indicatorsim/ptypair.h"
 #include "support/testmain.h"
 
 #include <QTest>

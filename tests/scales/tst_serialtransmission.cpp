@@ -1,8 +1,8 @@
 #include "scales/drivers/indSerial_Dovrel_Cont.h"
 #include "scales/drivers/indSerial_Dovrel_Q310_PrintMode.h"
-#include "support/indicatorsimulator.h"
+#include "indicatorsim/indicatorsimulator.h"
 #include "support/linktimers.h"
-#include "support/ptypair.h"
+#include "indicatorsim/ptypair.h"
 #include "support/testmain.h"
 
 #include <QTest>

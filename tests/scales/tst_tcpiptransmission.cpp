@@ -1,5 +1,5 @@
 #include "scales/drivers/indTcpIp_Dovrel_Q310_Cont.h"
-#include "support/indicatorsimulator.h"
+#include "indicatorsim/indicatorsimulator.h"
 #include "support/linktimers.h"
 #include "support/testmain.h"
 

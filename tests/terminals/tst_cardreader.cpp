@@ -1,6 +1,6 @@
-#include "support/indicatorsimulator.h"
+#include "indicatorsim/indicatorsimulator.h"
 #include "support/linktimers.h"
-#include "support/ptypair.h"
+#include "indicatorsim/ptypair.h"
 #include "support/testmain.h"
 #include "terminals/vqkCardReader.h"
 

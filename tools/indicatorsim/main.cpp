@@ -11,9 +11,9 @@
 // less the tare as net) and alibi N the next alibi number (indicators that send them);
 // p sends one line or printout (print mode); off and on silence it or wake it; q ends.
 
-#include "support/indicatorprotocols.h"
-#include "support/indicatorsimulator.h"
-#include "support/ptypair.h"
+#include "indicatorsim/indicatorprotocols.h"
+#include "indicatorsim/indicatorsimulator.h"
+#include "indicatorsim/ptypair.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

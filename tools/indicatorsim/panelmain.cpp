@@ -8,8 +8,8 @@
 // those keys; number 423 types a product number; restart answers once as a restarted
 // panel; off and on silence it or wake it; show prints the display; q ends.
 
-#include "support/panelsimulator.h"
-#include "support/ptypair.h"
+#include "indicatorsim/panelsimulator.h"
+#include "indicatorsim/ptypair.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

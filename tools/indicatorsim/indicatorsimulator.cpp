@@ -1,4 +1,4 @@
-#include "support/indicatorsimulator.h"
+#include "indicatorsim/indicatorsimulator.h"
 
 #include <QSerialPort>
 #include <QTcpServer>

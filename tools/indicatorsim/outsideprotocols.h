@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/indicatorprotocols.h"
+#include "indicatorsim/indicatorprotocols.h"
 
 // How the indicators of the outside makers talk (IHG TMI, Caisun, TScale, Satis, Laumas,
 // Axis, the SmartLoad crane indicator), written from the frame layouts alone so that the

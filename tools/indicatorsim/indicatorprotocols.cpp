@@ -1,8 +1,8 @@
-#include "support/indicatorprotocols.h"
+#include "indicatorsim/indicatorprotocols.h"
 
-#include "support/indicatorsimulator.h"
-#include "support/outsideprotocols.h"
-#include "support/polledindicators.h"
+#include "indicatorsim/indicatorsimulator.h"
+#include "indicatorsim/outsideprotocols.h"
+#include "indicatorsim/polledindicators.h"
 
 #include <cmath>
 

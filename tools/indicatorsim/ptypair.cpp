@@ -1,4 +1,4 @@
-#include "support/ptypair.h"
+#include "indicatorsim/ptypair.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/indicatorprotocols.h"
+#include "indicatorsim/indicatorprotocols.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "support/polledindicators.h"
+#include "indicatorsim/polledindicators.h"
 
 #include <cmath>
 

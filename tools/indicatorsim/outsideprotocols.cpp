@@ -1,6 +1,6 @@
-#include "support/outsideprotocols.h"
+#include "indicatorsim/outsideprotocols.h"
 
-#include "support/indicatorsimulator.h"
+#include "indicatorsim/indicatorsimulator.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "panelsimulator.h"
+#include "indicatorsim/panelsimulator.h"
 
 #include <QSerialPort>
 #include <QTimer>
