@@ -122,7 +122,8 @@ bool TestAutomatCycle::prepare()
         s.SetIdMeasurer(4);
         s.SetIdMeasurerConnection(1);
         s.SetPortCom(QStringLiteral("/dev/null"));
-        s.SetAccuracy(0);
+        // Two decimals: the stored values keep the fractions.
+        s.SetAccuracy(2);
         s.SetIdUnit(25);
         // Snapshots are asked for; the test's camera adds none.
         s.SetCameraHandlingEnabled(true);
