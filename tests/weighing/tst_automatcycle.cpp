@@ -260,8 +260,8 @@ void TestAutomatCycle::twoVisitsCompleteOneWeighing()
     // A snapshot per step, typed by the step.
     QCOMPARE(m_photoTypes, (QList<int>{1, 2}));
     // Emptied for the next cycle.
-    QVERIFY(!m_cycle->IsFilled(product));
     QVERIFY(m_scale->ListAttributeValues().At(0)->AttrValue().isNull());
+    QVERIFY(!m_cycle->IsFilled(m_scale->ListAttributeValues().At(0)));
 
     // A third visit starts the next weighing.
     driver(450);
