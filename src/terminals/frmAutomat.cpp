@@ -37,36 +37,16 @@ const char *const kMeasureError = "QLabel { background: #FF0000; color: #000000;
 const char *const kGrossNetNormal = "QLabel { color: palette(window-text); }";
 const char *const kGrossNetError = "QLabel { color: #FF0000; }";
 
-// The message texts carry Delphi-style %s and %d places, filled in order.
-QString fill(QString text, const QStringList &args)
-{
-    for (const QString &arg : args) {
-        const qsizetype s = text.indexOf(QLatin1String("%s"));
-        const qsizetype d = text.indexOf(QLatin1String("%d"));
-        qsizetype at = s < 0 ? d : (d < 0 ? s : qMin(s, d));
-        if (at < 0)
-            break;
-        text.replace(at, 2, arg);
-    }
-    return text;
-}
-
 // The unattended window whose handlers answer the panel's events; there is one panel link.
 QPointer<TFormAutomat> g_panelDriver;
-
-// A value in the general floating-point form with the station's decimal separator.
-QString number(double value)
-{
-    QString text = QString::number(value, 'g', 15);
-    return text.replace(QLatin1Char('.'), QLocale().decimalPoint());
-}
 } // namespace
 
 TFormAutomat::TFormAutomat(QWidget *owner, const QString &caption, int scaleId)
     : TFormAncestorForScale(owner),
-      ScaleId(scaleId),
-      m_cardUser(std::make_unique<TCardUser>()),
       m_scale(std::make_unique<TCustomScale>()),
+      m_cycle(std::make_unique<TAutomatCycle>(*m_scale)),
+      ScaleId(scaleId),
+      WeighArmed(m_cycle->WeighArmed()),
       m_terminal(std::make_unique<TCustomTerminal>())
 {
     setObjectName(QStringLiteral("TFormAutomat"));
@@ -79,6 +59,29 @@ TFormAutomat::TFormAutomat(QWidget *owner, const QString &caption, int scaleId)
     TResultRec loaded;
     TManagerCustomScale::GetInstance()->LoadScale(*m_scale, loaded);
     m_transmission = std::make_unique<TManagerScaleTransmission>(m_scale.get());
+    m_cycle->SetLink(m_transmission->Transmission.get());
+    m_cycle->CheckAction = [](TWeighting &weighing, const TCardUser &user) {
+        return TManagerCustomTerminal::GetInstance()->CheckAction(weighing, user);
+    };
+    m_cycle->OnLog = [this](const QString &text, bool error) { AddLog(text, error ? LogError : LogSuccess); };
+    m_cycle->OnDisplay = [this](const TScaleDisplay &display) { showReading(display); };
+    m_cycle->GaveUp = [this] { return m_panel && m_panel->State() != TPessLCD::stWaitStable; };
+    // The window takes the focus before a save.
+    m_cycle->OnSaving = [this] { setFocus(); };
+    m_cycle->TakeSnapshots = [this](int photoType) {
+        if (CameraWindow)
+            CameraWindow->TakeSnapshots(photoType);
+    };
+    m_cycle->OnResult = [this](const TAutomatResult &result) {
+        if (!m_panel)
+            return;
+        TWeighingLCD shown;
+        shown.IdWeighing = result.IdWeighing;
+        shown.ValueNet = result.ValueNet;
+        shown.ValueGross = result.ValueGross;
+        shown.ValueTare = result.ValueTare;
+        m_panel->ShowWeighingResult(shown);
+    };
     m_terminal->SetIdScale(scaleId);
     TManagerCustomTerminal::GetInstance()->LoadTerminal(*m_terminal, loaded);
     m_scale->WeightingItem()->SetIdWeightingType(m_terminal->IdWeighingType());
@@ -98,9 +101,9 @@ TFormAutomat::~TFormAutomat()
     // The preview reads the scale: it goes before the scale.
     delete CameraWindow;
     m_transmission.reset();
+    m_cycle.reset();
     m_scale.reset();
     m_terminal.reset();
-    m_cardUser.reset();
 }
 
 TFormAutomat *TFormAutomat::PanelDriver()
@@ -282,13 +285,16 @@ void TFormAutomat::StartLinks()
     const bool serial = m_scale->IdMeasurerConnection() == 1;
     if (link->Open()) {
         if (serial)
-            AddLog(fill(strtxtFormAutomat_005, {m_scale->PortCom()}), LogSuccess);
+            AddLog(TAutomatCycle::Fill(strtxtFormAutomat_005, {m_scale->PortCom()}), LogSuccess);
         else
-            AddLog(fill(strtxtFormAutomat_024, {m_scale->TcpIp(), QString::number(m_scale->TcpIpPort())}), LogSuccess);
+            AddLog(
+                TAutomatCycle::Fill(strtxtFormAutomat_024, {m_scale->TcpIp(), QString::number(m_scale->TcpIpPort())}),
+                LogSuccess);
     } else if (serial) {
-        AddLog(fill(strtxtCOM_Open_Error, {m_scale->PortCom()}), LogError);
+        AddLog(TAutomatCycle::Fill(strtxtCOM_Open_Error, {m_scale->PortCom()}), LogError);
     } else {
-        AddLog(fill(strtxtTCPIP_Open_Error, {m_scale->TcpIp(), QString::number(m_scale->TcpIpPort())}), LogError);
+        AddLog(TAutomatCycle::Fill(strtxtTCPIP_Open_Error, {m_scale->TcpIp(), QString::number(m_scale->TcpIpPort())}),
+               LogError);
     }
 
     const QString port = m_terminal->PortComTerminal();
@@ -304,10 +310,10 @@ void TFormAutomat::StartLinks()
         panelOpen = panel.Connect();
     }
     if (panelOpen) {
-        AddLog(fill(strtxtFormAutomat_006, {port}), LogSuccess);
+        AddLog(TAutomatCycle::Fill(strtxtFormAutomat_006, {port}), LogSuccess);
         TimerPessStatus->start();
     } else {
-        AddLog(fill(strtxtCOM_Open_Error, {port}), LogError);
+        AddLog(TAutomatCycle::Fill(strtxtCOM_Open_Error, {port}), LogError);
     }
     if (elsewhere)
         return;
@@ -337,10 +343,7 @@ void TFormAutomat::TimerPessStatusTimer()
 int TFormAutomat::OnPanelCard(const QString &cardNbr, TCardUser &user)
 {
     user.Clear();
-    m_cardUser->Clear();
-    // A card starts a new driver's cycle: nothing of an earlier one may reach it.
-    WeighArmed = false;
-    ResetWeighing();
+    m_cycle->NewCard();
     TTransmission *link = m_transmission->Transmission.get();
     if (!link)
         return 0;
@@ -351,36 +354,23 @@ int TFormAutomat::OnPanelCard(const QString &cardNbr, TCardUser &user)
     TManagerCustomTerminal *terminals = TManagerCustomTerminal::GetInstance();
     if (terminals->FindCardUser(m_terminal->Id(), cardNbr, user) && user.Id() > 0) {
         if (user.IsEnabled()) {
-            m_cardUser->CopyFrom(user);
+            m_cycle->CardUser().CopyFrom(user);
             // The lists tell which attribute a product number fills; they may have been
             // changed since the last driver.
             terminals->LoadGroups(*m_terminal);
-            AddLog(fill(strtxtFormAutomat_007, {user.Name()}), LogSuccess);
+            AddLog(TAutomatCycle::Fill(strtxtFormAutomat_007, {user.Name()}), LogSuccess);
             return 1;
         }
-        AddLog(fill(strtxtFormAutomat_008, {user.Name()}), LogError);
+        AddLog(TAutomatCycle::Fill(strtxtFormAutomat_008, {user.Name()}), LogError);
         return -1;
     }
-    AddLog(fill(strtxtFormAutomat_009, {cardNbr}), LogError);
+    AddLog(TAutomatCycle::Fill(strtxtFormAutomat_009, {cardNbr}), LogError);
     return 0;
 }
 
 int TFormAutomat::OnPanelMode(int /*reserved*/, TCardUser & /*user*/)
 {
-    WeighArmed = false;
-    ResetWeighing();
-    if (m_cardUser->Id() <= 0)
-        return 0;
-    const int action = TManagerCustomTerminal::GetInstance()->CheckAction(*m_scale->WeightingItem(), *m_cardUser);
-    if (action == StepTare) {
-        // A tare step always inserts a new weighing.
-        m_scale->WeightingItem()->SetID(0);
-        return action;
-    }
-    if (action == StepWeighing && m_scale->WeightingItem()->Id() > 0)
-        return action;
-    ResetWeighing();
-    return 0;
+    return m_cycle->StartVisit();
 }
 
 TWeightingAttribTypeValue *TFormAutomat::valueForProduct(int number, const TItemLCD &item)
@@ -400,7 +390,7 @@ TWeightingAttribTypeValue *TFormAutomat::valueForProduct(int number, const TItem
     }
     // Otherwise the first attribute of that data type that this cycle has not filled yet.
     for (TWeightingAttribTypeValue *value : values)
-        if (value->IdDictDataType() == item.DataType && !m_filled.contains(value))
+        if (value->IdDictDataType() == item.DataType && !m_cycle->IsFilled(value))
             return value;
     return nullptr;
 }
@@ -410,40 +400,33 @@ int TFormAutomat::OnPanelProduct(int number, TItemLCD &item)
     item.Clear();
     TManagerCustomTerminal::GetInstance()->FindItemByNumber(m_terminal->Id(), number, item);
     if (item.Id() <= 0) {
-        AddLog(fill(strtxtFormAutomat_012, {QString::number(number)}), LogError);
+        AddLog(TAutomatCycle::Fill(strtxtFormAutomat_012, {QString::number(number)}), LogError);
         return 0;
     }
     if (!item.IsActive) {
-        AddLog(fill(strtxtFormAutomat_011, {item.Name()}), LogError);
+        AddLog(TAutomatCycle::Fill(strtxtFormAutomat_011, {item.Name()}), LogError);
         return -1;
     }
     if (item.DataType == 16 || item.DataType == 21) {
         if (TWeightingAttribTypeValue *value = valueForProduct(number, item)) {
             value->SetAttrValue(item.Id());
-            m_filled.insert(value);
-            AddLog(fill(strtxtFormAutomat_010, {item.Name()}), LogSuccess);
+            m_cycle->MarkFilled(value);
+            AddLog(TAutomatCycle::Fill(strtxtFormAutomat_010, {item.Name()}), LogSuccess);
             return 1;
         }
     }
-    AddLog(fill(strtxtFormAutomat_012, {QString::number(number)}), LogError);
+    AddLog(TAutomatCycle::Fill(strtxtFormAutomat_012, {QString::number(number)}), LogError);
     return 0;
 }
 
 int TFormAutomat::OnPanelWeigh()
 {
-    if (!m_transmission->Transmission)
-        return 0;
-    // The panel's mode says which step this is: 1 tare, 2 and beyond the weighing step
-    // (3 and 4 while product numbers were typed).
-    const int mode = m_panel ? m_panel->Mode() : 0;
-    m_step = mode == 1 ? StepTare : mode >= 2 ? StepWeighing : StepNone;
-    WeighArmed = true;
-    return 1;
+    // The panel's mode says which step this is.
+    return m_cycle->Arm(m_panel ? m_panel->Mode() : 0);
 }
 
 void TFormAutomat::showErrorColours(const QString &text)
 {
-    WeighArmed = false;
     LblStable->hide();
     lblGrossNet->setText(text);
     LblMeasure->setStyleSheet(QString::fromLatin1(kMeasureError));
@@ -452,117 +435,33 @@ void TFormAutomat::showErrorColours(const QString &text)
 
 void TFormAutomat::OnScaleData()
 {
-    TTransmission *link = m_transmission->Transmission.get();
-    if (!link)
-        return;
-    lblGrossNet->setVisible(link->Online);
-    if (!link->Online) {
+    m_cycle->OnScaleData();
+}
+
+void TFormAutomat::showReading(const TScaleDisplay &display)
+{
+    lblGrossNet->setVisible(display.state != TScaleDisplay::NoConnection);
+    if (display.state == TScaleDisplay::NoConnection) {
         showErrorColours(strtxtFormAutomat_003);
         return;
     }
-    if (link->Overload) {
+    if (display.state == TScaleDisplay::Overload) {
         showErrorColours(strtxtFormAutomat_004);
         return;
     }
     LblMeasure->setStyleSheet(QString::fromLatin1(kMeasureNormal));
     lblGrossNet->setStyleSheet(QString::fromLatin1(kGrossNetNormal));
-    TCustomWeighting *weighing = m_scale->WeightingItem();
-    weighing->SetValueReal(link->Gross);
-    weighing->SetAlibiNbr(link->AlibiNbr);
     lblGrossNet->setText(strtxtFormScale004);
-    LblMeasure->setText(THelpFunctions::FloatToText(link->Gross, m_scale->Accuracy()));
-    LblStable->setVisible(link->Stable);
-    // The panel gave up waiting (it told the driver the weighing failed): no late save.
-    if (WeighArmed && m_panel && m_panel->State() != TPessLCD::stWaitStable) {
-        WeighArmed = false;
-        ResetWeighing();
-        return;
-    }
-    if (link->Stable && link->DataValid && WeighArmed) {
-        if (link->IsWeighingAllowed()) {
-            WeighArmed = false;
-            SaveWeighing();
-        } else if (link->IsAlibi) {
-            link->AlibiRequest = true;
-        }
-    }
+    LblMeasure->setText(THelpFunctions::FloatToText(display.gross, m_scale->Accuracy()));
+    LblStable->setVisible(display.stable);
 }
 
 void TFormAutomat::SaveWeighing()
 {
-    WeighArmed = false;
-    setFocus();
-    TWeighingLCD result;
-    TCustomWeighting *weighing = m_scale->WeightingItem();
-    TTransmission *link = m_transmission->Transmission.get();
-    const TStep step = m_step;
-
-    bool checked = true;
-    if (weighing->IdWeightingType() <= 0) {
-        AddLog(strtxtFormAutomat_013, LogError);
-        checked = false;
-    } else if (link && (!link->DataValid || !link->Stable)) {
-        AddLog(strtxtFormAutomat_014, LogError);
-        checked = false;
-    } else if (link && link->IsAlibi && link->AlibiNbr == 0) {
-        AddLog(strtxtFormAutomat_015, LogError);
-        checked = false;
-    } else if (step == StepNone || (step == StepWeighing && weighing->Id() <= 0)) {
-        // A weighing step without the weighing it completes must not become a new one.
-        AddLog(strtxtFormAutomat_017, LogError);
-        checked = false;
-    }
-
-    if (m_scale->CameraHandlingEnabled() && m_scale->CameraSavePictures() && weighing->Photos().IsEmpty()
-        && CameraWindow)
-        CameraWindow->TakeSnapshots(step == StepTare ? 1 : 2);
-
-    if (checked) {
-        if (step == StepTare) {
-            weighing->SetID(0);
-            weighing->SetValueTare(weighing->ValueReal());
-            weighing->SetValueGross(0);
-            weighing->SetValueNet(0);
-        } else {
-            weighing->SetValueGross(weighing->ValueReal());
-            weighing->SetValueNet(weighing->ValueGross() - weighing->ValueTare());
-        }
-        TResultRec saved;
-        TManagerCustomScale::GetInstance()->SaveWeighing(2, m_cardUser->Id(), saved, *m_scale, QString());
-        if (saved.Success) {
-            result.IdWeighing = saved.Code;
-            result.ValueNet = weighing->ValueNet();
-            result.ValueGross = weighing->ValueGross();
-            result.ValueTare = weighing->ValueTare();
-            if (step == StepTare)
-                AddLog(fill(strtxtFormAutomat_023, {number(result.ValueTare)}), LogSuccess);
-            else
-                AddLog(fill(strtxtFormAutomat_016,
-                            {number(result.ValueGross), number(result.ValueTare), number(result.ValueNet)}),
-                       LogSuccess);
-            // A photo that could not be stored: the weighing stands, the log says what is missing.
-            if (!saved.Info.isEmpty())
-                AddLog(saved.Info, LogError);
-        } else {
-            AddLog(saved.Msg.isEmpty() ? strtxtFormAutomat_017 : saved.Msg, LogError);
-        }
-    }
-    if (m_panel)
-        m_panel->ShowWeighingResult(result);
-    ResetWeighing();
+    m_cycle->SaveWeighing();
 }
 
 void TFormAutomat::ResetWeighing()
 {
-    TCustomWeighting *weighing = m_scale->WeightingItem();
-    // A cleared weighing: no id, no values of an earlier step, empty attribute values.
-    weighing->SetID(0);
-    weighing->SetValueTare(0);
-    weighing->SetValueGross(0);
-    weighing->SetValueNet(0);
-    m_step = StepNone;
-    m_filled.clear();
-    TManagerCustomScale::GetInstance()->FillAttributeValues(weighing->IdWeightingType(), m_scale->ListAttributeValues());
-    m_scale->ClearPhotos();
-    weighing->SetIsModified(true);
+    m_cycle->Reset();
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "weighing/uAncestorForScale.h"
+#include "weighing/uAutomatCycle.h"
 
 #include <QPointer>
-#include <QSet>
 
 #include <memory>
 
@@ -29,12 +29,14 @@ class TWeightingAttribTypeValue;
 class TFormAutomat : public TFormAncestorForScale
 {
     Q_OBJECT
+    // First: the cycle works on the scale, and WeighArmed below is the cycle's.
+    std::unique_ptr<TCustomScale> m_scale;
+    std::unique_ptr<TAutomatCycle> m_cycle;
+
 public:
     static constexpr int MaxLogLines = 500;
     // Log images: the kind is the image's index.
     enum TLogKind { LogNone = -1, LogError = 0, LogSuccess = 3 };
-    // The step a weighing request belongs to, as the panel reported it.
-    enum TStep { StepNone = 0, StepTare = 1, StepWeighing = 2 };
 
     TFormAutomat(QWidget *owner, const QString &caption, int scaleId);
     ~TFormAutomat() override;
@@ -42,17 +44,18 @@ public:
     int GetScaleId() const override { return ScaleId; }
 
     const int ScaleId;
-    bool WeighArmed = false;
+    // A weighing has been asked for and waits for a stable frame.
+    const bool &WeighArmed;
 
     TCustomScale *CustomScale() const { return m_scale.get(); }
     TManagerScaleTransmission *TransmissionManager() const { return m_transmission.get(); }
     TCustomTerminal *Terminal() const { return m_terminal.get(); }
-    const TCardUser &CardUser() const { return *m_cardUser; }
+    const TCardUser &CardUser() const { return m_cycle->CardUser(); }
     // The process's panel link while this window answers its events.
     TPessLCD *Panel() const { return m_panel; }
     // The window that answers the panel link's events, or none.
     static TFormAutomat *PanelDriver();
-    TStep PendingStep() const { return m_step; }
+    TAutomatCycle::TStep PendingStep() const { return m_cycle->Step(); }
 
     QPointer<TFormVideoGrab> CameraWindow;
 
@@ -90,16 +93,12 @@ protected:
 private:
     void buildLayout();
     void showErrorColours(const QString &text);
+    void showReading(const TScaleDisplay &display);
     void releasePanel();
     TWeightingAttribTypeValue *valueForProduct(int number, const TItemLCD &item);
 
-    std::unique_ptr<TCardUser> m_cardUser;
-    std::unique_ptr<TCustomScale> m_scale;
     std::unique_ptr<TManagerScaleTransmission> m_transmission;
     std::unique_ptr<TCustomTerminal> m_terminal;
     TPessLCD *m_panel = nullptr;
-    TStep m_step = StepNone;
-    // The attribute values a product number filled in this cycle.
-    QSet<const TWeightingAttribTypeValue *> m_filled;
     bool m_shown = false;
 };

@@ -8,6 +8,35 @@
 
 TScaleWeighingLogic::TScaleWeighingLogic(TCustomScale &scale, TTransmission *link) : m_scale(scale), m_link(link) {}
 
+bool TScaleWeighingLogic::HasWeighingType(const TWeighting &weighing)
+{
+    return weighing.IdWeightingType() > 0;
+}
+
+TScaleWeighingLogic::ReadingFault TScaleWeighingLogic::CheckReading(const TTransmission *link)
+{
+    if (!link)
+        return ReadingOk;
+    if (!link->DataValid || !link->Stable)
+        return ReadingUnstable;
+    if (link->IsAlibi && link->AlibiNbr == 0)
+        return ReadingNoAlibiNbr;
+    return ReadingOk;
+}
+
+bool TScaleWeighingLogic::TakesWeighing(TTransmission &link, bool &armed)
+{
+    if (!link.Stable || !link.DataValid || !armed)
+        return false;
+    if (link.IsWeighingAllowed()) {
+        armed = false;
+        return true;
+    }
+    if (link.IsAlibi)
+        link.AlibiRequest = true;
+    return false;
+}
+
 bool TScaleWeighingLogic::IsTestScale() const
 {
     return m_scale.Id() == TScale::TestScaleId;
@@ -51,7 +80,7 @@ TScaleDisplay TScaleWeighingLogic::OnScaleData()
         // No tare of any kind: a flag left from an earlier typed tare must not stay.
         weighting.SetIsHandTare(false);
     }
-    const double net = gross - tare;
+    const double net = NetOf(gross, tare);
     weighting.SetValueReal(m_link->Net);
     weighting.SetValueNet(net);
     weighting.SetValueTare(tare);
@@ -70,7 +99,7 @@ TScaleDisplay TScaleWeighingLogic::OnScaleData()
 
     if (m_inProgress)
         return display;
-    if (weighting.IdWeightingType() > 0 && !m_armed) {
+    if (HasWeighingType(weighting) && !m_armed) {
         if (m_link->PrintMode) {
             m_armed = true;
         } else if (m_scale.IsAutoStableWeighing() && m_scale.IsThresholdWeighing() && m_link->Stable
@@ -79,20 +108,14 @@ TScaleDisplay TScaleWeighingLogic::OnScaleData()
             m_armed = true;
         }
     }
-    if (m_link->Stable && m_link->DataValid && m_armed) {
-        if (m_link->IsWeighingAllowed()) {
-            m_armed = false;
-            DoWeighing();
-        } else if (m_link->IsAlibi) {
-            m_link->AlibiRequest = true;
-        }
-    }
+    if (TakesWeighing(*m_link, m_armed))
+        DoWeighing();
     return display;
 }
 
 bool TScaleWeighingLogic::CanWeigh()
 {
-    if (m_scale.WeightingItem()->IdWeightingType() <= 0) {
+    if (!HasWeighingType(*m_scale.WeightingItem())) {
         status(Neutral, strtxtFormScale017, strtxtFormScale005);
         return false;
     }
@@ -133,15 +156,15 @@ bool TScaleWeighingLogic::DoWeighing()
         return false;
     if (!CanWeigh())
         return false;
-    if (m_link) {
-        if (!m_link->DataValid || !m_link->Stable) {
-            status(Error, strtxtFormScale015, strtxtFormScale018);
-            return false;
-        }
-        if (m_link->IsAlibi && m_link->AlibiNbr == 0) {
-            status(Error, strtxtFormScale015, strtxtFormScale019);
-            return false;
-        }
+    switch (CheckReading(m_link)) {
+    case ReadingUnstable:
+        status(Error, strtxtFormScale015, strtxtFormScale018);
+        return false;
+    case ReadingNoAlibiNbr:
+        status(Error, strtxtFormScale015, strtxtFormScale019);
+        return false;
+    case ReadingOk:
+        break;
     }
     struct Busy
     {
@@ -159,7 +182,8 @@ bool TScaleWeighingLogic::DoWeighing()
         Save(result);
     } else {
         const QString series = SeriesText ? SeriesText().trimmed() : QString();
-        TManagerCustomScale::GetInstance()->SaveWeighing(0, TServiceDb::CurrentUserId(), result, m_scale, series);
+        TManagerCustomScale::GetInstance()->SaveWeighing(ActionScaleWindow, TServiceDb::CurrentUserId(), result,
+                                                         m_scale, series);
     }
     if (!result.Success) {
         status(Error, strtxtFormScale015, result.Msg.isEmpty() ? strtxtFormScale002 : result.Msg);

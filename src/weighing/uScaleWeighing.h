@@ -8,13 +8,14 @@
 
 class TCustomScale;
 class TTransmission;
+class TWeighting;
 
 // What the scale window shows after a frame.
 struct TScaleDisplay
 {
     enum State { NoConnection, Overload, Live };
     State state = Live;
-    int valueKind = 0;     // the link's: 1 net, 2 gross, 3 net with tare; others leave the display
+    int valueKind = 0; // the link's: 1 net, 2 gross, 3 net with tare; others leave the display
     bool stable = false;
     double gross = 0;
     double net = 0;
@@ -32,6 +33,23 @@ class TScaleWeighingLogic
 public:
     // Status kinds of the status line.
     enum StatusKind { Neutral = 0, Information = 1, Error = 2 };
+    // ACTION_TYPE of a saved weighing: the scale window's, and the unattended window's.
+    static constexpr int ActionScaleWindow = 0;
+    static constexpr int ActionUnattended = 2;
+    // Why a reading cannot be weighed.
+    enum ReadingFault { ReadingOk, ReadingUnstable, ReadingNoAlibiNbr };
+
+    // The rules every scale window weighs by, also used by the unattended cycle.
+    // A weighing needs a weighing type.
+    static bool HasWeighingType(const TWeighting &weighing);
+    // The reading may be weighed when it is valid and stable and, on an indicator with
+    // alibi memory, its alibi number has come. Without a link (the test scale): always.
+    static ReadingFault CheckReading(const TTransmission *link);
+    static double NetOf(double gross, double tare) { return gross - tare; }
+    // A stable, valid frame while armed: true (and disarmed) when the link allows the
+    // weighing now; otherwise an indicator with alibi memory is asked for its record and
+    // a later frame weighs (still armed).
+    static bool TakesWeighing(TTransmission &link, bool &armed);
 
     // link: the indicator link, or null (the test scale, or a scale without driver).
     TScaleWeighingLogic(TCustomScale &scale, TTransmission *link);
