@@ -1,4 +1,5 @@
 #include "app/uComposition.h"
+#include "app/uDesktopWiring.h"
 
 #include "core/cItemAccessGroup.h"
 #include "core/cItemDates.h"
@@ -73,7 +74,6 @@ void OpenSettings(TFormMainTarvalo *main)
         if (!main->CloseChildWindows())
             return;
     }
-    TFormSettings::CloseProgram = [main] { main->CloseMainWindow(); };
     TFormSettings *dialog = TFormSettings::GetInstance();
     if (!connected)
         dialog->RestrictToDatabasePage();
@@ -104,14 +104,6 @@ void showModal(TFormMainTarvalo *main, QWidget *window)
 // The list of another element type is closed before the list of this one is asked for.
 void openElementList(TFormMainTarvalo *main, int elementTypeId)
 {
-    // The list's add and edit open an element window, or bring the element's open one forward.
-    TFormElementList::OpenElementWindow = [main](int idElementType, int idElement) {
-        if (TFormElement *open = idElement > 0 ? TFormElement::FindChildWindow(idElement) : nullptr) {
-            main->ShowChildWindow(open);
-            return;
-        }
-        main->AddChildWindow(new TFormElement(idElementType, idElement, true));
-    };
     TFormElementList::CloseInstance();
     QCoreApplication::processEvents();
     showSingle(main, TFormElementList::GetInstance(elementTypeId));
@@ -120,7 +112,6 @@ void openElementList(TFormMainTarvalo *main, int elementTypeId)
 // The report wizard, with the period of today proposed.
 void openReportCreator(TFormMainTarvalo *main)
 {
-    TFormReportCreator::TemplatesChanged = [main] { main->BuildCustomReportButtons(); };
     const QDate today = Clock::today();
     TFormReportCreator wizard(main, QDateTime(today, QTime(0, 0, 0, 1)), QDateTime(today, QTime(23, 59, 59)));
     wizard.exec();
@@ -186,19 +177,8 @@ TMainComposition TarvaloComposition()
 {
     TFormElement::InstallComboHooks();
     TManagerSeries::InstallSeriesChooser();
-    // The terminal of a scale that an unattended window drives keeps its configuration closed.
-    TFormTerminalList::ScaleInUnattendedUse = [](int idScale) {
-        TFormMainTarvalo *main = TFormMainTarvalo::Instance();
-        if (!main)
-            return false;
-        for (QWidget *w : main->ChildWindows()) {
-            auto *scaleWindow = qobject_cast<TFormAncestorForScale *>(w);
-            if (scaleWindow && scaleWindow->ClassName() == QLatin1String("TFormAutomat")
-                && scaleWindow->GetScaleId() == idScale)
-                return true;
-        }
-        return false;
-    };
+    // How windows reach the desktop and each other's windows.
+    InstallTarvaloDesktop();
     TMainComposition c;
     c.entries = {
         {QStringLiteral("actManagingUsers"), 6, [](TFormMainTarvalo *m) { m->ShowSingleChild<TFormUsers>(); }},

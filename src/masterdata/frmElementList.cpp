@@ -2,6 +2,7 @@
 
 #include "core/cItemAccessGroup.h"
 #include "core/uChildWindowParts.h"
+#include "core/uDesktop.h"
 #include "core/uFrmResource.h"
 #include "core/uHelpFunctions.h"
 #include "masterdata/cManagerElemAttribTypes.h"
@@ -25,8 +26,6 @@ TManagerElements *manager()
     return TManagerElements::GetInstance();
 }
 } // namespace
-
-std::function<void(int, int)> TFormElementList::OpenElementWindow;
 
 TFormElementList *TFormElementList::GetInstance(int idElementType)
 {
@@ -180,8 +179,7 @@ void TFormElementList::ManagerSave(TResultRec &result)
 
 void TFormElementList::actElemAddItemExecute()
 {
-    if (OpenElementWindow)
-        OpenElementWindow(m_idElementType, 0);
+    Navigation().OpenElementWindow(m_idElementType, 0);
 }
 
 void TFormElementList::actElemEditExecute()
@@ -189,6 +187,5 @@ void TFormElementList::actElemEditExecute()
     const TItemDBBase *element = manager()->Elements().At(m_grid->focusedRow());
     if (!element || element->Id() <= 0)
         return;
-    if (OpenElementWindow)
-        OpenElementWindow(0, element->Id());
+    Navigation().OpenElementWindow(0, element->Id());
 }

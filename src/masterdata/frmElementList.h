@@ -3,8 +3,6 @@
 #include "core/uAncestorForMDIChild.h"
 #include "core/uListWindowPattern.h"
 
-#include <functional>
-
 class GridTableView;
 class QAction;
 class QToolBar;
@@ -24,11 +22,6 @@ public:
     static TFormElementList *Instance();
     // Closes the list if one exists.
     static void CloseInstance();
-
-    // Opens the element window for an element type and an element (0: a new element of
-    // the type; type 0: the element's own type), or brings the open window of that element
-    // to the front. Set by the element window's unit; without it nothing opens.
-    static std::function<void(int idElementType, int idElement)> OpenElementWindow;
 
     explicit TFormElementList(int idElementType, QWidget *parent = nullptr);
     ~TFormElementList() override;

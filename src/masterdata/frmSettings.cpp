@@ -9,6 +9,7 @@
 #include "core/frmAppMessages.h"
 #include "core/frmInputText.h"
 #include "core/uConnectionFb.h"
+#include "core/uDesktop.h"
 #include "core/uFrmResource.h"
 #include "core/uHelpFunctions.h"
 #include "masterdata/cItemLicence.h"
@@ -77,7 +78,6 @@ QCheckBox *check(QWidget *parent, const char *name, const QString &caption)
 } // namespace
 
 QPointer<TFormSettings> TFormSettings::s_instance;
-std::function<void()> TFormSettings::CloseProgram;
 
 TFormSettings *TFormSettings::GetInstance()
 {
@@ -691,13 +691,12 @@ bool TFormSettings::StartBackupTool()
     const bool local = current->DbIsLocal();
     if (local && !AskQuestion(strtxtFormSettings020))
         return false;
-    if (!TFormOneScaleSettings::StartProgram(program, BackupToolArguments(current->IdLanguage())))
+    if (!Desktop().StartProgram(program, BackupToolArguments(current->IdLanguage())))
         return false;
     if (local) {
         // The tool needs the local database file; the program ends to free it.
         reject();
-        if (CloseProgram)
-            CloseProgram();
+        Desktop().CloseProgram();
     }
     return true;
 }

@@ -4,8 +4,6 @@
 #include <QList>
 #include <QPointer>
 
-#include <functional>
-
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -45,9 +43,6 @@ public:
 
     // Without a database connection only the database page can be reached.
     void RestrictToDatabasePage();
-
-    // Ends the program (set by the program; the backup tool needs the local database free).
-    static std::function<void()> CloseProgram;
 
     // The actions behind the buttons, once their dialogs were answered.
     void Ok();

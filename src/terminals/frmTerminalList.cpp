@@ -3,6 +3,7 @@
 #include "core/cItemAccessGroup.h"
 #include "core/cManagerAccessGroups.h"
 #include "core/uChildWindowParts.h"
+#include "core/uDesktop.h"
 #include "core/uFrmResource.h"
 #include "platform/gridview.h"
 #include "platform/language.h"
@@ -30,8 +31,6 @@ TManagerTerminals *manager()
     return TManagerTerminals::GetInstance();
 }
 } // namespace
-
-std::function<bool(int)> TFormTerminalList::ScaleInUnattendedUse;
 
 TFormTerminalList *TFormTerminalList::GetInstance()
 {
@@ -174,14 +173,12 @@ void TFormTerminalList::actElemEditExecute()
         return;
     // The unattended window drives the terminal of its scale: its configuration stays
     // closed meanwhile.
-    if (ScaleInUnattendedUse) {
-        TCustomTerminal terminal;
-        terminal.SetID(id);
-        TResultRec result;
-        TManagerCustomTerminal::GetInstance()->LoadTerminal(terminal, result);
-        if (result.Success && terminal.IdScale() > 0 && ScaleInUnattendedUse(terminal.IdScale()))
-            return;
-    }
+    TCustomTerminal terminal;
+    terminal.SetID(id);
+    TResultRec result;
+    TManagerCustomTerminal::GetInstance()->LoadTerminal(terminal, result);
+    if (result.Success && terminal.IdScale() > 0 && Navigation().ScaleInUnattendedUse(terminal.IdScale()))
+        return;
     TFormTerminalConfig *open = TFormTerminalConfig::FindWindow(id);
     ShowTerminalWindow(open ? open : new TFormTerminalConfig(id));
 }

@@ -3,8 +3,6 @@
 #include "core/uAncestorForMDIChild.h"
 #include "core/uListWindowPattern.h"
 
-#include <functional>
-
 class GridTableView;
 class QAction;
 class QToolBar;
@@ -19,11 +17,6 @@ public:
     // The open list, or a new one.
     static TFormTerminalList *GetInstance();
     static TFormTerminalList *Instance();
-
-    // Whether an unattended weighing window is open on the scale. Installed by the
-    // program's composition (the unattended window lives above this list); without it no
-    // scale counts as in use.
-    static std::function<bool(int idScale)> ScaleInUnattendedUse;
 
     ~TFormTerminalList() override;
 

@@ -1,14 +1,13 @@
 #include "weighing/frmSeries.h"
 
 #include "core/cItemAccessGroup.h"
-#include "core/frmAppMessages.h"
 #include "core/uChildWindowParts.h"
 #include "core/uChildWindowsBroadcast.h"
+#include "core/uDesktop.h"
 #include "core/uFrmResource.h"
 #include "masterdata/frmAttributeSeriesID.h"
 #include "platform/gridview.h"
 #include "platform/language.h"
-#include "weighing/cManagerReceipt.h"
 #include "weighing/cManagerSeries.h"
 #include "weighing/cManagerWeightingSeries.h"
 
@@ -28,12 +27,6 @@ TManagerSeries *manager()
     return TManagerSeries::GetInstance();
 }
 } // namespace
-
-std::function<void(int)> TFormSeries::PreviewSeriesReceipt = [](int weighingId) {
-    const TResultRec result = TManagerReceipt::GetInstance()->PrintReceipt(weighingId, true, false);
-    if (!result.Success && !result.Msg.isEmpty())
-        ShowError(result.Msg);
-};
 
 TFormSeries *TFormSeries::GetInstance()
 {
@@ -200,6 +193,6 @@ void TFormSeries::actSeriesPrintExecute()
     if (!series || series->Id() <= 0)
         return;
     const int weighingId = TManagerWeightingSeries::GetInstance()->GetFirstWeighingOfSeries(series->Id());
-    if (weighingId > 0 && PreviewSeriesReceipt)
-        PreviewSeriesReceipt(weighingId);
+    if (weighingId > 0)
+        Navigation().PreviewSeriesReceipt(weighingId);
 }

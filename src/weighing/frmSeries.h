@@ -3,8 +3,6 @@
 #include "core/uAncestorForMDIChild.h"
 #include "core/uListWindowPattern.h"
 
-#include <functional>
-
 class GridTableView;
 class QAction;
 class QToolBar;
@@ -26,9 +24,6 @@ public:
     // Does nothing: the window reloads only on its own refresh and save.
     void NotifyDataChanged(TChildWindowId window) override;
     TChildWindowId WindowId() const override { return TChildWindowId::Series; }
-
-    // Shows the series ticket of a weighing in the preview; the ticket manager's own by default.
-    static std::function<void(int weighingId)> PreviewSeriesReceipt;
 
     QToolBar *toolBar() const { return m_toolBar; }
     QAction *actClose = nullptr;

@@ -10,7 +10,6 @@
 
 #include <QSet>
 
-#include <functional>
 #include <memory>
 
 class QAction;
@@ -44,15 +43,6 @@ public:
     ~TFormWeightingList() override;
 
     void NotifyDataChanged(TChildWindowId) override {}
-
-    // Opens the stored-weighing window of a weighing; the default shows it modally.
-    static std::function<void(int weighingId)> OpenWeighing;
-    // Shows the ticket of a weighing in the report preview; installed by the tickets layer.
-    static std::function<void(int weighingId)> PreviewReceipt;
-    // The file the list or the chart is saved to (filters, title; the chosen filter comes
-    // back in selectedFilter); empty: cancelled.
-    static std::function<QString(const QString &filter, const QString &title, QString *selectedFilter)>
-        AskSaveFileName;
 
     // The end of the period a To value stands for: to the end of its shown second, so
     // that a weighing of the day's last millisecond is in the period.

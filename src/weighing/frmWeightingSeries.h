@@ -6,7 +6,6 @@
 #include <QAbstractTableModel>
 #include <QComboBox>
 
-#include <functional>
 
 class MemTable;
 class QAction;
@@ -98,11 +97,6 @@ public:
     ~TFormWeightingSeries() override;
 
     void NotifyDataChanged(TChildWindowId) override {}
-
-    // The file the list or the chart is saved to (filters, title; the chosen filter comes
-    // back in selectedFilter); empty: cancelled.
-    static std::function<QString(const QString &filter, const QString &title, QString *selectedFilter)>
-        AskSaveFileName;
 
     enum Tab { TabWeighings, TabChart };
     void SetTab(Tab tab);
