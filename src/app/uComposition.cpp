@@ -1,5 +1,6 @@
 #include "app/uComposition.h"
 #include "app/uDesktopWiring.h"
+#include "core/uSingleton.h"
 
 #include "core/cItemAccessGroup.h"
 #include "core/cItemDates.h"
@@ -245,25 +246,7 @@ TMainComposition TarvaloComposition()
         return buttons;
     };
     c.runCustomReport = runCustomReport;
-    c.release = {
-        [] { TConnectionFb::ReleaseInstance(); },        [] { TManagerSettings::ReleaseInstance(); },
-        [] { TManagerScales::ReleaseInstance(); },       [] { TManagerMeasurers::ReleaseInstance(); },
-        [] { TManagerLicence::ReleaseInstance(); },      [] { TManagerCamera::ReleaseInstance(); },
-        [] { TManagerUsers::ReleaseInstance(); },        [] { TManagerDictionaries::ReleaseInstance(); },
-        [] { TManagerAccessGroups::ReleaseInstance(); }, [] { TManagerLanguages::ReleaseInstance(); },
-        [] { TManagerCustomScale::ReleaseInstance(); },
-        [] { TManagerReceipt::ReleaseInstance(); },
-        [] { TManagerCustomElement::ReleaseInstance(); },  [] { TManagerElements::ReleaseInstance(); },
-        [] { TManagerWeightingTypes::ReleaseInstance(); }, [] { TManagerElemAttribTypes::ReleaseInstance(); },
-        [] { TManagerWeightingList::ReleaseInstance(); },  [] { TManagerChartWeightingList::ReleaseInstance(); },
-        [] { TManagerPhotoWeightingList::ReleaseInstance(); },
-        [] { TManagerReports::ReleaseInstance(); },
-        [] { TManagerSeries::ReleaseInstance(); },         [] { TManagerWeightingSeries::ReleaseInstance(); },
-        // The panel says goodbye on its line before the program ends.
-        [] { TManagerPessLCD::ReleaseInstance(); },        [] { TManagerCustomTerminal::ReleaseInstance(); },
-        [] { TManagerTerminals::ReleaseInstance(); },
-        // Last: the console library may still be loaded.
-        [] { TManagerDLL::ReleaseInstance(); },
-    };
+    // Every singleton in its rank: the connection first, the console library last.
+    c.release = {[] { TSingletons::ReleaseAll(); }};
     return c;
 }
