@@ -19,42 +19,27 @@
 using namespace ChildWindowParts;
 
 namespace {
-QPointer<TFormElementList> g_instance;
-
 TManagerElements *manager()
 {
     return TManagerElements::GetInstance();
 }
 } // namespace
 
-TFormElementList *TFormElementList::GetInstance(int idElementType)
-{
-    if (!g_instance)
-        g_instance = new TFormElementList(idElementType);
-    return g_instance;
-}
-
-TFormElementList *TFormElementList::Instance()
-{
-    return g_instance;
-}
-
 void TFormElementList::CloseInstance()
 {
-    if (!g_instance)
+    TFormElementList *window = Instance();
+    if (!window)
         return;
-    TFormElementList *window = g_instance;
     window->CloseWindow();
     // The closed window is freed later; the next request must not find it.
-    if (g_instance == window && !window->isVisible())
-        g_instance = nullptr;
+    if (!window->isVisible())
+        ForgetSingleWindow(window);
 }
 
 TFormElementList::TFormElementList(int idElementType, QWidget *parent)
     : TFormAncestorForMDIChild(parent), TListWindowPattern(Right::Elements), m_idElementType(idElementType)
 {
-    if (!g_instance)
-        g_instance = this;
+    ClaimSingleWindow(this);
     setObjectName(QStringLiteral("FormElementList"));
     setWindowTitle(Lang::text("Lista elementów", "Element list", "Elementliste", "Lista de elementos"));
     resize(640, 480);
@@ -115,8 +100,7 @@ TFormElementList::TFormElementList(int idElementType, QWidget *parent)
 
 TFormElementList::~TFormElementList()
 {
-    if (g_instance == this)
-        g_instance = nullptr;
+    ForgetSingleWindow(this);
 }
 
 void TFormElementList::NotifyDataChanged(TChildWindowId window)

@@ -2,6 +2,7 @@
 
 #include "core/uAncestorForMDIChild.h"
 #include "core/uListWindowPattern.h"
+#include "core/uSingleWindow.h"
 
 class GridTableView;
 class QAction;
@@ -11,15 +12,14 @@ class QToolBar;
 // to add or edit one. Guarded by the elements right. At most one list exists; the main
 // window closes the list of another type before it asks for a new one. Reloads when an
 // element was saved or deleted elsewhere.
-class TFormElementList : public TFormAncestorForMDIChild, private TListWindowPattern
+class TFormElementList : public TFormAncestorForMDIChild,
+                         private TListWindowPattern,
+                         public TSingleWindow<TFormElementList>
 {
     Q_OBJECT
 public:
-    // The open list, or a new one for the element type (0: every type). An open list
-    // stays as it is, whatever type is asked for.
-    static TFormElementList *GetInstance(int idElementType);
-    // The list if one exists.
-    static TFormElementList *Instance();
+    // GetInstance(idElementType): the open list, or a new one for the element type (0: every
+    // type). An open list stays as it is, whatever type is asked for.
     // Closes the list if one exists.
     static void CloseInstance();
 

@@ -51,7 +51,6 @@
 
 namespace {
 
-
 template<typename List>
 void fillCombo(QComboBox *combo, const List &items)
 {
@@ -76,20 +75,6 @@ QCheckBox *check(QWidget *parent, const char *name, const QString &caption)
 }
 
 } // namespace
-
-QPointer<TFormSettings> TFormSettings::s_instance;
-
-TFormSettings *TFormSettings::GetInstance()
-{
-    if (!s_instance)
-        s_instance = new TFormSettings;
-    return s_instance;
-}
-
-bool TFormSettings::HasInstance()
-{
-    return !s_instance.isNull();
-}
 
 TFormSettings::TFormSettings(QWidget *parent) : QDialog(parent)
 {

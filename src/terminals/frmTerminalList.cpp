@@ -24,25 +24,11 @@
 using namespace ChildWindowParts;
 
 namespace {
-QPointer<TFormTerminalList> g_instance;
-
 TManagerTerminals *manager()
 {
     return TManagerTerminals::GetInstance();
 }
 } // namespace
-
-TFormTerminalList *TFormTerminalList::GetInstance()
-{
-    if (!g_instance)
-        g_instance = new TFormTerminalList;
-    return g_instance;
-}
-
-TFormTerminalList *TFormTerminalList::Instance()
-{
-    return g_instance;
-}
 
 TFormTerminalList::TFormTerminalList(QWidget *parent)
     : TFormAncestorForMDIChild(parent), TListWindowPattern(Right::TerminalList)
@@ -124,8 +110,7 @@ TFormTerminalList::TFormTerminalList(QWidget *parent)
 
 TFormTerminalList::~TFormTerminalList()
 {
-    if (g_instance == this)
-        g_instance = nullptr;
+    ForgetSingleWindow(this);
 }
 
 void TFormTerminalList::NotifyDataChanged(TChildWindowId window)

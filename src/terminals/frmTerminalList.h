@@ -2,6 +2,7 @@
 
 #include "core/uAncestorForMDIChild.h"
 #include "core/uListWindowPattern.h"
+#include "core/uSingleWindow.h"
 
 class GridTableView;
 class QAction;
@@ -10,13 +11,13 @@ class QToolBar;
 // The terminals of the station, with the way to a terminal's configuration window and to
 // its card window. Nothing is edited or saved here. At most one list exists; it reloads
 // when a configuration window says that it saved.
-class TFormTerminalList : public TFormAncestorForMDIChild, private TListWindowPattern
+class TFormTerminalList : public TFormAncestorForMDIChild,
+                          private TListWindowPattern,
+                          public TSingleWindow<TFormTerminalList>
 {
     Q_OBJECT
+    TSINGLEWINDOW_ACCESS(TFormTerminalList)
 public:
-    // The open list, or a new one.
-    static TFormTerminalList *GetInstance();
-    static TFormTerminalList *Instance();
 
     ~TFormTerminalList() override;
 

@@ -20,30 +20,15 @@
 using namespace ChildWindowParts;
 
 namespace {
-QPointer<TFormSeries> g_instance;
-
 TManagerSeries *manager()
 {
     return TManagerSeries::GetInstance();
 }
 } // namespace
 
-TFormSeries *TFormSeries::GetInstance()
-{
-    if (!g_instance)
-        g_instance = new TFormSeries;
-    return g_instance;
-}
-
-TFormSeries *TFormSeries::Instance()
-{
-    return g_instance;
-}
-
 TFormSeries::TFormSeries(QWidget *parent) : TFormAncestorForMDIChild(parent), TListWindowPattern(Right::SeriesManagement)
 {
-    if (!g_instance)
-        g_instance = this;
+    ClaimSingleWindow(this);
     setObjectName(QStringLiteral("FormSeries"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(Lang::text("Lista serii pomiarowych", "List a series of measurements", "Liste der Messserien",

@@ -2,6 +2,7 @@
 
 #include "core/uAncestorForMDIChild.h"
 #include "core/uListWindowPattern.h"
+#include "core/uSingleWindow.h"
 
 class GridTableView;
 class QAction;
@@ -11,12 +12,10 @@ class TDataSourceBase;
 // The list of weighing series: adding, renaming, switching off and deleting series,
 // saved together, and the series ticket of the focused series in the preview. Guarded
 // by the series management right; at most one is open.
-class TFormSeries : public TFormAncestorForMDIChild, private TListWindowPattern
+class TFormSeries : public TFormAncestorForMDIChild, private TListWindowPattern, public TSingleWindow<TFormSeries>
 {
     Q_OBJECT
 public:
-    static TFormSeries *GetInstance();
-    static TFormSeries *Instance();
 
     explicit TFormSeries(QWidget *parent = nullptr);
     ~TFormSeries() override;

@@ -51,25 +51,11 @@ using namespace ChildWindowParts;
 using Col = TDataSourceWeightingList::ColumnId;
 
 namespace {
-QPointer<TFormWeightingList> g_instance;
-
 TManagerWeightingList *listManager()
 {
     return TManagerWeightingList::GetInstance();
 }
 } // namespace
-
-TFormWeightingList *TFormWeightingList::GetInstance()
-{
-    if (!g_instance)
-        g_instance = new TFormWeightingList;
-    return g_instance;
-}
-
-TFormWeightingList *TFormWeightingList::Instance()
-{
-    return g_instance;
-}
 
 QDateTime TFormWeightingList::PeriodEnd(const QDateTime &to)
 {
@@ -83,8 +69,7 @@ QDateTime TFormWeightingList::PeriodEnd(const QDateTime &to)
 TFormWeightingList::TFormWeightingList(QWidget *parent)
     : TFormAncestorForMDIChild(parent), m_current(std::make_unique<TWeighting>())
 {
-    if (!g_instance)
-        g_instance = this;
+    ClaimSingleWindow(this);
     setObjectName(QStringLiteral("FormWeightingList"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(Lang::text("Lista ważeń", "Weighing list", "Wägeliste", "Lista de pesajes"));
@@ -340,8 +325,7 @@ TFormWeightingList::~TFormWeightingList()
         m->Clear();
     if (TManagerPhotoWeightingList *m = TManagerPhotoWeightingList::ExistingInstance())
         m->Clear();
-    if (g_instance == this)
-        g_instance = nullptr;
+    ForgetSingleWindow(this);
 }
 
 int TFormWeightingList::AccessLevel() const

@@ -2,6 +2,7 @@
 
 #include "core/uAncestorForMDIChild.h"
 #include "core/uObjectList.h"
+#include "core/uSingleWindow.h"
 #include "masterdata/cItemWeightingType.h"
 #include "weighing/cItemWeighting.h"
 #include "weighing/cManagerVSTDetail.h"
@@ -32,12 +33,10 @@ class TPhotoCardView;
 // focused weighing, a chart of the net and gross values, and the photo cards. Edit opens
 // the stored-weighing window, Delete marks a weighing deleted, the ticket is previewed
 // and the list saved as a text, CSV or spreadsheet file.
-class TFormWeightingList : public TFormAncestorForMDIChild
+class TFormWeightingList : public TFormAncestorForMDIChild, public TSingleWindow<TFormWeightingList>
 {
     Q_OBJECT
 public:
-    static TFormWeightingList *GetInstance();
-    static TFormWeightingList *Instance();
 
     explicit TFormWeightingList(QWidget *parent = nullptr);
     ~TFormWeightingList() override;

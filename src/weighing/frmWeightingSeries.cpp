@@ -49,8 +49,6 @@
 using namespace ChildWindowParts;
 
 namespace {
-QPointer<TFormWeightingSeries> g_instance;
-
 constexpr int kTagRole = Qt::UserRole + 1;
 const QString kNoSelection = QStringLiteral("---");
 
@@ -257,22 +255,9 @@ QVariant TSeriesGridModel::headerData(int section, Qt::Orientation orientation, 
 
 // --- TFormWeightingSeries
 
-TFormWeightingSeries *TFormWeightingSeries::GetInstance()
-{
-    if (!g_instance)
-        g_instance = new TFormWeightingSeries;
-    return g_instance;
-}
-
-TFormWeightingSeries *TFormWeightingSeries::Instance()
-{
-    return g_instance;
-}
-
 TFormWeightingSeries::TFormWeightingSeries(QWidget *parent) : TFormAncestorForMDIChild(parent)
 {
-    if (!g_instance)
-        g_instance = this;
+    ClaimSingleWindow(this);
     setObjectName(QStringLiteral("FormWeightingSeries"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(Lang::text("Serie ważeń", "Weighing series", "Wägeserien", "Series de pesaje"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/uAncestorForMDIChild.h"
+#include "core/uSingleWindow.h"
 #include "weighing/cManagerWeightingSeries.h"
 
 #include <QAbstractTableModel>
@@ -86,12 +87,10 @@ private:
 // their net sums and averages or not, saved as text, CSV or spreadsheet; and a chart of
 // the net value of each series over the chosen x axis, saved as a picture. At most one
 // is open.
-class TFormWeightingSeries : public TFormAncestorForMDIChild
+class TFormWeightingSeries : public TFormAncestorForMDIChild, public TSingleWindow<TFormWeightingSeries>
 {
     Q_OBJECT
 public:
-    static TFormWeightingSeries *GetInstance();
-    static TFormWeightingSeries *Instance();
 
     explicit TFormWeightingSeries(QWidget *parent = nullptr);
     ~TFormWeightingSeries() override;
