@@ -31,7 +31,6 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-
 namespace {
 
 QPushButton *button(QWidget *parent, const char *name, const QString &caption)

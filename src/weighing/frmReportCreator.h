@@ -6,7 +6,6 @@
 #include <QDateTime>
 #include <QDialog>
 
-
 class GridTableView;
 class NullableDateTimeEdit;
 class QCheckBox;

@@ -7,7 +7,6 @@
 #include <QAbstractTableModel>
 #include <QComboBox>
 
-
 class MemTable;
 class QAction;
 class QCheckBox;
