@@ -1,4 +1,6 @@
 #include "app/uComposition.h"
+#include "app/uDesktopWiring.h"
+#include "core/uSingleton.h"
 
 #include "core/cItemAccessGroup.h"
 #include "core/cItemDates.h"
@@ -73,7 +75,6 @@ void OpenSettings(TFormMainTarvalo *main)
         if (!main->CloseChildWindows())
             return;
     }
-    TFormSettings::CloseProgram = [main] { main->CloseMainWindow(); };
     TFormSettings *dialog = TFormSettings::GetInstance();
     if (!connected)
         dialog->RestrictToDatabasePage();
@@ -104,14 +105,6 @@ void showModal(TFormMainTarvalo *main, QWidget *window)
 // The list of another element type is closed before the list of this one is asked for.
 void openElementList(TFormMainTarvalo *main, int elementTypeId)
 {
-    // The list's add and edit open an element window, or bring the element's open one forward.
-    TFormElementList::OpenElementWindow = [main](int idElementType, int idElement) {
-        if (TFormElement *open = idElement > 0 ? TFormElement::FindChildWindow(idElement) : nullptr) {
-            main->ShowChildWindow(open);
-            return;
-        }
-        main->AddChildWindow(new TFormElement(idElementType, idElement, true));
-    };
     TFormElementList::CloseInstance();
     QCoreApplication::processEvents();
     showSingle(main, TFormElementList::GetInstance(elementTypeId));
@@ -120,7 +113,6 @@ void openElementList(TFormMainTarvalo *main, int elementTypeId)
 // The report wizard, with the period of today proposed.
 void openReportCreator(TFormMainTarvalo *main)
 {
-    TFormReportCreator::TemplatesChanged = [main] { main->BuildCustomReportButtons(); };
     const QDate today = Clock::today();
     TFormReportCreator wizard(main, QDateTime(today, QTime(0, 0, 0, 1)), QDateTime(today, QTime(23, 59, 59)));
     wizard.exec();
@@ -186,19 +178,8 @@ TMainComposition TarvaloComposition()
 {
     TFormElement::InstallComboHooks();
     TManagerSeries::InstallSeriesChooser();
-    // The terminal of a scale that an unattended window drives keeps its configuration closed.
-    TFormTerminalList::ScaleInUnattendedUse = [](int idScale) {
-        TFormMainTarvalo *main = TFormMainTarvalo::Instance();
-        if (!main)
-            return false;
-        for (QWidget *w : main->ChildWindows()) {
-            auto *scaleWindow = qobject_cast<TFormAncestorForScale *>(w);
-            if (scaleWindow && scaleWindow->ClassName() == QLatin1String("TFormAutomat")
-                && scaleWindow->GetScaleId() == idScale)
-                return true;
-        }
-        return false;
-    };
+    // How windows reach the desktop and each other's windows.
+    InstallTarvaloDesktop();
     TMainComposition c;
     c.entries = {
         {QStringLiteral("actManagingUsers"), 6, [](TFormMainTarvalo *m) { m->ShowSingleChild<TFormUsers>(); }},
@@ -265,25 +246,7 @@ TMainComposition TarvaloComposition()
         return buttons;
     };
     c.runCustomReport = runCustomReport;
-    c.release = {
-        [] { TConnectionFb::ReleaseInstance(); },        [] { TManagerSettings::ReleaseInstance(); },
-        [] { TManagerScales::ReleaseInstance(); },       [] { TManagerMeasurers::ReleaseInstance(); },
-        [] { TManagerLicence::ReleaseInstance(); },      [] { TManagerCamera::ReleaseInstance(); },
-        [] { TManagerUsers::ReleaseInstance(); },        [] { TManagerDictionaries::ReleaseInstance(); },
-        [] { TManagerAccessGroups::ReleaseInstance(); }, [] { TManagerLanguages::ReleaseInstance(); },
-        [] { TManagerCustomScale::ReleaseInstance(); },
-        [] { TManagerReceipt::ReleaseInstance(); },
-        [] { TManagerCustomElement::ReleaseInstance(); },  [] { TManagerElements::ReleaseInstance(); },
-        [] { TManagerWeightingTypes::ReleaseInstance(); }, [] { TManagerElemAttribTypes::ReleaseInstance(); },
-        [] { TManagerWeightingList::ReleaseInstance(); },  [] { TManagerChartWeightingList::ReleaseInstance(); },
-        [] { TManagerPhotoWeightingList::ReleaseInstance(); },
-        [] { TManagerReports::ReleaseInstance(); },
-        [] { TManagerSeries::ReleaseInstance(); },         [] { TManagerWeightingSeries::ReleaseInstance(); },
-        // The panel says goodbye on its line before the program ends.
-        [] { TManagerPessLCD::ReleaseInstance(); },        [] { TManagerCustomTerminal::ReleaseInstance(); },
-        [] { TManagerTerminals::ReleaseInstance(); },
-        // Last: the console library may still be loaded.
-        [] { TManagerDLL::ReleaseInstance(); },
-    };
+    // Every singleton in its rank: the connection first, the console library last.
+    c.release = {[] { TSingletons::ReleaseAll(); }};
     return c;
 }

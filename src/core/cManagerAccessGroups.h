@@ -19,6 +19,7 @@ class TManagerAccessGroups : public QObject, public TSingleton<TManagerAccessGro
 {
     Q_OBJECT
     TSINGLETON_ACCESS(TManagerAccessGroups)
+    static constexpr int ReleaseRank = 90;
 public:
     ~TManagerAccessGroups() override;
 

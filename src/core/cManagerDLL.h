@@ -17,6 +17,7 @@ class TManagerDLL : public QObject, public TSingleton<TManagerDLL>
 {
     Q_OBJECT
     TSINGLETON_ACCESS(TManagerDLL)
+    static constexpr int ReleaseRank = 260;
 public:
     ~TManagerDLL() override;
 

@@ -18,6 +18,7 @@ class TManagerDictionaries : public QObject, public TSingleton<TManagerDictionar
 {
     Q_OBJECT
     TSINGLETON_ACCESS(TManagerDictionaries)
+    static constexpr int ReleaseRank = 80;
 public:
     ~TManagerDictionaries() override;
 

@@ -15,6 +15,7 @@ class TManagerLanguages : public QObject, public TSingleton<TManagerLanguages>
 {
     Q_OBJECT
     TSINGLETON_ACCESS(TManagerLanguages)
+    static constexpr int ReleaseRank = 100;
 public:
 
     const TObjectList<TItemDBBase> &Languages() const { return m_languages; }

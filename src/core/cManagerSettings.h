@@ -255,6 +255,7 @@ class TManagerSettings : public QObject, public TSingleton<TManagerSettings>
 {
     Q_OBJECT
     TSINGLETON_ACCESS(TManagerSettings)
+    static constexpr int ReleaseRank = 20;
 public:
     static inline const QString DefaultDbLocalPassword = QStringLiteral("quiblonde");
     static inline const QString DefaultColorSchemaName = QStringLiteral("Blue");

@@ -17,6 +17,7 @@ class TManagerUsers : public QObject, public TSingleton<TManagerUsers>
 {
     Q_OBJECT
     TSINGLETON_ACCESS(TManagerUsers)
+    static constexpr int ReleaseRank = 70;
 public:
     ~TManagerUsers() override;
 

@@ -36,6 +36,7 @@ class TConnectionFb : public QObject, public TSingleton<TConnectionFb>
 {
     Q_OBJECT
     TSINGLETON_ACCESS(TConnectionFb)
+    static constexpr int ReleaseRank = 10;
 public:
     static constexpr const char *ConnectionName = "TarvaloFb";
 

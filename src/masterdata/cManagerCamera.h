@@ -16,6 +16,7 @@ class TManagerCamera : public QObject, public TSingleton<TManagerCamera>
 {
     Q_OBJECT
     TSINGLETON_ACCESS(TManagerCamera)
+    static constexpr int ReleaseRank = 60;
 public:
     ~TManagerCamera() override;
 

@@ -13,8 +13,6 @@
 #include <QFileInfo>
 
 namespace {
-TManagerCustomElement *g_instance = nullptr;
-
 QString chooseWithDialog(const QString &title, const QString &proposedName)
 {
     const QString suffix = QFileInfo(proposedName).suffix();
@@ -42,19 +40,6 @@ void remember(QList<Marks> &marks, List &list)
         marks.append({row, row->IsDeleted(), row->IsModified()});
 }
 } // namespace
-
-TManagerCustomElement *TManagerCustomElement::GetInstance()
-{
-    if (!g_instance)
-        g_instance = new TManagerCustomElement();
-    return g_instance;
-}
-
-void TManagerCustomElement::ReleaseInstance()
-{
-    delete g_instance;
-    g_instance = nullptr;
-}
 
 TManagerCustomElement::TManagerCustomElement() : ChooseSavePath(chooseWithDialog)
 {

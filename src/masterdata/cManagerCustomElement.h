@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/uSingleton.h"
 #include "masterdata/cItemCustomElement.h"
 #include "masterdata/cServiceCustomElement.h"
 
@@ -10,12 +11,12 @@
 // Editing one element: validation, the rules of right 45 (level 9: own rows only),
 // saving, attachments with their size limits, opening and saving stored attachments,
 // and the single value lookup that gives the scale window an element's tare.
-class TManagerCustomElement : public QObject
+class TManagerCustomElement : public QObject, public TSingleton<TManagerCustomElement>
 {
     Q_OBJECT
+    TSINGLETON_ACCESS(TManagerCustomElement)
+    static constexpr int ReleaseRank = 130;
 public:
-    static TManagerCustomElement *GetInstance();
-    static void ReleaseInstance();
     ~TManagerCustomElement() override;
 
     static constexpr qint64 MaxFileSize = 10 * 1048576;

@@ -7,23 +7,6 @@
 #include "core/uHelpFunctions.h"
 #include "masterdata/uMasterSave.h"
 
-namespace {
-TManagerElemAttribTypes *g_instance = nullptr;
-}
-
-TManagerElemAttribTypes *TManagerElemAttribTypes::GetInstance()
-{
-    if (!g_instance)
-        g_instance = new TManagerElemAttribTypes();
-    return g_instance;
-}
-
-void TManagerElemAttribTypes::ReleaseInstance()
-{
-    delete g_instance;
-    g_instance = nullptr;
-}
-
 TManagerElemAttribTypes::TManagerElemAttribTypes()
     : m_elementTypesSource(std::make_unique<TDataSourceElementTypes>(&m_editElementTypes)),
       m_placementsSource(std::make_unique<TDataSourceElemAttribTypes>(m_elementTypesSource.get())),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/uObjectList.h"
+#include "core/uSingleton.h"
 #include "masterdata/cDataSourceElementTypes.h"
 #include "masterdata/cItemElementType.h"
 #include "masterdata/cServiceElementType.h"
@@ -12,12 +13,12 @@
 // Element types and attribute types for the whole program: the master lists (read on
 // first use and again after a reload flag is set), and the edit copies of the
 // element-types window with the rules of right 46.
-class TManagerElemAttribTypes : public QObject
+class TManagerElemAttribTypes : public QObject, public TSingleton<TManagerElemAttribTypes>
 {
     Q_OBJECT
+    TSINGLETON_ACCESS(TManagerElemAttribTypes)
+    static constexpr int ReleaseRank = 160;
 public:
-    static TManagerElemAttribTypes *GetInstance();
-    static void ReleaseInstance();
     ~TManagerElemAttribTypes() override;
 
     bool ElementTypesReload = true;

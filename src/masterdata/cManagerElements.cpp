@@ -3,23 +3,6 @@
 #include <memory>
 #include <vector>
 
-namespace {
-TManagerElements *g_instance = nullptr;
-}
-
-TManagerElements *TManagerElements::GetInstance()
-{
-    if (!g_instance)
-        g_instance = new TManagerElements();
-    return g_instance;
-}
-
-void TManagerElements::ReleaseInstance()
-{
-    delete g_instance;
-    g_instance = nullptr;
-}
-
 TManagerElements::TManagerElements() : m_source(std::make_unique<TDataSourceElements>(&m_elements))
 {
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/uObjectList.h"
+#include "core/uSingleton.h"
 #include "masterdata/cDataSourceElements.h"
 #include "masterdata/cItemElement.h"
 #include "masterdata/cServiceElement.h"
@@ -10,12 +11,12 @@
 #include <memory>
 
 // Element lists for the element list window and the element combos.
-class TManagerElements : public QObject
+class TManagerElements : public QObject, public TSingleton<TManagerElements>
 {
     Q_OBJECT
+    TSINGLETON_ACCESS(TManagerElements)
+    static constexpr int ReleaseRank = 140;
 public:
-    static TManagerElements *GetInstance();
-    static void ReleaseInstance();
     ~TManagerElements() override;
 
     bool ElementsReload = true;

@@ -5,23 +5,6 @@
 #include "core/uFrmResource.h"
 #include "core/uHelpFunctions.h"
 
-namespace {
-TManagerLicence *g_instance = nullptr;
-}
-
-TManagerLicence *TManagerLicence::GetInstance()
-{
-    if (!g_instance)
-        g_instance = new TManagerLicence();
-    return g_instance;
-}
-
-void TManagerLicence::ReleaseInstance()
-{
-    delete g_instance;
-    g_instance = nullptr;
-}
-
 TManagerLicence::~TManagerLicence() = default;
 
 const TObjectList<TLicence> &TManagerLicence::GetLicences()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/uObjectList.h"
+#include "core/uSingleton.h"
 #include "masterdata/cItemLicence.h"
 #include "masterdata/cServiceLicence.h"
 
@@ -9,12 +10,12 @@
 // Letterhead records: the master list that reports and tickets read, and the edit list
 // of the settings dialog's letterhead pages. Which record is active lives in the
 // station's settings (LICENCE/ID_LICENCE).
-class TManagerLicence : public QObject
+class TManagerLicence : public QObject, public TSingleton<TManagerLicence>
 {
     Q_OBJECT
+    TSINGLETON_ACCESS(TManagerLicence)
+    static constexpr int ReleaseRank = 50;
 public:
-    static TManagerLicence *GetInstance();
-    static void ReleaseInstance();
     ~TManagerLicence() override;
 
     bool ReloadNeeded = true;

@@ -9,26 +9,11 @@
 #include "masterdata/uMasterSave.h"
 
 namespace {
-TManagerWeightingTypes *g_instance = nullptr;
-
 bool mayEdit(int owner)
 {
     return TManagerAccessGroups::GetInstance()->HasAccess(owner, Right::WeighingTypes);
 }
 } // namespace
-
-TManagerWeightingTypes *TManagerWeightingTypes::GetInstance()
-{
-    if (!g_instance)
-        g_instance = new TManagerWeightingTypes();
-    return g_instance;
-}
-
-void TManagerWeightingTypes::ReleaseInstance()
-{
-    delete g_instance;
-    g_instance = nullptr;
-}
 
 TManagerWeightingTypes::TManagerWeightingTypes()
     : m_typesSource(std::make_unique<TDataSourceWeightingTypes>(&m_editTypes)),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/uObjectList.h"
+#include "core/uSingleton.h"
 #include "masterdata/cDataSourceWeightingTypes.h"
 #include "masterdata/cItemWeightingType.h"
 #include "masterdata/cServiceWeightingType.h"
@@ -12,12 +13,12 @@
 // Weighing types for the whole program (scale windows, reports, terminals read the
 // master lists) and the edit copies of the weighing-types window with the rules of
 // right 47.
-class TManagerWeightingTypes : public QObject
+class TManagerWeightingTypes : public QObject, public TSingleton<TManagerWeightingTypes>
 {
     Q_OBJECT
+    TSINGLETON_ACCESS(TManagerWeightingTypes)
+    static constexpr int ReleaseRank = 150;
 public:
-    static TManagerWeightingTypes *GetInstance();
-    static void ReleaseInstance();
     ~TManagerWeightingTypes() override;
 
     bool ScaleLinksReload = true;

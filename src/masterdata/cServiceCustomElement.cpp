@@ -1,5 +1,6 @@
 #include "masterdata/cServiceCustomElement.h"
 
+#include "core/uDesktop.h"
 #include "core/uFrmResource.h"
 #include "core/uHelpFunctions.h"
 #include "core/uServiceDb.h"
@@ -9,7 +10,6 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,12 +22,6 @@
 
 namespace {
 const QString kClassName = QStringLiteral("TServiceCustomElement");
-
-std::function<bool(const QUrl &)> &urlOpener()
-{
-    static std::function<bool(const QUrl &)> opener = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
-    return opener;
-}
 
 QVariant fileBytes(const TFile &file)
 {
@@ -63,11 +57,6 @@ bool isProgram(const QString &path)
 TServiceCustomElement::TServiceCustomElement() = default;
 TServiceCustomElement::~TServiceCustomElement() = default;
 
-void TServiceCustomElement::SetUrlOpener(std::function<bool(const QUrl &)> opener)
-{
-    urlOpener() = opener ? std::move(opener) : [](const QUrl &url) { return QDesktopServices::openUrl(url); };
-}
-
 QString TServiceCustomElement::SafeFileName(const QString &storedName)
 {
     QString name = storedName;
@@ -88,8 +77,8 @@ bool TServiceCustomElement::OpenLocalFile(const QString &path)
     if (!info.isFile())
         return false;
     if (isProgram(path))
-        return urlOpener()(QUrl::fromLocalFile(info.absolutePath()));
-    return urlOpener()(QUrl::fromLocalFile(info.absoluteFilePath()));
+        return Desktop().OpenUrl(QUrl::fromLocalFile(info.absolutePath()));
+    return Desktop().OpenUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
 }
 
 QString TServiceCustomElement::TempFolder()

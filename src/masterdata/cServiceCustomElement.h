@@ -6,7 +6,6 @@
 #include <QString>
 #include <QUrl>
 
-#include <functional>
 #include <memory>
 
 class QTemporaryDir;
@@ -39,8 +38,6 @@ public:
     // Opens a local file with the desktop's viewer for its type. Programs, scripts and
     // launchers are never started: their folder is shown instead.
     static bool OpenLocalFile(const QString &path);
-    // How files are handed to the desktop (tests replace it).
-    static void SetUrlOpener(std::function<bool(const QUrl &)> opener);
 
     // The private folder of opened files (created on first use).
     QString TempFolder();

@@ -2,6 +2,7 @@
 
 #include "core/cItemAccessGroup.h"
 #include "core/uChildWindowParts.h"
+#include "core/uDesktop.h"
 #include "core/uFrmResource.h"
 #include "core/uHelpFunctions.h"
 #include "masterdata/cManagerElemAttribTypes.h"
@@ -18,44 +19,27 @@
 using namespace ChildWindowParts;
 
 namespace {
-QPointer<TFormElementList> g_instance;
-
 TManagerElements *manager()
 {
     return TManagerElements::GetInstance();
 }
 } // namespace
 
-std::function<void(int, int)> TFormElementList::OpenElementWindow;
-
-TFormElementList *TFormElementList::GetInstance(int idElementType)
-{
-    if (!g_instance)
-        g_instance = new TFormElementList(idElementType);
-    return g_instance;
-}
-
-TFormElementList *TFormElementList::Instance()
-{
-    return g_instance;
-}
-
 void TFormElementList::CloseInstance()
 {
-    if (!g_instance)
+    TFormElementList *window = Instance();
+    if (!window)
         return;
-    TFormElementList *window = g_instance;
     window->CloseWindow();
     // The closed window is freed later; the next request must not find it.
-    if (g_instance == window && !window->isVisible())
-        g_instance = nullptr;
+    if (!window->isVisible())
+        ForgetSingleWindow(window);
 }
 
 TFormElementList::TFormElementList(int idElementType, QWidget *parent)
     : TFormAncestorForMDIChild(parent), TListWindowPattern(Right::Elements), m_idElementType(idElementType)
 {
-    if (!g_instance)
-        g_instance = this;
+    ClaimSingleWindow(this);
     setObjectName(QStringLiteral("FormElementList"));
     setWindowTitle(Lang::text("Lista elementów", "Element list", "Elementliste", "Lista de elementos"));
     resize(640, 480);
@@ -116,8 +100,7 @@ TFormElementList::TFormElementList(int idElementType, QWidget *parent)
 
 TFormElementList::~TFormElementList()
 {
-    if (g_instance == this)
-        g_instance = nullptr;
+    ForgetSingleWindow(this);
 }
 
 void TFormElementList::NotifyDataChanged(TChildWindowId window)
@@ -180,8 +163,7 @@ void TFormElementList::ManagerSave(TResultRec &result)
 
 void TFormElementList::actElemAddItemExecute()
 {
-    if (OpenElementWindow)
-        OpenElementWindow(m_idElementType, 0);
+    Navigation().OpenElementWindow(m_idElementType, 0);
 }
 
 void TFormElementList::actElemEditExecute()
@@ -189,6 +171,5 @@ void TFormElementList::actElemEditExecute()
     const TItemDBBase *element = manager()->Elements().At(m_grid->focusedRow());
     if (!element || element->Id() <= 0)
         return;
-    if (OpenElementWindow)
-        OpenElementWindow(0, element->Id());
+    Navigation().OpenElementWindow(0, element->Id());
 }

@@ -2,8 +2,7 @@
 
 #include "core/uAncestorForMDIChild.h"
 #include "core/uListWindowPattern.h"
-
-#include <functional>
+#include "core/uSingleWindow.h"
 
 class GridTableView;
 class QAction;
@@ -13,22 +12,16 @@ class QToolBar;
 // to add or edit one. Guarded by the elements right. At most one list exists; the main
 // window closes the list of another type before it asks for a new one. Reloads when an
 // element was saved or deleted elsewhere.
-class TFormElementList : public TFormAncestorForMDIChild, private TListWindowPattern
+class TFormElementList : public TFormAncestorForMDIChild,
+                         private TListWindowPattern,
+                         public TSingleWindow<TFormElementList>
 {
     Q_OBJECT
 public:
-    // The open list, or a new one for the element type (0: every type). An open list
-    // stays as it is, whatever type is asked for.
-    static TFormElementList *GetInstance(int idElementType);
-    // The list if one exists.
-    static TFormElementList *Instance();
+    // GetInstance(idElementType): the open list, or a new one for the element type (0: every
+    // type). An open list stays as it is, whatever type is asked for.
     // Closes the list if one exists.
     static void CloseInstance();
-
-    // Opens the element window for an element type and an element (0: a new element of
-    // the type; type 0: the element's own type), or brings the open window of that element
-    // to the front. Set by the element window's unit; without it nothing opens.
-    static std::function<void(int idElementType, int idElement)> OpenElementWindow;
 
     explicit TFormElementList(int idElementType, QWidget *parent = nullptr);
     ~TFormElementList() override;

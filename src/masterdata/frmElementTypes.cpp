@@ -16,33 +16,18 @@
 using namespace ChildWindowParts;
 
 namespace {
-QPointer<TFormElementTypes> g_instance;
-
 TManagerElemAttribTypes *manager()
 {
     return TManagerElemAttribTypes::GetInstance();
 }
 } // namespace
 
-TFormElementTypes *TFormElementTypes::GetInstance()
-{
-    if (!g_instance)
-        g_instance = new TFormElementTypes;
-    return g_instance;
-}
-
-TFormElementTypes *TFormElementTypes::Instance()
-{
-    return g_instance;
-}
-
 TFormElementTypes::TFormElementTypes(QWidget *parent)
     : TFormTypesWithAttributes(Right::ElementTypes, QStringLiteral("FormElementTypes"),
                                Lang::text("Typy elementów", "Element types", "Elementtypen", "Tipos de elementos"),
                                parent)
 {
-    if (!g_instance)
-        g_instance = this;
+    ClaimSingleWindow(this);
 
     const auto make = [this](const char *name, const QString &caption, const QString &hint, int icon) {
         return MakeAction(name, caption, hint, icon);
@@ -171,8 +156,7 @@ TFormElementTypes::TFormElementTypes(QWidget *parent)
 TFormElementTypes::~TFormElementTypes()
 {
     manager()->ClearEditLists();
-    if (g_instance == this)
-        g_instance = nullptr;
+    ForgetSingleWindow(this);
 }
 
 GridTableView *TFormElementTypes::gridElemTypesTableView() const

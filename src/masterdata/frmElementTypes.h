@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/uSingleWindow.h"
 #include "masterdata/uTypesAttributesWindow.h"
 
 #include <QList>
@@ -9,14 +10,10 @@ class QAction;
 // Element types with the attributes placed on each of them, and the attribute types,
 // edited in the manager's edit lists until one of the saves writes them. Guarded by the
 // element-types right; at view level only the refreshes and close are left.
-class TFormElementTypes : public TFormTypesWithAttributes
+class TFormElementTypes : public TFormTypesWithAttributes, public TSingleWindow<TFormElementTypes>
 {
     Q_OBJECT
 public:
-    // The one window, made on the first request.
-    static TFormElementTypes *GetInstance();
-    // The window if one exists.
-    static TFormElementTypes *Instance();
 
     explicit TFormElementTypes(QWidget *parent = nullptr);
     ~TFormElementTypes() override;

@@ -2,6 +2,7 @@
 
 #include "core/cManagerSettings.h"
 #include "core/frmAppMessages.h"
+#include "core/uDesktop.h"
 #include "core/uFrmResource.h"
 #include "core/uHelpFunctions.h"
 #include "core/uIniXml.h"
@@ -23,12 +24,6 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
-
-std::function<bool(const QString &, const QStringList &)> TFormOneCameraSettings::StartProgram =
-    [](const QString &program, const QStringList &arguments) { return THelpFunctions::StartDetached(program, arguments); };
-std::function<void(QWidget *)> TFormOneCameraSettings::ShowPreview = [](QWidget *preview) {
-    static_cast<TFormVideoPreview *>(preview)->exec();
-};
 
 namespace {
 template<typename T>
@@ -332,7 +327,7 @@ bool TFormOneCameraSettings::Test()
         }
     }
     auto *preview = new TFormVideoPreview(this, m_camera);
-    ShowPreview(preview);
+    Desktop().ShowPreview(preview);
     return true;
 }
 
@@ -365,5 +360,5 @@ bool TFormOneCameraSettings::Help()
     const QString program = THelpFunctions::GetCameraHelpPath();
     if (!QFileInfo(program).isFile())
         return false;
-    return StartProgram(program, HelpArguments(HelpToken(), TManagerSettings::GetInstance()->Current()->IdLanguage()));
+    return Desktop().StartProgram(program, HelpArguments(HelpToken(), TManagerSettings::GetInstance()->Current()->IdLanguage()));
 }

@@ -4,8 +4,6 @@
 #include <QStringList>
 #include <QWidget>
 
-#include <functional>
-
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -28,10 +26,6 @@ public:
     TCamera *Camera() const { return m_camera; }
     VideoGrabber *Grabber() const { return m_grabber; }
 
-    // Starts a program without a shell and without waiting; tests replace it.
-    static std::function<bool(const QString &program, const QStringList &arguments)> StartProgram;
-    // Shows the preview modally; tests replace it to look at the preview without a loop.
-    static std::function<void(QWidget *preview)> ShowPreview;
     static QStringList HelpArguments(const QString &token, int idLanguage);
     // The help program's access token: CAMERA/HELP_TOKEN of the station's file, else "pomelda".
     static QString HelpToken();

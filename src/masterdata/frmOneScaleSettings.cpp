@@ -4,6 +4,7 @@
 #include "core/cManagerDictionaries.h"
 #include "core/cManagerSettings.h"
 #include "core/frmAppMessages.h"
+#include "core/uDesktop.h"
 #include "core/uFrmResource.h"
 #include "core/uHelpFunctions.h"
 #include "core/uPortCombo.h"
@@ -91,9 +92,6 @@ QLineEdit *line(QWidget *parent, const char *name, int maxLength)
 }
 
 } // namespace
-
-std::function<bool(const QString &, const QStringList &)> TFormOneScaleSettings::StartProgram =
-    [](const QString &program, const QStringList &arguments) { return THelpFunctions::StartDetached(program, arguments); };
 
 TFormOneScaleSettings::TFormOneScaleSettings(QWidget *owner, TScale *scale) : QWidget(owner), m_scale(scale)
 {
@@ -805,7 +803,7 @@ bool TFormOneScaleSettings::StartDesigner()
     const QString program = DesignerPath();
     if (!QFileInfo(program).isFile())
         return false;
-    return StartProgram(program, DesignerArguments(TManagerSettings::GetInstance()->Current()->IdLanguage()));
+    return Desktop().StartProgram(program, DesignerArguments(TManagerSettings::GetInstance()->Current()->IdLanguage()));
 }
 
 bool TFormOneScaleSettings::eventFilter(QObject *watched, QEvent *event)

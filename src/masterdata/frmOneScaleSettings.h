@@ -4,8 +4,6 @@
 #include <QStringList>
 #include <QWidget>
 
-#include <functional>
-
 #include "scales/cItemScale.h"
 
 class QAbstractButton;
@@ -36,9 +34,6 @@ public:
     TScale *Scale() const { return m_scale.data(); }
     bool Loading() const { return m_loading; }
 
-    // Starts a program without a shell and without waiting; tests replace it to see what
-    // would be started.
-    static std::function<bool(const QString &program, const QStringList &arguments)> StartProgram;
     // The report designer program beside this one, and the arguments it is started with.
     static QString DesignerPath();
     static QStringList DesignerArguments(int idLanguage);

@@ -9,6 +9,7 @@
 #include "core/frmAppMessages.h"
 #include "core/frmInputText.h"
 #include "core/uConnectionFb.h"
+#include "core/uDesktop.h"
 #include "core/uFrmResource.h"
 #include "core/uHelpFunctions.h"
 #include "masterdata/cItemLicence.h"
@@ -50,7 +51,6 @@
 
 namespace {
 
-
 template<typename List>
 void fillCombo(QComboBox *combo, const List &items)
 {
@@ -75,21 +75,6 @@ QCheckBox *check(QWidget *parent, const char *name, const QString &caption)
 }
 
 } // namespace
-
-QPointer<TFormSettings> TFormSettings::s_instance;
-std::function<void()> TFormSettings::CloseProgram;
-
-TFormSettings *TFormSettings::GetInstance()
-{
-    if (!s_instance)
-        s_instance = new TFormSettings;
-    return s_instance;
-}
-
-bool TFormSettings::HasInstance()
-{
-    return !s_instance.isNull();
-}
 
 TFormSettings::TFormSettings(QWidget *parent) : QDialog(parent)
 {
@@ -691,13 +676,12 @@ bool TFormSettings::StartBackupTool()
     const bool local = current->DbIsLocal();
     if (local && !AskQuestion(strtxtFormSettings020))
         return false;
-    if (!TFormOneScaleSettings::StartProgram(program, BackupToolArguments(current->IdLanguage())))
+    if (!Desktop().StartProgram(program, BackupToolArguments(current->IdLanguage())))
         return false;
     if (local) {
         // The tool needs the local database file; the program ends to free it.
         reject();
-        if (CloseProgram)
-            CloseProgram();
+        Desktop().CloseProgram();
     }
     return true;
 }

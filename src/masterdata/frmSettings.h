@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/uSingleWindow.h"
+
 #include <QDialog>
 #include <QList>
 #include <QPointer>
-
-#include <functional>
 
 class QAction;
 class QCheckBox;
@@ -29,25 +29,21 @@ class TScale;
 // letterhead records, the camera and series options, and the service functions
 // (weighing-number counter, connection test, structure export, backup tool). It works
 // on edit copies; OK saves them in a fixed order and stops at the first failure.
-class TFormSettings : public QDialog
+class TFormSettings : public QDialog, public TSingleWindow<TFormSettings>
 {
     Q_OBJECT
+    TSINGLEWINDOW_ACCESS(TFormSettings)
 public:
     // The numbers of the pages, as the navigation nodes select them.
     enum Page { PageDatabase = 0, PageScales = 1, PageGeneral = 2, PageLicence = 4, PageCameras = 5, PageSeries = 6 };
     // A wrong service password is answered only after this pause.
     static constexpr int WrongPasswordDelayMs = 1000;
 
-    // The one dialog, created on first request; it frees itself on close.
-    static TFormSettings *GetInstance();
-    static bool HasInstance();
+    // The one dialog, created on first request (GetInstance); it frees itself on close.
     ~TFormSettings() override;
 
     // Without a database connection only the database page can be reached.
     void RestrictToDatabasePage();
-
-    // Ends the program (set by the program; the backup tool needs the local database free).
-    static std::function<void()> CloseProgram;
 
     // The actions behind the buttons, once their dialogs were answered.
     void Ok();
@@ -112,7 +108,6 @@ private:
     void askServicePassword();
     void bindSettings(QWidget *control, const char *property);
 
-    static QPointer<TFormSettings> s_instance;
     bool m_connected = false;
     bool m_canEdit = true;
     QList<QWidget *> m_boundSettings;

@@ -16,8 +16,6 @@
 using namespace ChildWindowParts;
 
 namespace {
-QPointer<TFormWeightingTypes> g_instance;
-
 TManagerWeightingTypes *manager()
 {
     return TManagerWeightingTypes::GetInstance();
@@ -34,24 +32,11 @@ QString typeNameCaption()
 }
 } // namespace
 
-TFormWeightingTypes *TFormWeightingTypes::GetInstance()
-{
-    if (!g_instance)
-        g_instance = new TFormWeightingTypes;
-    return g_instance;
-}
-
-TFormWeightingTypes *TFormWeightingTypes::Instance()
-{
-    return g_instance;
-}
-
 TFormWeightingTypes::TFormWeightingTypes(QWidget *parent)
     : TFormTypesWithAttributes(Right::WeighingTypes, QStringLiteral("FormWeightingTypes"),
                                Lang::text("Typy ważeń", "Weighing types", "Wägearten", "Tipos de pesaje"), parent)
 {
-    if (!g_instance)
-        g_instance = this;
+    ClaimSingleWindow(this);
 
     const auto make = [this](const char *name, const QString &caption, const QString &hint, int icon) {
         return MakeAction(name, caption, hint, icon);
@@ -191,8 +176,7 @@ TFormWeightingTypes::TFormWeightingTypes(QWidget *parent)
 TFormWeightingTypes::~TFormWeightingTypes()
 {
     manager()->ClearEditLists();
-    if (g_instance == this)
-        g_instance = nullptr;
+    ForgetSingleWindow(this);
 }
 
 GridTableView *TFormWeightingTypes::gridScaleTableView() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/uSingleWindow.h"
 #include "masterdata/uTypesAttributesWindow.h"
 
 #include <QList>
@@ -10,14 +11,10 @@ class QAction;
 // (active, default, series), edited in the manager's edit lists until a save writes them.
 // Guarded by the weighing-types right; at view level only the refreshes and close are
 // left. The scale list is read again every time the window opens.
-class TFormWeightingTypes : public TFormTypesWithAttributes
+class TFormWeightingTypes : public TFormTypesWithAttributes, public TSingleWindow<TFormWeightingTypes>
 {
     Q_OBJECT
 public:
-    // The one window, made on the first request.
-    static TFormWeightingTypes *GetInstance();
-    // The window if one exists.
-    static TFormWeightingTypes *Instance();
 
     explicit TFormWeightingTypes(QWidget *parent = nullptr);
     ~TFormWeightingTypes() override;

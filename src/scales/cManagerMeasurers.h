@@ -12,6 +12,7 @@
 class TManagerMeasurers : public TSingleton<TManagerMeasurers>
 {
     TSINGLETON_ACCESS(TManagerMeasurers)
+    static constexpr int ReleaseRank = 40;
 public:
     TServiceMeasurer Service;
     TMeasurerConnectionList Connections;

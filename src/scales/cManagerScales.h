@@ -14,6 +14,7 @@ class TManagerScales : public QObject, public TSingleton<TManagerScales>
 {
     Q_OBJECT
     TSINGLETON_ACCESS(TManagerScales)
+    static constexpr int ReleaseRank = 30;
 public:
     ~TManagerScales() override;
 

@@ -17,6 +17,7 @@ class TManagerCustomTerminal : public QObject, public TSingleton<TManagerCustomT
 {
     Q_OBJECT
     TSINGLETON_ACCESS(TManagerCustomTerminal)
+    static constexpr int ReleaseRank = 240;
 public:
     static constexpr int MaxSendLists = 8;
     static constexpr int MaxSendItems = 255;

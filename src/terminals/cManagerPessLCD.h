@@ -16,6 +16,7 @@ class TManagerPessLCD : public QObject, public TSingleton<TManagerPessLCD>
 {
     Q_OBJECT
     TSINGLETON_ACCESS(TManagerPessLCD)
+    static constexpr int ReleaseRank = 230;
 public:
     // The process's one panel link: the configuration window uploads through it, and the
     // unattended weighing window answers its events.

@@ -16,6 +16,7 @@ class TManagerTerminals : public QObject, public TSingleton<TManagerTerminals>
 {
     Q_OBJECT
     TSINGLETON_ACCESS(TManagerTerminals)
+    static constexpr int ReleaseRank = 250;
 public:
     bool ReloadNeeded = true;
 

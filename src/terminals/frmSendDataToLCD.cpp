@@ -5,10 +5,6 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
-namespace {
-QPointer<TFormSendDataToLCD> g_instance;
-} // namespace
-
 TFormSendDataToLCD::TFormSendDataToLCD(int steps, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
@@ -25,19 +21,12 @@ TFormSendDataToLCD::TFormSendDataToLCD(int steps, QWidget *parent)
     layout->addWidget(lblInfo);
     layout->addWidget(pbSend);
     resize(380, 80);
-    if (!g_instance)
-        g_instance = this;
+    ClaimSingleWindow(this);
 }
 
 TFormSendDataToLCD::~TFormSendDataToLCD()
 {
-    if (g_instance == this)
-        g_instance = nullptr;
-}
-
-TFormSendDataToLCD *TFormSendDataToLCD::Instance()
-{
-    return g_instance;
+    ForgetSingleWindow(this);
 }
 
 void TFormSendDataToLCD::StepIt()

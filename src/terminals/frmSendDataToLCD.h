@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/uSingleWindow.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -7,15 +9,12 @@ class QProgressBar;
 
 // The small window that shows an upload to the panel advancing, one step per record the
 // panel took. At most one exists; it frees itself when closed.
-class TFormSendDataToLCD : public QWidget
+class TFormSendDataToLCD : public QWidget, public TSingleWindow<TFormSendDataToLCD>
 {
     Q_OBJECT
 public:
     TFormSendDataToLCD(int steps, QWidget *parent = nullptr);
     ~TFormSendDataToLCD() override;
-
-    // The window that exists, or none.
-    static TFormSendDataToLCD *Instance();
 
     void StepIt();
     int Position() const;

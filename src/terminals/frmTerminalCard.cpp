@@ -31,8 +31,6 @@
 using namespace ChildWindowParts;
 
 namespace {
-QPointer<TFormTerminalCard> g_instance;
-
 // The reader the desk uses: five bytes read as ten hexadecimal digits, as the panel reports cards.
 constexpr quint8 kDeskReaderType = 2;
 
@@ -60,24 +58,11 @@ protected:
 };
 } // namespace
 
-TFormTerminalCard *TFormTerminalCard::GetInstance(int idTerminal)
-{
-    if (!g_instance)
-        g_instance = new TFormTerminalCard(idTerminal);
-    return g_instance;
-}
-
-TFormTerminalCard *TFormTerminalCard::Instance()
-{
-    return g_instance;
-}
-
 TFormTerminalCard::TFormTerminalCard(int idTerminal, QWidget *parent)
     : TFormAncestorForMDIChild(parent), TListWindowPattern(Right::TerminalList),
       m_terminal(std::make_unique<TCustomTerminal>()), m_reader(std::make_unique<TCardReaderTrans>())
 {
-    if (!g_instance)
-        g_instance = this;
+    ClaimSingleWindow(this);
     setObjectName(QStringLiteral("FormTerminalCard"));
     setWindowTitle(Lang::text("Przypisz użytkownika do karty", "Assign user to card", "Benutzer der Karte zuweisen",
                               "Asignar usuario a la tarjeta"));
@@ -192,8 +177,7 @@ TFormTerminalCard::TFormTerminalCard(int idTerminal, QWidget *parent)
 
 TFormTerminalCard::~TFormTerminalCard()
 {
-    if (g_instance == this)
-        g_instance = nullptr;
+    ForgetSingleWindow(this);
     if (TManagerCustomTerminal *terminals = TManagerCustomTerminal::ExistingInstance()) {
         TResultRec result;
         terminals->SaveReaderPort(*m_terminal, result);

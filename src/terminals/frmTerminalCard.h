@@ -2,6 +2,7 @@
 
 #include "core/uAncestorForMDIChild.h"
 #include "core/uListWindowPattern.h"
+#include "core/uSingleWindow.h"
 
 #include <memory>
 
@@ -16,13 +17,15 @@ class TCustomTerminal;
 // Enrols cards for the users of a terminal: a card laid on the desk reader shows who holds
 // it; a user chosen in the list gets that card. The list shows every user with the card
 // the user holds at this terminal, and follows each assignment. At most one window exists.
-class TFormTerminalCard : public TFormAncestorForMDIChild, private TListWindowPattern
+class TFormTerminalCard : public TFormAncestorForMDIChild,
+                          private TListWindowPattern,
+                          public TSingleWindow<TFormTerminalCard>
 {
     Q_OBJECT
+    TSINGLEWINDOW_ACCESS(TFormTerminalCard)
 public:
-    // The open window (whatever terminal it shows), or a new one for the terminal.
-    static TFormTerminalCard *GetInstance(int idTerminal);
-    static TFormTerminalCard *Instance();
+    // GetInstance(idTerminal): the open window (whatever terminal it shows), or a new one for
+    // the terminal.
 
     ~TFormTerminalCard() override;
 

@@ -3,6 +3,7 @@
 #include "core/cItemAccessGroup.h"
 #include "core/cManagerAccessGroups.h"
 #include "core/uChildWindowParts.h"
+#include "core/uDesktop.h"
 #include "core/uFrmResource.h"
 #include "platform/gridview.h"
 #include "platform/language.h"
@@ -23,27 +24,11 @@
 using namespace ChildWindowParts;
 
 namespace {
-QPointer<TFormTerminalList> g_instance;
-
 TManagerTerminals *manager()
 {
     return TManagerTerminals::GetInstance();
 }
 } // namespace
-
-std::function<bool(int)> TFormTerminalList::ScaleInUnattendedUse;
-
-TFormTerminalList *TFormTerminalList::GetInstance()
-{
-    if (!g_instance)
-        g_instance = new TFormTerminalList;
-    return g_instance;
-}
-
-TFormTerminalList *TFormTerminalList::Instance()
-{
-    return g_instance;
-}
 
 TFormTerminalList::TFormTerminalList(QWidget *parent)
     : TFormAncestorForMDIChild(parent), TListWindowPattern(Right::TerminalList)
@@ -125,8 +110,7 @@ TFormTerminalList::TFormTerminalList(QWidget *parent)
 
 TFormTerminalList::~TFormTerminalList()
 {
-    if (g_instance == this)
-        g_instance = nullptr;
+    ForgetSingleWindow(this);
 }
 
 void TFormTerminalList::NotifyDataChanged(TChildWindowId window)
@@ -174,14 +158,12 @@ void TFormTerminalList::actElemEditExecute()
         return;
     // The unattended window drives the terminal of its scale: its configuration stays
     // closed meanwhile.
-    if (ScaleInUnattendedUse) {
-        TCustomTerminal terminal;
-        terminal.SetID(id);
-        TResultRec result;
-        TManagerCustomTerminal::GetInstance()->LoadTerminal(terminal, result);
-        if (result.Success && terminal.IdScale() > 0 && ScaleInUnattendedUse(terminal.IdScale()))
-            return;
-    }
+    TCustomTerminal terminal;
+    terminal.SetID(id);
+    TResultRec result;
+    TManagerCustomTerminal::GetInstance()->LoadTerminal(terminal, result);
+    if (result.Success && terminal.IdScale() > 0 && Navigation().ScaleInUnattendedUse(terminal.IdScale()))
+        return;
     TFormTerminalConfig *open = TFormTerminalConfig::FindWindow(id);
     ShowTerminalWindow(open ? open : new TFormTerminalConfig(id));
 }

@@ -2,8 +2,7 @@
 
 #include "core/uAncestorForMDIChild.h"
 #include "core/uListWindowPattern.h"
-
-#include <functional>
+#include "core/uSingleWindow.h"
 
 class GridTableView;
 class QAction;
@@ -12,18 +11,13 @@ class QToolBar;
 // The terminals of the station, with the way to a terminal's configuration window and to
 // its card window. Nothing is edited or saved here. At most one list exists; it reloads
 // when a configuration window says that it saved.
-class TFormTerminalList : public TFormAncestorForMDIChild, private TListWindowPattern
+class TFormTerminalList : public TFormAncestorForMDIChild,
+                          private TListWindowPattern,
+                          public TSingleWindow<TFormTerminalList>
 {
     Q_OBJECT
+    TSINGLEWINDOW_ACCESS(TFormTerminalList)
 public:
-    // The open list, or a new one.
-    static TFormTerminalList *GetInstance();
-    static TFormTerminalList *Instance();
-
-    // Whether an unattended weighing window is open on the scale. Installed by the
-    // program's composition (the unattended window lives above this list); without it no
-    // scale counts as in use.
-    static std::function<bool(int idScale)> ScaleInUnattendedUse;
 
     ~TFormTerminalList() override;
 

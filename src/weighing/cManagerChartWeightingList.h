@@ -21,6 +21,7 @@ class TManagerChartWeightingList : public QObject, public TSingleton<TManagerCha
 {
     Q_OBJECT
     TSINGLETON_ACCESS(TManagerChartWeightingList)
+    static constexpr int ReleaseRank = 180;
 public:
     ~TManagerChartWeightingList() override;
 

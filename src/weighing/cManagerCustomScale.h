@@ -16,6 +16,7 @@ class TManagerCustomScale : public QObject, public TSingleton<TManagerCustomScal
 {
     Q_OBJECT
     TSINGLETON_ACCESS(TManagerCustomScale)
+    static constexpr int ReleaseRank = 110;
 public:
     ~TManagerCustomScale() override;
 

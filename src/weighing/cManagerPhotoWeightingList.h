@@ -23,6 +23,7 @@ class TManagerPhotoWeightingList : public QObject, public TSingleton<TManagerPho
 {
     Q_OBJECT
     TSINGLETON_ACCESS(TManagerPhotoWeightingList)
+    static constexpr int ReleaseRank = 190;
 public:
     ~TManagerPhotoWeightingList() override;
 

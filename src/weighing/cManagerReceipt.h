@@ -29,6 +29,7 @@ class TManagerReceipt : public QObject, public TSingleton<TManagerReceipt>
 {
     Q_OBJECT
     TSINGLETON_ACCESS(TManagerReceipt)
+    static constexpr int ReleaseRank = 120;
 public:
     ~TManagerReceipt() override;
 

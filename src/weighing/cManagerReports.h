@@ -25,6 +25,7 @@ class TManagerReports : public QObject, public TSingleton<TManagerReports>
 {
     Q_OBJECT
     TSINGLETON_ACCESS(TManagerReports)
+    static constexpr int ReleaseRank = 200;
 public:
     ~TManagerReports() override;
 

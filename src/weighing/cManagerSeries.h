@@ -14,6 +14,7 @@ class TManagerSeries : public QObject, public TSingleton<TManagerSeries>
 {
     Q_OBJECT
     TSINGLETON_ACCESS(TManagerSeries)
+    static constexpr int ReleaseRank = 210;
 public:
     ~TManagerSeries() override;
 

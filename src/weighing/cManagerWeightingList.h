@@ -12,6 +12,7 @@ class TManagerWeightingList : public QObject, public TSingleton<TManagerWeightin
 {
     Q_OBJECT
     TSINGLETON_ACCESS(TManagerWeightingList)
+    static constexpr int ReleaseRank = 170;
 public:
     ~TManagerWeightingList() override;
 

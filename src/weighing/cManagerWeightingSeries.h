@@ -57,6 +57,7 @@ class TManagerWeightingSeries : public QObject, public TSingleton<TManagerWeight
 {
     Q_OBJECT
     TSINGLETON_ACCESS(TManagerWeightingSeries)
+    static constexpr int ReleaseRank = 220;
 public:
     ~TManagerWeightingSeries() override;
 

@@ -5,11 +5,10 @@
 #include "core/cManagerAccessGroups.h"
 #include "core/frmAppMessages.h"
 #include "core/frmInputText.h"
+#include "core/uDesktop.h"
 #include "core/uFrmResource.h"
-#include "core/uHelpFunctions.h"
 #include "masterdata/cManagerElemAttribTypes.h"
 #include "masterdata/cManagerWeightingTypes.h"
-#include "masterdata/frmSearcher.h"
 #include "platform/clock.h"
 #include "platform/gridview.h"
 #include "platform/language.h"
@@ -31,9 +30,6 @@
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
-
-std::function<QPair<int, QString>(QWidget *, int, int)> TFormReportCreator::ChooseValue;
-std::function<void()> TFormReportCreator::TemplatesChanged;
 
 namespace {
 
@@ -497,8 +493,8 @@ void TFormReportCreator::SaveTemplate()
         if (result.Success) {
             ShowInfo(strtxtFormReportCreator008);
             fillTemplates();
-            if (inMenu && TemplatesChanged)
-                TemplatesChanged();
+            if (inMenu)
+                Navigation().TemplatesChanged();
             QCoreApplication::processEvents();
             return;
         }
@@ -527,16 +523,7 @@ void TFormReportCreator::ChooseFilterValue()
     const TReportField *field = m->Fields().At(row);
     if (field->IdKind() <= 0 || (field->IdDictDataType() != 16 && field->IdDictDataType() != 21))
         return;
-    QPair<int, QString> chosen{0, QString()};
-    if (ChooseValue) {
-        chosen = ChooseValue(this, field->IdDictDataType(), field->IdKind());
-    } else {
-        TItemDBBase target;
-        TFormSearcher searcher(this, &target,
-                               THelpFunctions::MakeSearcherParams(field->IdDictDataType(), field->IdKind(), false));
-        if (searcher.exec() == QDialog::Accepted)
-            chosen = {target.Id(), target.Name()};
-    }
+    const QPair<int, QString> chosen = Navigation().ChooseValue(this, field->IdDictDataType(), field->IdKind());
     if (chosen.first > 0)
         m->SetFieldValue(row, chosen.first, chosen.second);
 }

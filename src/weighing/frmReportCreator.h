@@ -6,8 +6,6 @@
 #include <QDateTime>
 #include <QDialog>
 
-#include <functional>
-
 class GridTableView;
 class NullableDateTimeEdit;
 class QCheckBox;
@@ -25,12 +23,6 @@ class TFormReportCreator : public QDialog
 public:
     TFormReportCreator(QWidget *owner, const QDateTime &periodStart, const QDateTime &periodEnd);
     ~TFormReportCreator() override;
-
-    // Asked when the choose button of a filter value is pressed: the row's data type and
-    // kind, answering the chosen id and name (id 0: nothing chosen). Unset: the searcher window.
-    static std::function<QPair<int, QString>(QWidget *owner, int dataType, int kind)> ChooseValue;
-    // Rebuilds the main window's template buttons after a template for the menu was saved.
-    static std::function<void()> TemplatesChanged;
 
     int CurrentStep() const;
 

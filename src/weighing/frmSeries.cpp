@@ -1,14 +1,13 @@
 #include "weighing/frmSeries.h"
 
 #include "core/cItemAccessGroup.h"
-#include "core/frmAppMessages.h"
 #include "core/uChildWindowParts.h"
 #include "core/uChildWindowsBroadcast.h"
+#include "core/uDesktop.h"
 #include "core/uFrmResource.h"
 #include "masterdata/frmAttributeSeriesID.h"
 #include "platform/gridview.h"
 #include "platform/language.h"
-#include "weighing/cManagerReceipt.h"
 #include "weighing/cManagerSeries.h"
 #include "weighing/cManagerWeightingSeries.h"
 
@@ -21,36 +20,15 @@
 using namespace ChildWindowParts;
 
 namespace {
-QPointer<TFormSeries> g_instance;
-
 TManagerSeries *manager()
 {
     return TManagerSeries::GetInstance();
 }
 } // namespace
 
-std::function<void(int)> TFormSeries::PreviewSeriesReceipt = [](int weighingId) {
-    const TResultRec result = TManagerReceipt::GetInstance()->PrintReceipt(weighingId, true, false);
-    if (!result.Success && !result.Msg.isEmpty())
-        ShowError(result.Msg);
-};
-
-TFormSeries *TFormSeries::GetInstance()
-{
-    if (!g_instance)
-        g_instance = new TFormSeries;
-    return g_instance;
-}
-
-TFormSeries *TFormSeries::Instance()
-{
-    return g_instance;
-}
-
 TFormSeries::TFormSeries(QWidget *parent) : TFormAncestorForMDIChild(parent), TListWindowPattern(Right::SeriesManagement)
 {
-    if (!g_instance)
-        g_instance = this;
+    ClaimSingleWindow(this);
     setObjectName(QStringLiteral("FormSeries"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(Lang::text("Lista serii pomiarowych", "List a series of measurements", "Liste der Messserien",
@@ -200,6 +178,6 @@ void TFormSeries::actSeriesPrintExecute()
     if (!series || series->Id() <= 0)
         return;
     const int weighingId = TManagerWeightingSeries::GetInstance()->GetFirstWeighingOfSeries(series->Id());
-    if (weighingId > 0 && PreviewSeriesReceipt)
-        PreviewSeriesReceipt(weighingId);
+    if (weighingId > 0)
+        Navigation().PreviewSeriesReceipt(weighingId);
 }

@@ -2,8 +2,7 @@
 
 #include "core/uAncestorForMDIChild.h"
 #include "core/uListWindowPattern.h"
-
-#include <functional>
+#include "core/uSingleWindow.h"
 
 class GridTableView;
 class QAction;
@@ -13,12 +12,10 @@ class TDataSourceBase;
 // The list of weighing series: adding, renaming, switching off and deleting series,
 // saved together, and the series ticket of the focused series in the preview. Guarded
 // by the series management right; at most one is open.
-class TFormSeries : public TFormAncestorForMDIChild, private TListWindowPattern
+class TFormSeries : public TFormAncestorForMDIChild, private TListWindowPattern, public TSingleWindow<TFormSeries>
 {
     Q_OBJECT
 public:
-    static TFormSeries *GetInstance();
-    static TFormSeries *Instance();
 
     explicit TFormSeries(QWidget *parent = nullptr);
     ~TFormSeries() override;
@@ -26,9 +23,6 @@ public:
     // Does nothing: the window reloads only on its own refresh and save.
     void NotifyDataChanged(TChildWindowId window) override;
     TChildWindowId WindowId() const override { return TChildWindowId::Series; }
-
-    // Shows the series ticket of a weighing in the preview; the ticket manager's own by default.
-    static std::function<void(int weighingId)> PreviewSeriesReceipt;
 
     QToolBar *toolBar() const { return m_toolBar; }
     QAction *actClose = nullptr;

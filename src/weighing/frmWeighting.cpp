@@ -6,6 +6,7 @@
 #include "core/cItemUser.h"
 #include "core/cManagerUsers.h"
 #include "core/frmAppMessages.h"
+#include "core/uDesktop.h"
 #include "core/uFrmResource.h"
 #include "core/uHelpFunctions.h"
 #include "core/uServiceDb.h"
@@ -37,6 +38,7 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QTabWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -394,6 +396,6 @@ bool TFormWeighting::CanCloseWindow()
 void TFormWeighting::gridPhotosViewCellDblClick()
 {
     const QString path = TPhotoCardView::WritePreviewFile(gridPhotosView->FocusedData());
-    if (!path.isEmpty() && TPhotoCardView::OpenFile)
-        TPhotoCardView::OpenFile(path);
+    if (!path.isEmpty())
+        Desktop().OpenUrl(QUrl::fromLocalFile(path));
 }

@@ -5,6 +5,7 @@
 #include "core/cManagerSettings.h"
 #include "core/frmAppMessages.h"
 #include "core/uChildWindowParts.h"
+#include "core/uDesktop.h"
 #include "core/uFrmResource.h"
 #include "masterdata/cManagerWeightingTypes.h"
 #include "platform/gridview.h"
@@ -14,15 +15,12 @@
 #include "scales/cManagerScales.h"
 #include "weighing/cManagerChartWeightingList.h"
 #include "weighing/cManagerPhotoWeightingList.h"
-#include "weighing/cManagerReceipt.h"
 #include "weighing/cManagerWeightingList.h"
-#include "weighing/frmWeighting.h"
 #include "weighing/uPhotoCards.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -53,45 +51,11 @@ using namespace ChildWindowParts;
 using Col = TDataSourceWeightingList::ColumnId;
 
 namespace {
-QPointer<TFormWeightingList> g_instance;
-
 TManagerWeightingList *listManager()
 {
     return TManagerWeightingList::GetInstance();
 }
-
-void openWeighingModally(int weighingId)
-{
-    auto *window = new TFormWeighting(nullptr, weighingId);
-    window->setWindowFlag(Qt::Window);
-    window->setWindowModality(Qt::ApplicationModal);
-    QEventLoop loop;
-    QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
-    window->show();
-    loop.exec();
-}
 } // namespace
-
-std::function<void(int)> TFormWeightingList::OpenWeighing = openWeighingModally;
-std::function<void(int)> TFormWeightingList::PreviewReceipt = [](int weighingId) {
-    const TResultRec result = TManagerReceipt::GetInstance()->PrintReceipt(weighingId, false, false);
-    if (!result.Success && !result.Msg.isEmpty())
-        ShowError(result.Msg);
-};
-std::function<QString(const QString &, const QString &, QString *)> TFormWeightingList::AskSaveFileName =
-    &TableExporter::askSaveFileName;
-
-TFormWeightingList *TFormWeightingList::GetInstance()
-{
-    if (!g_instance)
-        g_instance = new TFormWeightingList;
-    return g_instance;
-}
-
-TFormWeightingList *TFormWeightingList::Instance()
-{
-    return g_instance;
-}
 
 QDateTime TFormWeightingList::PeriodEnd(const QDateTime &to)
 {
@@ -105,8 +69,7 @@ QDateTime TFormWeightingList::PeriodEnd(const QDateTime &to)
 TFormWeightingList::TFormWeightingList(QWidget *parent)
     : TFormAncestorForMDIChild(parent), m_current(std::make_unique<TWeighting>())
 {
-    if (!g_instance)
-        g_instance = this;
+    ClaimSingleWindow(this);
     setObjectName(QStringLiteral("FormWeightingList"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(Lang::text("Lista ważeń", "Weighing list", "Wägeliste", "Lista de pesajes"));
@@ -362,8 +325,7 @@ TFormWeightingList::~TFormWeightingList()
         m->Clear();
     if (TManagerPhotoWeightingList *m = TManagerPhotoWeightingList::ExistingInstance())
         m->Clear();
-    if (g_instance == this)
-        g_instance = nullptr;
+    ForgetSingleWindow(this);
 }
 
 int TFormWeightingList::AccessLevel() const
@@ -627,9 +589,9 @@ void TFormWeightingList::Edit()
     } else if (tab == TabPictures) {
         id = cardPhotos->FocusedWeighingId();
     }
-    if (id <= 0 || !OpenWeighing)
+    if (id <= 0)
         return;
-    OpenWeighing(id);
+    Navigation().OpenWeighing(id);
     if (tab == TabWeighings) {
         // The changed row shows at once, where it was.
         const int row = gridWeighings->focusedRow();
@@ -665,9 +627,9 @@ void TFormWeightingList::WeightReceipt()
     if (pageControl->currentIndex() != TabWeighings)
         return;
     const TDataSourceWeightingList::Row *row = listManager()->Query()->RowAt(gridWeighings->focusedRow());
-    if (!row || row->Id <= 0 || !PreviewReceipt)
+    if (!row || row->Id <= 0)
         return;
-    PreviewReceipt(row->Id);
+    Navigation().PreviewReceipt(row->Id);
 }
 
 void TFormWeightingList::BuildChart()
@@ -734,13 +696,11 @@ void TFormWeightingList::LoadPictures()
 
 void TFormWeightingList::SaveChart()
 {
-    if (!AskSaveFileName)
-        return;
     QString chosen;
-    QString file = AskSaveFileName(QStringLiteral("Bitmap (*.bmp)"),
-                                   Lang::text("Zapisz wykres...", "Save chart...", "Diagramm speichern...",
-                                              "Guardar gráfico..."),
-                                   &chosen);
+    QString file = Desktop().AskSaveFileName(QStringLiteral("Bitmap (*.bmp)"),
+                                             Lang::text("Zapisz wykres...", "Save chart...", "Diagramm speichern...",
+                                                        "Guardar gráfico..."),
+                                             &chosen);
     if (file.isEmpty())
         return;
     file = TableExporter::withFilterSuffix(file, chosen, QStringLiteral("bmp"));
@@ -754,13 +714,13 @@ void TFormWeightingList::SaveChart()
 
 void TFormWeightingList::SaveList()
 {
-    if (pageControl->currentIndex() != TabWeighings || !AskSaveFileName)
+    if (pageControl->currentIndex() != TabWeighings)
         return;
     QString chosen;
-    QString file = AskSaveFileName(QStringLiteral("Text file (*.txt);;Csv file (*.csv);;Excel file (*.xlsx)"),
-                                   Lang::text("Zapisz listę ważeń...", "Save list of weighing...",
-                                              "Wägeliste speichern...", "Guardar la lista de pesajes..."),
-                                   &chosen);
+    QString file = Desktop().AskSaveFileName(QStringLiteral("Text file (*.txt);;Csv file (*.csv);;Excel file (*.xlsx)"),
+                                             Lang::text("Zapisz listę ważeń...", "Save list of weighing...",
+                                                        "Wägeliste speichern...", "Guardar la lista de pesajes..."),
+                                             &chosen);
     if (file.isEmpty())
         return;
     // A name typed without an extension is saved as the chosen kind of file (text by default).

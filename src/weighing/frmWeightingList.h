@@ -2,6 +2,7 @@
 
 #include "core/uAncestorForMDIChild.h"
 #include "core/uObjectList.h"
+#include "core/uSingleWindow.h"
 #include "masterdata/cItemWeightingType.h"
 #include "weighing/cItemWeighting.h"
 #include "weighing/cManagerVSTDetail.h"
@@ -10,7 +11,6 @@
 
 #include <QSet>
 
-#include <functional>
 #include <memory>
 
 class QAction;
@@ -33,26 +33,15 @@ class TPhotoCardView;
 // focused weighing, a chart of the net and gross values, and the photo cards. Edit opens
 // the stored-weighing window, Delete marks a weighing deleted, the ticket is previewed
 // and the list saved as a text, CSV or spreadsheet file.
-class TFormWeightingList : public TFormAncestorForMDIChild
+class TFormWeightingList : public TFormAncestorForMDIChild, public TSingleWindow<TFormWeightingList>
 {
     Q_OBJECT
 public:
-    static TFormWeightingList *GetInstance();
-    static TFormWeightingList *Instance();
 
     explicit TFormWeightingList(QWidget *parent = nullptr);
     ~TFormWeightingList() override;
 
     void NotifyDataChanged(TChildWindowId) override {}
-
-    // Opens the stored-weighing window of a weighing; the default shows it modally.
-    static std::function<void(int weighingId)> OpenWeighing;
-    // Shows the ticket of a weighing in the report preview; installed by the tickets layer.
-    static std::function<void(int weighingId)> PreviewReceipt;
-    // The file the list or the chart is saved to (filters, title; the chosen filter comes
-    // back in selectedFilter); empty: cancelled.
-    static std::function<QString(const QString &filter, const QString &title, QString *selectedFilter)>
-        AskSaveFileName;
 
     // The end of the period a To value stands for: to the end of its shown second, so
     // that a weighing of the day's last millisecond is in the period.

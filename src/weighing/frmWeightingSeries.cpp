@@ -3,6 +3,7 @@
 #include "core/cManagerSettings.h"
 #include "core/frmAppMessages.h"
 #include "core/uChildWindowParts.h"
+#include "core/uDesktop.h"
 #include "core/uFrmResource.h"
 #include "core/uHelpFunctions.h"
 #include "masterdata/cItemWeightingType.h"
@@ -48,8 +49,6 @@
 using namespace ChildWindowParts;
 
 namespace {
-QPointer<TFormWeightingSeries> g_instance;
-
 constexpr int kTagRole = Qt::UserRole + 1;
 const QString kNoSelection = QStringLiteral("---");
 
@@ -256,25 +255,9 @@ QVariant TSeriesGridModel::headerData(int section, Qt::Orientation orientation, 
 
 // --- TFormWeightingSeries
 
-std::function<QString(const QString &, const QString &, QString *)> TFormWeightingSeries::AskSaveFileName =
-    &TableExporter::askSaveFileName;
-
-TFormWeightingSeries *TFormWeightingSeries::GetInstance()
-{
-    if (!g_instance)
-        g_instance = new TFormWeightingSeries;
-    return g_instance;
-}
-
-TFormWeightingSeries *TFormWeightingSeries::Instance()
-{
-    return g_instance;
-}
-
 TFormWeightingSeries::TFormWeightingSeries(QWidget *parent) : TFormAncestorForMDIChild(parent)
 {
-    if (!g_instance)
-        g_instance = this;
+    ClaimSingleWindow(this);
     setObjectName(QStringLiteral("FormWeightingSeries"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(Lang::text("Serie ważeń", "Weighing series", "Wägeserien", "Series de pesaje"));
@@ -584,13 +567,11 @@ void TFormWeightingSeries::actChartDefSizeExecute()
 
 void TFormWeightingSeries::actChartSaveExecute()
 {
-    if (!AskSaveFileName)
-        return;
     QString chosen;
-    QString file = AskSaveFileName(QStringLiteral("Bitmap (*.bmp)"),
-                                   Lang::text("Zapisz wykres...", "Save chart...", "Diagramm speichern...",
-                                              "Guardar gráfico..."),
-                                   &chosen);
+    QString file = Desktop().AskSaveFileName(QStringLiteral("Bitmap (*.bmp)"),
+                                             Lang::text("Zapisz wykres...", "Save chart...", "Diagramm speichern...",
+                                                        "Guardar gráfico..."),
+                                             &chosen);
     if (file.isEmpty())
         return;
     file = TableExporter::withFilterSuffix(file, chosen, QStringLiteral("bmp"));
@@ -602,13 +583,13 @@ void TFormWeightingSeries::actChartSaveExecute()
 
 void TFormWeightingSeries::actSaveListExecute()
 {
-    if (pcMainWeightings->currentIndex() != TabWeighings || !AskSaveFileName)
+    if (pcMainWeightings->currentIndex() != TabWeighings)
         return;
     QString chosen;
-    QString file = AskSaveFileName(QStringLiteral("Text file (*.txt);;Csv file (*.csv);;Excel file (*.xls)"),
-                                   Lang::text("Zapisz listę ważeń...", "Save list of weighings...",
-                                              "Wägeliste speichern...", "Guardar la lista de pesajes..."),
-                                   &chosen);
+    QString file = Desktop().AskSaveFileName(QStringLiteral("Text file (*.txt);;Csv file (*.csv);;Excel file (*.xls)"),
+                                             Lang::text("Zapisz listę ważeń...", "Save list of weighings...",
+                                                        "Wägeliste speichern...", "Guardar la lista de pesajes..."),
+                                             &chosen);
     if (file.isEmpty())
         return;
     // A name typed without an extension is saved as the chosen kind of file (text by default).

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "core/uAncestorForMDIChild.h"
+#include "core/uSingleWindow.h"
 #include "weighing/cManagerWeightingSeries.h"
 
 #include <QAbstractTableModel>
 #include <QComboBox>
-
-#include <functional>
 
 class MemTable;
 class QAction;
@@ -87,22 +86,15 @@ private:
 // their net sums and averages or not, saved as text, CSV or spreadsheet; and a chart of
 // the net value of each series over the chosen x axis, saved as a picture. At most one
 // is open.
-class TFormWeightingSeries : public TFormAncestorForMDIChild
+class TFormWeightingSeries : public TFormAncestorForMDIChild, public TSingleWindow<TFormWeightingSeries>
 {
     Q_OBJECT
 public:
-    static TFormWeightingSeries *GetInstance();
-    static TFormWeightingSeries *Instance();
 
     explicit TFormWeightingSeries(QWidget *parent = nullptr);
     ~TFormWeightingSeries() override;
 
     void NotifyDataChanged(TChildWindowId) override {}
-
-    // The file the list or the chart is saved to (filters, title; the chosen filter comes
-    // back in selectedFilter); empty: cancelled.
-    static std::function<QString(const QString &filter, const QString &title, QString *selectedFilter)>
-        AskSaveFileName;
 
     enum Tab { TabWeighings, TabChart };
     void SetTab(Tab tab);

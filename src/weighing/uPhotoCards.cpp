@@ -3,22 +3,16 @@
 #include "core/uHelpFunctions.h"
 #include "masterdata/cItemFile.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QIcon>
 #include <QPixmap>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryFile>
-#include <QUrl>
 
 namespace {
 enum Role { DataRole = Qt::UserRole + 1, WeighingRole };
 }
-
-std::function<void(const QString &)> TPhotoCardView::OpenFile = [](const QString &path) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-};
 
 TPhotoCardView::TPhotoCardView(QWidget *parent) : QListWidget(parent)
 {

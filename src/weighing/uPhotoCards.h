@@ -3,8 +3,6 @@
 #include <QListWidget>
 #include <QString>
 
-#include <functional>
-
 class TFilePicture;
 
 // Photo cards: one card per picture with its description below. The card width and the
@@ -30,8 +28,6 @@ public:
     // Writes the picture as JPEG to a file of its own in the user's cache folder (a
     // preview never overwrites another one still open); empty when it cannot.
     static QString WritePreviewFile(const QByteArray &picture);
-    // Opens a file with the desktop's program; tests replace it.
-    static std::function<void(const QString &path)> OpenFile;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -8,6 +8,7 @@ namespace {
 class TProbeManager : public TSingleton<TProbeManager>
 {
     TSINGLETON_ACCESS(TProbeManager)
+    static constexpr int ReleaseRank = 1;
 public:
     static inline int Created = 0;
     static inline int Destroyed = 0;
@@ -24,8 +25,34 @@ private:
     }
 };
 
+// Managers of several ranks that note when they go; the last one is made by another's
+// clean-up.
+QStringList g_gone;
+
+template<int Rank>
+class TRankedProbe : public TSingleton<TRankedProbe<Rank>>
+{
+    TSINGLETON_ACCESS(TRankedProbe)
+public:
+    static constexpr int ReleaseRank = Rank;
+
+private:
+    TRankedProbe() = default;
+    ~TRankedProbe();
+};
+
+template<int Rank>
+TRankedProbe<Rank>::~TRankedProbe()
+{
+    g_gone << QString::number(Rank);
+    if constexpr (Rank == 40)
+        TRankedProbe<50>::GetInstance();
+}
+
 void reset()
 {
+    TSingletons::ReleaseAll();
+    g_gone.clear();
     TProbeManager::ReleaseInstance();
     TProbeManager::Created = TProbeManager::Destroyed = 0;
     TProbeManager::SawItselfWhileGoing = false;
@@ -44,6 +71,9 @@ private slots:
     void releaseWithoutInstanceDoesNothing();
     void cleanUpCannotStartASecondInstance();
     void forgottenInstanceFreedLaterLeavesTheNextOne();
+    void releaseAllGoesByRankWhateverTheOrderOfMaking();
+    void releaseAllFreesWhatAnotherMadeWhileGoing();
+    void releaseAllFreesInstancesMadeAgain();
 };
 
 void TestSingleton::createdOnFirstUseOnly()
@@ -98,6 +128,39 @@ void TestSingleton::forgottenInstanceFreedLaterLeavesTheNextOne()
     TProbeManager::ReleaseInstance();
     QCOMPARE(TProbeManager::Destroyed, 2);
     QCOMPARE(TProbeManager::ExistingInstance(), nullptr);
+}
+
+void TestSingleton::releaseAllGoesByRankWhateverTheOrderOfMaking()
+{
+    TRankedProbe<30>::GetInstance();
+    TRankedProbe<10>::GetInstance();
+    TProbeManager::GetInstance();
+    TRankedProbe<20>::GetInstance();
+    TSingletons::ReleaseAll();
+    QCOMPARE(g_gone, (QStringList{"10", "20", "30"}));
+    QCOMPARE(TProbeManager::Destroyed, 1);
+    QCOMPARE(TProbeManager::ExistingInstance(), nullptr);
+    QCOMPARE(TRankedProbe<10>::ExistingInstance(), nullptr);
+    QCOMPARE(TRankedProbe<30>::ExistingInstance(), nullptr);
+}
+
+void TestSingleton::releaseAllFreesWhatAnotherMadeWhileGoing()
+{
+    TRankedProbe<40>::GetInstance();
+    TSingletons::ReleaseAll();
+    QCOMPARE(g_gone, (QStringList{"40", "50"}));
+    QCOMPARE(TRankedProbe<50>::ExistingInstance(), nullptr);
+}
+
+void TestSingleton::releaseAllFreesInstancesMadeAgain()
+{
+    TRankedProbe<20>::GetInstance();
+    TSingletons::ReleaseAll();
+    TSingletons::ReleaseAll();
+    QCOMPARE(g_gone, QStringList{"20"});
+    TRankedProbe<20>::GetInstance();
+    TSingletons::ReleaseAll();
+    QCOMPARE(g_gone, (QStringList{"20", "20"}));
 }
 
 TARVALO_TEST_MAIN(TestSingleton)

@@ -6,6 +6,7 @@
 #include "platform/gridview.h"
 #include "platform/messageboxsink.h"
 #include "support/databasecase.h"
+#include "support/desktopdoubles.h"
 #include "support/gridhelpers.h"
 #include "support/listwindowcontract.h"
 #include "support/testmain.h"
@@ -72,20 +73,19 @@ private:
     TestDatabase &db() { return m_case->db(); }
 
     std::unique_ptr<DatabaseCase> m_case;
-    QList<std::pair<int, int>> m_opened;
+    std::unique_ptr<RecordingNavigation> m_navigation;
 };
 
 void TestFrmElementList::init()
 {
     m_case = std::make_unique<DatabaseCase>();
     QVERIFY2(m_case->isValid(), qPrintable(m_case->errorString()));
-    m_opened.clear();
-    TFormElementList::OpenElementWindow = [this](int type, int element) { m_opened.append({type, element}); };
+    m_navigation = std::make_unique<RecordingNavigation>();
 }
 
 void TestFrmElementList::cleanup()
 {
-    TFormElementList::OpenElementWindow = nullptr;
+    m_navigation.reset();
     delete TFormElementList::Instance();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     MasterData::releaseManagers();
@@ -215,23 +215,23 @@ void TestFrmElementList::openActionsGoToTheElementWindow()
     GridTableView *grid = window.gridElementsTableView();
 
     window.actElemAddItem->trigger();
-    QCOMPARE(m_opened, (QList<std::pair<int, int>>{{TElementType::Products, 0}}));
+    QCOMPARE(m_navigation->openedElementWindows, (QList<std::pair<int, int>>{{TElementType::Products, 0}}));
     // Editing without a chosen row opens nothing.
     grid->table()->setCurrentIndex(QModelIndex());
     QCOMPARE(grid->focusedRow(), -1);
     window.actElemEdit->trigger();
-    QCOMPARE(m_opened.size(), 1);
+    QCOMPARE(m_navigation->openedElementWindows.size(), 1);
 
     const int row = rowOfId(grid, 611, Col::colId);
     QVERIFY(grid->focusRow(row));
     window.actElemEdit->trigger();
-    QCOMPARE(m_opened.last(), (std::pair<int, int>{0, 611}));
+    QCOMPARE(m_navigation->openedElementWindows.last(), (std::pair<int, int>{0, 611}));
     const QModelIndex index = viewIndex(grid, row, Col::colName);
     const QPoint point = grid->table()->visualRect(index).center();
     QTest::mouseClick(grid->table()->viewport(), Qt::LeftButton, {}, point);
     QTest::mouseDClick(grid->table()->viewport(), Qt::LeftButton, {}, point);
-    QCOMPARE(m_opened.size(), 3);
-    QCOMPARE(m_opened.last(), (std::pair<int, int>{0, 611}));
+    QCOMPARE(m_navigation->openedElementWindows.size(), 3);
+    QCOMPARE(m_navigation->openedElementWindows.last(), (std::pair<int, int>{0, 611}));
 
     // Delete and save change nothing.
     window.actElemDelItem->trigger();

@@ -9,6 +9,7 @@
 #include "platform/language.h"
 #include "platform/messageboxsink.h"
 #include "platform/videograbber.h"
+#include "support/desktopdoubles.h"
 #include "support/exceptioncapture.h"
 #include "support/testdatadir.h"
 #include "support/testmain.h"
@@ -56,6 +57,7 @@ private:
     std::unique_ptr<ExceptionCapture> m_errors;
     QString m_file;
     QPointer<TFormVideoPreview> m_preview;
+    std::unique_ptr<RecordingDesktop> m_desktop;
 };
 
 void TestFrmOneCameraSettings::initTestCase()
@@ -63,11 +65,6 @@ void TestFrmOneCameraSettings::initTestCase()
     LanguageDispatcher::instance().setActiveLanguage(LanguageDispatcher::English);
     m_texts = std::make_unique<TFormResources>();
     VideoDevices::SetTestPatternCount(2);
-    // The preview is looked at, not run modally.
-    TFormOneCameraSettings::ShowPreview = [this](QWidget *preview) {
-        m_preview = static_cast<TFormVideoPreview *>(preview);
-        m_preview->show();
-    };
 }
 
 void TestFrmOneCameraSettings::init()
@@ -77,11 +74,18 @@ void TestFrmOneCameraSettings::init()
     TManagerSettings::GetInstance()->SetFileName(m_file);
     m_boxes = std::make_unique<MessageBoxSink>();
     m_errors = std::make_unique<ExceptionCapture>();
+    m_desktop = std::make_unique<RecordingDesktop>();
+    // The preview is looked at, not run modally.
+    m_desktop->onPreview = [this](QDialog *preview) {
+        m_preview = static_cast<TFormVideoPreview *>(preview);
+        m_preview->show();
+    };
 }
 
 void TestFrmOneCameraSettings::cleanup()
 {
     delete m_preview;
+    m_desktop.reset();
     TManagerCamera::ReleaseInstance();
     TManagerSettings::ReleaseInstance();
     m_errors.reset();
@@ -331,19 +335,13 @@ void TestFrmOneCameraSettings::helpStartsWithTokenAndLanguage()
         QVERIFY(ini.Save());
     }
     TManagerSettings::GetInstance()->Current()->SetIdLanguage(language);
-    QList<std::pair<QString, QStringList>> started;
-    const auto previous = TFormOneCameraSettings::StartProgram;
-    TFormOneCameraSettings::StartProgram = [&started](const QString &program, const QStringList &arguments) {
-        started.append({program, arguments});
-        return true;
-    };
     const QString program = THelpFunctions::GetCameraHelpPath();
     const bool existed = QFileInfo::exists(program);
     TFormOneCameraSettings page(nullptr, camera(1));
     if (!existed) {
         // Not installed: nothing happens.
         QVERIFY(!page.Help());
-        QVERIFY(started.isEmpty());
+        QVERIFY(m_desktop->started.isEmpty());
         QVERIFY(QDir().mkpath(QFileInfo(program).path()));
         QFile file(program);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -354,11 +352,10 @@ void TestFrmOneCameraSettings::helpStartsWithTokenAndLanguage()
         QFile::remove(program);
         QDir().rmdir(QFileInfo(program).path());
     }
-    TFormOneCameraSettings::StartProgram = previous;
     QVERIFY(ok);
-    QCOMPARE(started.size(), 1);
-    QCOMPARE(started[0].first, program);
-    QCOMPARE(started[0].second, QStringList{argument});
+    QCOMPARE(m_desktop->started.size(), 1);
+    QCOMPARE(m_desktop->started[0].first, program);
+    QCOMPARE(m_desktop->started[0].second, QStringList{argument});
 }
 
 TARVALO_TEST_MAIN(TestFrmOneCameraSettings)

@@ -10,6 +10,7 @@
 #include "scales/cManagerScales.h"
 #include "scales/drivers/uIndicatorTypes.h"
 #include "support/databasecase.h"
+#include "support/desktopdoubles.h"
 #include "support/testmain.h"
 
 #include <QCheckBox>
@@ -474,12 +475,7 @@ void TestFrmOneScaleSettings::designerStartsWithItsArguments()
     TScale *scale = storedScale();
     QVERIFY(scale);
     TManagerSettings::GetInstance()->Current()->SetIdLanguage(language);
-    QList<std::pair<QString, QStringList>> started;
-    const auto previous = TFormOneScaleSettings::StartProgram;
-    TFormOneScaleSettings::StartProgram = [&started](const QString &program, const QStringList &arguments) {
-        started.append({program, arguments});
-        return true;
-    };
+    RecordingDesktop desktop;
     // The designer the build put into repDesigner/ of the program folder, with its catalogue.
     const QString program = TFormOneScaleSettings::DesignerPath();
     QCOMPARE(program, THelpFunctions::GetProgramDir() + "repDesigner/QuenvikReportDesigner");
@@ -489,10 +485,9 @@ void TestFrmOneScaleSettings::designerStartsWithItsArguments()
     auto *button = page.findChild<QPushButton *>("btnDesigner");
     QVERIFY(button);
     button->click();
-    TFormOneScaleSettings::StartProgram = previous;
-    QCOMPARE(started.size(), 1);
-    QCOMPARE(started[0].first, program);
-    QCOMPARE(started[0].second, QStringList({switchText, THelpFunctions::GetProgramDir() + "fr_localization/",
+    QCOMPARE(desktop.started.size(), 1);
+    QCOMPARE(desktop.started[0].first, program);
+    QCOMPARE(desktop.started[0].second, QStringList({switchText, THelpFunctions::GetProgramDir() + "fr_localization/",
                                              THelpFunctions::GetProgramDir() + "reports/"}));
 }
 

@@ -17,6 +17,7 @@
 #include "platform/ribbon/ribbon.h"
 #include "scales/cManagerMeasurers.h"
 #include "support/databasecase.h"
+#include "support/desktopdoubles.h"
 #include "support/exceptioncapture.h"
 #include "support/testmain.h"
 
@@ -73,6 +74,7 @@ private:
 
     std::unique_ptr<DatabaseCase> m_case;
     std::unique_ptr<MessageBoxSink> m_boxes;
+    std::unique_ptr<RecordingDesktop> m_desktop;
     QString m_file;
 };
 
@@ -92,6 +94,7 @@ void TestFrmSettings::init()
     QVERIFY(settings->Load());
     settings->BuildOptionLists();
     m_boxes = std::make_unique<MessageBoxSink>();
+    m_desktop = std::make_unique<RecordingDesktop>();
 }
 
 void TestFrmSettings::cleanup()
@@ -99,7 +102,7 @@ void TestFrmSettings::cleanup()
     if (TFormSettings::HasInstance())
         delete TFormSettings::GetInstance();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    TFormSettings::CloseProgram = nullptr;
+    m_desktop.reset();
     m_boxes.reset();
     TManagerLicence::ReleaseInstance();
     TManagerCamera::ReleaseInstance();

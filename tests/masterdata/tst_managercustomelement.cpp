@@ -1,4 +1,5 @@
 #include "masterdatafixture.h"
+#include "support/desktopdoubles.h"
 #include "support/exceptioncapture.h"
 #include "support/testdatadir.h"
 #include "support/testmain.h"
@@ -136,7 +137,6 @@ void TestManagerCustomElement::init()
 
 void TestManagerCustomElement::cleanup()
 {
-    TServiceCustomElement::SetUrlOpener(nullptr);
     releaseManagers();
     m_db.reset();
     m_files.reset();
@@ -632,11 +632,7 @@ void TestManagerCustomElement::storedNameNeverDecidesWhereAFileGoes()
     QFETCH(bool, opensFolder);
     QVERIFY(m_db->exec(QStringLiteral("update ELEM_FILE set NAME = :N, FILE_VALUE = :V where ID = 811"),
                        {{"N", storedName}, {"V", content}}));
-    QList<QUrl> opened;
-    TServiceCustomElement::SetUrlOpener([&opened](const QUrl &url) {
-        opened << url;
-        return true;
-    });
+    RecordingDesktop desktop;
     auto truck = loaded(Truck);
     TResultRec r;
     manager()->OpenFile(truck->Files().At(0), r);
@@ -651,8 +647,8 @@ void TestManagerCustomElement::storedNameNeverDecidesWhereAFileGoes()
              QFileDevice::Permissions());
     QCOMPARE(QFileInfo(folder).permissions() & (QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ReadGroup),
              QFileDevice::Permissions());
-    QCOMPARE(opened.size(), 1);
-    QCOMPARE(opened.at(0), QUrl::fromLocalFile(opensFolder ? QFileInfo(written).absolutePath() : written));
+    QCOMPARE(desktop.opened.size(), 1);
+    QCOMPARE(desktop.opened.at(0), QUrl::fromLocalFile(opensFolder ? QFileInfo(written).absolutePath() : written));
 }
 
 void TestManagerCustomElement::saveAsWritesTheStoredBytes()

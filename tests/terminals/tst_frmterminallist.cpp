@@ -5,6 +5,7 @@
 #include "platform/gridview.h"
 #include "platform/messageboxsink.h"
 #include "scales/cManagerScales.h"
+#include "support/desktopdoubles.h"
 #include "support/gridhelpers.h"
 #include "support/testmain.h"
 #include "terminalwindowfixture.h"
@@ -49,6 +50,7 @@ private:
 
     std::unique_ptr<DatabaseCase> m_case;
     std::unique_ptr<MessageBoxSink> m_boxes;
+    std::unique_ptr<RecordingNavigation> m_navigation;
 };
 
 void TestFrmTerminalList::init()
@@ -58,11 +60,12 @@ void TestFrmTerminalList::init()
     QVERIFY(TerminalWindowFixture::insertMasterData(*m_case));
     TManagerCustomTerminal::GetInstance()->SetSettingsFileName(TerminalWindowFixture::settingsFile(*m_case));
     m_boxes = std::make_unique<MessageBoxSink>();
+    m_navigation = std::make_unique<RecordingNavigation>();
 }
 
 void TestFrmTerminalList::cleanup()
 {
-    TFormTerminalList::ScaleInUnattendedUse = nullptr;
+    m_navigation.reset();
     // Collected first: a window takes its own top-level helpers with it.
     QList<QPointer<QWidget>> windows;
     for (QWidget *top : QApplication::topLevelWidgets())
@@ -199,16 +202,12 @@ void TestFrmTerminalList::editLeavesATerminalInUnattendedUse()
     // The terminal's id and its scale's id differ: the scale is what is compared.
     const int id = saveTerminal(QStringLiteral("Wjazd"), 401);
     QVERIFY(id != 401);
-    QList<int> asked;
-    TFormTerminalList::ScaleInUnattendedUse = [&asked, busyScale](int idScale) {
-        asked << idScale;
-        return idScale == busyScale;
-    };
+    m_navigation->scalesInUnattendedUse = {busyScale};
     TFormTerminalList *list = openList();
     GridTableView *grid = list->gridElementsTableView();
     grid->focusRow(rowOfId(grid, id));
     list->actElemEdit->trigger();
-    QCOMPARE(asked, QList<int>{401});
+    QCOMPARE(m_navigation->askedScales, QList<int>{401});
     QCOMPARE(TFormTerminalConfig::FindWindow(id) != nullptr, opens);
 }
 

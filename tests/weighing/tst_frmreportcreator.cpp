@@ -8,6 +8,7 @@
 #include "report/report.h"
 #include "reportfixture.h"
 #include "support/accessfixture.h"
+#include "support/desktopdoubles.h"
 #include "support/gridhelpers.h"
 #include "support/testmain.h"
 #include "weighing/frmReportCreator.h"
@@ -262,15 +263,13 @@ void TestFrmReportCreator::saveTemplateAsksAgainForTakenName()
             QTimer::singleShot(20, answer);
     };
     QTimer::singleShot(20, answer);
-    int rebuilt = 0;
-    TFormReportCreator::TemplatesChanged = [&] { ++rebuilt; };
+    RecordingNavigation navigation;
     wizard.btnSaveTemplate->click();
-    TFormReportCreator::TemplatesChanged = nullptr;
     QVERIFY(names.isEmpty());
     // One day chosen: the dates may be asked when the template runs.
     QCOMPARE(dateBoxes, (QList<bool>{true, true}));
     QCOMPARE(m_sink->texts(), (QStringList{"Template Taken exists. Correct the name.", "Template was saved"}));
-    QCOMPARE(rebuilt, 1);
+    QCOMPARE(navigation.templatesChanged, 1);
     QCOMPARE(wizard.cbTemplate->count(), 2);
     m->ReloadTemplates = true;
     bool found = false;

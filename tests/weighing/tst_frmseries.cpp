@@ -1,6 +1,7 @@
 #include "core/cItemAccessGroup.h"
 #include "platform/gridview.h"
 #include "platform/messageboxsink.h"
+#include "support/desktopdoubles.h"
 #include "support/exceptioncapture.h"
 #include "support/gridhelpers.h"
 #include "support/listwindowcontract.h"
@@ -138,8 +139,7 @@ void TestFrmSeries::nameTakesAtMost100Characters()
 void TestFrmSeries::previewShowsTheFirstWeighingsSeriesTicket()
 {
     QVERIFY(m_case->fill());
-    QList<int> previewed;
-    TFormSeries::PreviewSeriesReceipt = [&previewed](int weighingId) { previewed << weighingId; };
+    RecordingNavigation navigation;
     std::unique_ptr<TFormSeries> window(new TFormSeries);
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->show();
@@ -149,7 +149,7 @@ void TestFrmSeries::previewShowsTheFirstWeighingsSeriesTicket()
     // A new row has no ticket.
     window->actSeriesAdd->trigger();
     window->actSeriesPrint->trigger();
-    QCOMPARE(previewed, QList<int>{502});
+    QCOMPARE(navigation.previewedSeriesReceipts, QList<int>{502});
 }
 
 void TestFrmSeries::oneWindowThroughGetInstance()

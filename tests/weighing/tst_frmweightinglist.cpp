@@ -1,3 +1,4 @@
+#include "app/uDesktopWiring.h"
 #include "core/uFrmResource.h"
 #include "core/uHelpFunctions.h"
 #include "core/cManagerSettings.h"
@@ -7,6 +8,7 @@
 #include "platform/messageboxsink.h"
 #include "platform/nullabledatetimeedit.h"
 #include "support/accessfixture.h"
+#include "support/desktopdoubles.h"
 #include "support/ziparchive.h"
 #include "support/exceptioncapture.h"
 #include "support/testmain.h"
@@ -16,7 +18,6 @@
 #include "weighing/frmWeighting.h"
 #include "weighing/frmWeightingList.h"
 #include "weighing/uPhotoCards.h"
-#include "report/tableexport.h"
 #include "weighinglistfixture.h"
 
 #include <QAction>
@@ -154,7 +155,6 @@ class TestFrmWeightingList : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -200,20 +200,16 @@ private:
     std::unique_ptr<WeighingListCase> m_case;
     std::unique_ptr<MessageBoxSink> m_boxes;
     QDate m_today;
-    std::function<void(int)> m_openWeighing;
-    std::function<QString(const QString &, const QString &, QString *)> m_askSaveFileName;
+    std::unique_ptr<RecordingDesktop> m_desktop;
+    std::unique_ptr<RecordingNavigation> m_navigation;
 };
-
-void TestFrmWeightingList::initTestCase()
-{
-    m_openWeighing = TFormWeightingList::OpenWeighing;
-    m_askSaveFileName = TFormWeightingList::AskSaveFileName;
-}
 
 void TestFrmWeightingList::init()
 {
     m_errors = std::make_unique<ExceptionCapture>();
     m_boxes = std::make_unique<MessageBoxSink>();
+    m_desktop = std::make_unique<RecordingDesktop>();
+    m_navigation = std::make_unique<RecordingNavigation>();
     m_case = std::make_unique<WeighingListCase>();
     QVERIFY2(m_case->isValid(), qPrintable(m_case->errorString()));
     m_today = QDate::currentDate();
@@ -223,9 +219,8 @@ void TestFrmWeightingList::init()
 void TestFrmWeightingList::cleanup()
 {
     delete TFormWeightingList::Instance();
-    TFormWeightingList::OpenWeighing = m_openWeighing;
-    TFormWeightingList::AskSaveFileName = m_askSaveFileName;
-    TFormWeightingList::PreviewReceipt = nullptr;
+    m_navigation.reset();
+    m_desktop.reset();
     TManagerWeightingList::ReleaseInstance();
     TManagerChartWeightingList::ReleaseInstance();
     TManagerPhotoWeightingList::ReleaseInstance();
@@ -441,19 +436,17 @@ void TestFrmWeightingList::detailTreeOfFocusedRow()
 
 void TestFrmWeightingList::deletedRowIsRedAndCannotBeEdited()
 {
-    bool opened = false;
-    TFormWeightingList::OpenWeighing = [&](int) { opened = true; };
     TFormWeightingList *w = openWindow();
     TDataSourceWeightingList *q = TManagerWeightingList::GetInstance()->Query();
     QCOMPARE(q->data(q->index(rowOf(302), 1), GridRole::RowState).toInt(), int(GridRole::Deleted));
     QCOMPARE(q->data(q->index(rowOf(301), 1), GridRole::RowState).toInt(), int(GridRole::Normal));
     QVERIFY(w->gridWeighings->focusRow(rowOf(302)));
     w->actEdit->trigger();
-    QVERIFY(!opened);
+    QVERIFY(m_navigation->openedWeighings.isEmpty());
     QCOMPARE(m_boxes->last().text, strtxtFormWeightingList013);
     QVERIFY(w->gridWeighings->focusRow(rowOf(301)));
     w->actEdit->trigger();
-    QVERIFY(opened);
+    QCOMPARE(m_navigation->openedWeighings, QList<int>{301});
 }
 
 void TestFrmWeightingList::deleteAsksAndMarks_data()
@@ -499,7 +492,10 @@ void TestFrmWeightingList::editValueSaveShowsChangeAndHistory()
     TFormWeightingList *w = openWindow();
     QVERIFY(w->gridWeighings->focusRow(rowOf(301)));
     bool edited = false;
-    // The stored-weighing window runs modally: it is driven from inside its loop.
+    // The stored-weighing window runs modally, as the program opens it: it is driven from
+    // inside its loop.
+    TTarvaloNavigation real;
+    NavigationInstalled installed(&real);
     QTimer::singleShot(0, this, [&] {
         TFormWeighting *form = TFormWeighting::FindOpen(301);
         QVERIFY(form);
@@ -634,21 +630,17 @@ void TestFrmWeightingList::chartSavedAsPicture()
         return f.open(QIODevice::ReadOnly) ? f.read(2) : QByteArray();
     };
     // The dialog offers bitmaps only.
-    QString offered;
     const QString bmp = m_case->db().dataDir().path() + "chart";
-    TFormWeightingList::AskSaveFileName = [&](const QString &filter, const QString &, QString *) {
-        offered = filter;
-        return bmp;
-    };
+    m_desktop->saveFileName = bmp;
     w->actSaveChart->trigger();
-    QCOMPARE(offered, QStringLiteral("Bitmap (*.bmp)"));
+    QCOMPARE(m_desktop->askedFilters, QStringList{QStringLiteral("Bitmap (*.bmp)")});
     QImage image;
     QVERIFY(image.load(bmp + ".bmp", "BMP"));
     QVERIFY(image.width() > 100);
     QCOMPARE(head(bmp + ".bmp"), QByteArray("BM"));
     // A name of another kind still gets a bitmap.
     const QString typed = m_case->db().dataDir().path() + "chart.png";
-    TFormWeightingList::AskSaveFileName = [&](const QString &, const QString &, QString *) { return typed; };
+    m_desktop->saveFileName = typed;
     w->actSaveChart->trigger();
     QCOMPARE(head(typed), QByteArray("BM"));
     QVERIFY(image.load(typed, "BMP"));
@@ -676,10 +668,8 @@ void TestFrmWeightingList::picturesFollowScaleAndType()
     w->actRefresh->trigger();
     QCOMPARE(w->cardPhotos->count(), 1);
     QCOMPARE(w->cardPhotos->FocusedWeighingId(), 304);
-    int opened = 0;
-    TFormWeightingList::OpenWeighing = [&](int id) { opened = id; };
     w->actEdit->trigger();
-    QCOMPARE(opened, 304);
+    QCOMPARE(m_navigation->openedWeighings, QList<int>{304});
     w->trackWidth->setValue(300);
     QCOMPARE(w->cardPhotos->CardWidth(), 300);
 }
@@ -708,12 +698,10 @@ void TestFrmWeightingList::previewFilesAreUnique()
 
 void TestFrmWeightingList::receiptActionCallsTheTicketLayer()
 {
-    int previewed = 0;
-    TFormWeightingList::PreviewReceipt = [&](int id) { previewed = id; };
     TFormWeightingList *w = openWindow();
     QVERIFY(w->gridWeighings->focusRow(rowOf(305)));
     w->actWeightReceipt->trigger();
-    QCOMPARE(previewed, 305);
+    QCOMPARE(m_navigation->previewedReceipts, QList<int>{305});
 }
 
 void TestFrmWeightingList::saveListText_data()
@@ -739,7 +727,7 @@ void TestFrmWeightingList::saveListText()
     QVERIFY(m_case->db().exec("update WEIGHTING set ID_WEIGHTING_TYPE = 302 where ID = 305"));
     TManagerSettings::GetInstance()->Current()->SetIdExportSeparator(separatorId);
     const QString file = m_case->db().dataDir().path() + name;
-    TFormWeightingList::AskSaveFileName = [&](const QString &, const QString &, QString *) { return file; };
+    m_desktop->saveFileName = file;
     TFormWeightingList *w = openWindow();
     w->actSaveList->trigger();
     const QString text = fileText(file);
@@ -777,7 +765,7 @@ void TestFrmWeightingList::saveListSpreadsheet()
     QFETCH(QString, name);
     QFETCH(QString, written);
     const QString folder = m_case->db().dataDir().path();
-    TFormWeightingList::AskSaveFileName = [&](const QString &, const QString &, QString *) { return folder + name; };
+    m_desktop->saveFileName = folder + name;
     TFormWeightingList *w = openWindow();
     w->actSaveList->trigger();
     if (written.isEmpty()) {
@@ -841,12 +829,15 @@ void TestFrmWeightingList::saveListTypedWithoutExtension()
     QFETCH(QByteArray, starts);
     // The real save dialog, a name typed without an extension.
     TManagerSettings::GetInstance()->Current()->SetIdExportSeparator(1);
-    TFormWeightingList::AskSaveFileName = &TableExporter::askSaveFileName;
     const QString folder = m_case->db().dataDir().path();
     TFormWeightingList *w = openWindow();
     QString filters;
     answerSaveDialog(filterRow, folder + QStringLiteral("list"), &filters);
-    w->actSaveList->trigger();
+    {
+        TTarvaloDesktop real;
+        DesktopInstalled installed(&real);
+        w->actSaveList->trigger();
+    }
     QVERIFY2(filters.contains(QLatin1String("*.csv")), qPrintable(filters));
     QFile file(folder + written);
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(folder + written));
@@ -861,16 +852,13 @@ void TestFrmWeightingList::saveListTypedWithoutExtension()
     // dialog) is treated alike.
     QFile::remove(folder + written);
     const QStringList offered = filters.split(QStringLiteral(";;"));
-    TFormWeightingList::AskSaveFileName = [&](const QString &, const QString &, QString *selected) {
-        *selected = offered.value(filterRow);
-        return folder + QStringLiteral("list");
-    };
+    m_desktop->saveFileName = folder + QStringLiteral("list");
+    m_desktop->selectedFilter = offered.value(filterRow);
     w->actSaveList->trigger();
     QVERIFY(QFile::exists(folder + written));
     // No filter at all: a text file.
-    TFormWeightingList::AskSaveFileName = [&](const QString &, const QString &, QString *) {
-        return folder + QStringLiteral("plain");
-    };
+    m_desktop->saveFileName = folder + QStringLiteral("plain");
+    m_desktop->selectedFilter.clear();
     w->actSaveList->trigger();
     QVERIFY(fileText(folder + QStringLiteral("plain.txt")).startsWith(QLatin1String("Weighing number;")));
 }
@@ -878,7 +866,7 @@ void TestFrmWeightingList::saveListTypedWithoutExtension()
 void TestFrmWeightingList::saveListFailedWriteSaysSo()
 {
     const QString missing = m_case->db().dataDir().path() + QStringLiteral("no-such-folder/list.csv");
-    TFormWeightingList::AskSaveFileName = [&](const QString &, const QString &, QString *) { return missing; };
+    m_desktop->saveFileName = missing;
     TFormWeightingList *w = openWindow();
     w->actSaveList->trigger();
     QVERIFY(!QFile::exists(missing));

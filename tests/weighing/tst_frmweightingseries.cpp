@@ -1,5 +1,6 @@
 #include "core/cManagerSettings.h"
 #include "platform/messageboxsink.h"
+#include "support/desktopdoubles.h"
 #include "support/exceptioncapture.h"
 #include "support/ziparchive.h"
 #include "support/testmain.h"
@@ -64,6 +65,7 @@ private:
     std::unique_ptr<MessageBoxSink> m_boxes;
     std::unique_ptr<SeriesCase> m_case;
     std::unique_ptr<TFormWeightingSeries> m_window;
+    std::unique_ptr<RecordingDesktop> m_desktop;
 };
 
 void TestFrmWeightingSeries::initTestCase()
@@ -75,6 +77,7 @@ void TestFrmWeightingSeries::init()
 {
     m_errors = std::make_unique<ExceptionCapture>();
     m_boxes = std::make_unique<MessageBoxSink>();
+    m_desktop = std::make_unique<RecordingDesktop>();
     m_case = std::make_unique<SeriesCase>();
     QVERIFY2(m_case->isValid(), qPrintable(m_case->errorString()));
     QVERIFY(m_case->ok);
@@ -84,6 +87,7 @@ void TestFrmWeightingSeries::init()
 void TestFrmWeightingSeries::cleanup()
 {
     m_window.reset();
+    m_desktop.reset();
     m_case.reset();
     m_boxes.reset();
     QVERIFY2(m_errors->entries.isEmpty(), qPrintable(m_errors->all()));
@@ -183,7 +187,7 @@ void TestFrmWeightingSeries::chartDrawsOneLinePerSeries()
 
     // The chart saved as a bitmap.
     const QString file = m_case->db().dataDir().filePath(QStringLiteral("chart"));
-    TFormWeightingSeries::AskSaveFileName = [&](const QString &, const QString &, QString *) { return file; };
+    m_desktop->saveFileName = file;
     w->actChartSave->trigger();
     QImage saved(file + QStringLiteral(".bmp"), "BMP");
     QVERIFY(!saved.isNull());
@@ -237,7 +241,7 @@ void TestFrmWeightingSeries::savedList()
     TFormWeightingSeries *w = open({0, 1, 2}, true);
     w->actElemRefresh->trigger();
     const QString file = m_case->db().dataDir().filePath(name);
-    TFormWeightingSeries::AskSaveFileName = [&](const QString &, const QString &, QString *) { return file; };
+    m_desktop->saveFileName = file;
     w->actSaveList->trigger();
     QCOMPARE(QFile::exists(file), written);
     if (!written)
@@ -269,7 +273,7 @@ void TestFrmWeightingSeries::savedSpreadsheet()
     TFormWeightingSeries *w = open({0, 1}, true);
     w->actElemRefresh->trigger();
     const QString file = m_case->db().dataDir().filePath(QStringLiteral("list.xls"));
-    TFormWeightingSeries::AskSaveFileName = [&](const QString &, const QString &, QString *) { return file; };
+    m_desktop->saveFileName = file;
     w->actSaveList->trigger();
     QVERIFY(!QFile::exists(file));
     const QString strings = unzipped(file + QLatin1Char('x'), QStringLiteral("xl/sharedStrings.xml"));
@@ -306,7 +310,7 @@ void TestFrmWeightingSeries::savedListKeepsFormulaTextsInert()
     QVERIFY2(moisture.startsWith(QLatin1Char('-')), qPrintable(moisture));
 
     const QString file = m_case->db().dataDir().filePath(name);
-    TFormWeightingSeries::AskSaveFileName = [&](const QString &, const QString &, QString *) { return file; };
+    m_desktop->saveFileName = file;
     w->actSaveList->trigger();
     if (name.endsWith(QLatin1String(".xls"))) {
         const QString sheet = unzipped(file + QLatin1Char('x'), QStringLiteral("xl/worksheets/sheet1.xml"));
