@@ -38,6 +38,10 @@
 
 #include <cstdio>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 
 using BenchStats::Series;
@@ -229,6 +233,12 @@ int childTexts(const QDateTime &start, const QDateTime &stop, const QString &fil
 int childBare(const QString &database, const QDateTime &start, const QDateTime &stop, const QString &textFile,
               const QString &pdf)
 {
+#if defined(__GLIBC__)
+    // The same heap limits the report output sets for its page buffers: the floor must
+    // not pay for a trim the report no longer does.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
+#endif
     QFile in(textFile);
     if (!in.open(QIODevice::ReadOnly))
         return 1;

@@ -3,6 +3,7 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <cstring>
 
 MemTable::MemTable(QObject *parent)
     : QAbstractTableModel(parent)
@@ -13,7 +14,8 @@ void MemTable::Clear()
 {
     beginResetModel();
     m_columns.clear();
-    m_rows.clear();
+    m_data.clear();
+    m_rowCount = 0;
     m_filters.clear();
     m_indexFields.clear();
     m_sort.clear();
@@ -30,8 +32,13 @@ void MemTable::AddColumn(const QString &name, Type type, int size)
     column.size = size;
     column.label = name;
     m_columns.append(column);
-    for (QList<Cell> &row : m_rows)
-        row.append(Cell());
+    ColumnData data;
+    data.meta.fill(Null, m_rowCount);
+    if (type == Type::DateTime)
+        data.dateTimes.resize(m_rowCount);
+    else
+        data.cells.fill(0, m_rowCount);
+    m_data.append(data);
     endResetModel();
 }
 
@@ -76,49 +83,68 @@ QList<int> MemTable::VisibleColumns() const
 
 int MemTable::AppendRow()
 {
-    m_rows.append(QList<Cell>(m_columns.size()));
-    return int(m_rows.size()) - 1;
+    for (int c = 0; c < m_columns.size(); ++c) {
+        ColumnData &data = m_data[c];
+        data.meta.append(Null);
+        if (m_columns.at(c).type == Type::DateTime)
+            data.dateTimes.append(QDateTime());
+        else
+            data.cells.append(0);
+    }
+    return m_rowCount++;
 }
 
 void MemTable::SetValue(int row, int column, const QVariant &value)
 {
-    if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_columns.size())
+    if (row < 0 || row >= m_rowCount || column < 0 || column >= m_columns.size())
         return;
-    Cell &cell = m_rows[row][column];
-    cell.decimals = -1;
+    ColumnData &data = m_data[column];
+    qint8 &meta = data.meta[row];
     if (!value.isValid() || value.isNull()) {
-        cell.value = QVariant();
+        meta = Null;
+        if (m_columns.at(column).type == Type::DateTime)
+            data.dateTimes[row] = QDateTime();
         return;
     }
+    meta = -1;
     const Column &c = m_columns.at(column);
     switch (c.type) {
     case Type::Integer:
-        cell.value = value.toLongLong();
+        data.cells[row] = quint64(value.toLongLong());
         break;
     case Type::Float:
-    case Type::FormattedFloat:
-        cell.value = value.toDouble();
+    case Type::FormattedFloat: {
+        const double d = value.toDouble();
+        std::memcpy(&data.cells[row], &d, sizeof d);
         break;
+    }
     case Type::Date:
-        cell.value = value.toDate();
+        data.cells[row] = quint64(value.toDate().toJulianDay());
         break;
     case Type::DateTime: {
         // To the second, as the report shows it.
         QDateTime dt = value.toDateTime();
         dt.setTime(QTime(dt.time().hour(), dt.time().minute(), dt.time().second()));
-        cell.value = dt;
+        data.dateTimes[row] = dt;
         break;
     }
     case Type::Time: {
         const QTime t = value.metaType().id() == QMetaType::QDateTime ? value.toDateTime().time() : value.toTime();
-        cell.value = QTime(t.hour(), t.minute(), t.second());
+        const QTime second(t.hour(), t.minute(), t.second());
+        // An invalid time is kept as such: -1 milliseconds.
+        data.cells[row] = quint64(qint64(second.isValid() ? second.msecsSinceStartOfDay() : -1));
         break;
     }
     case Type::Text: {
         QString text = value.toString();
         if (c.size > 0 && text.size() > c.size)
             text.truncate(c.size);
-        cell.value = text;
+        if (text.isNull())
+            meta = NullText;
+        // A cell written again leaves its old text unused in the buffer: cells are
+        // written once as a table fills.
+        data.cells[row] = (quint64(data.text.size()) << 32) | quint64(quint32(text.size()));
+        data.text.append(text);
         break;
     }
     }
@@ -126,33 +152,71 @@ void MemTable::SetValue(int row, int column, const QVariant &value)
 
 void MemTable::SetFormattedValue(int row, int column, double value, int decimals)
 {
-    if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_columns.size())
+    if (row < 0 || row >= m_rowCount || column < 0 || column >= m_columns.size())
         return;
-    Cell &cell = m_rows[row][column];
-    cell.value = value;
-    cell.decimals = decimals;
+    if (m_columns.at(column).type != Type::FormattedFloat) {
+        SetValue(row, column, value);
+        return;
+    }
+    ColumnData &data = m_data[column];
+    std::memcpy(&data.cells[row], &value, sizeof value);
+    data.meta[row] = qint8(qBound(-1, decimals, 127));
+}
+
+QStringView MemTable::cellText(int row, int column) const
+{
+    const ColumnData &data = m_data.at(column);
+    const quint64 slot = data.cells.at(row);
+    return QStringView(data.text).mid(qsizetype(slot >> 32), qsizetype(slot & 0xffffffffu));
+}
+
+double MemTable::cellNumber(int row, int column) const
+{
+    const quint64 slot = m_data.at(column).cells.at(row);
+    if (m_columns.at(column).type == Type::Integer)
+        return double(qint64(slot));
+    double d;
+    std::memcpy(&d, &slot, sizeof d);
+    return d;
+}
+
+// The value as stored: a FormattedFloat gives its number.
+QVariant MemTable::cellValue(int row, int column) const
+{
+    const ColumnData &data = m_data.at(column);
+    const qint8 meta = data.meta.at(row);
+    if (meta == Null)
+        return QVariant();
+    switch (m_columns.at(column).type) {
+    case Type::Integer:
+        return QVariant(qlonglong(data.cells.at(row)));
+    case Type::Float:
+    case Type::FormattedFloat:
+        return QVariant(cellNumber(row, column));
+    case Type::Date:
+        return QVariant(QDate::fromJulianDay(qint64(data.cells.at(row))));
+    case Type::DateTime:
+        return QVariant(data.dateTimes.at(row));
+    case Type::Time: {
+        const qint64 ms = qint64(data.cells.at(row));
+        return QVariant(ms < 0 ? QTime() : QTime::fromMSecsSinceStartOfDay(int(ms)));
+    }
+    case Type::Text:
+        return QVariant(meta == NullText ? QString() : cellText(row, column).toString());
+    }
+    return QVariant();
 }
 
 QVariant MemTable::Value(int row, int column) const
 {
-    if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_columns.size())
+    if (row < 0 || row >= m_rowCount || column < 0 || column >= m_columns.size())
         return QVariant();
-    return display(m_rows.at(row).at(column), m_columns.at(column).type);
-}
-
-QVariant MemTable::display(const Cell &cell, Type type) const
-{
-    if (type == Type::FormattedFloat && cell.value.isValid()) {
-        const double v = cell.value.toDouble();
-        return cell.decimals >= 0 ? QString::number(v, 'f', cell.decimals) : QString::number(v, 'g', 15);
+    if (m_columns.at(column).type == Type::FormattedFloat && !isNull(row, column)) {
+        const double v = cellNumber(row, column);
+        const int decimals = m_data.at(column).meta.at(row);
+        return decimals >= 0 ? QString::number(v, 'f', decimals) : QString::number(v, 'g', 15);
     }
-    return cell.value;
-}
-
-QVariant MemTable::sortValue(const Cell &cell, Type type) const
-{
-    Q_UNUSED(type);
-    return cell.value;
+    return cellValue(row, column);
 }
 
 void MemTable::AddFilter(int column, const QString &value)
@@ -185,14 +249,11 @@ void MemTable::SetIndexFieldNames(const QString &fields)
 int MemTable::compare(int a, int b) const
 {
     for (const SortKey &key : m_sort) {
-        const Cell &ca = m_rows.at(a).at(key.column);
-        const Cell &cb = m_rows.at(b).at(key.column);
-        const Type type = m_columns.at(key.column).type;
-        const QVariant va = sortValue(ca, type);
-        const QVariant vb = sortValue(cb, type);
+        const int c = key.column;
+        const Type type = m_columns.at(c).type;
         int result = 0;
-        const bool nullA = !va.isValid();
-        const bool nullB = !vb.isValid();
+        const bool nullA = isNull(a, c);
+        const bool nullB = isNull(b, c);
         if (nullA || nullB) {
             result = nullA == nullB ? 0 : (nullA ? -1 : 1);
         } else {
@@ -200,21 +261,27 @@ int MemTable::compare(int a, int b) const
             case Type::Integer:
             case Type::Float:
             case Type::FormattedFloat: {
-                const double x = va.toDouble();
-                const double y = vb.toDouble();
+                const double x = cellNumber(a, c);
+                const double y = cellNumber(b, c);
                 result = x < y ? -1 : (x > y ? 1 : 0);
                 break;
             }
             case Type::Date:
-            case Type::DateTime:
             case Type::Time: {
-                const QPartialOrdering order = QVariant::compare(va, vb);
-                result = order == QPartialOrdering::Less ? -1 : (order == QPartialOrdering::Greater ? 1 : 0);
+                const qint64 x = qint64(m_data.at(c).cells.at(a));
+                const qint64 y = qint64(m_data.at(c).cells.at(b));
+                result = x < y ? -1 : (x > y ? 1 : 0);
+                break;
+            }
+            case Type::DateTime: {
+                const QDateTime &x = m_data.at(c).dateTimes.at(a);
+                const QDateTime &y = m_data.at(c).dateTimes.at(b);
+                result = x < y ? -1 : (y < x ? 1 : 0);
                 break;
             }
             case Type::Text:
-                result = va.toString().compare(vb.toString(),
-                                               key.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+                result = cellText(a, c).compare(cellText(b, c),
+                                                key.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
                 break;
             }
         }
@@ -228,11 +295,11 @@ void MemTable::Refresh()
 {
     beginResetModel();
     m_view.clear();
-    m_view.reserve(m_rows.size());
-    for (int r = 0; r < m_rows.size(); ++r) {
+    m_view.reserve(m_rowCount);
+    for (int r = 0; r < m_rowCount; ++r) {
         bool pass = true;
         for (const auto &filter : m_filters) {
-            const QVariant v = display(m_rows.at(r).at(filter.first), m_columns.at(filter.first).type);
+            const QVariant v = Value(r, filter.first);
             if (v.toString().compare(filter.second, Qt::CaseInsensitive) != 0) {
                 pass = false;
                 break;
@@ -267,14 +334,14 @@ QVariant MemTable::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_view.size() || index.column() >= m_columns.size())
         return QVariant();
-    const Cell &cell = m_rows.at(m_view.at(index.row())).at(index.column());
+    const int row = m_view.at(index.row());
     const Type type = m_columns.at(index.column()).type;
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-        return display(cell, type);
+        return Value(row, index.column());
     case SortRole:
-        return sortValue(cell, type);
+        return cellValue(row, index.column());
     case Qt::TextAlignmentRole:
         if (type == Type::Integer || type == Type::Float || type == Type::FormattedFloat)
             return int(Qt::AlignRight | Qt::AlignVCenter);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -45,7 +46,7 @@ public:
 
     // Appends an empty row and answers its index among all rows.
     int AppendRow();
-    int RowCountAll() const { return int(m_rows.size()); }
+    int RowCountAll() const { return m_rowCount; }
     // Stores a value converted to the column's type (a text is cut to the column's
     // size); an invalid or null value empties the cell. A FormattedFloat cell takes a
     // number and the decimals it shows (-1: the shortest text).
@@ -80,23 +81,38 @@ public:
     void Refresh();
 
 private:
-    struct Cell
+    // A report may hold hundreds of thousands of rows: cells are kept by column in typed
+    // arrays (eight bytes a cell, texts back to back in one buffer per column) rather
+    // than as a variant each.
+    struct ColumnData
     {
-        QVariant value;
-        int decimals = -1;
+        // Integer: the number; Float, FormattedFloat: the double's bits; Date: the Julian
+        // day; Time: milliseconds of the day; Text: start (high half) and length of the
+        // text in `text`. DateTime cells are kept in dateTimes instead.
+        QList<quint64> cells;
+        // Per cell: Null, or a FormattedFloat's decimals (-1: the shortest text), or
+        // NullText for a text cell that holds a null string.
+        QList<qint8> meta;
+        QList<QDateTime> dateTimes;
+        QString text;
     };
+    static constexpr qint8 Null = -128;
+    static constexpr qint8 NullText = -127;
     struct SortKey
     {
         int column;
         bool descending;
         bool caseInsensitive;
     };
-    QVariant display(const Cell &cell, Type type) const;
-    QVariant sortValue(const Cell &cell, Type type) const;
+    bool isNull(int row, int column) const { return m_data.at(column).meta.at(row) == Null; }
+    QVariant cellValue(int row, int column) const;
+    QStringView cellText(int row, int column) const;
+    double cellNumber(int row, int column) const;
     int compare(int a, int b) const;
 
     QList<Column> m_columns;
-    QList<QList<Cell>> m_rows;
+    QList<ColumnData> m_data;
+    int m_rowCount = 0;
     QList<QPair<int, QString>> m_filters;
     QString m_indexFields;
     QList<SortKey> m_sort;

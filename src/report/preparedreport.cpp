@@ -38,7 +38,7 @@ double PreparedPage::unitHeightMm() const
     return mode == ReportPage::Text ? ReportPage::CellHeightMm : 1.0;
 }
 
-// The looks of the items of one report: an item with its place and text left empty.
+// The looks of the items of one report: an item with its top and text left empty.
 // Looks are found by the name of their layout object first, so that finding one
 // compares only with the few looks that object has had.
 struct PreparedItems::Looks
@@ -48,21 +48,24 @@ struct PreparedItems::Looks
 
     static bool same(const PreparedItem &a, const PreparedItem &b)
     {
-        return a.type == b.type && a.name == b.name && a.hAlign == b.hAlign && a.vAlign == b.vAlign
-               && a.wordWrap == b.wordWrap && a.frameSides == b.frameSides && a.frameWidth == b.frameWidth
-               && a.sizeMode == b.sizeMode && a.lineWidth == b.lineWidth && a.textColor == b.textColor
-               && a.frameColor == b.frameColor && a.fillColor == b.fillColor && a.lineColor == b.lineColor
-               && a.image.cacheKey() == b.image.cacheKey() && a.font == b.font;
+        return a.rect.left() == b.rect.left() && a.rect.width() == b.rect.width()
+               && a.rect.height() == b.rect.height() && a.type == b.type && a.hAlign == b.hAlign
+               && a.vAlign == b.vAlign && a.wordWrap == b.wordWrap && a.frameSides == b.frameSides
+               && a.frameWidth == b.frameWidth && a.sizeMode == b.sizeMode && a.lineWidth == b.lineWidth
+               && a.textColor == b.textColor && a.frameColor == b.frameColor && a.fillColor == b.fillColor
+               && a.lineColor == b.lineColor && a.image.cacheKey() == b.image.cacheKey() && a.font == b.font
+               && a.name == b.name;
     }
 
     quint32 find(const PreparedItem &item)
     {
         QList<quint32> &candidates = byName[item.name];
-        for (quint32 index : std::as_const(candidates))
-            if (same(list.at(index), item))
-                return index;
+        // The newest look of an object is the likeliest.
+        for (auto it = candidates.crbegin(); it != candidates.crend(); ++it)
+            if (same(list.at(*it), item))
+                return *it;
         PreparedItem look = item;
-        look.rect = QRectF();
+        look.rect.moveTop(0);
         look.text = QString();
         list.append(look);
         candidates.append(quint32(list.size() - 1));
@@ -81,20 +84,20 @@ PreparedItem PreparedItems::at(int index) const
 {
     const Entry &e = m_entries.at(index);
     PreparedItem item = m_looks->list.at(e.look);
-    item.rect = e.rect;
-    if (e.textLength > 0)
-        item.text = m_text.mid(e.textStart, e.textLength);
+    item.rect.moveTop(e.top);
+    const quint32 start = index > 0 ? m_entries.at(index - 1).textEnd : 0;
+    if (e.textEnd > start)
+        item.text = m_text.mid(start, e.textEnd - start);
     return item;
 }
 
 void PreparedItems::append(const PreparedItem &item)
 {
     Entry e;
-    e.rect = item.rect;
+    e.top = item.rect.top();
     e.look = looks()->find(item);
-    e.textStart = quint32(m_text.size());
-    e.textLength = quint32(item.text.size());
     m_text.append(item.text);
+    e.textEnd = quint32(m_text.size());
     m_entries.append(e);
 }
 

@@ -49,10 +49,10 @@ struct PreparedItem
 };
 
 // The items of a prepared page, kept compact: a report of many rows holds its pages
-// until the last output, so an item keeps only its place, its text (in one buffer per
-// page) and the index of its look (font, colours, frame, picture ...), which the items
-// of one layout object share across all pages of a report. Reading an item gives a
-// full PreparedItem by value.
+// until the last output, so an item keeps only its top, its text (in one buffer per
+// page) and the index of its look (font, colours, frame, picture, left, width and
+// height ...), which the items of one layout object share across all pages of a
+// report. Reading an item gives a full PreparedItem by value.
 class PreparedItems
 {
 public:
@@ -97,12 +97,14 @@ public:
     struct Looks;
 
 private:
+    // Sixteen bytes an item: the items of a layout object differ, row after row, mostly
+    // in their top and text, so the rest of the place (left, width, height) is part of
+    // the look; an item's text runs from the end of the one before to its own end.
     struct Entry
     {
-        QRectF rect;
+        double top = 0;
         quint32 look = 0;
-        quint32 textStart = 0;
-        quint32 textLength = 0;
+        quint32 textEnd = 0;
     };
     std::shared_ptr<Looks> looks() const;
 

@@ -7,6 +7,7 @@
 #include "report/reporttextgrid.h"
 #include "report/reporttexts.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <cmath>
@@ -77,16 +78,25 @@ public:
 
     bool lookupField(const QString &dataSet, const QString &field, QVariant &value, QString &error) override
     {
-        ReportDataSet *ds = m_in.dataSets.value(dataSet.toLower());
-        if (!ds) {
-            error = ReportTexts::text("errUnknownDataSet").arg(dataSet);
-            return false;
+        // A field is read for every row of its band: its data set and column are found
+        // once a run.
+        QHash<QString, FieldRef> &fields = m_fieldRefs[dataSet];
+        auto ref = fields.constFind(field);
+        if (ref == fields.constEnd()) {
+            ReportDataSet *found = m_in.dataSets.value(dataSet.toLower());
+            if (!found) {
+                error = ReportTexts::text("errUnknownDataSet").arg(dataSet);
+                return false;
+            }
+            const int column = found->fieldIndex(field);
+            if (column < 0) {
+                error = ReportTexts::text("errUnknownField").arg(dataSet, field);
+                return false;
+            }
+            ref = fields.insert(field, FieldRef{found, column});
         }
-        const int index = ds->fieldIndex(field);
-        if (index < 0) {
-            error = ReportTexts::text("errUnknownField").arg(dataSet, field);
-            return false;
-        }
+        ReportDataSet *ds = ref->dataSet;
+        const int index = ref->index;
         const int row = qMax(ds->recordNo(), 1) - 1;
         value = row < ds->rowCount() ? ds->value(row, index) : QVariant();
         return true;
@@ -498,7 +508,14 @@ private:
         return true;
     }
 
+    struct FieldRef
+    {
+        ReportDataSet *dataSet;
+        int index;
+    };
+
     const ReportEngine::Input &m_in;
+    QHash<QString, QHash<QString, FieldRef>> m_fieldRefs; // data set, field
     std::unordered_map<const ReportMemo *, std::unique_ptr<ReportTextTemplate>> m_templates;
     std::vector<Aggregate> m_aggregates;
     std::unordered_map<const ReportExprNode *, size_t> m_aggregateIndex;

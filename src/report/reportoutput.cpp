@@ -12,7 +12,28 @@
 #include <QPrinterInfo>
 #include <QSaveFile>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
+
+// Qt's PDF engine compresses every page through two buffers of ten megabytes. Once such
+// a block has been freed, glibc serves the next from the top of the heap and gives the
+// top back to the system whenever twice that lies free there, so every page grew the
+// heap, faulted its pages in and trimmed them again: a fifth of a long report's export.
+// Kept, the pages reuse the same blocks; only memory already used stays with the process.
+void keepPageBuffers()
+{
+#if defined(__GLIBC__)
+    static const bool kept = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
+        return true;
+    }();
+    Q_UNUSED(kept);
+#endif
+}
 
 bool setError(QString *error, const QString &text)
 {
@@ -27,6 +48,7 @@ template <class Device> bool drawPages(const PreparedReport &report, Device &dev
 {
     if (report.isEmpty())
         return setError(error, ReportTexts::text("errNoPages"));
+    keepPageBuffers();
     device.setPageLayout(report.pages.first().pageLayout());
     QPainter painter;
     if (!painter.begin(&device))

@@ -112,6 +112,7 @@ private:
         m_hasFont = true;
         m_p.setFont(font);
         m_metrics.emplace(m_p.font(), m_p.device());
+        m_maxAdvance = m_metrics->maxWidth();
     }
 
     void setTextPen(const QColor &color)
@@ -128,7 +129,22 @@ private:
     {
         if (text.contains(u'\n') || text.contains(QChar::LineSeparator))
             return false;
-        return m_metrics->height() <= inner.height() + 0.5 && m_metrics->horizontalAdvance(text) <= inner.width();
+        if (m_metrics->height() > inner.height() + 0.5)
+            return false;
+        // Most cells hold a short number or date: a text of letters the font has
+        // (ASCII) no wider than its length times the font's widest letter fits without
+        // shaping it to measure.
+        if (m_maxAdvance > 0 && text.size() * m_maxAdvance <= inner.width() && isAscii(text))
+            return true;
+        return m_metrics->horizontalAdvance(text) <= inner.width();
+    }
+
+    static bool isAscii(const QString &text)
+    {
+        for (QChar c : text)
+            if (c.unicode() < 0x20 || c.unicode() > 0x7e)
+                return false;
+        return true;
     }
 
     void addFrame(const PreparedItem &item, const QRectF &r)
@@ -170,6 +186,7 @@ private:
     QFont m_font;
     bool m_hasFont = false;
     std::optional<QFontMetricsF> m_metrics;
+    double m_maxAdvance = 0;
     QColor m_textColor;
     PenKind m_currentPenKind = PenNone;
     QPen m_framePen;

@@ -207,25 +207,43 @@ int TServiceReports::BuildReportTable(const TInputForReport &criteria, MemTable 
     int previous = 0;
     int row = -1;
     QHash<int, int> columnOf;
+    // The result's columns by position, found on the first row: a report reads eight
+    // rows a weighing, and finding a column by name compares it with every name.
+    struct
+    {
+        int weighing, attribute, valueInt, valueFloat, valueDate, valueStr, dataType, scale;
+    } at{};
+    bool described = false;
     const bool ok = TServiceDb::ReadSql(sql, params, [&](const QSqlRecord &record) {
-        const int idWeighting = record.value(QStringLiteral("ID_WEIGHTING")).toInt();
+        if (!described) {
+            at.weighing = record.indexOf(QStringLiteral("ID_WEIGHTING"));
+            at.attribute = record.indexOf(QStringLiteral("ID_ATTRIBUTE_TYPE"));
+            at.valueInt = record.indexOf(QStringLiteral("VALUE_INT"));
+            at.valueFloat = record.indexOf(QStringLiteral("VALUE_FLOAT"));
+            at.valueDate = record.indexOf(QStringLiteral("VALUE_DATE"));
+            at.valueStr = record.indexOf(QStringLiteral("VALUE_STR"));
+            at.dataType = record.indexOf(QStringLiteral("ID_DICT_DATA_TYPE"));
+            at.scale = record.indexOf(QStringLiteral("ID_SCALE"));
+            described = true;
+        }
+        const int idWeighting = record.value(at.weighing).toInt();
         if (row < 0 || idWeighting != previous) {
             row = table.AppendRow();
             table.SetValue(row, 0, idWeighting);
             previous = idWeighting;
         }
-        const int idAttribute = record.value(QStringLiteral("ID_ATTRIBUTE_TYPE")).toInt();
+        const int idAttribute = record.value(at.attribute).toInt();
         auto it = columnOf.constFind(idAttribute);
         if (it == columnOf.constEnd())
             it = columnOf.insert(idAttribute, table.ColumnIndex(TReportField::ColumnNameFor(idAttribute)));
         const int column = it.value();
         if (column < 0)
             return;
-        const QVariant valueInt = record.value(QStringLiteral("VALUE_INT"));
-        const QVariant valueFloat = record.value(QStringLiteral("VALUE_FLOAT"));
-        const QVariant valueDate = record.value(QStringLiteral("VALUE_DATE"));
-        const QVariant valueStr = record.value(QStringLiteral("VALUE_STR"));
-        switch (record.value(QStringLiteral("ID_DICT_DATA_TYPE")).toInt()) {
+        const QVariant valueInt = record.value(at.valueInt);
+        const QVariant valueFloat = record.value(at.valueFloat);
+        const QVariant valueDate = record.value(at.valueDate);
+        const QVariant valueStr = record.value(at.valueStr);
+        switch (record.value(at.dataType).toInt()) {
         case 11:
             if (!valueInt.isNull())
                 table.SetValue(row, column, valueInt);
@@ -233,7 +251,7 @@ int TServiceReports::BuildReportTable(const TInputForReport &criteria, MemTable 
         case 12:
             if (criteria.FormatWeights && isWeight(idAttribute))
                 table.SetFormattedValue(row, column, valueFloat.isNull() ? 0.0 : valueFloat.toDouble(),
-                                        decimals(record.value(QStringLiteral("ID_SCALE")).toInt()));
+                                        decimals(record.value(at.scale).toInt()));
             else if (!valueFloat.isNull())
                 table.SetValue(row, column, valueFloat);
             break;
