@@ -525,7 +525,7 @@ TResultRec TServiceDb::SaveList(int count, const std::function<TResultRec(int, T
     if (!IsConnected())
         return result;
     // The transaction's own failures are logged by it: the batch only answers them.
-    static const TWriteLog log{kClassName, false, false, QString()};
+    static const TWriteLog log{kClassName, false, false};
     QString info;
     bool rowFailed = false;
     const bool saved = Write(result, nullptr, log, [&](TDbTransaction &tx) {

@@ -178,9 +178,14 @@ struct TWriteRules
 // some services answer those with the transaction's text alone.
 struct TWriteLog
 {
-    QString Source;           // the class named in the exception log
-    bool LogInactive = true;  // a transaction that is not active when the work would start
-    bool LogCommit = true;    // a refused commit
+    explicit TWriteLog(QString source, bool logInactive = true, bool logCommit = true, QString endedText = QString())
+        : Source(std::move(source)), LogInactive(logInactive), LogCommit(logCommit), EndedText(std::move(endedText))
+    {
+    }
+
+    QString Source;    // the class named in the exception log
+    bool LogInactive;  // a transaction that is not active when the work would start
+    bool LogCommit;    // a refused commit
     // The answer for a caller's transaction that ended without a text of its own.
     QString EndedText;
 };

@@ -20,7 +20,7 @@
 
 namespace {
 // The transaction's own failures are logged by it: a save only answers them.
-const TWriteLog kSaveLog{QStringLiteral("TServiceCustomElement"), false, false, QString()};
+const TWriteLog kSaveLog{QStringLiteral("TServiceCustomElement"), false, false};
 
 std::function<bool(const QUrl &)> &urlOpener()
 {

@@ -139,7 +139,7 @@ TResultRec SaveAttributeOrderOf(const TObjectList<Type> &types, const QString &s
     if (!TServiceDb::IsConnected())
         return result;
     // A transaction that cannot start has already been logged.
-    const TWriteLog log{source, false, true, QString()};
+    const TWriteLog log{source, false, true};
     const bool stored = TServiceDb::Write(result, nullptr, log, [&](TDbTransaction &tx) {
         for (const Type *type : types) {
             if (!type->AttributeOrderChanged || type->IsDeleted())

@@ -26,7 +26,7 @@ int keypadNumber(int number)
 // A write in the terminal's save: the save's transaction has to be running.
 const TWriteLog kJoinedLog{kClassName, true, true, QStringLiteral("The transaction of this save has already ended.")};
 // A card assignment: a transaction that cannot start has already been logged.
-const TWriteLog kCardLog{kClassName, false, true, QString()};
+const TWriteLog kCardLog{kClassName, false, true};
 } // namespace
 
 QString TServiceCustomTerminal::PortPath(int idTerminal, const QString &key)

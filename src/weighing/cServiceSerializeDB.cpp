@@ -13,7 +13,7 @@ namespace {
 
 const QString kProcedure = QStringLiteral("SERIALIZATION_INSERT_UPDATE");
 // A tree's transaction answers its own failures with its text: they are logged by it.
-const TWriteLog kTreeLog{QStringLiteral("TServiceSerializeDB"), false, false, QString()};
+const TWriteLog kTreeLog{QStringLiteral("TServiceSerializeDB"), false, false};
 const QDate kDayZero(1899, 12, 30);
 
 QString dateTimeToText(const QDateTime &value)
