@@ -307,8 +307,19 @@ public:
     // committed (an own transaction rolls back). An error thrown by work or a failed
     // commit rolls the transaction back (the joined one too) and answers Success false,
     // Msg := the error, Info and Value cleared, logged under log.Source. A transaction
-    // that is not active answers its ErrorString (or log.EndedText). True when work
-    // answered true and what this call owned was committed.
+    // that is not active answers the same with its ErrorString (or log.EndedText). Where
+    // the log does not name a start or commit failure, it answers Success false and Msg
+    // alone, unlogged. Code is the work's. True when work answered true and what this
+    // call owned was committed.
+    //
+    //   const bool stored = TServiceDb::Write(result, tx, TWriteLog{QStringLiteral("TServiceX")},
+    //                                         [&](TDbTransaction &t) {
+    //       const QSqlRecord out = TServiceDb::Execute(QStringLiteral("X_INSERT_UPDATE"), params, &t);
+    //       result.Code = DbValue::toInt(out, "STATUS");
+    //       return result.Code == toInt(TDbStatus::Updated);   // else nothing is committed
+    //   });
+    //   if (stored)
+    //       result.Success = true;
     static bool Write(TResultRec &result, TDbTransaction *tx, const TWriteLog &log,
                       const std::function<bool(TDbTransaction &)> &work);
 
