@@ -6,7 +6,7 @@
 
 namespace {
 const QString kProcedure = QStringLiteral("WEIGHT_NBR_SELECT_NEW");
-const QString kClassName = QStringLiteral("TServiceSetting");
+const TWriteLog kLog{QStringLiteral("TServiceSetting")};
 } // namespace
 
 void TServiceSetting::GetNextWeighingNbr(TResultRec &result)
@@ -20,7 +20,7 @@ void TServiceSetting::GetNextWeighingNbr(TResultRec &result)
         result.Success = true;
     } catch (const std::exception &e) {
         result.Msg = QString::fromUtf8(e.what());
-        ExceptionSink::report(e, kClassName);
+        ExceptionSink::report(e, kLog.Source);
     }
 }
 
@@ -29,28 +29,22 @@ void TServiceSetting::SetNextWeighingNbr(int number, TResultRec &result)
     THelpFunctions::InitResult(result);
     if (!TServiceDb::IsConnected())
         return;
-    TDbTransaction tx;
-    try {
-        if (!tx.IsActive())
-            throw TException(tx.ErrorString(), QStringLiteral("EIBNativeException"));
+    int next = 0;
+    const bool stored = TServiceDb::Write(result, nullptr, kLog, [&](TDbTransaction &tx) {
         const QSqlRecord out =
             TServiceDb::Execute(kProcedure, TDbParams{{"WITH_INSERT", 1}, {"NEW_NBR", number - 1}}, &tx);
-        const int next = out.value(QStringLiteral("NEXT_NBR")).toInt();
+        next = out.value(QStringLiteral("NEXT_NBR")).toInt();
         const int last = out.value(QStringLiteral("LAST_NBR")).toInt();
         if (number <= last) {
             // Every later weighing would meet a stored number: the counter stays.
-            tx.Rollback();
             result.Code = last;
             result.Msg = QString(strtxtServiceSetting001).replace(QLatin1String("%d"), QString::number(last));
-            return;
+            return false;
         }
-        if (!tx.Commit())
-            throw TException(tx.ErrorString(), QStringLiteral("EIBNativeException"));
+        return true;
+    });
+    if (stored) {
         result.Code = next;
         result.Success = true;
-    } catch (const std::exception &e) {
-        tx.Rollback();
-        result.Msg = QString::fromUtf8(e.what());
-        ExceptionSink::report(e, kClassName);
     }
 }

@@ -8,7 +8,7 @@
 #include <QSqlRecord>
 
 namespace {
-const QString kClassName = QStringLiteral("TServiceUser");
+const TWriteLog kLog{QStringLiteral("TServiceUser")};
 }
 
 void TServiceUser::LoadList(TObjectList<TUser> &list)
@@ -63,7 +63,7 @@ void TServiceUser::CheckLogin(TUser &user, TResultRec &result)
     } catch (const TException &e) {
         result.Success = false;
         result.Msg = e.Message();
-        ExceptionSink::report(e, kClassName);
+        ExceptionSink::report(e, kLog.Source);
     }
 }
 
@@ -112,7 +112,7 @@ bool TServiceUser::SuperuserNeedsPassword()
         const QSqlRecord salt = TServiceDb::Execute(QStringLiteral("USER_SELECT_SALT"), TDbParams{{"LOGIN", login}});
         return DbValue::toString(salt, "PASSW_SALT").isEmpty();
     } catch (const TException &e) {
-        ExceptionSink::report(e, kClassName);
+        ExceptionSink::report(e, kLog.Source);
         return false;
     }
 }
@@ -127,10 +127,7 @@ TResultRec TServiceUser::SetUserPassword(int idUser, const QString &password)
     }
     if (!TServiceDb::IsConnected())
         return result;
-    TDbTransaction tx;
-    try {
-        if (!tx.IsActive())
-            throw TException(tx.ErrorString(), QStringLiteral("EIBNativeException"));
+    const bool stored = TServiceDb::Write(result, nullptr, kLog, [&](TDbTransaction &tx) {
         const QSqlRecord out = TServiceDb::Execute(
             QStringLiteral("USER_PASSWORD_UPDATE"),
             TDbParams{{"ID", idUser}, {"PASSW", TPasswordHash::CreateRecord(plain)}, {"ID_USER", idUser}}, &tx);
@@ -138,15 +135,9 @@ TResultRec TServiceUser::SetUserPassword(int idUser, const QString &password)
         if (result.Code != toInt(TDbStatus::Updated))
             throw TException(QStringLiteral("The password of user %1 was not stored.").arg(idUser),
                              QStringLiteral("EDatabaseStatus"));
-        if (!tx.Commit())
-            throw TException(tx.ErrorString(), QStringLiteral("EIBNativeException"));
+        return true;
+    });
+    if (stored)
         result.Success = true;
-    } catch (const TException &e) {
-        if (tx.IsActive())
-            tx.Rollback();
-        result.Success = false;
-        result.Msg = e.Message();
-        ExceptionSink::report(e, kClassName);
-    }
     return result;
 }

@@ -278,6 +278,11 @@ bool TServiceDb::Read(const QString &procedure, const TDbParams &params,
                               QStringLiteral("EIBNativeException"), kClassName);
         return false;
     }
+    return ReadSql(SelectText(procedure, params), params, onRow);
+}
+
+QString TServiceDb::SelectText(const QString &procedure, const TDbParams &params)
+{
     QString sql = QStringLiteral("select * from ") + procedure;
     if (!params.isEmpty()) {
         QStringList markers;
@@ -285,7 +290,7 @@ bool TServiceDb::Read(const QString &procedure, const TDbParams &params,
             markers << QLatin1Char(':') + item.first;
         sql += QLatin1Char('(') + markers.join(QStringLiteral(", ")) + QLatin1Char(')');
     }
-    return ReadSql(sql, params, onRow);
+    return sql;
 }
 
 bool TServiceDb::ReadSql(const QString &sql, const TDbParams &params,
@@ -402,19 +407,10 @@ TResultRec TServiceDb::WriteItem(TItemDBBase &item, const QString &procedure, co
         result.Success = true;
         return result;
     }
-    std::optional<TDbTransaction> own;
-    TDbTransaction *t = tx;
-    if (!t) {
-        own.emplace();
-        t = &*own;
-    }
-    if (!t->IsActive()) {
-        result.Msg = t->ErrorString().isEmpty() ? QStringLiteral("The transaction of this save has already ended.")
-                                                : t->ErrorString();
-        ExceptionSink::report(result.Msg, QStringLiteral("EIBNativeException"), kClassName);
-        return result;
-    }
-    try {
+    static const TWriteLog log{kClassName, true, true, QStringLiteral("The transaction of this save has already ended.")};
+    std::function<void()> apply;
+    // A failed item ends the whole batch, also in the caller's transaction.
+    const bool written = Write(result, tx, log, [&](TDbTransaction &t) {
         TDbParams p = params;
         const QStringList inputs = connection()->ProcedureInputs(procedure);
         if (inputs.contains(QLatin1String("ID")) && !p.contains(QStringLiteral("ID")))
@@ -424,7 +420,7 @@ TResultRec TServiceDb::WriteItem(TItemDBBase &item, const QString &procedure, co
         if (inputs.contains(QLatin1String("ID_USER")) && !p.contains(QStringLiteral("ID_USER")))
             p.add(QStringLiteral("ID_USER"), CurrentUserId());
 
-        const QSqlRecord out = Execute(procedure, p, t);
+        const QSqlRecord out = Execute(procedure, p, &t);
         if (out.indexOf(QStringLiteral("STATUS")) < 0)
             throw TException(QStringLiteral("%1 gave no STATUS.").arg(procedure.toUpper()),
                              QStringLiteral("EIBNativeException"));
@@ -447,11 +443,10 @@ TResultRec TServiceDb::WriteItem(TItemDBBase &item, const QString &procedure, co
         }
 
         QPointer<TItemDBBase> target(&item);
-        std::function<void()> apply;
         if (status == toInt(TDbStatus::Inserted)) {
             const int newId = out.value(QStringLiteral("NEW_ID")).toInt();
             result.Value = newId;
-            t->SetPendingId(&item, newId);
+            t.SetPendingId(&item, newId);
             apply = [target, newId]() {
                 if (!target)
                     return;
@@ -466,25 +461,62 @@ TResultRec TServiceDb::WriteItem(TItemDBBase &item, const QString &procedure, co
         }
         if (status == toInt(TDbStatus::Deactivated))
             result.Info = rules.Deactivated;
-
-        if (own) {
-            if (!own->Commit())
-                throw TException(own->ErrorString(), QStringLiteral("EIBNativeException"));
-            apply();
-        } else {
-            t->AfterCommit(std::move(apply));
-        }
+        if (tx)
+            t.AfterCommit(apply);
         result.Success = true;
-    } catch (const TException &e) {
-        // A failed item ends the whole batch, also in the caller's transaction.
-        t->Rollback();
+        return true;
+    });
+    // An own transaction has committed by now.
+    if (written && !tx)
+        apply();
+    return result;
+}
+
+bool TServiceDb::Write(TResultRec &result, TDbTransaction *tx, const TWriteLog &log,
+                       const std::function<bool(TDbTransaction &)> &work)
+{
+    std::optional<TDbTransaction> own;
+    TDbTransaction *t = tx;
+    if (!t) {
+        own.emplace();
+        t = &*own;
+    }
+    const auto fail = [&](const QString &message) {
         result.Success = false;
-        result.Msg = e.Message();
+        result.Msg = message;
         result.Info.clear();
         result.Value = QVariant();
-        ExceptionSink::report(e, kClassName);
+    };
+    if (!t->IsActive()) {
+        const QString text = t->ErrorString().isEmpty() && !log.EndedText.isEmpty() ? log.EndedText : t->ErrorString();
+        if (log.LogInactive) {
+            fail(text);
+            ExceptionSink::report(text, QStringLiteral("EIBNativeException"), log.Source);
+        } else {
+            result.Success = false;
+            result.Msg = text;
+        }
+        return false;
     }
-    return result;
+    try {
+        if (!work(*t))
+            return false;
+        if (own && !own->Commit()) {
+            if (!log.LogCommit) {
+                result.Success = false;
+                result.Msg = own->ErrorString();
+                return false;
+            }
+            throw TException(own->ErrorString(), QStringLiteral("EIBNativeException"));
+        }
+        return true;
+    } catch (const std::exception &e) {
+        t->Rollback();
+        const auto *te = dynamic_cast<const TException *>(&e);
+        fail(te ? te->Message() : QString::fromUtf8(e.what()));
+        ExceptionSink::report(e, log.Source);
+    }
+    return false;
 }
 
 TResultRec TServiceDb::SaveList(int count, const std::function<TResultRec(int, TDbTransaction &)> &writeOne)
@@ -492,38 +524,134 @@ TResultRec TServiceDb::SaveList(int count, const std::function<TResultRec(int, T
     TResultRec result;
     if (!IsConnected())
         return result;
-    TDbTransaction tx;
-    if (!tx.IsActive()) {
-        result.Code = -1;
-        result.Msg = tx.ErrorString();
-        return result;
-    }
+    // The transaction's own failures are logged by it: the batch only answers them.
+    static const TWriteLog log{kClassName, false, false};
     QString info;
-    for (int i = 0; i < count; ++i) {
-        TResultRec one;
-        try {
-            one = writeOne(i, tx);
-        } catch (const std::exception &e) {
-            one.Success = false;
-            one.Msg = QString::fromUtf8(e.what());
-            ExceptionSink::report(e, kClassName);
+    bool rowFailed = false;
+    const bool saved = Write(result, nullptr, log, [&](TDbTransaction &tx) {
+        for (int i = 0; i < count; ++i) {
+            TResultRec one;
+            try {
+                one = writeOne(i, tx);
+            } catch (const std::exception &e) {
+                one.Success = false;
+                one.Msg = QString::fromUtf8(e.what());
+                ExceptionSink::report(e, kClassName);
+            }
+            if (!one.Success) {
+                // The batch ends here: nothing of it is stored and no item has changed.
+                tx.Rollback();
+                rowFailed = true;
+                result.Code = i;
+                result.Msg = one.Msg;
+                return false;
+            }
+            if (!one.Info.isEmpty())
+                info = one.Info;
         }
-        if (!one.Success) {
-            // The batch ends here: nothing of it is stored and no item has changed.
-            tx.Rollback();
-            result.Code = i;
-            result.Msg = one.Msg;
-            return result;
-        }
-        if (!one.Info.isEmpty())
-            info = one.Info;
-    }
-    if (!tx.Commit()) {
-        result.Code = -1;
-        result.Msg = tx.ErrorString();
+        return true;
+    });
+    if (!saved) {
+        if (!rowFailed)
+            result.Code = -1;
         return result;
     }
     result.Success = true;
     result.Info = info;
     return result;
+}
+
+// ---------------------------------------------------------------------------------------
+
+TDbCursor::TDbCursor(QString source) : m_source(std::move(source)) {}
+
+TDbCursor::~TDbCursor() = default;
+
+bool TDbCursor::Open(const QString &sql, const TDbParams &params, const QString &name)
+{
+    Close();
+    m_sql = sql;
+    m_params = params;
+    m_name = name.isEmpty() ? sql : name;
+    return run();
+}
+
+bool TDbCursor::run()
+{
+    if (m_query) {
+        m_query->finish();
+        m_query.reset();
+    }
+    m_position = 0;
+    TConnectionFb *c = connection();
+    if (!c)
+        return false;
+    auto query = std::make_unique<QSqlQuery>(c->Connection());
+    query->setForwardOnly(true);
+    if (!query->prepare(m_sql)) {
+        ExceptionSink::report(QStringLiteral("Cannot prepare \"%1\": %2").arg(m_sql, query->lastError().text()),
+                              QStringLiteral("EIBNativeException"), m_source);
+        return false;
+    }
+    for (const auto &item : m_params.items())
+        query->bindValue(QLatin1Char(':') + item.first, TDbParams::normalized(item.second));
+    if (!query->exec()) {
+        ExceptionSink::report(QStringLiteral("\"%1\" failed: %2").arg(m_sql, query->lastError().text()),
+                              QStringLiteral("EIBNativeException"), m_source);
+        return false;
+    }
+    m_record = query->record();
+    m_query = std::move(query);
+    return true;
+}
+
+int TDbCursor::FetchNext(int count, const std::function<void(const QSqlRecord &)> &onRow)
+{
+    int read = 0;
+    // One record for all rows, its values replaced row by row.
+    QSqlRecord row = m_record;
+    while (m_query && (read < count || count < 0)) {
+        if (!m_query->next()) {
+            if (m_query->lastError().isValid())
+                ExceptionSink::report(QStringLiteral("Reading %1 failed: %2").arg(m_name, m_query->lastError().text()),
+                                      QStringLiteral("EIBNativeException"), m_source);
+            m_query->finish();
+            m_query.reset();
+            break;
+        }
+        ++m_position;
+        ++read;
+        if (!onRow)
+            continue;
+        for (int i = 0, n = row.count(); i < n; ++i)
+            row.setValue(i, m_query->value(i));
+        onRow(row);
+    }
+    return read;
+}
+
+int TDbCursor::FetchPage(int index, int size, const std::function<void(const QSqlRecord &)> &onRow)
+{
+    if (index < 0 || size <= 0 || m_sql.isEmpty())
+        return 0;
+    const int first = index * size;
+    if (first < m_position && !run())
+        return 0;
+    if (first > m_position)
+        FetchNext(first - m_position, nullptr);
+    if (first != m_position)
+        return 0;
+    return FetchNext(size, onRow);
+}
+
+void TDbCursor::Close()
+{
+    if (m_query) {
+        m_query->finish();
+        m_query.reset();
+    }
+    m_sql.clear();
+    m_name.clear();
+    m_params = TDbParams();
+    m_position = 0;
 }

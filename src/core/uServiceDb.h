@@ -173,6 +173,63 @@ struct TWriteRules
     std::optional<QString> Refused;
 };
 
+// Where a write's failures are logged, and which failures of its transaction the service
+// logs itself: TDbTransaction already logs a transaction that cannot start or commit, and
+// some services answer those with the transaction's text alone.
+struct TWriteLog
+{
+    explicit TWriteLog(QString source, bool logInactive = true, bool logCommit = true, QString endedText = QString())
+        : Source(std::move(source)), LogInactive(logInactive), LogCommit(logCommit), EndedText(std::move(endedText))
+    {
+    }
+
+    QString Source;    // the class named in the exception log
+    bool LogInactive;  // a transaction that is not active when the work would start
+    bool LogCommit;    // a refused commit
+    // The answer for a caller's transaction that ended without a text of its own.
+    QString EndedText;
+};
+
+// A select read a page at a time: prepared once per read, its values bound by name, its
+// rows handed out a page at a time as a view asks for them. A failure is logged under
+// the source and ends the read; a read that reached its end lets its statement go.
+class TDbCursor
+{
+public:
+    explicit TDbCursor(QString source);
+    ~TDbCursor();
+    TDbCursor(const TDbCursor &) = delete;
+    TDbCursor &operator=(const TDbCursor &) = delete;
+
+    // Prepares sql, binds params (":NAME" markers) and runs it. name: what a failed read
+    // names (the SQL text when empty). False, logged, when it cannot be prepared or run.
+    bool Open(const QString &sql, const TDbParams &params, const QString &name = QString());
+    // The next rows, up to count (all that are left when count < 0), each to onRow;
+    // answers how many. The last row (or a failed read) closes the cursor.
+    int FetchNext(int count, const std::function<void(const QSqlRecord &)> &onRow);
+    // Page index (from 0) of size rows. Rows before it that were not read are passed
+    // over; an earlier page, or one after the end was reached, runs the statement again
+    // with the same values.
+    int FetchPage(int index, int size, const std::function<void(const QSqlRecord &)> &onRow);
+    // Whether rows may follow.
+    bool IsOpen() const { return m_query != nullptr; }
+    // The columns of the last result run.
+    QSqlRecord Record() const { return m_record; }
+    // Ends the read.
+    void Close();
+
+private:
+    bool run();
+
+    QString m_source;
+    QString m_sql;
+    QString m_name;
+    TDbParams m_params;
+    std::unique_ptr<QSqlQuery> m_query;
+    QSqlRecord m_record;
+    int m_position = 0;  // rows of the result read or passed over
+};
+
 class TServiceDb
 {
 public:
@@ -243,6 +300,31 @@ public:
     // success the ids and flags are applied and the last non-empty Info is returned.
     // Without a connection: Success false, no message.
     static TResultRec SaveList(int count, const std::function<TResultRec(int index, TDbTransaction &tx)> &writeOne);
+
+    // The write of a service: work runs in tx when given (joined: the caller commits),
+    // else in a transaction of its own, committed when work answers true. Work answers
+    // false when it ended the transaction itself or left a refusal in result: nothing is
+    // committed (an own transaction rolls back). An error thrown by work or a failed
+    // commit rolls the transaction back (the joined one too) and answers Success false,
+    // Msg := the error, Info and Value cleared, logged under log.Source. A transaction
+    // that is not active answers the same with its ErrorString (or log.EndedText). Where
+    // the log does not name a start or commit failure, it answers Success false and Msg
+    // alone, unlogged. Code is the work's. True when work answered true and what this
+    // call owned was committed.
+    //
+    //   const bool stored = TServiceDb::Write(result, tx, TWriteLog{QStringLiteral("TServiceX")},
+    //                                         [&](TDbTransaction &t) {
+    //       const QSqlRecord out = TServiceDb::Execute(QStringLiteral("X_INSERT_UPDATE"), params, &t);
+    //       result.Code = DbValue::toInt(out, "STATUS");
+    //       return result.Code == toInt(TDbStatus::Updated);   // else nothing is committed
+    //   });
+    //   if (stored)
+    //       result.Success = true;
+    static bool Write(TResultRec &result, TDbTransaction *tx, const TWriteLog &log,
+                      const std::function<bool(TDbTransaction &)> &work);
+
+    // "select * from NAME(:P1, :P2, ...)": the markers are the parameters' names, in order.
+    static QString SelectText(const QString &procedure, const TDbParams &params);
 
     template<typename T>
     static TResultRec SaveList(const QList<T *> &items, const std::function<TResultRec(T &, TDbTransaction &)> &writeOne)

@@ -18,10 +18,9 @@
 #include <QTemporaryDir>
 #include <QTime>
 
-#include <optional>
-
 namespace {
-const QString kClassName = QStringLiteral("TServiceCustomElement");
+// The transaction's own failures are logged by it: a save only answers them.
+const TWriteLog kSaveLog{QStringLiteral("TServiceCustomElement"), false, false};
 
 QVariant fileBytes(const TFile &file)
 {
@@ -174,43 +173,34 @@ void TServiceCustomElement::SaveElement(TCustomElement &element, TDbTransaction 
     THelpFunctions::InitResult(result);
     if (!TServiceDb::IsConnected())
         return;
-    std::optional<TDbTransaction> own;
-    TDbTransaction *t = tx;
-    if (!t) {
-        own.emplace();
-        t = &*own;
-    }
-    if (!t->IsActive()) {
-        result.Msg = t->ErrorString();
-        return;
-    }
+    QString info;
+    int idElement = 0;
+    const bool saved = TServiceDb::Write(result, tx, kSaveLog, [&](TDbTransaction &t) {
+        TDbParams params;
+        params.addText(QStringLiteral("NAME"), element.Name())
+            .add(QStringLiteral("ID_ELEMENT_TYPE"), element.IdElementType())
+            .add(QStringLiteral("IS_ACTIVE"), element.IsActive());
+        TWriteRules rules;
+        rules.Duplicate = strtxtServiceCustomElement001;
+        rules.Deactivated = strtxtDeactivationMessage002;
+        TResultRec r = TServiceDb::WriteItem(element, QStringLiteral("ELEMENT_INSERT_UPDATE"), params, &t, rules);
+        if (!r.Success) {
+            result = r;
+            return false;
+        }
+        info = r.Info;
+        const bool kept = r.Code == 4 && element.IsDeleted();
+        if (kept) {
+            KeepDeactivated(element, element.Values(), t);
+            KeepDeactivated(element, element.Files(), t);
+            KeepDeactivated(element, element.Pictures(), t);
+        }
+        const bool elementDeleted = element.IsDeleted() && !kept;
+        auto deleteMark = [&](const TItemDBBase &row) { return elementDeleted || (!kept && row.IsDeleted()); };
+        idElement = t.IdOf(&element);
 
-    TDbParams params;
-    params.addText(QStringLiteral("NAME"), element.Name())
-        .add(QStringLiteral("ID_ELEMENT_TYPE"), element.IdElementType())
-        .add(QStringLiteral("IS_ACTIVE"), element.IsActive());
-    TWriteRules rules;
-    rules.Duplicate = strtxtServiceCustomElement001;
-    rules.Deactivated = strtxtDeactivationMessage002;
-    TResultRec r = TServiceDb::WriteItem(element, QStringLiteral("ELEMENT_INSERT_UPDATE"), params, t, rules);
-    if (!r.Success) {
-        result = r;
-        return;
-    }
-    const QString info = r.Info;
-    const bool kept = r.Code == 4 && element.IsDeleted();
-    if (kept) {
-        KeepDeactivated(element, element.Values(), *t);
-        KeepDeactivated(element, element.Files(), *t);
-        KeepDeactivated(element, element.Pictures(), *t);
-    }
-    const bool elementDeleted = element.IsDeleted() && !kept;
-    auto deleteMark = [&](const TItemDBBase &row) { return elementDeleted || (!kept && row.IsDeleted()); };
-    const int idElement = t->IdOf(&element);
-
-    TWriteRules childRules;
-    childRules.Accepted = {1, 2, 3};
-    try {
+        TWriteRules childRules;
+        childRules.Accepted = {1, 2, 3};
         childRules.Duplicate = strtxtServiceCustomElement002;
         for (TElemAttribTypeValue *value : element.Values()) {
             if (!value->IsModified())
@@ -224,10 +214,10 @@ void TServiceCustomElement::SaveElement(TCustomElement &element, TDbTransaction 
                 .add(QStringLiteral("ID_ATTRIBUTE_TYPE"), value->IdAttributeType())
                 .add(QStringLiteral("IS_DELETED"), deleteMark(*value));
             AttrValueColumns::AddValueColumns(p, value->IdDictDataType(), value->AttrValue(), value->AttrValueRTF());
-            r = TServiceDb::WriteItem(*value, QStringLiteral("ELEM_ATTR_VALUE_INSERT_UPDATE"), p, t, childRules);
+            r = TServiceDb::WriteItem(*value, QStringLiteral("ELEM_ATTR_VALUE_INSERT_UPDATE"), p, &t, childRules);
             if (!r.Success) {
                 result = r;
-                return;
+                return false;
             }
         }
         for (TFile *file : element.Files()) {
@@ -243,10 +233,10 @@ void TServiceCustomElement::SaveElement(TCustomElement &element, TDbTransaction 
                 .add(QStringLiteral("FILE_VALUE"), deleteMark(*file) ? QVariant(QMetaType::fromType<QByteArray>())
                                                                      : fileBytes(*file));
             childRules.Duplicate = strtxtServiceCustomElement003;
-            r = TServiceDb::WriteItem(*file, QStringLiteral("ELEM_FILES_INSERT_UPDATE"), p, t, childRules);
+            r = TServiceDb::WriteItem(*file, QStringLiteral("ELEM_FILES_INSERT_UPDATE"), p, &t, childRules);
             if (!r.Success) {
                 result = r;
-                return;
+                return false;
             }
         }
         for (TFilePicture *picture : element.Pictures()) {
@@ -267,22 +257,16 @@ void TServiceCustomElement::SaveElement(TCustomElement &element, TDbTransaction 
                      upload && !picture->Data().isEmpty() ? QVariant(picture->Data())
                                                           : QVariant(QMetaType::fromType<QByteArray>()));
             childRules.Duplicate = strtxtServiceCustomElement004;
-            r = TServiceDb::WriteItem(*picture, QStringLiteral("ELEMENT_PICTURE_INSERT_UPDATE"), p, t, childRules);
+            r = TServiceDb::WriteItem(*picture, QStringLiteral("ELEMENT_PICTURE_INSERT_UPDATE"), p, &t, childRules);
             if (!r.Success) {
                 result = r;
-                return;
+                return false;
             }
         }
-    } catch (const TException &e) {
-        t->Rollback();
-        result.Msg = e.Message();
-        ExceptionSink::report(e, kClassName);
+        return true;
+    });
+    if (!saved)
         return;
-    }
-    if (own && !own->Commit()) {
-        result.Msg = own->ErrorString();
-        return;
-    }
     result.Success = true;
     result.Code = idElement;
     result.Info = info;
@@ -345,7 +329,7 @@ void TServiceCustomElement::DownloadFile(int idFile, QString &path, TResultRec &
         result.Success = found && QFileInfo::exists(path);
     } catch (const TException &e) {
         result.Msg = strtxtServiceCustomElement005;
-        ExceptionSink::report(e, kClassName);
+        ExceptionSink::report(e, kSaveLog.Source);
     }
 }
 

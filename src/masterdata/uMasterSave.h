@@ -138,12 +138,9 @@ TResultRec SaveAttributeOrderOf(const TObjectList<Type> &types, const QString &s
     }
     if (!TServiceDb::IsConnected())
         return result;
-    TDbTransaction tx;
-    if (!tx.IsActive()) {
-        result.Msg = tx.ErrorString();
-        return result;
-    }
-    try {
+    // A transaction that cannot start has already been logged.
+    const TWriteLog log{source, false, true};
+    const bool stored = TServiceDb::Write(result, nullptr, log, [&](TDbTransaction &tx) {
         for (const Type *type : types) {
             if (!type->AttributeOrderChanged || type->IsDeleted())
                 continue;
@@ -154,14 +151,10 @@ TResultRec SaveAttributeOrderOf(const TObjectList<Type> &types, const QString &s
                 TServiceDb::Execute(statement, TDbParams{{"ID", attribute->Id()}, {"NUMBER_ON_LIST", i + 1}}, &tx);
             }
         }
-        if (!tx.Commit())
-            throw TException(tx.ErrorString(), QStringLiteral("EIBNativeException"));
+        return true;
+    });
+    if (stored)
         result.Success = true;
-    } catch (const TException &e) {
-        tx.Rollback();
-        result.Msg = e.Message();
-        ExceptionSink::report(e, source);
-    }
     return result;
 }
 

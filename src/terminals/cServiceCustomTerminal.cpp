@@ -23,14 +23,10 @@ int keypadNumber(int number)
                : number;
 }
 
-void fail(TResultRec &result, TDbTransaction &tx, const TException &e)
-{
-    tx.Rollback();
-    result.Success = false;
-    result.Msg = e.Message();
-    result.Info.clear();
-    ExceptionSink::report(e, kClassName);
-}
+// A write in the terminal's save: the save's transaction has to be running.
+const TWriteLog kJoinedLog{kClassName, true, true, QStringLiteral("The transaction of this save has already ended.")};
+// A card assignment: a transaction that cannot start has already been logged.
+const TWriteLog kCardLog{kClassName, false, true};
 } // namespace
 
 QString TServiceCustomTerminal::PortPath(int idTerminal, const QString &key)
@@ -225,24 +221,24 @@ TResultRec TServiceCustomTerminal::SaveTerminal(TCustomTerminal &terminal, TDbTr
 TResultRec TServiceCustomTerminal::SaveConfig(TCustomTerminal &terminal, TDbTransaction &tx)
 {
     TResultRec result;
-    try {
+    const bool saved = TServiceDb::Write(result, &tx, kJoinedLog, [&](TDbTransaction &t) {
         TDbParams params;
         params.add(QStringLiteral("ID"), terminal.IdConfig)
-            .add(QStringLiteral("ID_TERMINAL"), tx.IdOf(&terminal))
+            .add(QStringLiteral("ID_TERMINAL"), t.IdOf(&terminal))
             .addRef(QStringLiteral("ID_SCALE"), terminal.IdScale())
             .addRef(QStringLiteral("ID_WEIGHING_TYPE"), terminal.IdWeighingType())
             .add(QStringLiteral("BACKLIGHT"), terminal.Backlight())
             .add(QStringLiteral("START_TEXT"), terminal.StartText())
             .add(QStringLiteral("ID_USER"), TServiceDb::CurrentUserId())
             .add(QStringLiteral("IS_DELETED"), false);
-        const QSqlRecord out = TServiceDb::Execute(QStringLiteral("TERM_CONFIG_INSERT_UPDATE"), params, &tx);
+        const QSqlRecord out = TServiceDb::Execute(QStringLiteral("TERM_CONFIG_INSERT_UPDATE"), params, &t);
         const int status = out.value(QStringLiteral("STATUS")).toInt();
         result.Code = status;
         QPointer<TCustomTerminal> target(&terminal);
         switch (status) {
         case toInt(TDbStatus::Inserted): {
             const int newId = out.value(QStringLiteral("NEW_ID")).toInt();
-            tx.AfterCommit([target, newId] {
+            t.AfterCommit([target, newId] {
                 if (target) {
                     target->IdConfig = newId;
                     target->ConfigModified = false;
@@ -251,14 +247,14 @@ TResultRec TServiceCustomTerminal::SaveConfig(TCustomTerminal &terminal, TDbTran
             break;
         }
         case toInt(TDbStatus::Updated):
-            tx.AfterCommit([target] {
+            t.AfterCommit([target] {
                 if (target)
                     target->ConfigModified = false;
             });
             break;
         case toInt(TDbStatus::Deactivated):
             result.Info = strtxtDeactivationMessage001;
-            tx.AfterCommit([target] {
+            t.AfterCommit([target] {
                 if (target) {
                     target->SetIsActive(false);
                     target->ConfigModified = false;
@@ -275,10 +271,10 @@ TResultRec TServiceCustomTerminal::SaveConfig(TCustomTerminal &terminal, TDbTran
                                  .arg(status),
                              QStringLiteral("EDatabaseStatus"));
         }
+        return true;
+    });
+    if (saved)
         result.Success = true;
-    } catch (const TException &e) {
-        fail(result, tx, e);
-    }
     return result;
 }
 
@@ -326,12 +322,8 @@ TResultRec TServiceCustomTerminal::SaveCard(int assignmentId, int idCardUser, in
     TResultRec result;
     if (!TServiceDb::IsConnected())
         return result;
-    TDbTransaction tx;
-    if (!tx.IsActive()) {
-        result.Msg = tx.ErrorString();
-        return result;
-    }
-    try {
+    int status = 0;
+    const bool stored = TServiceDb::Write(result, nullptr, kCardLog, [&](TDbTransaction &tx) {
         TDbParams params;
         params.add(QStringLiteral("ID"), assignmentId)
             .add(QStringLiteral("ID_CARD_USER"), idCardUser)
@@ -340,22 +332,17 @@ TResultRec TServiceCustomTerminal::SaveCard(int assignmentId, int idCardUser, in
             .add(QStringLiteral("ID_USER"), TServiceDb::CurrentUserId())
             .add(QStringLiteral("IS_DELETED"), false);
         const QSqlRecord out = TServiceDb::Execute(QStringLiteral("TERMINAL_CARDS_INSERT_UPDATE"), params, &tx);
-        const int status = out.value(QStringLiteral("STATUS")).toInt();
+        status = out.value(QStringLiteral("STATUS")).toInt();
         result.Code = status;
-        if (status != toInt(TDbStatus::Inserted) && status != toInt(TDbStatus::Updated)
-            && status != toInt(TDbStatus::Deactivated)) {
-            // Refused: nothing is kept and the window words the failure.
-            tx.Rollback();
-            return result;
-        }
-        if (!tx.Commit())
-            throw TException(tx.ErrorString(), QStringLiteral("EIBNativeException"));
-        if (status == toInt(TDbStatus::Deactivated))
-            result.Info = strtxtDeactivationMessage001;
-        result.Success = true;
-    } catch (const TException &e) {
-        fail(result, tx, e);
-    }
+        // Refused: nothing is kept and the window words the failure.
+        return status == toInt(TDbStatus::Inserted) || status == toInt(TDbStatus::Updated)
+            || status == toInt(TDbStatus::Deactivated);
+    });
+    if (!stored)
+        return result;
+    if (status == toInt(TDbStatus::Deactivated))
+        result.Info = strtxtDeactivationMessage001;
+    result.Success = true;
     return result;
 }
 

@@ -2,20 +2,15 @@
 
 #include "core/cManagerDictionaries.h"
 #include "core/cManagerUsers.h"
-#include "core/uConnectionFb.h"
 #include "masterdata/cManagerWeightingTypes.h"
-#include "platform/exceptionsink.h"
 #include "platform/gridroles.h"
 #include "scales/cManagerScales.h"
 #include "weighing/cServiceCustomScale.h"
 
 #include <QLocale>
-#include <QSqlError>
 #include <QSqlRecord>
 
 namespace {
-const QString kClassName = QStringLiteral("TDataSourceWeightingList");
-
 // The query's column of each grid column; the order by of a sort uses the same names.
 const char *const kColumnNames[TDataSourceWeightingList::ColumnCount] = {
     "ID",      "WEIGHT_NBR", "CREATION_DATE", "ID_AUTHOR",  "ID_SCALE",   "ID_WEIGHTING_TYPE", "VALUE_GROSS", "VALUE_TARE",
@@ -32,7 +27,10 @@ bool isIdentifier(const QString &name)
 }
 } // namespace
 
-TDataSourceWeightingList::TDataSourceWeightingList(QObject *parent) : QAbstractTableModel(parent) {}
+TDataSourceWeightingList::TDataSourceWeightingList(QObject *parent)
+    : QAbstractTableModel(parent), m_cursor(QStringLiteral("TDataSourceWeightingList"))
+{
+}
 
 TDataSourceWeightingList::~TDataSourceWeightingList() = default;
 
@@ -71,91 +69,62 @@ bool TDataSourceWeightingList::run()
 {
     if (!isIdentifier(m_procedure) || !TServiceDb::IsConnected())
         return false;
-    QStringList markers;
     for (const auto &item : m_params.items()) {
         if (!isIdentifier(item.first))
             return false;
-        markers << QLatin1Char(':') + item.first;
     }
-    QString sql = QStringLiteral("select * from ") + m_procedure;
-    if (!markers.isEmpty())
-        sql += QLatin1Char('(') + markers.join(QStringLiteral(", ")) + QLatin1Char(')');
+    QString sql = TServiceDb::SelectText(m_procedure, m_params);
     if (m_sortColumn >= 0 && m_sortColumn < ColumnCount) {
         const QString dir = m_sortOrder == Qt::DescendingOrder ? QStringLiteral(" desc") : QString();
         sql += QStringLiteral(" order by ") + QLatin1String(kColumnNames[m_sortColumn]) + dir + QStringLiteral(", ID")
             + dir;
     }
-    auto query = std::make_unique<QSqlQuery>(TConnectionFb::AccessInstance(0)->Connection());
-    query->setForwardOnly(true);
-    if (!query->prepare(sql)) {
-        ExceptionSink::report(QStringLiteral("Cannot prepare \"%1\": %2").arg(sql, query->lastError().text()),
-                              QStringLiteral("EIBNativeException"), kClassName);
+    if (!m_cursor.Open(sql, m_params, m_procedure))
         return false;
-    }
-    for (const auto &item : m_params.items())
-        query->bindValue(QLatin1Char(':') + item.first, TDbParams::normalized(item.second));
-    if (!query->exec()) {
-        ExceptionSink::report(QStringLiteral("\"%1\" failed: %2").arg(sql, query->lastError().text()),
-                              QStringLiteral("EIBNativeException"), kClassName);
-        return false;
-    }
-    const QSqlRecord record = query->record();
+    const QSqlRecord record = m_cursor.Record();
     for (int c = 0; c < ColumnCount; ++c)
         m_fields[c] = record.indexOf(QLatin1String(kColumnNames[c]));
-    m_query = std::move(query);
     readRows(PageSize);
     return true;
 }
 
 void TDataSourceWeightingList::finishQuery()
 {
-    if (!m_query)
-        return;
-    m_query->finish();
-    m_query.reset();
+    m_cursor.Close();
 }
 
 void TDataSourceWeightingList::readRows(int count)
 {
-    if (!m_query)
-        return;
-    auto intAt = [this](int column) {
+    auto intAt = [this](const QSqlRecord &record, int column) {
         const int i = m_fields[column];
-        return i < 0 ? 0 : m_query->value(i).toInt();
+        return i < 0 ? 0 : record.value(i).toInt();
     };
-    auto doubleAt = [this](int column) {
+    auto doubleAt = [this](const QSqlRecord &record, int column) {
         const int i = m_fields[column];
-        return i < 0 ? 0.0 : m_query->value(i).toDouble();
+        return i < 0 ? 0.0 : record.value(i).toDouble();
     };
-    for (int n = 0; n < count || count < 0; ++n) {
-        if (!m_query->next()) {
-            if (m_query->lastError().isValid())
-                ExceptionSink::report(QStringLiteral("Reading %1 failed: %2").arg(m_procedure, m_query->lastError().text()),
-                                      QStringLiteral("EIBNativeException"), kClassName);
-            finishQuery();
-            return;
-        }
+    m_cursor.FetchNext(count, [&](const QSqlRecord &record) {
         Row row;
-        row.Id = intAt(colId);
+        row.Id = intAt(record, colId);
         if (m_fields[colWeightNbr] >= 0)
-            row.WeightNbr = m_query->value(m_fields[colWeightNbr]).toString().trimmed();
+            row.WeightNbr = record.value(m_fields[colWeightNbr]).toString().trimmed();
         if (m_fields[colCreationDate] >= 0)
-            row.CreationDate = m_query->value(m_fields[colCreationDate]).toDateTime();
+            row.CreationDate = record.value(m_fields[colCreationDate]).toDateTime();
         if (m_fields[colEditDate] >= 0)
-            row.EditDate = m_query->value(m_fields[colEditDate]).toDateTime();
-        row.IdAuthor = intAt(colIdAuthor);
-        row.IdScale = intAt(colIdScale);
-        row.IdWeightingType = intAt(colIdWeightingType);
-        row.IdUnit = intAt(colIdUnit);
-        row.AlibiNbr = intAt(colAlibiNbr);
-        row.ValueGross = doubleAt(colValueGross);
-        row.ValueTare = doubleAt(colValueTare);
-        row.ValueNet = doubleAt(colValueNet);
-        row.IsDeleted = intAt(colIsDeleted) > 0;
-        row.IsModified = intAt(colIsModified) > 0;
-        row.IsHandTare = intAt(colIsHandTare) > 0;
+            row.EditDate = record.value(m_fields[colEditDate]).toDateTime();
+        row.IdAuthor = intAt(record, colIdAuthor);
+        row.IdScale = intAt(record, colIdScale);
+        row.IdWeightingType = intAt(record, colIdWeightingType);
+        row.IdUnit = intAt(record, colIdUnit);
+        row.AlibiNbr = intAt(record, colAlibiNbr);
+        row.ValueGross = doubleAt(record, colValueGross);
+        row.ValueTare = doubleAt(record, colValueTare);
+        row.ValueNet = doubleAt(record, colValueNet);
+        row.IsDeleted = intAt(record, colIsDeleted) > 0;
+        row.IsModified = intAt(record, colIsModified) > 0;
+        row.IsHandTare = intAt(record, colIsHandTare) > 0;
         m_rows.push_back(std::move(row));
-    }
+    });
 }
 
 void TDataSourceWeightingList::FetchAll()
@@ -165,7 +134,7 @@ void TDataSourceWeightingList::FetchAll()
 
 bool TDataSourceWeightingList::canFetchMore(const QModelIndex &parent) const
 {
-    return !parent.isValid() && m_query != nullptr;
+    return !parent.isValid() && m_cursor.IsOpen();
 }
 
 void TDataSourceWeightingList::fetchMore(const QModelIndex &parent)
@@ -176,7 +145,7 @@ void TDataSourceWeightingList::fetchMore(const QModelIndex &parent)
 
 void TDataSourceWeightingList::appendRows(int count)
 {
-    if (!m_query)
+    if (!m_cursor.IsOpen())
         return;
     const int first = int(m_rows.size());
     readRows(count);

@@ -5,7 +5,6 @@
 #include <QAbstractTableModel>
 #include <QDateTime>
 #include <QHash>
-#include <QSqlQuery>
 
 #include <memory>
 #include <vector>
@@ -69,7 +68,7 @@ public:
     bool Open(const QString &procedure, const TDbParams &params);
     // Ends the read and empties the list.
     void Close();
-    bool IsOpen() const { return m_query != nullptr; }
+    bool IsOpen() const { return m_cursor.IsOpen(); }
     // Reads the rest of the result (a filter over every row needs them all).
     void FetchAll();
     // Rows read so far.
@@ -112,7 +111,7 @@ private:
     TDbParams m_params;
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
-    std::unique_ptr<QSqlQuery> m_query;
+    TDbCursor m_cursor;
     std::vector<Row> m_rows;
     int m_fields[ColumnCount] = {};
     // Names and decimals looked up once per open.

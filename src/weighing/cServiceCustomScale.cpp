@@ -19,10 +19,9 @@
 #include <QSqlRecord>
 #include <QTime>
 
-#include <optional>
-
 namespace {
 const QString kClassName = QStringLiteral("TServiceCustomScale");
+const TWriteLog kLog{kClassName};
 
 int statusOf(const QSqlRecord &out)
 {
@@ -59,21 +58,15 @@ bool TServiceCustomScale::SaveWeighingOnce(int actionType, int userId, TResultRe
     if (!TServiceDb::IsConnected())
         return false;
 
-    std::optional<TDbTransaction> own;
-    TDbTransaction *t = tx;
-    if (!t) {
-        own.emplace();
-        t = &*own;
-    }
-    try {
-        if (!t->IsActive())
-            throw TException(t->ErrorString(), QStringLiteral("EIBNativeException"));
+    bool repeat = false;
+    bool saved = false;
+    int weighingId = weighting.Id();
+    const bool done = TServiceDb::Write(result, tx, kLog, [&](TDbTransaction &t) {
         bool modified = weighting.IsModified();
         for (const TWeightingAttribTypeValue *value : customScale.ListAttributeValues())
             if (value->IsModified())
                 modified = true;
 
-        int weighingId = weighting.Id();
         if (modified) {
             const int decimals = customScale.Accuracy();
             TDbParams p;
@@ -96,7 +89,7 @@ bool TServiceCustomScale::SaveWeighingOnce(int actionType, int userId, TResultRe
                 p.add(QStringLiteral("SERIES_NBR"), series.Number).add(QStringLiteral("FORMAT_NUM"), series.Prefix);
             else
                 p.addNull(QStringLiteral("SERIES_NBR")).addNull(QStringLiteral("FORMAT_NUM"), QMetaType::fromType<QString>());
-            const QSqlRecord out = TServiceDb::Execute(QStringLiteral("WEIGHTING_INSERT_UPDATE"), p, t);
+            const QSqlRecord out = TServiceDb::Execute(QStringLiteral("WEIGHTING_INSERT_UPDATE"), p, &t);
             result.Code = statusOf(out);
             if (result.Code == toInt(TDbStatus::Inserted)) {
                 weighingId = DbValue::toInt(out, "NEW_ID");
@@ -106,8 +99,9 @@ bool TServiceCustomScale::SaveWeighingOnce(int actionType, int userId, TResultRe
             } else if (result.Code == toInt(TDbStatus::Duplicate) && mayRepeat && !weighting.IsDeleted()) {
                 // Another station made the series of this name after this transaction
                 // began: nothing was written, and a new transaction finds that series.
-                t->Rollback();
-                return true;
+                t.Rollback();
+                repeat = true;
+                return false;
             }
         } else {
             result.Success = true;
@@ -125,7 +119,7 @@ bool TServiceCustomScale::SaveWeighingOnce(int actionType, int userId, TResultRe
                     .add(QStringLiteral("IS_DELETED"), value->IsDeleted())
                     .add(QStringLiteral("ID_USER"), userId);
                 AttrValueColumns::AddValueColumns(p, value->IdDictDataType(), value->AttrValue(), value->AttrValueRTF());
-                const QSqlRecord out = TServiceDb::Execute(QStringLiteral("WEIGHT_ATTR_VALUE_INSERT_UPDATE"), p, t);
+                const QSqlRecord out = TServiceDb::Execute(QStringLiteral("WEIGHT_ATTR_VALUE_INSERT_UPDATE"), p, &t);
                 const int status = statusOf(out);
                 result.Code = status;
                 if (status == toInt(TDbStatus::Duplicate))
@@ -133,7 +127,7 @@ bool TServiceCustomScale::SaveWeighingOnce(int actionType, int userId, TResultRe
                                      kClassName);
                 QPointer<TWeightingAttribTypeValue> guard(value);
                 const int newId = status == toInt(TDbStatus::Inserted) ? DbValue::toInt(out, "NEW_ID") : 0;
-                t->AfterCommit([guard, newId] {
+                t.AfterCommit([guard, newId] {
                     if (!guard)
                         return;
                     if (newId > 0)
@@ -145,16 +139,16 @@ bool TServiceCustomScale::SaveWeighingOnce(int actionType, int userId, TResultRe
 
         if (result.Success && customScale.CameraHandlingEnabled() && customScale.CameraSavePictures()) {
             TResultRec photos;
-            SavePhotos(weighingId, userId, photos, t, weighting.Photos(), customScale);
+            SavePhotos(weighingId, userId, photos, &t, weighting.Photos(), customScale);
             if (!photos.Success)
                 result.Info = photos.Msg;
         }
 
-        const bool saved = result.Success;
+        saved = result.Success;
         if (saved) {
             QPointer<TCustomScale> scale(&customScale);
             const QString seriesName = seriesText;
-            t->AfterCommit([scale, weighingId, seriesName] {
+            t.AfterCommit([scale, weighingId, seriesName] {
                 if (!scale)
                     return;
                 TCustomWeighting *w = scale->WeightingItem();
@@ -164,21 +158,12 @@ bool TServiceCustomScale::SaveWeighingOnce(int actionType, int userId, TResultRe
                 w->LastWeighingId = weighingId;
             });
         }
-        if (own && t->IsActive()) {
-            if (!t->Commit())
-                throw TException(t->ErrorString(), QStringLiteral("EIBNativeException"));
-        }
-        if (saved)
-            result.Code = weighingId;
-    } catch (const std::exception &e) {
-        if (t->IsActive())
-            t->Rollback();
-        const auto *te = dynamic_cast<const TException *>(&e);
-        result.Msg = te ? te->Message() : QString::fromUtf8(e.what());
-        result.Success = false;
-        result.Info.clear();
-        ExceptionSink::report(e, kClassName);
-    }
+        return true;
+    });
+    if (repeat)
+        return true;
+    if (done && saved)
+        result.Code = weighingId;
     return false;
 }
 

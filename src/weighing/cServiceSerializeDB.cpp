@@ -12,6 +12,8 @@
 namespace {
 
 const QString kProcedure = QStringLiteral("SERIALIZATION_INSERT_UPDATE");
+// A tree's transaction answers its own failures with its text: they are logged by it.
+const TWriteLog kTreeLog{QStringLiteral("TServiceSerializeDB"), false, false};
 const QDate kDayZero(1899, 12, 30);
 
 QString dateTimeToText(const QDateTime &value)
@@ -201,71 +203,69 @@ void TServiceSerializeDB::SaveTree(const QString &name, bool isDefault, TResultR
     result = TResultRec();
     if (!TServiceDb::IsConnected())
         return;
-    TDbTransaction tx;
-    if (!tx.IsActive()) {
-        result.Msg = tx.ErrorString();
-        return;
-    }
     // The rows live until the transaction ends: their ids are known to it.
     TObjectList<TItemSerializeDb> rows;
-    auto write = [&](const QString &rowName, const QString &value, int idParent, bool isList) -> int {
-        TItemSerializeDb *node = rows.AddNew();
-        node->Clear();
-        node->SetName(rowName);
-        node->ValueStr = value;
-        node->ItemType = itemType;
-        node->IdParent = idParent;
-        node->IsList = isList;
-        InsertUpdate(*node, &tx, result);
-        return result.Success ? result.Code : 0;
-    };
-    auto writeProperties = [&](const QObject &object, int idParent) {
-        for (const TItemProperty &property : GetPublishedProperties(object)) {
-            if (skip.contains(property.Name))
-                continue;
-            if (write(property.Name, ValueToText(property.Value), idParent, false) <= 0)
+    int rootId = 0;
+    const bool stored = TServiceDb::Write(result, nullptr, kTreeLog, [&](TDbTransaction &tx) {
+        auto write = [&](const QString &rowName, const QString &value, int idParent, bool isList) -> int {
+            TItemSerializeDb *node = rows.AddNew();
+            node->Clear();
+            node->SetName(rowName);
+            node->ValueStr = value;
+            node->ItemType = itemType;
+            node->IdParent = idParent;
+            node->IsList = isList;
+            InsertUpdate(*node, &tx, result);
+            return result.Success ? result.Code : 0;
+        };
+        auto writeProperties = [&](const QObject &object, int idParent) {
+            for (const TItemProperty &property : GetPublishedProperties(object)) {
+                if (skip.contains(property.Name))
+                    continue;
+                if (write(property.Name, ValueToText(property.Value), idParent, false) <= 0)
+                    return false;
+            }
+            return true;
+        };
+
+        if (!rootObject && objects.isEmpty()) {
+            // Nothing to write: the answer is the commit's alone.
+            result.Success = tx.Commit();
+            return false;
+        }
+        TItemSerializeDb *root = rows.AddNew();
+        root->Clear();
+        root->SetName(name);
+        root->ValueStr = name;
+        root->ItemType = itemType;
+        root->SetIsDefault(isDefault);
+        root->SetIsChangeable(isChangeable);
+        InsertUpdate(*root, &tx, result);
+        if (!result.Success)
+            return false;
+        rootId = result.Code;
+        if (rootId <= 0) {
+            result.Success = false;
+            return false;
+        }
+        if (rootObject && !writeProperties(*rootObject, rootId))
+            return false;
+        if (!objects.isEmpty() && keys.size() == objects.size()) {
+            const int listId = write(QStringLiteral("LIST"), listTypeName, rootId, true);
+            if (listId <= 0)
                 return false;
+            for (int i = 0; i < objects.size(); ++i) {
+                const QObject *object = objects.at(i);
+                const int itemId =
+                    write(QString::fromLatin1(object->metaObject()->className()), keys.at(i), listId, false);
+                if (itemId <= 0 || !writeProperties(*object, itemId))
+                    return false;
+            }
         }
         return true;
-    };
-
-    if (!rootObject && objects.isEmpty()) {
-        result.Success = tx.Commit();
+    });
+    if (!stored)
         return;
-    }
-    TItemSerializeDb *root = rows.AddNew();
-    root->Clear();
-    root->SetName(name);
-    root->ValueStr = name;
-    root->ItemType = itemType;
-    root->SetIsDefault(isDefault);
-    root->SetIsChangeable(isChangeable);
-    InsertUpdate(*root, &tx, result);
-    if (!result.Success)
-        return;
-    const int rootId = result.Code;
-    if (rootId <= 0) {
-        result.Success = false;
-        return;
-    }
-    if (rootObject && !writeProperties(*rootObject, rootId))
-        return;
-    if (!objects.isEmpty() && keys.size() == objects.size()) {
-        const int listId = write(QStringLiteral("LIST"), listTypeName, rootId, true);
-        if (listId <= 0)
-            return;
-        for (int i = 0; i < objects.size(); ++i) {
-            const QObject *object = objects.at(i);
-            const int itemId = write(QString::fromLatin1(object->metaObject()->className()), keys.at(i), listId, false);
-            if (itemId <= 0 || !writeProperties(*object, itemId))
-                return;
-        }
-    }
-    if (!tx.Commit()) {
-        result.Success = false;
-        result.Msg = tx.ErrorString();
-        return;
-    }
     result.Success = true;
     result.Code = rootId;
 }

@@ -4,15 +4,12 @@
 #include "core/uServiceDb.h"
 #include "masterdata/cItemAttributeType.h"
 #include "masterdata/uAttrValueColumns.h"
-#include "platform/exceptionsink.h"
 #include "weighing/cDataSourceWeightingList.h"
 
 #include <QSqlRecord>
 
-#include <optional>
-
 namespace {
-const QString kClassName = QStringLiteral("TServiceWeightingList");
+const TWriteLog kLog{QStringLiteral("TServiceWeightingList")};
 
 // Numbers of an empty value read as 0.
 QVariant orZero(const QVariant &v, QMetaType type)
@@ -77,15 +74,7 @@ void TServiceWeightingList::DeleteWeighing(int weighingId, TDbTransaction *tx, T
     result = TResultRec();
     if (!TServiceDb::IsConnected())
         return;
-    std::optional<TDbTransaction> own;
-    TDbTransaction *t = tx;
-    if (!t) {
-        own.emplace();
-        t = &*own;
-    }
-    try {
-        if (!t->IsActive())
-            throw TException(t->ErrorString(), QStringLiteral("EIBNativeException"));
+    TServiceDb::Write(result, tx, kLog, [&](TDbTransaction &t) {
         TDbParams p;
         p.add(QStringLiteral("ID"), weighingId)
             .add(QStringLiteral("ACTION_TYPE"), 0)
@@ -98,7 +87,7 @@ void TServiceWeightingList::DeleteWeighing(int weighingId, TDbTransaction *tx, T
             .addNull(QStringLiteral("ID_TEXT_SERIES"), QMetaType::fromType<QString>())
             .addNull(QStringLiteral("SERIES_NBR"))
             .addNull(QStringLiteral("FORMAT_NUM"), QMetaType::fromType<QString>());
-        const QSqlRecord out = TServiceDb::Execute(QStringLiteral("WEIGHTING_INSERT_UPDATE"), p, t);
+        const QSqlRecord out = TServiceDb::Execute(QStringLiteral("WEIGHTING_INSERT_UPDATE"), p, &t);
         result.Code = DbValue::toInt(out, "STATUS", 0);
         if (result.Code == toInt(TDbStatus::Inserted) || result.Code == toInt(TDbStatus::Updated)
             || result.Code == toInt(TDbStatus::Done)) {
@@ -109,19 +98,11 @@ void TServiceWeightingList::DeleteWeighing(int weighingId, TDbTransaction *tx, T
         }
         if (!result.Success) {
             // A refused delete writes nothing.
-            t->Rollback();
-            return;
+            t.Rollback();
+            return false;
         }
-        if (own && !t->Commit())
-            throw TException(t->ErrorString(), QStringLiteral("EIBNativeException"));
-    } catch (const std::exception &e) {
-        if (t->IsActive())
-            t->Rollback();
-        const auto *te = dynamic_cast<const TException *>(&e);
-        result.Msg = te ? te->Message() : QString::fromUtf8(e.what());
-        result.Success = false;
-        ExceptionSink::report(e, kClassName);
-    }
+        return true;
+    });
 }
 
 void TServiceWeightingList::LoadAttributeValues(int weighingId, TObjectList<TWeightingAttribTypeValue> &list)
