@@ -29,6 +29,7 @@
 #include "support/testdatabase.h"
 #include "support/testmain.h"
 #include "scales/cServiceScale.h"
+#include "weighing/cManagerReports.h"
 #include "weighing/frmScale.h"
 
 #include <QAction>
@@ -39,6 +40,7 @@
 #include <QScreen>
 #include <QLineEdit>
 #include <QLocalSocket>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QStatusTipEvent>
@@ -139,6 +141,62 @@ QString terminalEntryProblem(TFormMainTarvalo &main)
     return QString();
 }
 
+// The picture of a ribbon entry, by the name of its file among the ribbon's pictures;
+// "-" for none.
+QString pictureName(const QIcon &icon)
+{
+    if (icon.isNull())
+        return QStringLiteral("-");
+    const QSize size(24, 24);
+    const QImage shown = icon.pixmap(size).toImage();
+    const QDir pictures(QStringLiteral(":/core/images/ribbon"));
+    for (const QString &file : pictures.entryList(QDir::Files)) {
+        if (QIcon(pictures.filePath(file)).pixmap(size).toImage() == shown)
+            return QFileInfo(file).baseName();
+    }
+    return QStringLiteral("?");
+}
+
+QString entryLine(const QAction *a)
+{
+    QString line = QStringLiteral("%1 %2 \"%3\"").arg(a->objectName(), pictureName(a->icon()), a->text());
+    if (a->isCheckable())
+        line += QStringLiteral(" checkable");
+    if (!a->shortcut().isEmpty())
+        line += QLatin1Char(' ') + a->shortcut().toString(QKeySequence::PortableText);
+    if (!a->isVisible())
+        line += QStringLiteral(" hidden");
+    return line;
+}
+
+// The ribbon as a user sees it: tabs, their groups and buttons in order, with the
+// buttons' menus, then the application menu.
+QStringList ribbonLayout(const TFormMainTarvalo &main)
+{
+    QStringList lines;
+    for (RibbonTab *tab : main.ribbon->tabs()) {
+        lines << QStringLiteral("tab ") + tab->caption();
+        for (RibbonGroup *group : tab->groups()) {
+            lines << QStringLiteral("  group ") + group->caption();
+            for (RibbonButton *button : group->buttons()) {
+                const bool large = button->buttonSize() == RibbonButton::Size::Large;
+                lines << QStringLiteral("    %1 %2").arg(large ? QStringLiteral("large") : QStringLiteral("small"),
+                                                          entryLine(button->action()));
+                if (button->menu()) {
+                    for (QAction *item : button->menu()->actions())
+                        lines << QStringLiteral("      menu ") + entryLine(item);
+                }
+            }
+        }
+    }
+    if (QMenu *menu = main.ribbon->applicationButton()->menu()) {
+        for (QAction *item : menu->actions())
+            lines << (item->isSeparator() ? QStringLiteral("application section ") + item->text()
+                                          : QStringLiteral("application ") + entryLine(item));
+    }
+    return lines;
+}
+
 void writeSettings(const QString &dataDir, const QList<std::pair<QString, QString>> &values)
 {
     TIniXml ini(dataDir + QStringLiteral("settings.vqk"));
@@ -184,6 +242,9 @@ private slots:
     void geometryOffEveryScreenComesBack_data();
     void geometryOffEveryScreenComesBack();
     void masterDataWindowsOpenFromTheRibbon();
+    void ribbonLayoutInOrder();
+    void templateButtonsOfferReportAndExcel_data();
+    void templateButtonsOfferReportAndExcel();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -1008,6 +1069,112 @@ void TestMainWindow::masterDataWindowsOpenFromTheRibbon()
     QVERIFY(main.close());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(main.ChildWindows().isEmpty());
+}
+
+void TestMainWindow::ribbonLayoutInOrder()
+{
+    QFile::remove(m_db->path()); // the layout needs no database
+    TFormMainTarvalo main(TarvaloComposition());
+    QVERIFY(main.FormCreate());
+    dismissSplash();
+    const QStringList expected{
+        QStringLiteral("tab Scales"),
+        QStringLiteral("  group Scales"),
+        QStringLiteral("tab Tables"),
+        QStringLiteral("  group Weighings"),
+        QStringLiteral("    large actWeightings list \"Weighings list\""),
+        QStringLiteral("    large actWeightingsCustom list \"Data from weighings\" hidden"),
+        QStringLiteral("    large actWeightingsSeries series \"Series of measurement\""),
+        QStringLiteral("  group Elements"),
+        QStringLiteral("    large actElements elements \"All elements\""),
+        QStringLiteral("tab Reports"),
+        QStringLiteral("  group Report"),
+        QStringLiteral("    large actReportCreator wizard \"Report wizard\""),
+        QStringLiteral("    large actReportTemplates template \"Templates\""),
+        QStringLiteral("  group Defined reports"),
+        QStringLiteral("tab Managing"),
+        QStringLiteral("  group Managing"),
+        QStringLiteral("    large actManagingUsers users \"Users\""),
+        QStringLiteral("    large actManagingDictionaries dictionary \"Dictionaries\""),
+        QStringLiteral("    large actManagingAccess access \"Access rights\""),
+        QStringLiteral("    large actManagingElemTypes elementtype \"Elements types\""),
+        QStringLiteral("    large actManagingWeightTypes weighingtype \"Weighings types\""),
+        QStringLiteral("    large actManagingSeries series \"Series of measurement\""),
+        QStringLiteral("    large actTerminalList list \"Terminal list\" hidden"),
+        QStringLiteral("  group Settings"),
+        QStringLiteral("    large actSettings settings \"Settings\""),
+        QStringLiteral("    large rgiViewStyle colors \"Color\""),
+        QStringLiteral("      menu actViewStyleBlue - \"Blue\" checkable"),
+        QStringLiteral("      menu actViewStyleBlack - \"Black\" checkable"),
+        QStringLiteral("      menu actViewStyleSilver - \"Silver\" checkable"),
+        QStringLiteral("tab Windows"),
+        QStringLiteral("  group MDI Windows"),
+        QStringLiteral("    large actWindowCloseAll close \"Close all\""),
+        QStringLiteral("    small actWindowTileHoriz windows \"Horizontal\""),
+        QStringLiteral("    small actWindowTileVert windows \"Vertical\""),
+        QStringLiteral("    small actWindowCascade windows \"Cascade\""),
+        QStringLiteral("    small actWindowMax windows \"Maximalize\""),
+        QStringLiteral("    small actWindowMin windows \"Minimalize\""),
+        QStringLiteral("tab Help"),
+        QStringLiteral("  group Help"),
+        QStringLiteral("    large actAppAbout about \"About\""),
+        QStringLiteral("    large actAppHelp help \"User's guide\""),
+        QStringLiteral("    large actSupportOnline support \"Online Support\""),
+        QStringLiteral("application section .::Quenvik::."),
+        QStringLiteral("application actAppClose close \"Close program\" Alt+F4"),
+    };
+    const QStringList shown = ribbonLayout(main);
+    QVERIFY2(shown == expected, qPrintable(shown.join(QLatin1Char('\n'))));
+    QCOMPARE(main.ribbon->currentTab(), main.ribbon->tabs().value(0));
+    // The shortcut works with the application menu closed.
+    QVERIFY(main.actions().contains(main.ribbon->applicationButton()->menu()->actions().constLast()));
+}
+
+void TestMainWindow::templateButtonsOfferReportAndExcel_data()
+{
+    QTest::addColumn<int>("level"); // of the reports right
+    QTest::addRow("view") << AccessLevel::View;
+    QTest::addRow("none") << AccessLevel::None;
+}
+
+void TestMainWindow::templateButtonsOfferReportAndExcel()
+{
+    QFETCH(int, level);
+    QVERIFY(AccessFixture::addUserWithLevel(*m_db, 504, Right::Reports, level));
+    TFormMainTarvalo main(TarvaloComposition());
+    QVERIFY(main.FormCreate());
+    dismissSplash();
+    logInWithoutWindow(main, 504);
+    // A template for the menu and one without it.
+    TResultRec saved;
+    TManagerReports::GetInstance()->SaveTemplate(QStringLiteral("Daily trucks"), true, saved, false);
+    QVERIFY2(saved.Success, qPrintable(saved.Msg));
+    TManagerReports::GetInstance()->SaveTemplate(QStringLiteral("Kept aside"), false, saved, false);
+    QVERIFY2(saved.Success, qPrintable(saved.Msg));
+    main.BuildCustomReportButtons();
+    main.ApplyAccessRights();
+    RibbonGroup *bar = main.ribbon->tabs().value(2)->groups().value(1);
+    QVERIFY(bar);
+    QCOMPARE(bar->caption(), QStringLiteral("Defined reports"));
+    const QList<RibbonButton *> buttons = bar->buttons();
+    QCOMPARE(buttons.size(), 1);
+    RibbonButton *button = buttons.first();
+    QCOMPARE(button->text(), QStringLiteral("Daily trucks"));
+    QCOMPARE(button->buttonSize(), RibbonButton::Size::Large);
+    QCOMPARE(button->action()->isEnabled(), level > AccessLevel::None);
+    QVERIFY(button->menu());
+    QStringList items;
+    for (QAction *a : button->menu()->actions())
+        items << entryLine(a) + (a->isEnabled() ? QString() : QStringLiteral(" disabled"));
+    // The menu's entries check their right when they run, whatever the bar shows.
+    QCOMPARE(items, QStringList({QStringLiteral("actReport report \"Report\""),
+                                 QStringLiteral("actReportExcel list \"Excel\"")}));
+    if (level > AccessLevel::None)
+        return;
+    emit button->menu()->aboutToShow();
+    button->menu()->actions().constLast()->trigger();
+    QCOMPARE(m_boxes->count(MessageBoxKind::Warning), 1);
+    QCOMPARE(m_boxes->last().text, strtxtFormMain006);
 }
 
 TARVALO_TEST_MAIN(TestMainWindow)
