@@ -10,6 +10,7 @@
 #include "core/cManagerLanguages.h"
 #include "core/cManagerSettings.h"
 #include "core/cManagerUsers.h"
+#include "core/frmAbout.h"
 #include "core/frmAccessRights.h"
 #include "core/frmAppMessages.h"
 #include "core/frmDatesItem.h"
@@ -47,6 +48,7 @@
 #include "weighing/frmWeightingSeries.h"
 #include "weighing/uAncestorForScale.h"
 #include "platform/clock.h"
+#include "platform/ribbon/mdiwindows.h"
 #include "weighing/cManagerChartWeightingList.h"
 #include "weighing/cManagerPhotoWeightingList.h"
 #include "weighing/cManagerWeightingList.h"
@@ -172,6 +174,258 @@ void runCustomReport(TFormMainTarvalo *main, int templateId, bool print)
     reports->ClearLists();
 }
 
+// The ribbon, in the order the user sees it: tabs, their groups, and every entry with its
+// place, picture, caption, the right it checks and what it opens.
+void addRibbon(TMainComposition &c)
+{
+    c.tabs = {
+        {"rtScales", {"Wagi", "Scales", "Waagen", "Básculas"}},
+        {"rtElements", {"Tabele", "Tables", "Tabellen", "Tablas"}},
+        {"rtReport", {"Raporty", "Reports", "Berichte", "Informes"}},
+        {"rtSettings", {"Zarządzanie", "Managing", "Verwaltung", "Gestión"}},
+        {"rtWindows", {"Okna", "Windows", "Fenster", "Ventanas"}},
+        {"rtHelp", {"Pomoc", "Help", "Hilfe", "Ayuda"}},
+    };
+    using Role = TMainGroupRole;
+    // The bars of the scales, tables, reports and management go dark without a database;
+    // settings, colours, windows and help stay usable.
+    c.groups = {
+        {.name = "bmbScales",
+         .tab = "rtScales",
+         .caption = {"Wagi", "Scales", "Waagen", "Básculas"},
+         .role = Role::Scales,
+         .needsDatabase = true},
+        {.name = "bmbWeightings",
+         .tab = "rtElements",
+         .caption = {"Ważenia", "Weighings", "Wägungen", "Pesajes"},
+         .needsDatabase = true},
+        {.name = "bmbElements",
+         .tab = "rtElements",
+         .caption = {"Elementy", "Elements", "Elemente", "Elementos"},
+         .role = Role::ElementTypes,
+         .needsDatabase = true},
+        {.name = "bmbReports",
+         .tab = "rtReport",
+         .caption = {"Raport", "Report", "Bericht", "Informe"},
+         .needsDatabase = true},
+        {.name = "bmbReportsCustom",
+         .tab = "rtReport",
+         .caption = {"Zdefiniowane raporty", "Defined reports", "Definierte Berichte", "Informes definidos"},
+         .role = Role::ReportTemplates,
+         .needsDatabase = true},
+        {.name = "bmbManaging",
+         .tab = "rtSettings",
+         .caption = {"Zarządzanie", "Managing", "Verwaltung", "Gestión"},
+         .needsDatabase = true},
+        {.name = "bmbSettings",
+         .tab = "rtSettings",
+         .caption = {"Ustawienia", "Settings", "Einstellungen", "Configuración"}},
+        {.name = "bmbWindowsMDI",
+         .tab = "rtWindows",
+         .caption = {"Okna MDI", "MDI Windows", "MDI-Fenster", "Ventanas MDI"}},
+        {.name = "bmbHelp", .tab = "rtHelp", .caption = {"Pomoc", "Help", "Hilfe", "Ayuda"}},
+    };
+    using Place = TMainPlace;
+    c.entries = {
+        {.action = "actWeightings",
+         .group = "bmbWeightings",
+         .icon = "list",
+         .caption = {"Lista ważeń", "Weighings list", "Wägeliste", "Lista de pesajes"},
+         .right = Right::Weighings,
+         .run = [](TFormMainTarvalo *m) { showSingle(m, TFormWeightingList::GetInstance()); }},
+        // Not offered: hidden and disabled for the whole run, with nothing behind it.
+        {.action = "actWeightingsCustom",
+         .group = "bmbWeightings",
+         .icon = "list",
+         .caption = {"Dane z ważeń", "Data from weighings", "Wägedaten", "Datos de pesajes"},
+         .offered = false},
+        {.action = "actWeightingsSeries",
+         .group = "bmbWeightings",
+         .icon = "series",
+         .caption = {"Serie pomiarowe", "Series of measurement", "Messreihen", "Series de medición"},
+         .right = Right::WeighingSeries,
+         .run = [](TFormMainTarvalo *m) { showSingle(m, TFormWeightingSeries::GetInstance()); }},
+        {.action = "actElements",
+         .group = "bmbElements",
+         .icon = "elements",
+         .caption = {"Wszystkie elementy", "All elements", "Alle Elemente", "Todos los elementos"},
+         .right = Right::Elements,
+         .run = [](TFormMainTarvalo *m) { openElementList(m, 0); }},
+        {.action = "actReportCreator",
+         .group = "bmbReports",
+         .icon = "wizard",
+         .caption = {"Kreator raportów", "Report wizard", "Berichtsassistent", "Asistente de informes"},
+         .right = Right::Reports,
+         .run = openReportCreator},
+        {.action = "actReportTemplates",
+         .group = "bmbReports",
+         .icon = "template",
+         .caption = {"Szablony", "Templates", "Vorlagen", "Plantillas"},
+         .right = Right::Reports,
+         .run = openReportTemplates},
+        // The drop-down menu of the template buttons: the template whose menu was opened,
+        // printed or exported; the right is checked when they run.
+        {.action = "actReport",
+         .place = Place::TemplateMenu,
+         .icon = "report",
+         .caption = {"Raport", "Report", "Bericht", "Informe"},
+         .right = Right::Reports,
+         .rightOnRunOnly = true,
+         .run = [](TFormMainTarvalo *m) { m->RunCustomReport(m->ReportTag(), true); }},
+        {.action = "actReportExcel",
+         .place = Place::TemplateMenu,
+         .icon = "list",
+         .caption = {"Excel", "Excel", "Excel", "Excel"},
+         .right = Right::Reports,
+         .rightOnRunOnly = true,
+         .run = [](TFormMainTarvalo *m) { m->RunCustomReport(m->ReportTag(), false); }},
+        {.action = "actManagingUsers",
+         .group = "bmbManaging",
+         .icon = "users",
+         .caption = {"Użytkownicy", "Users", "Benutzer", "Usuarios"},
+         .right = Right::Users,
+         .run = [](TFormMainTarvalo *m) { m->ShowSingleChild<TFormUsers>(); }},
+        {.action = "actManagingDictionaries",
+         .group = "bmbManaging",
+         .icon = "dictionary",
+         .caption = {"Słowniki", "Dictionaries", "Wörterbücher", "Diccionarios"},
+         .right = Right::Dictionaries,
+         .run = [](TFormMainTarvalo *m) { m->ShowSingleChild<TFormDictionaries>(); }},
+        {.action = "actManagingAccess",
+         .group = "bmbManaging",
+         .icon = "access",
+         .caption = {"Prawa dostępu", "Access rights", "Zugriffsrechte", "Derechos de acceso"},
+         .right = Right::AccessRights,
+         .run = [](TFormMainTarvalo *m) { m->ShowSingleChild<TFormAccessRights>(); }},
+        {.action = "actManagingElemTypes",
+         .group = "bmbManaging",
+         .icon = "elementtype",
+         .caption = {"Typy elementów", "Elements types", "Elementtypen", "Tipos de elementos"},
+         .right = Right::ElementTypes,
+         .run = [](TFormMainTarvalo *m) { showModal(m, TFormElementTypes::GetInstance()); }},
+        {.action = "actManagingWeightTypes",
+         .group = "bmbManaging",
+         .icon = "weighingtype",
+         .caption = {"Rodzaje ważeń", "Weighings types", "Wägearten", "Tipos de pesaje"},
+         .right = Right::WeighingTypes,
+         .run = [](TFormMainTarvalo *m) { showModal(m, TFormWeightingTypes::GetInstance()); }},
+        {.action = "actManagingSeries",
+         .group = "bmbManaging",
+         .icon = "series",
+         .caption = {"Serie pomiarowe", "Series of measurement", "Messreihen", "Series de medición"},
+         .right = Right::SeriesManagement,
+         .run = [](TFormMainTarvalo *m) { showSingle(m, TFormSeries::GetInstance()); }},
+        // Known by its right, and nothing behind it: the entry stays hidden and disabled.
+        {.action = "actTerminalList",
+         .group = "bmbManaging",
+         .icon = "list",
+         .caption = {"Lista terminali", "Terminal list", "Terminalliste", "Lista de terminales"},
+         .right = Right::TerminalList,
+         .offered = false},
+        // Without a connection no right is checked, so that a wrong database setting can be corrected.
+        {.action = "actSettings",
+         .group = "bmbSettings",
+         .icon = "settings",
+         .caption = {"Ustawienia", "Settings", "Einstellungen", "Configuración"},
+         .right = Right::Settings,
+         .rightWhileConnected = true,
+         .run = OpenSettings},
+        // The colour gallery.
+        {.action = "rgiViewStyle",
+         .group = "bmbSettings",
+         .place = Place::MenuButton,
+         .icon = "colors",
+         .caption = {"Kolor", "Color", "Farbe", "Color"}},
+        {.action = "actViewStyleBlue",
+         .place = Place::MenuItem,
+         .menu = "rgiViewStyle",
+         .caption = {"Niebieski", "Blue", "Blau", "Azul"},
+         .checkable = true,
+         .value = "Blue",
+         .run = [](TFormMainTarvalo *m) { m->SetColorScheme(QStringLiteral("Blue")); }},
+        {.action = "actViewStyleBlack",
+         .place = Place::MenuItem,
+         .menu = "rgiViewStyle",
+         .caption = {"Czarny", "Black", "Schwarz", "Negro"},
+         .checkable = true,
+         .value = "Black",
+         .run = [](TFormMainTarvalo *m) { m->SetColorScheme(QStringLiteral("Black")); }},
+        {.action = "actViewStyleSilver",
+         .place = Place::MenuItem,
+         .menu = "rgiViewStyle",
+         .caption = {"Srebrny", "Silver", "Silber", "Plateado"},
+         .checkable = true,
+         .value = "Silver",
+         .run = [](TFormMainTarvalo *m) { m->SetColorScheme(QStringLiteral("Silver")); }},
+        {.action = "actWindowCloseAll",
+         .group = "bmbWindowsMDI",
+         .icon = "close",
+         .caption = {"Zamknij wszystkie", "Close all", "Alle schließen", "Cerrar todas"},
+         .run = [](TFormMainTarvalo *m) { m->WindowManager()->closeAll(); }},
+        {.action = "actWindowTileHoriz",
+         .group = "bmbWindowsMDI",
+         .place = Place::SmallButton,
+         .icon = "windows",
+         .caption = {"Poziomo", "Horizontal", "Horizontal", "Horizontal"},
+         .run = [](TFormMainTarvalo *m) { m->WindowManager()->tileHorizontally(); }},
+        {.action = "actWindowTileVert",
+         .group = "bmbWindowsMDI",
+         .place = Place::SmallButton,
+         .icon = "windows",
+         .caption = {"Pionowo", "Vertical", "Vertikal", "Vertical"},
+         .run = [](TFormMainTarvalo *m) { m->WindowManager()->tileVertically(); }},
+        {.action = "actWindowCascade",
+         .group = "bmbWindowsMDI",
+         .place = Place::SmallButton,
+         .icon = "windows",
+         .caption = {"Kaskadowo", "Cascade", "Überlappend", "En cascada"},
+         .run = [](TFormMainTarvalo *m) { m->WindowManager()->cascade(); }},
+        {.action = "actWindowMax",
+         .group = "bmbWindowsMDI",
+         .place = Place::SmallButton,
+         .icon = "windows",
+         .caption = {"Maksymalizuj", "Maximalize", "Maximieren", "Maximizar"},
+         .run = [](TFormMainTarvalo *m) { m->WindowManager()->maximizeActive(); }},
+        {.action = "actWindowMin",
+         .group = "bmbWindowsMDI",
+         .place = Place::SmallButton,
+         .icon = "windows",
+         .caption = {"Minimalizuj", "Minimalize", "Minimieren", "Minimizar"},
+         .run = [](TFormMainTarvalo *m) { m->WindowManager()->minimizeAll(); }},
+        {.action = "actAppAbout",
+         .group = "bmbHelp",
+         .icon = "about",
+         .caption = {"O programie", "About", "Über", "Acerca de"},
+         .run =
+             [](TFormMainTarvalo *m) {
+                 TFormAbout about(m);
+                 about.exec();
+             }},
+        {.action = "actAppHelp",
+         .group = "bmbHelp",
+         .icon = "help",
+         .caption = {"Podręcznik użytkownika", "User's guide", "Benutzerhandbuch", "Guía del usuario"},
+         .run =
+             [](TFormMainTarvalo *m) {
+                 m->OpenHelpFile(QStringLiteral("help"), QStringLiteral("Manual_"), QStringLiteral(".pdf"));
+             }},
+        {.action = "actSupportOnline",
+         .group = "bmbHelp",
+         .icon = "support",
+         .caption = {"Wsparcie online", "Online Support", "Online-Support", "Soporte en línea"},
+         .run =
+             [](TFormMainTarvalo *m) {
+                 m->OpenHelpFile(QStringLiteral("support"), QStringLiteral("QS_"), QStringLiteral(".exe"));
+             }},
+        {.action = "actAppClose",
+         .place = Place::ApplicationMenu,
+         .icon = "close",
+         .caption = {"Zamknij program", "Close program", "Programm beenden", "Cerrar el programa"},
+         .shortcut = QKeySequence(Qt::ALT | Qt::Key_F4),
+         .run = [](TFormMainTarvalo *m) { m->CloseMainWindow(); }},
+    };
+}
+
 } // namespace
 
 TMainComposition TarvaloComposition()
@@ -181,33 +435,7 @@ TMainComposition TarvaloComposition()
     // How windows reach the desktop and each other's windows.
     InstallTarvaloDesktop();
     TMainComposition c;
-    c.entries = {
-        {QStringLiteral("actManagingUsers"), 6, [](TFormMainTarvalo *m) { m->ShowSingleChild<TFormUsers>(); }},
-        {QStringLiteral("actManagingDictionaries"), 4,
-         [](TFormMainTarvalo *m) { m->ShowSingleChild<TFormDictionaries>(); }},
-        {QStringLiteral("actManagingAccess"), 5, [](TFormMainTarvalo *m) { m->ShowSingleChild<TFormAccessRights>(); }},
-        // Its right is checked by OpenSettings, and only while connected.
-        {QStringLiteral("actSettings"), 0, OpenSettings},
-        // Entries whose windows come with later subsystems: their rights are known, their work is not.
-        {QStringLiteral("actWeightings"), 43,
-         [](TFormMainTarvalo *m) { showSingle(m, TFormWeightingList::GetInstance()); }},
-        {QStringLiteral("actWeightingsSeries"), 49,
-         [](TFormMainTarvalo *m) { showSingle(m, TFormWeightingSeries::GetInstance()); }},
-        {QStringLiteral("actElements"), 45, [](TFormMainTarvalo *m) { openElementList(m, 0); }},
-        {QStringLiteral("actReportCreator"), 44, openReportCreator},
-        {QStringLiteral("actReportTemplates"), 44, openReportTemplates},
-        {QStringLiteral("actReport"), 44, [](TFormMainTarvalo *m) { m->RunCustomReport(m->ReportTag(), true); }},
-        {QStringLiteral("actReportExcel"), 44,
-         [](TFormMainTarvalo *m) { m->RunCustomReport(m->ReportTag(), false); }},
-        {QStringLiteral("actManagingElemTypes"), 46,
-         [](TFormMainTarvalo *m) { showModal(m, TFormElementTypes::GetInstance()); }},
-        {QStringLiteral("actManagingWeightTypes"), 47,
-         [](TFormMainTarvalo *m) { showModal(m, TFormWeightingTypes::GetInstance()); }},
-        {QStringLiteral("actManagingSeries"), 48,
-         [](TFormMainTarvalo *m) { showSingle(m, TFormSeries::GetInstance()); }},
-        // Known by its right, and nothing behind it: the entry stays hidden and disabled.
-        {QStringLiteral("actTerminalList"), 50, nullptr},
-    };
+    addRibbon(c);
     c.activeScales = [] {
         QList<TMainScaleButton> buttons;
         for (const TScale *scale : TManagerScales::GetInstance()->GetActiveScales())

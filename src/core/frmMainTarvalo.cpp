@@ -6,7 +6,6 @@
 #include "core/cManagerLanguages.h"
 #include "core/cManagerSettings.h"
 #include "core/cManagerUsers.h"
-#include "core/frmAbout.h"
 #include "core/frmAppClosing.h"
 #include "core/frmAppMessages.h"
 #include "core/frmLogin.h"
@@ -50,8 +49,6 @@ QIcon ribbonIcon(const QString &name)
 {
     return name.isEmpty() ? QIcon() : QIcon(QStringLiteral(":/core/images/ribbon/%1.svg").arg(name));
 }
-
-// The access level below which a window does not open.
 } // namespace
 
 int TFormMainTarvalo::ClosingPauseMs = 1000;
@@ -74,7 +71,6 @@ TFormMainTarvalo::TFormMainTarvalo(TMainComposition composition, QWidget *parent
     m_windows->setSizeRuleEnabled(true);
 
     createActions();
-    applyComposition();
     createRibbon();
     createStatusBar();
     m_windows->setRibbon(ribbon);
@@ -116,7 +112,7 @@ QAction *TFormMainTarvalo::makeAction(const QString &name, const QString &captio
 {
     auto *action = new QAction(ribbonIcon(icon), caption, this);
     action->setObjectName(name);
-    if (right > 0)
+    if (right != NoRight)
         m_rights.insert(action, right);
     if (run)
         m_work.insert(action, std::move(run));
@@ -124,7 +120,7 @@ QAction *TFormMainTarvalo::makeAction(const QString &name, const QString &captio
         const auto work = m_work.value(action);
         if (!work)
             return;
-        if (RightOf(action) > 0)
+        if (RightOf(action) != NoRight && !rightWaived(action))
             runChecked(action, work);
         else
             work();
@@ -135,6 +131,36 @@ QAction *TFormMainTarvalo::makeAction(const QString &name, const QString &captio
 bool TFormMainTarvalo::IsAvailable(const QAction *action) const
 {
     return static_cast<bool>(m_work.value(action));
+}
+
+QAction *TFormMainTarvalo::Action(const QString &name) const
+{
+    return m_actions.value(name);
+}
+
+RibbonTab *TFormMainTarvalo::Tab(const QString &name) const
+{
+    return m_tabs.value(name);
+}
+
+RibbonGroup *TFormMainTarvalo::Group(const QString &name) const
+{
+    return m_groups.value(name);
+}
+
+const TMainEntry *TFormMainTarvalo::rowOf(const QAction *action) const
+{
+    for (const auto &entry : m_entries) {
+        if (entry.first == action)
+            return &entry.second;
+    }
+    return nullptr;
+}
+
+bool TFormMainTarvalo::rightWaived(const QAction *action) const
+{
+    const TMainEntry *row = rowOf(action);
+    return row && row->rightWhileConnected && !isConnected();
 }
 
 void TFormMainTarvalo::runChecked(QAction *action, const std::function<void()> &work)
@@ -148,88 +174,39 @@ void TFormMainTarvalo::runChecked(QAction *action, const std::function<void()> &
 
 void TFormMainTarvalo::createActions()
 {
-    // The subsystems' entries get their right and their work from the composition; one
-    // without work stays visible and disabled.
-    actWeightings = makeAction(QStringLiteral("actWeightings"), QString(), QStringLiteral("list"), 0, nullptr);
-    actWeightingsCustom = makeAction(QStringLiteral("actWeightingsCustom"), QString(), QStringLiteral("list"), 0, nullptr);
-    actWeightingsSeries = makeAction(QStringLiteral("actWeightingsSeries"), QString(), QStringLiteral("series"), 0, nullptr);
-    actElements = makeAction(QStringLiteral("actElements"), QString(), QStringLiteral("elements"), 0, nullptr);
-    actReportCreator = makeAction(QStringLiteral("actReportCreator"), QString(), QStringLiteral("wizard"), 0, nullptr);
-    actReportTemplates = makeAction(QStringLiteral("actReportTemplates"), QString(), QStringLiteral("template"), 0, nullptr);
-    actReport = makeAction(QStringLiteral("actReport"), QString(), QStringLiteral("report"), 0, nullptr);
-    actReportExcel = makeAction(QStringLiteral("actReportExcel"), QString(), QStringLiteral("list"), 0, nullptr);
-    actManagingUsers = makeAction(QStringLiteral("actManagingUsers"), QString(), QStringLiteral("users"), 0, nullptr);
-    actManagingDictionaries =
-        makeAction(QStringLiteral("actManagingDictionaries"), QString(), QStringLiteral("dictionary"), 0, nullptr);
-    actManagingAccess = makeAction(QStringLiteral("actManagingAccess"), QString(), QStringLiteral("access"), 0, nullptr);
-    actManagingElemTypes =
-        makeAction(QStringLiteral("actManagingElemTypes"), QString(), QStringLiteral("elementtype"), 0, nullptr);
-    actManagingWeightTypes =
-        makeAction(QStringLiteral("actManagingWeightTypes"), QString(), QStringLiteral("weighingtype"), 0, nullptr);
-    actManagingSeries = makeAction(QStringLiteral("actManagingSeries"), QString(), QStringLiteral("series"), 0, nullptr);
-    actTerminalList = makeAction(QStringLiteral("actTerminalList"), QString(), QStringLiteral("list"), 0, nullptr);
-    actSettings = makeAction(QStringLiteral("actSettings"), QString(), QStringLiteral("settings"), 0, nullptr);
-
-    m_schemeGroup = new QActionGroup(this);
-    actViewStyleBlue = makeAction(QStringLiteral("actViewStyleBlue"), QString(), QString(), 0,
-                                  [this] { setColorScheme(QStringLiteral("Blue")); });
-    actViewStyleBlack = makeAction(QStringLiteral("actViewStyleBlack"), QString(), QString(), 0,
-                                   [this] { setColorScheme(QStringLiteral("Black")); });
-    actViewStyleSilver = makeAction(QStringLiteral("actViewStyleSilver"), QString(), QString(), 0,
-                                    [this] { setColorScheme(QStringLiteral("Silver")); });
-    for (QAction *a : {actViewStyleBlue, actViewStyleBlack, actViewStyleSilver}) {
-        a->setCheckable(true);
-        m_schemeGroup->addAction(a);
+    // Every entry comes from a row of the composition; one without work stays disabled.
+    for (const TMainEntry &row : std::as_const(m_composition.entries)) {
+        const QString name = QLatin1String(row.action);
+        std::function<void()> run;
+        if (row.run)
+            run = [this, work = row.run] { work(this); };
+        QAction *action = makeAction(name, QString(), QLatin1String(row.icon), row.right, std::move(run));
+        action->setCheckable(row.checkable);
+        if (*row.value)
+            action->setData(QString::fromLatin1(row.value));
+        if (!row.shortcut.isEmpty()) {
+            action->setShortcut(row.shortcut);
+            // The shortcut works with its menu closed.
+            addAction(action);
+        }
+        m_entries.append({action, row});
+        m_actions.insert(name, action);
     }
-    rgiViewStyle = makeAction(QStringLiteral("rgiViewStyle"), QString(), QStringLiteral("colors"), 0, [] {});
-
-    actWindowCloseAll = makeAction(QStringLiteral("actWindowCloseAll"), QString(), QStringLiteral("close"), 0,
-                                   [this] { m_windows->closeAll(); });
-    actWindowTileHoriz = makeAction(QStringLiteral("actWindowTileHoriz"), QString(), QStringLiteral("windows"), 0,
-                                    [this] { m_windows->tileHorizontally(); });
-    actWindowTileVert = makeAction(QStringLiteral("actWindowTileVert"), QString(), QStringLiteral("windows"), 0,
-                                   [this] { m_windows->tileVertically(); });
-    actWindowCascade = makeAction(QStringLiteral("actWindowCascade"), QString(), QStringLiteral("windows"), 0,
-                                  [this] { m_windows->cascade(); });
-    actWindowMax = makeAction(QStringLiteral("actWindowMax"), QString(), QStringLiteral("windows"), 0,
-                              [this] { m_windows->maximizeActive(); });
-    actWindowMin = makeAction(QStringLiteral("actWindowMin"), QString(), QStringLiteral("windows"), 0,
-                              [this] { m_windows->minimizeAll(); });
-    actAppAbout = makeAction(QStringLiteral("actAppAbout"), QString(), QStringLiteral("about"), 0, [this] {
-        TFormAbout about(this);
-        about.exec();
-    });
-    actAppHelp = makeAction(QStringLiteral("actAppHelp"), QString(), QStringLiteral("help"), 0, [this] {
-        openHelpFile(QStringLiteral("help"), QStringLiteral("Manual_"), QStringLiteral(".pdf"));
-    });
-    actSupportOnline = makeAction(QStringLiteral("actSupportOnline"), QString(), QStringLiteral("support"), 0, [this] {
-        openHelpFile(QStringLiteral("support"), QStringLiteral("QS_"), QStringLiteral(".exe"));
-    });
-    actAppClose = makeAction(QStringLiteral("actAppClose"), QString(), QStringLiteral("close"), 0,
-                             [this] { CloseMainWindow(); });
-    actAppClose->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
-    addAction(actAppClose);
-
+    // The checkable items of one menu exclude each other (the colour schemes).
+    QHash<QString, QActionGroup *> exclusive;
+    for (const auto &[action, row] : std::as_const(m_entries)) {
+        if (row.place != TMainPlace::MenuItem || !row.checkable)
+            continue;
+        QActionGroup *&group = exclusive[QLatin1String(row.menu)];
+        if (!group)
+            group = new QActionGroup(this);
+        group->addAction(action);
+    }
     // Dynamic report buttons share one drop-down menu; opening it records the button.
     pmReport = new QMenu(this);
-    pmReport->addAction(actReport);
-    pmReport->addAction(actReportExcel);
-}
-
-void TFormMainTarvalo::applyComposition()
-{
-    for (const TMainEntry &entry : m_composition.entries) {
-        auto *action = findChild<QAction *>(entry.action, Qt::FindDirectChildrenOnly);
-        if (!action) {
-            qWarning("The main window has no action %s", qPrintable(entry.action));
-            continue;
-        }
-        if (entry.right > 0)
-            m_rights.insert(action, entry.right);
-        else
-            m_rights.remove(action);
-        if (entry.run)
-            m_work.insert(action, [this, run = entry.run] { run(this); });
+    for (const auto &[action, row] : std::as_const(m_entries)) {
+        if (row.place == TMainPlace::TemplateMenu)
+            pmReport->addAction(action);
     }
 }
 
@@ -238,49 +215,60 @@ void TFormMainTarvalo::createRibbon()
     ribbon = new Ribbon(this);
     setMenuWidget(ribbon);
 
-    rtScales = ribbon->addTab(QString());
-    bmbScales = rtScales->addGroup(QString());
-
-    rtElements = ribbon->addTab(QString());
-    bmbWeightings = rtElements->addGroup(QString());
-    bmbWeightings->addLargeButton(actWeightings);
-    bmbWeightings->addLargeButton(actWeightingsCustom);
-    bmbWeightings->addLargeButton(actWeightingsSeries);
-    bmbElements = rtElements->addGroup(QString());
-    bmbElements->addLargeButton(actElements);
-
-    rtReport = ribbon->addTab(QString());
-    bmbReports = rtReport->addGroup(QString());
-    bmbReports->addLargeButton(actReportCreator);
-    bmbReports->addLargeButton(actReportTemplates);
-    bmbReportsCustom = rtReport->addGroup(QString());
+    for (const TMainTab &row : std::as_const(m_composition.tabs))
+        m_tabs.insert(QLatin1String(row.name), ribbon->addTab(QString()));
+    for (const TMainGroup &row : std::as_const(m_composition.groups)) {
+        RibbonTab *tab = m_tabs.value(QLatin1String(row.tab));
+        if (!tab) {
+            qWarning("The ribbon has no tab %s for the group %s", row.tab, row.name);
+            continue;
+        }
+        RibbonGroup *group = tab->addGroup(QString());
+        m_groups.insert(QLatin1String(row.name), group);
+        switch (row.role) {
+        case TMainGroupRole::Scales:
+            m_scaleGroup = group;
+            break;
+        case TMainGroupRole::ElementTypes:
+            m_elementGroup = group;
+            break;
+        case TMainGroupRole::ReportTemplates:
+            m_templateGroup = group;
+            break;
+        case TMainGroupRole::Entries:
+            break;
+        }
+    }
     connect(ribbon, &Ribbon::dropDownAboutToShow, this,
             [this](QAction *action) { m_reportTag = action ? action->data().toInt() : 0; });
 
-    rtSettings = ribbon->addTab(QString());
-    bmbManaging = rtSettings->addGroup(QString());
-    for (QAction *a : {actManagingUsers, actManagingDictionaries, actManagingAccess, actManagingElemTypes,
-                       actManagingWeightTypes, actManagingSeries, actTerminalList})
-        bmbManaging->addLargeButton(a);
-    bmbSettings = rtSettings->addGroup(QString());
-    bmbSettings->addLargeButton(actSettings);
-    bmbSettings->addMenuButton(rgiViewStyle, {actViewStyleBlue, actViewStyleBlack, actViewStyleSilver});
-
-    rtWindows = ribbon->addTab(QString());
-    bmbWindowsMDI = rtWindows->addGroup(QString());
-    bmbWindowsMDI->addLargeButton(actWindowCloseAll);
-    for (QAction *a : {actWindowTileHoriz, actWindowTileVert, actWindowCascade, actWindowMax, actWindowMin})
-        bmbWindowsMDI->addSmallButton(a);
-
-    rtHelp = ribbon->addTab(QString());
-    bmbHelp = rtHelp->addGroup(QString());
-    bmbHelp->addLargeButton(actAppAbout);
-    bmbHelp->addLargeButton(actAppHelp);
-    bmbHelp->addLargeButton(actSupportOnline);
-
     m_appMenu = new QMenu(this);
     m_appMenu->addSection(QStringLiteral(".::Quenvik::."));
-    m_appMenu->addAction(actAppClose);
+    for (const auto &[action, row] : std::as_const(m_entries)) {
+        if (row.place == TMainPlace::ApplicationMenu) {
+            m_appMenu->addAction(action);
+            continue;
+        }
+        if (row.place == TMainPlace::MenuItem || row.place == TMainPlace::TemplateMenu)
+            continue; // placed with their buttons
+        RibbonGroup *group = m_groups.value(QLatin1String(row.group));
+        if (!group) {
+            qWarning("The ribbon has no group %s for the entry %s", row.group, row.action);
+            continue;
+        }
+        if (row.place == TMainPlace::SmallButton) {
+            group->addSmallButton(action);
+        } else if (row.place == TMainPlace::MenuButton) {
+            QList<QAction *> items;
+            for (const auto &[item, itemRow] : std::as_const(m_entries)) {
+                if (itemRow.place == TMainPlace::MenuItem && qstrcmp(itemRow.menu, row.action) == 0)
+                    items << item;
+            }
+            group->addMenuButton(action, items);
+        } else {
+            group->addLargeButton(action);
+        }
+    }
     ribbon->setApplicationMenu(m_appMenu);
 }
 
@@ -297,62 +285,14 @@ void TFormMainTarvalo::createStatusBar()
 
 void TFormMainTarvalo::retranslate()
 {
-    struct Caption
-    {
-        QAction *action;
-        const char *pl, *en, *de, *es;
-    };
-    const Caption captions[] = {
-        {actWeightings, "Lista ważeń", "Weighings list", "Wägeliste", "Lista de pesajes"},
-        {actWeightingsCustom, "Dane z ważeń", "Data from weighings", "Wägedaten", "Datos de pesajes"},
-        {actWeightingsSeries, "Serie pomiarowe", "Series of measurement", "Messreihen", "Series de medición"},
-        {actElements, "Wszystkie elementy", "All elements", "Alle Elemente", "Todos los elementos"},
-        {actReportCreator, "Kreator raportów", "Report wizard", "Berichtsassistent", "Asistente de informes"},
-        {actReportTemplates, "Szablony", "Templates", "Vorlagen", "Plantillas"},
-        {actReport, "Raport", "Report", "Bericht", "Informe"},
-        {actReportExcel, "Excel", "Excel", "Excel", "Excel"},
-        {actManagingUsers, "Użytkownicy", "Users", "Benutzer", "Usuarios"},
-        {actManagingDictionaries, "Słowniki", "Dictionaries", "Wörterbücher", "Diccionarios"},
-        {actManagingAccess, "Prawa dostępu", "Access rights", "Zugriffsrechte", "Derechos de acceso"},
-        {actManagingElemTypes, "Typy elementów", "Elements types", "Elementtypen", "Tipos de elementos"},
-        {actManagingWeightTypes, "Rodzaje ważeń", "Weighings types", "Wägearten", "Tipos de pesaje"},
-        {actManagingSeries, "Serie pomiarowe", "Series of measurement", "Messreihen", "Series de medición"},
-        {actTerminalList, "Lista terminali", "Terminal list", "Terminalliste", "Lista de terminales"},
-        {actSettings, "Ustawienia", "Settings", "Einstellungen", "Configuración"},
-        {actViewStyleBlue, "Niebieski", "Blue", "Blau", "Azul"},
-        {actViewStyleBlack, "Czarny", "Black", "Schwarz", "Negro"},
-        {actViewStyleSilver, "Srebrny", "Silver", "Silber", "Plateado"},
-        {rgiViewStyle, "Kolor", "Color", "Farbe", "Color"},
-        {actWindowCloseAll, "Zamknij wszystkie", "Close all", "Alle schließen", "Cerrar todas"},
-        {actWindowTileHoriz, "Poziomo", "Horizontal", "Horizontal", "Horizontal"},
-        {actWindowTileVert, "Pionowo", "Vertical", "Vertikal", "Vertical"},
-        {actWindowCascade, "Kaskadowo", "Cascade", "Überlappend", "En cascada"},
-        {actWindowMax, "Maksymalizuj", "Maximalize", "Maximieren", "Maximizar"},
-        {actWindowMin, "Minimalizuj", "Minimalize", "Minimieren", "Minimizar"},
-        {actAppAbout, "O programie", "About", "Über", "Acerca de"},
-        {actAppHelp, "Podręcznik użytkownika", "User's guide", "Benutzerhandbuch", "Guía del usuario"},
-        {actSupportOnline, "Wsparcie online", "Online Support", "Online-Support", "Soporte en línea"},
-        {actAppClose, "Zamknij program", "Close program", "Programm beenden", "Cerrar el programa"},
-    };
-    for (const Caption &c : captions)
-        c.action->setText(Lang::text(c.pl, c.en, c.de, c.es));
-
-    ribbon->setTabCaption(rtScales, Lang::text("Wagi", "Scales", "Waagen", "Básculas"));
-    ribbon->setTabCaption(rtElements, Lang::text("Tabele", "Tables", "Tabellen", "Tablas"));
-    ribbon->setTabCaption(rtReport, Lang::text("Raporty", "Reports", "Berichte", "Informes"));
-    ribbon->setTabCaption(rtSettings, Lang::text("Zarządzanie", "Managing", "Verwaltung", "Gestión"));
-    ribbon->setTabCaption(rtWindows, Lang::text("Okna", "Windows", "Fenster", "Ventanas"));
-    ribbon->setTabCaption(rtHelp, Lang::text("Pomoc", "Help", "Hilfe", "Ayuda"));
-    bmbScales->setCaption(Lang::text("Wagi", "Scales", "Waagen", "Básculas"));
-    bmbWeightings->setCaption(Lang::text("Ważenia", "Weighings", "Wägungen", "Pesajes"));
-    bmbElements->setCaption(Lang::text("Elementy", "Elements", "Elemente", "Elementos"));
-    bmbReports->setCaption(Lang::text("Raport", "Report", "Bericht", "Informe"));
-    bmbReportsCustom->setCaption(
-        Lang::text("Zdefiniowane raporty", "Defined reports", "Definierte Berichte", "Informes definidos"));
-    bmbManaging->setCaption(Lang::text("Zarządzanie", "Managing", "Verwaltung", "Gestión"));
-    bmbSettings->setCaption(Lang::text("Ustawienia", "Settings", "Einstellungen", "Configuración"));
-    bmbWindowsMDI->setCaption(Lang::text("Okna MDI", "MDI Windows", "MDI-Fenster", "Ventanas MDI"));
-    bmbHelp->setCaption(Lang::text("Pomoc", "Help", "Hilfe", "Ayuda"));
+    for (const auto &[action, row] : std::as_const(m_entries))
+        action->setText(row.caption.Text());
+    for (const TMainTab &row : std::as_const(m_composition.tabs))
+        ribbon->setTabCaption(m_tabs.value(QLatin1String(row.name)), row.caption.Text());
+    for (const TMainGroup &row : std::as_const(m_composition.groups)) {
+        if (RibbonGroup *group = m_groups.value(QLatin1String(row.name)))
+            group->setCaption(row.caption.Text());
+    }
     m_windows->windowBar()->setWindowTitle(Lang::text("Okna", "Windows", "Fenster", "Ventanas"));
 }
 
@@ -384,9 +324,11 @@ bool TFormMainTarvalo::FormCreate()
     splash->show();
     splash->repaint();
 
-    ribbon->setCurrentTab(rtScales);
+    // The first tab, the scales.
+    if (!ribbon->tabs().isEmpty())
+        ribbon->setCurrentTab(ribbon->tabs().constFirst());
     setWindowTitle(THelpFunctions::GetAppTitleWithVersion());
-    setColorScheme(current->ColorSchemaName());
+    SetColorScheme(current->ColorSchemaName());
 
     // The local database is opened by the embedded engine that the client library
     // loads by itself; nothing needs pointing at it here. Settings that could not be
@@ -413,10 +355,12 @@ bool TFormMainTarvalo::FormCreate()
 
     setWindowState(current->IsFullScreen() ? Qt::WindowMaximized : Qt::WindowNoState);
 
-    // Neither entry is offered: both stay hidden and disabled for the whole run.
-    for (QAction *a : {actWeightingsCustom, actTerminalList}) {
-        a->setVisible(false);
-        a->setEnabled(false);
+    // The entries not offered stay hidden and disabled for the whole run.
+    for (const auto &[action, row] : std::as_const(m_entries)) {
+        if (!row.offered) {
+            action->setVisible(false);
+            action->setEnabled(false);
+        }
     }
     // The rights come from the database and are only needed after the login, which
     // applies them; until then every entry that needs a right waits disabled behind
@@ -573,43 +517,54 @@ void TFormMainTarvalo::ApplyAccessRights()
 {
     const bool connected = isConnected();
     TManagerAccessGroups *access = TManagerAccessGroups::GetInstance();
-    for (QAction *action : {actWeightings, actWeightingsSeries, actElements, actReportCreator, actReportTemplates,
-                            actManagingUsers, actManagingDictionaries, actManagingAccess, actManagingElemTypes,
-                            actManagingWeightTypes, actManagingSeries}) {
-        const int right = RightOf(action);
-        action->setEnabled(IsAvailable(action) && connected && (right == 0 || access->GetAccessLevel(right) > AccessLevel::None));
+    const auto granted = [access](int right) { return access->GetAccessLevel(right) > AccessLevel::None; };
+    for (const auto &[action, row] : std::as_const(m_entries)) {
+        if (!row.offered || row.rightOnRunOnly)
+            continue;
+        if (row.right == NoRight)
+            action->setEnabled(true);
+        else if (row.rightWhileConnected)
+            // Without a connection the settings must stay reachable, so that the database
+            // settings can be corrected.
+            action->setEnabled(IsAvailable(action) && (!connected || granted(row.right)));
+        else
+            action->setEnabled(IsAvailable(action) && connected && granted(row.right));
     }
-    // Right 44 covers the template buttons, right 45 the element-type buttons.
-    const bool reports = connected && access->GetAccessLevel(Right::Reports) > AccessLevel::None;
-    for (QAction *a : bmbReportsCustom->actions())
-        a->setEnabled(reports && IsAvailable(a));
-    const bool elements = connected && access->GetAccessLevel(Right::Elements) > AccessLevel::None;
-    for (QAction *a : bmbElements->actions()) {
-        if (a != actElements)
-            a->setEnabled(elements && IsAvailable(a));
+    // The buttons built from the element types and the menu templates go with the right
+    // of their bar.
+    for (RibbonGroup *group : {m_templateGroup, m_elementGroup}) {
+        if (!group)
+            continue;
+        for (QAction *a : group->actions()) {
+            if (!isEntry(a))
+                a->setEnabled(IsAvailable(a) && connected && granted(RightOf(a)));
+        }
     }
-    // Settings: right 3 while connected; without a connection the dialog must stay
-    // reachable so that the database settings can be corrected.
-    actSettings->setEnabled(IsAvailable(actSettings) && (!connected || access->GetAccessLevel(Right::Settings) > AccessLevel::None));
-    for (QAction *a : {actWindowCloseAll, actWindowTileHoriz, actWindowTileVert, actWindowCascade, actWindowMax,
-                       actWindowMin, actAppAbout, actAppHelp, actSupportOnline, actAppClose, actViewStyleBlue,
-                       actViewStyleBlack, actViewStyleSilver, rgiViewStyle})
-        a->setEnabled(true);
     if (!connected)
         DisableAllRibbonItems();
 }
 
+bool TFormMainTarvalo::isEntry(const QAction *action) const
+{
+    return action && m_actions.value(action->objectName()) == action;
+}
+
 void TFormMainTarvalo::lockEntriesUntilLogin()
 {
-    for (auto it = m_rights.cbegin(); it != m_rights.cend(); ++it)
-        const_cast<QAction *>(it.key())->setEnabled(false);
-    actSettings->setEnabled(false);
+    for (auto it = m_rights.cbegin(); it != m_rights.cend(); ++it) {
+        const TMainEntry *row = rowOf(it.key());
+        if (!row || !row->rightOnRunOnly)
+            const_cast<QAction *>(it.key())->setEnabled(false);
+    }
     DisableAllRibbonItems();
 }
 
 void TFormMainTarvalo::DisableAllRibbonItems()
 {
-    for (RibbonGroup *group : {bmbScales, bmbManaging, bmbElements, bmbWeightings, bmbReports, bmbReportsCustom}) {
+    for (const TMainGroup &row : std::as_const(m_composition.groups)) {
+        RibbonGroup *group = m_groups.value(QLatin1String(row.name));
+        if (!row.needsDatabase || !group)
+            continue;
         for (QAction *a : group->actions())
             a->setEnabled(false);
     }
@@ -617,17 +572,19 @@ void TFormMainTarvalo::DisableAllRibbonItems()
 
 void TFormMainTarvalo::BuildScaleButtons()
 {
-    bmbScales->clear();
+    if (!m_scaleGroup)
+        return;
+    m_scaleGroup->clear();
     const QList<TMainScaleButton> scales =
         m_composition.activeScales ? m_composition.activeScales() : QList<TMainScaleButton>();
     for (const TMainScaleButton &scale : scales) {
-        auto *action = new QAction(ribbonIcon(QStringLiteral("scale")), scale.name, bmbScales);
+        auto *action = new QAction(ribbonIcon(QStringLiteral("scale")), scale.name, m_scaleGroup);
         action->setToolTip(scale.description);
         action->setData(scale.id);
         action->setEnabled(static_cast<bool>(m_composition.openScale));
         connect(action, &QAction::triggered, this,
                 [this, id = scale.id, name = scale.name] { OpenScaleWindow(id, name); });
-        bmbScales->addLargeButton(action);
+        m_scaleGroup->addLargeButton(action);
     }
     if (!isConnected())
         DisableAllRibbonItems();
@@ -635,11 +592,13 @@ void TFormMainTarvalo::BuildScaleButtons()
 
 void TFormMainTarvalo::BuildElementTypeButtons()
 {
-    // Every button but "All elements" is rebuilt from the element types.
-    for (QAction *a : bmbElements->actions()) {
-        if (a == actElements)
+    if (!m_elementGroup)
+        return;
+    // Every button but the bar's own entries ("All elements") is rebuilt from the element types.
+    for (QAction *a : m_elementGroup->actions()) {
+        if (isEntry(a))
             continue;
-        bmbElements->removeButton(bmbElements->buttonFor(a));
+        m_elementGroup->removeButton(m_elementGroup->buttonFor(a));
         m_rights.remove(a);
         m_work.remove(a);
         a->deleteLater();
@@ -661,30 +620,32 @@ void TFormMainTarvalo::BuildElementTypeButtons()
         action->setStatusTip(hint);
         action->setData(type.id);
         action->setEnabled(allowed);
-        bmbElements->addLargeButton(action);
+        m_elementGroup->addLargeButton(action);
     }
 }
 
 void TFormMainTarvalo::BuildCustomReportButtons()
 {
-    for (QAction *a : bmbReportsCustom->actions()) {
+    if (!m_templateGroup)
+        return;
+    for (QAction *a : m_templateGroup->actions()) {
         m_rights.remove(a);
         m_work.remove(a);
         a->deleteLater();
     }
-    bmbReportsCustom->clear();
+    m_templateGroup->clear();
     if (!m_composition.customReports || !m_composition.runCustomReport || !isConnected())
         return;
     const bool allowed = TManagerAccessGroups::GetInstance()->GetAccessLevel(Right::Reports) >= AccessLevel::View;
     for (const TMainElementTypeButton &report : m_composition.customReports()) {
-        QAction *action = makeAction(QStringLiteral("actReportTemplate%1").arg(report.id), report.name,
-                                     QStringLiteral("report"), 44,
-                                     [this, id = report.id] { RunCustomReport(id, true); });
+        QAction *action =
+            makeAction(QStringLiteral("actReportTemplate%1").arg(report.id), report.name, QStringLiteral("report"),
+                       Right::Reports, [this, id = report.id] { RunCustomReport(id, true); });
         action->setToolTip(report.name);
         action->setStatusTip(report.name);
         action->setData(report.id);
         action->setEnabled(allowed);
-        bmbReportsCustom->addDropDownButton(action, {actReport, actReportExcel});
+        m_templateGroup->addDropDownButton(action, pmReport->actions());
     }
 }
 
@@ -740,19 +701,18 @@ void TFormMainTarvalo::RefreshCodeTexts()
         ReportTexts::loadFile(languageFile);
 }
 
-void TFormMainTarvalo::setColorScheme(const QString &name)
+void TFormMainTarvalo::SetColorScheme(const QString &name)
 {
     const ColorScheme::Scheme scheme = ColorScheme::apply(name);
     const QString chosen = ColorScheme::name(scheme);
-    QAction *action = scheme == ColorScheme::Scheme::Black    ? actViewStyleBlack
-                      : scheme == ColorScheme::Scheme::Silver ? actViewStyleSilver
-                                                              : actViewStyleBlue;
-    action->setChecked(true);
-    rgiViewStyle->setIcon(ribbonIcon(QStringLiteral("colors")));
+    for (const auto &[action, row] : std::as_const(m_entries)) {
+        if (row.checkable && chosen == QLatin1String(row.value))
+            action->setChecked(true);
+    }
     TManagerSettings::GetInstance()->Current()->SetColorSchemaName(chosen);
 }
 
-void TFormMainTarvalo::openHelpFile(const QString &folder, const QString &baseName, const QString &suffix)
+void TFormMainTarvalo::OpenHelpFile(const QString &folder, const QString &baseName, const QString &suffix)
 {
     static const char *const codes[] = {"PL", "EN", "DE", "EN"};
     int language = TManagerSettings::GetInstance()->Current()->IdLanguage();

@@ -10,7 +10,6 @@
 
 class MdiWindowManager;
 class QAction;
-class QActionGroup;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
@@ -99,31 +98,29 @@ public:
     // How long the close handler shows the closing window (ms).
     static int ClosingPauseMs;
 
-    // --- ribbon
+    // --- ribbon, built from the composition's rows
     Ribbon *ribbon = nullptr;
     RibbonStatusBar *ribbonStatusBar = nullptr;
-    RibbonTab *rtScales = nullptr, *rtElements = nullptr, *rtReport = nullptr, *rtSettings = nullptr,
-              *rtWindows = nullptr, *rtHelp = nullptr;
-    RibbonGroup *bmbScales = nullptr, *bmbWeightings = nullptr, *bmbElements = nullptr, *bmbReports = nullptr,
-                *bmbReportsCustom = nullptr, *bmbManaging = nullptr, *bmbSettings = nullptr, *bmbWindowsMDI = nullptr,
-                *bmbHelp = nullptr;
-
-    QAction *actWeightings = nullptr, *actWeightingsCustom = nullptr, *actWeightingsSeries = nullptr,
-            *actElements = nullptr, *actReportCreator = nullptr, *actReportTemplates = nullptr,
-            *actReport = nullptr, *actReportExcel = nullptr, *actManagingUsers = nullptr,
-            *actManagingDictionaries = nullptr, *actManagingAccess = nullptr, *actManagingElemTypes = nullptr,
-            *actManagingWeightTypes = nullptr, *actManagingSeries = nullptr, *actTerminalList = nullptr,
-            *actSettings = nullptr, *actViewStyleBlue = nullptr, *actViewStyleBlack = nullptr,
-            *actViewStyleSilver = nullptr, *rgiViewStyle = nullptr, *actWindowCloseAll = nullptr,
-            *actWindowTileHoriz = nullptr, *actWindowTileVert = nullptr, *actWindowCascade = nullptr,
-            *actWindowMax = nullptr, *actWindowMin = nullptr, *actAppAbout = nullptr, *actAppHelp = nullptr,
-            *actSupportOnline = nullptr, *actAppClose = nullptr;
+    // The action of an entry by its object name ("actManagingUsers"), or none.
+    QAction *Action(const QString &name) const;
+    // A tab or a group by its row's name ("rtSettings", "bmbManaging"), or none.
+    RibbonTab *Tab(const QString &name) const;
+    RibbonGroup *Group(const QString &name) const;
+    // The rows the ribbon was built from.
+    const TMainComposition &Composition() const { return m_composition; }
 
     // The right an action checks when it runs (0: none).
-    int RightOf(const QAction *action) const { return m_rights.value(action, 0); }
+    int RightOf(const QAction *action) const { return m_rights.value(action, NoRight); }
     // Whether the window of an action exists in this program (an action without one
     // stays disabled).
     bool IsAvailable(const QAction *action) const;
+
+    // Applies a colour scheme ("Blue", "Black", "Silver"; anything else is "Blue"), checks
+    // its gallery item and keeps its name in the settings.
+    void SetColorScheme(const QString &name);
+    // Opens the manual (".pdf") or starts the support program of the station's language
+    // from that folder below the program folder; says so when there is none.
+    void OpenHelpFile(const QString &folder, const QString &baseName, const QString &suffix);
 
 public slots:
     // A later start asked this instance to come to the front.
@@ -142,14 +139,16 @@ private:
     void createActions();
     void createRibbon();
     void createStatusBar();
-    void applyComposition();
     QAction *makeAction(const QString &name, const QString &caption, const QString &icon, int right,
                         std::function<void()> run);
+    // The row an entry's action was made from, or none (a button built from data).
+    const TMainEntry *rowOf(const QAction *action) const;
+    bool isEntry(const QAction *action) const;
+    // The entry's right does not count now (the settings without a database).
+    bool rightWaived(const QAction *action) const;
     // Runs an action's work after its right check: a level below 8 warns and stops.
     void runChecked(QAction *action, const std::function<void()> &work);
-    void setColorScheme(const QString &name);
     void useWholeScreen();
-    void openHelpFile(const QString &folder, const QString &baseName, const QString &suffix);
     void requestTerminate();
     void keepOnScreen();
     void lockEntriesUntilLogin();
@@ -163,7 +162,15 @@ private:
     MdiWindowManager *m_windows = nullptr;
     QMenu *m_appMenu = nullptr;
     QMenu *pmReport = nullptr;
-    QActionGroup *m_schemeGroup = nullptr;
+    // The entries' actions in the order of their rows, with their rows.
+    QList<std::pair<QAction *, TMainEntry>> m_entries;
+    QHash<QString, QAction *> m_actions;
+    QHash<QString, RibbonTab *> m_tabs;
+    QHash<QString, RibbonGroup *> m_groups;
+    // The groups the main window fills from the station's data.
+    RibbonGroup *m_scaleGroup = nullptr;
+    RibbonGroup *m_elementGroup = nullptr;
+    RibbonGroup *m_templateGroup = nullptr;
     QTimer *m_timerShowScales = nullptr;
     QTimer *m_timerLangStrings = nullptr;
     QHash<const QAction *, int> m_rights;

@@ -29,6 +29,7 @@
 #include "support/testdatabase.h"
 #include "support/testmain.h"
 #include "scales/cServiceScale.h"
+#include "weighing/cManagerReports.h"
 #include "weighing/frmScale.h"
 
 #include <QAction>
@@ -39,6 +40,7 @@
 #include <QScreen>
 #include <QLineEdit>
 #include <QLocalSocket>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QStatusTipEvent>
@@ -128,15 +130,71 @@ Window *childWindow(TFormMainTarvalo &main)
 // The terminal list's entry is neither shown nor usable; empty when so, else what is wrong.
 QString terminalEntryProblem(TFormMainTarvalo &main)
 {
-    if (main.actTerminalList->isVisible())
+    if (main.Action(QStringLiteral("actTerminalList"))->isVisible())
         return QStringLiteral("the entry is visible");
-    if (main.actTerminalList->isEnabled())
+    if (main.Action(QStringLiteral("actTerminalList"))->isEnabled())
         return QStringLiteral("the entry is enabled");
     for (RibbonButton *b : main.ribbon->findChildren<RibbonButton *>()) {
-        if (b->action() == main.actTerminalList && !b->isHidden())
+        if (b->action() == main.Action(QStringLiteral("actTerminalList")) && !b->isHidden())
             return QStringLiteral("its ribbon button is shown");
     }
     return QString();
+}
+
+// The picture of a ribbon entry, by the name of its file among the ribbon's pictures;
+// "-" for none.
+QString pictureName(const QIcon &icon)
+{
+    if (icon.isNull())
+        return QStringLiteral("-");
+    const QSize size(24, 24);
+    const QImage shown = icon.pixmap(size).toImage();
+    const QDir pictures(QStringLiteral(":/core/images/ribbon"));
+    for (const QString &file : pictures.entryList(QDir::Files)) {
+        if (QIcon(pictures.filePath(file)).pixmap(size).toImage() == shown)
+            return QFileInfo(file).baseName();
+    }
+    return QStringLiteral("?");
+}
+
+QString entryLine(const QAction *a)
+{
+    QString line = QStringLiteral("%1 %2 \"%3\"").arg(a->objectName(), pictureName(a->icon()), a->text());
+    if (a->isCheckable())
+        line += QStringLiteral(" checkable");
+    if (!a->shortcut().isEmpty())
+        line += QLatin1Char(' ') + a->shortcut().toString(QKeySequence::PortableText);
+    if (!a->isVisible())
+        line += QStringLiteral(" hidden");
+    return line;
+}
+
+// The ribbon as a user sees it: tabs, their groups and buttons in order, with the
+// buttons' menus, then the application menu.
+QStringList ribbonLayout(const TFormMainTarvalo &main)
+{
+    QStringList lines;
+    for (RibbonTab *tab : main.ribbon->tabs()) {
+        lines << QStringLiteral("tab ") + tab->caption();
+        for (RibbonGroup *group : tab->groups()) {
+            lines << QStringLiteral("  group ") + group->caption();
+            for (RibbonButton *button : group->buttons()) {
+                const bool large = button->buttonSize() == RibbonButton::Size::Large;
+                lines << QStringLiteral("    %1 %2").arg(large ? QStringLiteral("large") : QStringLiteral("small"),
+                                                          entryLine(button->action()));
+                if (button->menu()) {
+                    for (QAction *item : button->menu()->actions())
+                        lines << QStringLiteral("      menu ") + entryLine(item);
+                }
+            }
+        }
+    }
+    if (QMenu *menu = main.ribbon->applicationButton()->menu()) {
+        for (QAction *item : menu->actions())
+            lines << (item->isSeparator() ? QStringLiteral("application section ") + item->text()
+                                          : QStringLiteral("application ") + entryLine(item));
+    }
+    return lines;
 }
 
 void writeSettings(const QString &dataDir, const QList<std::pair<QString, QString>> &values)
@@ -184,6 +242,11 @@ private slots:
     void geometryOffEveryScreenComesBack_data();
     void geometryOffEveryScreenComesBack();
     void masterDataWindowsOpenFromTheRibbon();
+    void ribbonLayoutInOrder();
+    void everyRowGivesItsEntry_data();
+    void everyRowGivesItsEntry();
+    void templateButtonsOfferReportAndExcel_data();
+    void templateButtonsOfferReportAndExcel();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -247,27 +310,46 @@ void TestMainWindow::actionsFollowAccessLevel()
     logInWithoutWindow(main, 501);
 
     // The windows this program holds follow the level of their right.
-    for (QAction *a : {main.actManagingUsers, main.actManagingDictionaries, main.actManagingAccess, main.actSettings,
-                       main.actElements, main.actManagingElemTypes, main.actManagingWeightTypes,
-                       main.actReportCreator, main.actReportTemplates, main.actWeightings, main.actWeightingsSeries,
-                       main.actManagingSeries})
+    for (QAction *a :
+         {main.Action(QStringLiteral("actManagingUsers")), main.Action(QStringLiteral("actManagingDictionaries")),
+          main.Action(QStringLiteral("actManagingAccess")), main.Action(QStringLiteral("actSettings")),
+          main.Action(QStringLiteral("actElements")), main.Action(QStringLiteral("actManagingElemTypes")),
+          main.Action(QStringLiteral("actManagingWeightTypes")), main.Action(QStringLiteral("actReportCreator")),
+          main.Action(QStringLiteral("actReportTemplates")), main.Action(QStringLiteral("actWeightings")),
+          main.Action(QStringLiteral("actWeightingsSeries")), main.Action(QStringLiteral("actManagingSeries"))})
         QVERIFY2(a->isEnabled() == (level > 7), qPrintable(a->objectName()));
     // So do the buttons of the element types (the two built-in ones), under the elements right.
-    const QList<QAction *> elementBar = main.bmbElements->actions();
+    const QList<QAction *> elementBar = main.Group(QStringLiteral("bmbElements"))->actions();
     QCOMPARE(elementBar.size(), 3);
     for (QAction *a : elementBar)
         QVERIFY2(a->isEnabled() == (level > 7), qPrintable(a->text()));
     // The frame's own actions need no right.
-    for (QAction *a : {main.actWindowCloseAll, main.actWindowTileHoriz, main.actWindowTileVert, main.actWindowCascade,
-                       main.actWindowMax, main.actWindowMin, main.actAppAbout, main.actAppHelp,
-                       main.actSupportOnline, main.actAppClose, main.actViewStyleBlue, main.actViewStyleBlack,
-                       main.actViewStyleSilver})
+    for (QAction *a :
+         {main.Action(QStringLiteral("actWindowCloseAll")), main.Action(QStringLiteral("actWindowTileHoriz")),
+          main.Action(QStringLiteral("actWindowTileVert")), main.Action(QStringLiteral("actWindowCascade")),
+          main.Action(QStringLiteral("actWindowMax")), main.Action(QStringLiteral("actWindowMin")),
+          main.Action(QStringLiteral("actAppAbout")), main.Action(QStringLiteral("actAppHelp")),
+          main.Action(QStringLiteral("actSupportOnline")), main.Action(QStringLiteral("actAppClose")),
+          main.Action(QStringLiteral("actViewStyleBlue")), main.Action(QStringLiteral("actViewStyleBlack")),
+          main.Action(QStringLiteral("actViewStyleSilver"))})
         QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));
     // Whatever the level of its right, the terminal list's entry stays hidden and disabled.
-    QCOMPARE(main.RightOf(main.actTerminalList), 50);
+    QCOMPARE(main.RightOf(main.Action(QStringLiteral("actTerminalList"))), 50);
     problem = terminalEntryProblem(main);
     QVERIFY2(problem.isEmpty(), qPrintable("after the login: " + problem));
-    QVERIFY(!main.actWeightingsCustom->isVisible());
+    QVERIFY(!main.Action(QStringLiteral("actWeightingsCustom"))->isVisible());
+    // Every row of the ribbon, by its right.
+    for (const TMainEntry &row : main.Composition().entries) {
+        QAction *a = main.Action(QLatin1String(row.action));
+        QVERIFY2(a, row.action);
+        QCOMPARE(a->isVisible(), row.offered);
+        if (!row.offered)
+            QVERIFY2(!a->isEnabled(), row.action);
+        else if (row.right == NoRight || row.rightOnRunOnly)
+            QVERIFY2(a->isEnabled(), row.action);
+        else
+            QVERIFY2(a->isEnabled() == (level > AccessLevel::None), row.action);
+    }
 }
 
 void TestMainWindow::noAccessWarnsAndOpensNothing()
@@ -278,10 +360,10 @@ void TestMainWindow::noAccessWarnsAndOpensNothing()
     QVERIFY(main.FormCreate());
     dismissSplash();
     logInWithoutWindow(main, 502);
-    QVERIFY(!main.actManagingUsers->isEnabled());
+    QVERIFY(!main.Action(QStringLiteral("actManagingUsers"))->isEnabled());
     // Run anyway (a shortcut, a stale button): the right is checked again.
-    main.actManagingUsers->setEnabled(true);
-    main.actManagingUsers->trigger();
+    main.Action(QStringLiteral("actManagingUsers"))->setEnabled(true);
+    main.Action(QStringLiteral("actManagingUsers"))->trigger();
     QCOMPARE(m_boxes->count(MessageBoxKind::Warning), 1);
     QCOMPARE(m_boxes->last().text, strtxtFormMain006);
     QVERIFY(main.ChildWindows().isEmpty());
@@ -294,9 +376,9 @@ void TestMainWindow::viewLevelOpensOneUsersWindow()
     QVERIFY(main.FormCreate());
     dismissSplash();
     logInWithoutWindow(main, 503);
-    QVERIFY(main.actManagingUsers->isEnabled());
-    main.actManagingUsers->trigger();
-    main.actManagingUsers->trigger();
+    QVERIFY(main.Action(QStringLiteral("actManagingUsers"))->isEnabled());
+    main.Action(QStringLiteral("actManagingUsers"))->trigger();
+    main.Action(QStringLiteral("actManagingUsers"))->trigger();
     QCOMPARE(main.ChildWindows().size(), 1);
     QVERIFY(qobject_cast<TFormUsers *>(main.ChildWindows().first()));
 }
@@ -316,12 +398,12 @@ void TestMainWindow::terminalEntryNeverOpensAnything()
     problem = terminalEntryProblem(main);
     QVERIFY2(problem.isEmpty(), qPrintable("after the login: " + problem));
     // Run anyway (a shortcut, a stale button): there is nothing behind the entry.
-    main.actTerminalList->setEnabled(true);
-    main.actTerminalList->trigger();
+    main.Action(QStringLiteral("actTerminalList"))->setEnabled(true);
+    main.Action(QStringLiteral("actTerminalList"))->trigger();
     QVERIFY(main.ChildWindows().isEmpty());
     QVERIFY(m_boxes->texts().isEmpty());
     // A language change refreshes the ribbon, and the rights applied again change nothing.
-    main.actTerminalList->setEnabled(false);
+    main.Action(QStringLiteral("actTerminalList"))->setEnabled(false);
     main.RefreshCodeTexts();
     main.ApplyAccessRights();
     problem = terminalEntryProblem(main);
@@ -358,7 +440,7 @@ void TestMainWindow::scaleButtonOpensTheScaleWindow()
         main.DeferredStart();
         QVERIFY(!main.IsTerminating());
         QAction *button = nullptr;
-        for (QAction *a : main.bmbScales->actions())
+        for (QAction *a : main.Group(QStringLiteral("bmbScales"))->actions())
             if (a->data().toInt() == scaleId)
                 button = a;
         QVERIFY(button);
@@ -395,11 +477,15 @@ void TestMainWindow::withoutConnectionOnlyFrameActionsWork()
     QVERIFY(!main.IsTerminating());
     problem = terminalEntryProblem(main);
     QVERIFY2(problem.isEmpty(), qPrintable("without a connection: " + problem));
-    for (QAction *a : {main.actWindowCloseAll, main.actWindowTileHoriz, main.actWindowCascade, main.actAppAbout,
-                       main.actAppHelp, main.actViewStyleBlack})
+    for (QAction *a :
+         {main.Action(QStringLiteral("actWindowCloseAll")), main.Action(QStringLiteral("actWindowTileHoriz")),
+          main.Action(QStringLiteral("actWindowCascade")), main.Action(QStringLiteral("actAppAbout")),
+          main.Action(QStringLiteral("actAppHelp")), main.Action(QStringLiteral("actViewStyleBlack"))})
         QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));
-    for (QAction *a : {main.actManagingUsers, main.actManagingDictionaries, main.actManagingAccess,
-                       main.actWeightings, main.actElements, main.actReportCreator})
+    for (QAction *a :
+         {main.Action(QStringLiteral("actManagingUsers")), main.Action(QStringLiteral("actManagingDictionaries")),
+          main.Action(QStringLiteral("actManagingAccess")), main.Action(QStringLiteral("actWeightings")),
+          main.Action(QStringLiteral("actElements")), main.Action(QStringLiteral("actReportCreator"))})
         QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
     const QString status = main.ribbonStatusBar->panelText(QStringLiteral("database"));
     QCOMPARE(status, strtxtFormMain010 + QStringLiteral(" - ") + strtxtFormMain002);
@@ -451,7 +537,7 @@ void TestMainWindow::loginShowsUserAndCloseSavesGeometry()
                  strtxtFormMain010 + QStringLiteral(" - ") + strtxtFormMain001);
         QCOMPARE(main.ribbonStatusBar->panelText(QStringLiteral("user")), QStringLiteral("Administrator Tarvalo"));
         // User 1 has full access everywhere.
-        QVERIFY(main.actManagingAccess->isEnabled());
+        QVERIFY(main.Action(QStringLiteral("actManagingAccess"))->isEnabled());
         // A new station opens maximised; the user brings it back and sizes it.
         main.showNormal();
         main.resize(900, 700);
@@ -523,7 +609,7 @@ void TestMainWindow::programIconOnEveryWindow()
     QVERIFY(!main.IsTerminating());
     QCOMPARE(picture(main.windowIcon()), own);
     QCOMPARE(picture(QApplication::windowIcon()), own);
-    main.actManagingUsers->trigger();
+    main.Action(QStringLiteral("actManagingUsers"))->trigger();
     QCOMPARE(main.ChildWindows().size(), 1);
     auto *frame = qobject_cast<QMdiSubWindow *>(main.ChildWindows().first()->parentWidget());
     QVERIFY(frame);
@@ -545,7 +631,7 @@ void TestMainWindow::statusTipLeavesPanels()
     // A hovered entry's hint travels up to the main window.
     RibbonButton *about = nullptr;
     for (RibbonButton *b : main.ribbon->findChildren<RibbonButton *>())
-        if (b->action() == main.actAppAbout)
+        if (b->action() == main.Action(QStringLiteral("actAppAbout")))
             about = b;
     QVERIFY(about);
     QStatusTipEvent tip(QStringLiteral("Close window"));
@@ -566,7 +652,7 @@ void TestMainWindow::childKeepsItsTabThroughWindowStates()
     main.DeferredStart();
     QVERIFY(!main.IsTerminating());
     QVERIFY(QTest::qWaitForWindowExposed(&main));
-    main.actManagingUsers->trigger();
+    main.Action(QStringLiteral("actManagingUsers"))->trigger();
     QCOMPARE(main.ChildWindows().size(), 1);
     QWidget *users = main.ChildWindows().first();
     auto *frame = qobject_cast<QMdiSubWindow *>(users->parentWidget());
@@ -579,10 +665,10 @@ void TestMainWindow::childKeepsItsTabThroughWindowStates()
         QVERIFY2(main.ribbon->isTabVisible(main.ribbon->mergedTab()), step);
     };
     keepsTab("opened");
-    main.actWindowMax->trigger();
+    main.Action(QStringLiteral("actWindowMax"))->trigger();
     QVERIFY(frame->isMaximized());
     keepsTab("maximised");
-    main.actWindowMin->trigger();
+    main.Action(QStringLiteral("actWindowMin"))->trigger();
     QVERIFY(frame->isMinimized());
     keepsTab("minimised");
     // Restored from its button on the window bar.
@@ -605,9 +691,9 @@ void TestMainWindow::colourSchemeIsStored()
         TFormMainTarvalo main(TarvaloComposition());
         QVERIFY(main.FormCreate());
         dismissSplash();
-        QVERIFY(main.actViewStyleSilver->isChecked());
-        main.actViewStyleBlack->trigger();
-        QVERIFY(main.actViewStyleBlack->isChecked());
+        QVERIFY(main.Action(QStringLiteral("actViewStyleSilver"))->isChecked());
+        main.Action(QStringLiteral("actViewStyleBlack"))->trigger();
+        QVERIFY(main.Action(QStringLiteral("actViewStyleBlack"))->isChecked());
         QCOMPARE(TManagerSettings::GetInstance()->Current()->ColorSchemaName(), QStringLiteral("Black"));
         QVERIFY(main.close());
     }
@@ -658,7 +744,7 @@ void TestMainWindow::reportEngineTextsFollowLanguage()
     dismissSplash();
     main.RefreshCodeTexts();
     QCOMPARE(ReportTexts::text("previewCaption"), QStringLiteral("Vorschau"));
-    QCOMPARE(main.actManagingUsers->text(), QStringLiteral("Benutzer"));
+    QCOMPARE(main.Action(QStringLiteral("actManagingUsers"))->text(), QStringLiteral("Benutzer"));
     ReportTexts::resetToDefaults();
 }
 
@@ -669,14 +755,18 @@ void TestMainWindow::entriesWaitForTheLogin()
     dismissSplash();
     QVERIFY(TConnectionFb::GetInstance()->IsConnected());
     // Behind the login window nothing that needs a right is usable yet.
-    for (QAction *a : {main.actManagingUsers, main.actManagingDictionaries, main.actManagingAccess, main.actSettings})
+    for (QAction *a :
+         {main.Action(QStringLiteral("actManagingUsers")), main.Action(QStringLiteral("actManagingDictionaries")),
+          main.Action(QStringLiteral("actManagingAccess")), main.Action(QStringLiteral("actSettings"))})
         QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
-    QVERIFY(main.actAppAbout->isEnabled());
+    QVERIFY(main.Action(QStringLiteral("actAppAbout"))->isEnabled());
     main.show();
     answerLogin(QStringLiteral("admin"), kPassword, true);
     main.DeferredStart();
     QVERIFY(!main.IsTerminating());
-    for (QAction *a : {main.actManagingUsers, main.actManagingDictionaries, main.actManagingAccess})
+    for (QAction *a :
+         {main.Action(QStringLiteral("actManagingUsers")), main.Action(QStringLiteral("actManagingDictionaries")),
+          main.Action(QStringLiteral("actManagingAccess"))})
         QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));
     QCOMPARE(m_boxes->count(MessageBoxKind::Error), 0);
 }
@@ -732,8 +822,8 @@ void TestMainWindow::damagedSettingsOpenNoDatabase()
         else
             QVERIFY2(text.contains(QLatin1String("cannot be read from it")), qPrintable(text));
         QCOMPARE(main.ribbonStatusBar->panelText(QStringLiteral("database")), strtxtFormMain002);
-        QVERIFY(!main.actManagingUsers->isEnabled());
-        QVERIFY(main.actAppAbout->isEnabled());
+        QVERIFY(!main.Action(QStringLiteral("actManagingUsers"))->isEnabled());
+        QVERIFY(main.Action(QStringLiteral("actAppAbout"))->isEnabled());
         main.resize(640, 480);
         QVERIFY(main.close());
     }
@@ -786,7 +876,9 @@ void TestMainWindow::unreachableDatabaseSaysWhy()
         QVERIFY2(text.contains(QLatin1String("runs without a database")), qPrintable(text));
         QCOMPARE(main.StartProblem(), text);
         QVERIFY(main.ribbonStatusBar->panelText(QStringLiteral("database")).endsWith(strtxtFormMain002));
-        for (QAction *a : {main.actManagingUsers, main.actManagingDictionaries, main.actManagingAccess})
+        for (QAction *a :
+             {main.Action(QStringLiteral("actManagingUsers")), main.Action(QStringLiteral("actManagingDictionaries")),
+              main.Action(QStringLiteral("actManagingAccess"))})
             QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
         QVERIFY(main.close());
     }
@@ -887,8 +979,8 @@ void TestMainWindow::masterDataWindowsOpenFromTheRibbon()
     QVERIFY(!main.IsTerminating());
     // The button of a built-in element type opens the element list of that type.
     QAction *contractors = nullptr;
-    for (QAction *a : main.bmbElements->actions())
-        if (a != main.actElements && a->data().toInt() == TElementType::Contractors)
+    for (QAction *a : main.Group(QStringLiteral("bmbElements"))->actions())
+        if (a != main.Action(QStringLiteral("actElements")) && a->data().toInt() == TElementType::Contractors)
             contractors = a;
     QVERIFY(contractors);
     QVERIFY(contractors->isEnabled());
@@ -953,7 +1045,7 @@ void TestMainWindow::masterDataWindowsOpenFromTheRibbon()
             if (auto *window = qobject_cast<TFormElementTypes *>(w))
                 window->actElemTypeAddItem->trigger();
         });
-    main.actManagingElemTypes->trigger();
+    main.Action(QStringLiteral("actManagingElemTypes"))->trigger();
     delete poll.data();
     QCOMPARE(elementTypes.className, QStringLiteral("TFormElementTypes"));
     QVERIFY(elementTypes.window);
@@ -977,7 +1069,7 @@ void TestMainWindow::masterDataWindowsOpenFromTheRibbon()
             if (auto *window = qobject_cast<TFormWeightingTypes *>(w))
                 window->actWeightTypeAdd->trigger();
         });
-    main.actManagingWeightTypes->trigger();
+    main.Action(QStringLiteral("actManagingWeightTypes"))->trigger();
     delete poll.data();
     QCOMPARE(weighingTypes.className, QStringLiteral("TFormWeightingTypes"));
     QVERIFY(weighingTypes.window);
@@ -999,7 +1091,7 @@ void TestMainWindow::masterDataWindowsOpenFromTheRibbon()
             return window ? window->gridElemTypesTableView()->sourceModel()->rowCount() : -1;
         },
         [](QWidget *) {});
-    main.actManagingElemTypes->trigger();
+    main.Action(QStringLiteral("actManagingElemTypes"))->trigger();
     delete poll.data();
     QCOMPARE(again.className, QStringLiteral("TFormElementTypes"));
     QCOMPARE(again.rows, 2);
@@ -1008,6 +1100,210 @@ void TestMainWindow::masterDataWindowsOpenFromTheRibbon()
     QVERIFY(main.close());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(main.ChildWindows().isEmpty());
+}
+
+void TestMainWindow::ribbonLayoutInOrder()
+{
+    QFile::remove(m_db->path()); // the layout needs no database
+    TFormMainTarvalo main(TarvaloComposition());
+    QVERIFY(main.FormCreate());
+    dismissSplash();
+    const QStringList expected{
+        QStringLiteral("tab Scales"),
+        QStringLiteral("  group Scales"),
+        QStringLiteral("tab Tables"),
+        QStringLiteral("  group Weighings"),
+        QStringLiteral("    large actWeightings list \"Weighings list\""),
+        QStringLiteral("    large actWeightingsCustom list \"Data from weighings\" hidden"),
+        QStringLiteral("    large actWeightingsSeries series \"Series of measurement\""),
+        QStringLiteral("  group Elements"),
+        QStringLiteral("    large actElements elements \"All elements\""),
+        QStringLiteral("tab Reports"),
+        QStringLiteral("  group Report"),
+        QStringLiteral("    large actReportCreator wizard \"Report wizard\""),
+        QStringLiteral("    large actReportTemplates template \"Templates\""),
+        QStringLiteral("  group Defined reports"),
+        QStringLiteral("tab Managing"),
+        QStringLiteral("  group Managing"),
+        QStringLiteral("    large actManagingUsers users \"Users\""),
+        QStringLiteral("    large actManagingDictionaries dictionary \"Dictionaries\""),
+        QStringLiteral("    large actManagingAccess access \"Access rights\""),
+        QStringLiteral("    large actManagingElemTypes elementtype \"Elements types\""),
+        QStringLiteral("    large actManagingWeightTypes weighingtype \"Weighings types\""),
+        QStringLiteral("    large actManagingSeries series \"Series of measurement\""),
+        QStringLiteral("    large actTerminalList list \"Terminal list\" hidden"),
+        QStringLiteral("  group Settings"),
+        QStringLiteral("    large actSettings settings \"Settings\""),
+        QStringLiteral("    large rgiViewStyle colors \"Color\""),
+        QStringLiteral("      menu actViewStyleBlue - \"Blue\" checkable"),
+        QStringLiteral("      menu actViewStyleBlack - \"Black\" checkable"),
+        QStringLiteral("      menu actViewStyleSilver - \"Silver\" checkable"),
+        QStringLiteral("tab Windows"),
+        QStringLiteral("  group MDI Windows"),
+        QStringLiteral("    large actWindowCloseAll close \"Close all\""),
+        QStringLiteral("    small actWindowTileHoriz windows \"Horizontal\""),
+        QStringLiteral("    small actWindowTileVert windows \"Vertical\""),
+        QStringLiteral("    small actWindowCascade windows \"Cascade\""),
+        QStringLiteral("    small actWindowMax windows \"Maximalize\""),
+        QStringLiteral("    small actWindowMin windows \"Minimalize\""),
+        QStringLiteral("tab Help"),
+        QStringLiteral("  group Help"),
+        QStringLiteral("    large actAppAbout about \"About\""),
+        QStringLiteral("    large actAppHelp help \"User's guide\""),
+        QStringLiteral("    large actSupportOnline support \"Online Support\""),
+        QStringLiteral("application section .::Quenvik::."),
+        QStringLiteral("application actAppClose close \"Close program\" Alt+F4"),
+    };
+    const QStringList shown = ribbonLayout(main);
+    QVERIFY2(shown == expected, qPrintable(shown.join(QLatin1Char('\n'))));
+    QCOMPARE(main.ribbon->currentTab(), main.ribbon->tabs().value(0));
+    // The shortcut works with the application menu closed.
+    QVERIFY(main.actions().contains(main.ribbon->applicationButton()->menu()->actions().constLast()));
+}
+
+void TestMainWindow::everyRowGivesItsEntry_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addRow("Polish") << int(LanguageDispatcher::Polish);
+    QTest::addRow("English") << int(LanguageDispatcher::English);
+    QTest::addRow("German") << int(LanguageDispatcher::German);
+    QTest::addRow("Spanish") << int(LanguageDispatcher::Spanish);
+}
+
+void TestMainWindow::everyRowGivesItsEntry()
+{
+    QFETCH(int, language);
+    writeSettings(m_db->dataDir().path(), {{QStringLiteral("GENERAL/LANGUAGE"), QString::number(language)}});
+    QFile::remove(m_db->path()); // without a database: only the rights' connection rule counts
+    TFormMainTarvalo main(TarvaloComposition());
+    QVERIFY(main.FormCreate());
+    dismissSplash();
+    main.DeferredStart();
+    const TMainComposition &rows = main.Composition();
+
+    // The tabs in the order of their rows, with their captions.
+    QCOMPARE(main.ribbon->tabs().size(), rows.tabs.size());
+    for (qsizetype i = 0; i < rows.tabs.size(); ++i) {
+        RibbonTab *tab = main.Tab(QLatin1String(rows.tabs[i].name));
+        QVERIFY2(tab && main.ribbon->tabs().value(i) == tab, rows.tabs[i].name);
+        QCOMPARE(tab->caption(), rows.tabs[i].caption.Text());
+    }
+    // The groups on their tabs in the order of their rows; without a database the
+    // groups of data go dark.
+    QHash<RibbonTab *, QList<RibbonGroup *>> groupsOfTab;
+    for (const TMainGroup &row : rows.groups) {
+        RibbonGroup *group = main.Group(QLatin1String(row.name));
+        QVERIFY2(group, row.name);
+        groupsOfTab[main.Tab(QLatin1String(row.tab))] << group;
+        QCOMPARE(group->caption(), row.caption.Text());
+        if (row.needsDatabase) {
+            for (QAction *a : group->actions())
+                QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
+        }
+    }
+    for (RibbonTab *tab : main.ribbon->tabs())
+        QCOMPARE(tab->groups(), groupsOfTab.value(tab));
+
+    // Every entry where its row puts it, with its caption, picture and right.
+    QHash<RibbonGroup *, QList<QAction *>> entriesOfGroup;
+    QList<QAction *> applicationMenu;
+    for (const TMainEntry &row : rows.entries) {
+        QAction *a = main.Action(QLatin1String(row.action));
+        QVERIFY2(a, row.action);
+        QCOMPARE(a->objectName(), QLatin1String(row.action));
+        QCOMPARE(a->text(), row.caption.Text());
+        QCOMPARE(pictureName(a->icon()), *row.icon ? QString::fromLatin1(row.icon) : QStringLiteral("-"));
+        QCOMPARE(a->shortcut(), row.shortcut);
+        QCOMPARE(a->isCheckable(), row.checkable);
+        QCOMPARE(main.RightOf(a), row.right);
+        QCOMPARE(a->isVisible(), row.offered);
+        if (!row.offered)
+            QVERIFY2(!a->isEnabled(), row.action);
+        else if (row.right == NoRight || row.rightWhileConnected || row.rightOnRunOnly)
+            QVERIFY2(a->isEnabled(), row.action);
+        else
+            QVERIFY2(!a->isEnabled(), row.action);
+        switch (row.place) {
+        case TMainPlace::LargeButton:
+        case TMainPlace::SmallButton:
+        case TMainPlace::MenuButton: {
+            RibbonGroup *group = main.Group(QLatin1String(row.group));
+            QVERIFY2(group, row.action);
+            RibbonButton *button = group->buttonFor(a);
+            QVERIFY2(button, row.action);
+            QCOMPARE(button->buttonSize() == RibbonButton::Size::Small, row.place == TMainPlace::SmallButton);
+            QCOMPARE(button->menu() != nullptr, row.place == TMainPlace::MenuButton);
+            entriesOfGroup[group] << a;
+            break;
+        }
+        case TMainPlace::MenuItem: {
+            RibbonButton *button = nullptr;
+            for (RibbonButton *b : main.ribbon->findChildren<RibbonButton *>())
+                if (b->action() == main.Action(QLatin1String(row.menu)))
+                    button = b;
+            QVERIFY2(button && button->menu() && button->menu()->actions().contains(a), row.action);
+            break;
+        }
+        case TMainPlace::TemplateMenu:
+            break; // shown with the template buttons
+        case TMainPlace::ApplicationMenu:
+            applicationMenu << a;
+            break;
+        }
+    }
+    // The buttons of each group in the order of their rows, the data's own buttons after them.
+    for (auto it = entriesOfGroup.cbegin(); it != entriesOfGroup.cend(); ++it)
+        QCOMPARE(it.key()->actions().mid(0, it.value().size()), it.value());
+    QList<QAction *> shownInMenu = main.ribbon->applicationButton()->menu()->actions();
+    shownInMenu.removeIf([](const QAction *a) { return a->isSeparator(); });
+    QCOMPARE(shownInMenu, applicationMenu);
+}
+
+void TestMainWindow::templateButtonsOfferReportAndExcel_data()
+{
+    QTest::addColumn<int>("level"); // of the reports right
+    QTest::addRow("view") << AccessLevel::View;
+    QTest::addRow("none") << AccessLevel::None;
+}
+
+void TestMainWindow::templateButtonsOfferReportAndExcel()
+{
+    QFETCH(int, level);
+    QVERIFY(AccessFixture::addUserWithLevel(*m_db, 504, Right::Reports, level));
+    TFormMainTarvalo main(TarvaloComposition());
+    QVERIFY(main.FormCreate());
+    dismissSplash();
+    logInWithoutWindow(main, 504);
+    // A template for the menu and one without it.
+    TResultRec saved;
+    TManagerReports::GetInstance()->SaveTemplate(QStringLiteral("Daily trucks"), true, saved, false);
+    QVERIFY2(saved.Success, qPrintable(saved.Msg));
+    TManagerReports::GetInstance()->SaveTemplate(QStringLiteral("Kept aside"), false, saved, false);
+    QVERIFY2(saved.Success, qPrintable(saved.Msg));
+    main.BuildCustomReportButtons();
+    main.ApplyAccessRights();
+    RibbonGroup *bar = main.Group(QStringLiteral("bmbReportsCustom"));
+    QVERIFY(bar);
+    QCOMPARE(bar->caption(), QStringLiteral("Defined reports"));
+    const QList<RibbonButton *> buttons = bar->buttons();
+    QCOMPARE(buttons.size(), 1);
+    RibbonButton *button = buttons.first();
+    QCOMPARE(button->text(), QStringLiteral("Daily trucks"));
+    QCOMPARE(button->buttonSize(), RibbonButton::Size::Large);
+    QCOMPARE(button->action()->isEnabled(), level > AccessLevel::None);
+    QVERIFY(button->menu());
+    QStringList items;
+    for (QAction *a : button->menu()->actions())
+        items << entryLine(a) + (a->isEnabled() ? QString() : QStringLiteral(" disabled"));
+    // The menu's entries check their right when they run, whatever the bar shows.
+    QCOMPARE(items, QStringList({QStringLiteral("actReport report \"Report\""),
+                                 QStringLiteral("actReportExcel list \"Excel\"")}));
+    if (level > AccessLevel::None)
+        return;
+    emit button->menu()->aboutToShow();
+    button->menu()->actions().constLast()->trigger();
+    QCOMPARE(m_boxes->count(MessageBoxKind::Warning), 1);
+    QCOMPARE(m_boxes->last().text, strtxtFormMain006);
 }
 
 TARVALO_TEST_MAIN(TestMainWindow)

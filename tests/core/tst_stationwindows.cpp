@@ -395,18 +395,20 @@ void TestStationWindows::openEveryWindow(int language, Seen &seen)
     // the main window does not lead to.
     QList<QAction *> entries;
     for (RibbonTab *tab : tabs) {
-        if (tab == main->rtWindows)
+        if (tab == main->Tab(QStringLiteral("rtWindows")))
             continue;
         for (RibbonGroup *group : tab->groups())
             for (QAction *a : group->actions())
-                if (a->isVisible() && a->isEnabled() && a != main->rgiViewStyle && a != main->actAppHelp
-                    && a != main->actSupportOnline && a != main->actAppClose && a != main->actTerminalList
-                    && !entries.contains(a))
+                if (a->isVisible() && a->isEnabled() && a != main->Action(QStringLiteral("rgiViewStyle"))
+                    && a != main->Action(QStringLiteral("actAppHelp"))
+                    && a != main->Action(QStringLiteral("actSupportOnline"))
+                    && a != main->Action(QStringLiteral("actAppClose"))
+                    && a != main->Action(QStringLiteral("actTerminalList")) && !entries.contains(a))
                     entries << a;
     }
     // The settings dialog first: with child windows open it would ask to close them.
-    entries.removeAll(main->actSettings);
-    entries.prepend(main->actSettings);
+    entries.removeAll(main->Action(QStringLiteral("actSettings")));
+    entries.prepend(main->Action(QStringLiteral("actSettings")));
     QVERIFY(entries.size() >= 12);
 
     QPointer<QWidget> modal;
@@ -492,10 +494,12 @@ void TestStationWindows::closeAllBeforeSettingsLeavesNoChildWindow()
 {
     std::unique_ptr<TFormMainTarvalo> main = startStation(LanguageDispatcher::English);
     QVERIFY(main);
-    for (QAction *a : {main->actManagingUsers, main->actManagingAccess, main->actManagingDictionaries,
-                       main->actWeightings, main->actManagingSeries})
+    for (QAction *a :
+         {main->Action(QStringLiteral("actManagingUsers")), main->Action(QStringLiteral("actManagingAccess")),
+          main->Action(QStringLiteral("actManagingDictionaries")), main->Action(QStringLiteral("actWeightings")),
+          main->Action(QStringLiteral("actManagingSeries"))})
         a->trigger();
-    QAction *scale = main->bmbScales->actions().value(0);
+    QAction *scale = main->Group(QStringLiteral("bmbScales"))->actions().value(0);
     QVERIFY(scale);
     scale->trigger();
     QCOMPARE(main->ChildWindows().size(), 6);
@@ -522,7 +526,7 @@ void TestStationWindows::closeAllBeforeSettingsLeavesNoChildWindow()
         m->close();
     });
     catcher.start();
-    main->actSettings->trigger();
+    main->Action(QStringLiteral("actSettings"))->trigger();
     catcher.stop();
     QCOMPARE(m_boxes->count(MessageBoxKind::Question), 1);
     QCOMPARE(m_boxes->last().text, strtxtFormMain004);
@@ -534,12 +538,12 @@ void TestStationWindows::closeAllBeforeSettingsLeavesNoChildWindow()
     QVERIFY(area->subWindowList().isEmpty());
 
     // No keeps every window and opens nothing.
-    main->actManagingUsers->trigger();
-    main->actManagingAccess->trigger();
+    main->Action(QStringLiteral("actManagingUsers"))->trigger();
+    main->Action(QStringLiteral("actManagingAccess"))->trigger();
     m_boxes->answerNext(MessageBoxAnswer::No);
     dialogSeen = false;
     catcher.start();
-    main->actSettings->trigger();
+    main->Action(QStringLiteral("actSettings"))->trigger();
     catcher.stop();
     QVERIFY(!dialogSeen);
     QCOMPARE(main->ChildWindows().size(), 2);

@@ -533,12 +533,12 @@ void TestFrmSettings::addedScaleGetsItsButtonOnTheMainWindow()
     main.BuildScaleButtons();
     auto captions = [&main] {
         QStringList list;
-        for (QAction *a : main.bmbScales->actions())
+        for (QAction *a : main.Group(QStringLiteral("bmbScales"))->actions())
             list << a->text();
         return list;
     };
     QVERIFY(!captions().contains(QStringLiteral("Weighbridge 3")));
-    QVERIFY(main.actSettings->isEnabled());
+    QVERIFY(main.Action(QStringLiteral("actSettings"))->isEnabled());
 
     bool driven = false;
     QTimer::singleShot(0, this, [this, &driven] {
@@ -550,7 +550,7 @@ void TestFrmSettings::addedScaleGetsItsButtonOnTheMainWindow()
         driven = true;
         dialog->btnOk()->click();
     });
-    main.actSettings->trigger();
+    main.Action(QStringLiteral("actSettings"))->trigger();
     QVERIFY(driven);
     QVERIFY(!TFormSettings::HasInstance() || !TFormSettings::GetInstance()->isVisible());
     QVERIFY2(captions().contains(QStringLiteral("Weighbridge 3")), qPrintable(captions().join(", ")));

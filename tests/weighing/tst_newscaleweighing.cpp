@@ -173,7 +173,7 @@ void TestNewScaleWeighing::newScaleFromTheSettingsDialogWeighsAndPrints()
     poll.start(10);
     main.show();
     QTRY_VERIFY_WITH_TIMEOUT(loggedIn, 10000);
-    QTRY_VERIFY(main.actSettings->isEnabled());
+    QTRY_VERIFY(main.Action(QStringLiteral("actSettings"))->isEnabled());
 
     // Settings, Add scale: name, active, the port typed in; the indicator and the unit
     // shown count as chosen; everything else as shown.
@@ -201,7 +201,7 @@ void TestNewScaleWeighing::newScaleFromTheSettingsDialogWeighsAndPrints()
         driven = true;
         dialog->btnOk()->click();
     });
-    main.actSettings->trigger();
+    main.Action(QStringLiteral("actSettings"))->trigger();
     QVERIFY(driven);
     QVERIFY2(!TFormSettings::HasInstance() || !TFormSettings::GetInstance()->isVisible(),
              qPrintable(m_boxes->count() ? m_boxes->last().text : QString()));
@@ -237,7 +237,7 @@ void TestNewScaleWeighing::newScaleFromTheSettingsDialogWeighsAndPrints()
 
     // The scale's ribbon button opens its window.
     QAction *button = nullptr;
-    for (QAction *a : main.bmbScales->actions()) {
+    for (QAction *a : main.Group(QStringLiteral("bmbScales"))->actions()) {
         if (a->text() == QStringLiteral("Gate scale"))
             button = a;
     }
