@@ -30,6 +30,8 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QPainter>
+#include <QPaintEvent>
 #include <QResizeEvent>
 #include <QComboBox>
 #include <QDateTime>
@@ -64,6 +66,8 @@ QString stableText()
 }
 
 // The colours of the digits and panels: a scale terminal read from across the room.
+// The display's background, also painted by the value labels themselves (see TValueHolder).
+const QColor kDisplayBackground(0x0B, 0x1A, 0x0B);
 const char *const kDisplayStyle = "QFrame#pnlDisplay { background: #0B1A0B; border: 2px solid #2E4A2E; }"
                                   "QLabel { color: #7CFF5A; background: transparent; }";
 const char *const kInfoNormal = "QFrame { background: palette(button); } QLabel { color: #007A00; }";
@@ -80,12 +84,39 @@ QLabel *label(const QString &name, const QString &text, QWidget *parent)
 // Holds a value label outside any layout. A label inside a layout has the whole window laid out again on
 // every new text, which at frames back to back costs more than the frame itself; here the window is laid
 // out again only when the label wants another size (a longer or shorter value, another font).
+// A value label that paints its own background, so that a new value repaints the label alone and not
+// the styled display panel under it.
+class TOpaqueValueLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        {
+            QPainter painter(this);
+            painter.fillRect(event->rect(), kDisplayBackground);
+        }
+        QLabel::paintEvent(event);
+    }
+};
+
+TOpaqueValueLabel *valueLabel(const QString &name, QWidget *parent)
+{
+    auto *l = new TOpaqueValueLabel(QStringLiteral("---"), parent);
+    l->setObjectName(name);
+    return l;
+}
+
 class TValueHolder : public QWidget
 {
 public:
     TValueHolder(QLabel *label, QWidget *parent) : QWidget(parent), m_label(label)
     {
         setObjectName(label->objectName() + QStringLiteral("Holder"));
+        if (dynamic_cast<TOpaqueValueLabel *>(label))
+            label->setAttribute(Qt::WA_OpaquePaintEvent);
         label->setParent(this);
         label->installEventFilter(this);
         setSizePolicy(label->sizePolicy());
@@ -316,7 +347,7 @@ void TFormScale::buildLayout()
     small.setPointSize(18);
     lblDisplayValueNG->setFont(small);
     lblDisplayValueNG->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
-    lblDisplayValue = label(QStringLiteral("lblDisplayValue"), QStringLiteral("---"), pnlDisplay);
+    lblDisplayValue = valueLabel(QStringLiteral("lblDisplayValue"), pnlDisplay);
     lblDisplayValue->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblUnits = label(QStringLiteral("lblUnits"), QString(), pnlDisplay);
     lblUnits->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
@@ -418,9 +449,9 @@ void TFormScale::buildLayout()
     countDisplay->setObjectName(QStringLiteral("pnlDisplay"));
     countDisplay->setStyleSheet(QString::fromLatin1(kDisplayStyle));
     auto *grid = new QGridLayout(countDisplay);
-    lblDisplayValueCount = label(QStringLiteral("lblDisplayValueCount"), QStringLiteral("---"), countDisplay);
+    lblDisplayValueCount = valueLabel(QStringLiteral("lblDisplayValueCount"), countDisplay);
     lblDisplayValue1Item = label(QStringLiteral("lblDisplayValue1Item"), QStringLiteral("---"), countDisplay);
-    lblDisplayValue2 = label(QStringLiteral("lblDisplayValue2"), QStringLiteral("---"), countDisplay);
+    lblDisplayValue2 = valueLabel(QStringLiteral("lblDisplayValue2"), countDisplay);
     QFont countFont = lblDisplayValueCount->font();
     countFont.setPointSize(40);
     countFont.setBold(true);
