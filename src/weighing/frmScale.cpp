@@ -89,7 +89,10 @@ QLabel *label(const QString &name, const QString &text, QWidget *parent)
 class TOpaqueValueLabel : public QLabel
 {
 public:
-    using QLabel::QLabel;
+    TOpaqueValueLabel(const QString &text, QWidget *parent) : QLabel(text, parent)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
 
 protected:
     void paintEvent(QPaintEvent *event) override
@@ -115,8 +118,6 @@ public:
     TValueHolder(QLabel *label, QWidget *parent) : QWidget(parent), m_label(label)
     {
         setObjectName(label->objectName() + QStringLiteral("Holder"));
-        if (dynamic_cast<TOpaqueValueLabel *>(label))
-            label->setAttribute(Qt::WA_OpaquePaintEvent);
         label->setParent(this);
         label->installEventFilter(this);
         setSizePolicy(label->sizePolicy());
