@@ -28,6 +28,21 @@ void pump(TTransmission &link)
 }
 } // namespace
 
+// Polls the way the station does, one request per answer (or per half second without one; a
+// time-out's report is no answer) until the condition holds. Polling faster than the indicator answers would pair the replies
+// of a net/tare driver with the wrong request, which the station's 300 ms cycle never does.
+#define PUMP_UNTIL(link, events, condition)                                                        \
+    do {                                                                                           \
+        for (int cycle_ = 0; cycle_ < 40 && !(condition); ++cycle_) {                              \
+            const qsizetype seen_ = (events).size();                                               \
+            pump(*(link));                                                                         \
+            (void)QTest::qWaitFor(                                                                 \
+                [&] { return ((events).size() > seen_ && (events).last().online) || (condition); }, \
+                500);                                                                              \
+        }                                                                                          \
+        QVERIFY(condition);                                                                        \
+    } while (false)
+
 // The drivers of the outside makers' indicators live over a pseudo-terminal pair against
 // the simulator playing each indicator: the requests of whole cycles, the values, the
 // response time-out. Timers are fired by the test.
@@ -244,7 +259,7 @@ void TestOutsideLinks::outOfRangeLive()
     display.decimals = 1;
     auto link = openLink(type, &display);
     QVERIFY(link);
-    QTRY_VERIFY((pump(*link), link->DataValid && link->Net == 100.0));
+    PUMP_UNTIL(link, m_events, link->DataValid && link->Net == 100.0);
     QVERIFY(!link->Overload);
     display.status = "OL";
     for (int i = 0; i < records + 2 && !link->Overload; ++i) {
@@ -256,7 +271,7 @@ void TestOutsideLinks::outOfRangeLive()
     QVERIFY(!link->DataValid);
     QVERIFY(!link->Stable);
     display.status = "ST";
-    QTRY_VERIFY_WITH_TIMEOUT((pump(*link), !link->Overload && link->DataValid), 5000);
+    PUMP_UNTIL(link, m_events, !link->Overload && link->DataValid);
 }
 
 void TestOutsideLinks::silentIndicator_data()
@@ -283,11 +298,7 @@ void TestOutsideLinks::silentIndicator()
     QVERIFY(link);
     QCOMPARE(link->TimeoutTimer->Interval(), type == 50 ? 3000 : 1500);
     // Pumped only until the weight is there, so no request is left unanswered.
-    for (int i = 0; i < 200 && !(link->DataValid && link->Net == 50.0); ++i) {
-        pump(*link);
-        QTest::qWait(20);
-    }
-    QVERIFY(link->DataValid && link->Net == 50.0);
+    PUMP_UNTIL(link, m_events, link->DataValid && link->Net == 50.0);
     m_indicator->setSilent(true);
     QTest::qWait(60); // what was under way arrives
     const qsizetype before = m_events.size();
@@ -311,12 +322,7 @@ void TestOutsideLinks::silentIndicator()
     QCOMPARE(m_events.size(), before + 2);
 
     m_indicator->setSilent(false);
-    for (int i = 0; i < 200 && !(link->Online && link->DataValid && link->Net == 50.0); ++i) {
-        pump(*link);
-        QTest::qWait(20);
-    }
-    QVERIFY2(link->Online && link->DataValid && link->Net == 50.0,
-             qPrintable(QStringLiteral("online %1 valid %2 net %3").arg(link->Online).arg(link->DataValid).arg(link->Net)));
+    PUMP_UNTIL(link, m_events, link->Online && link->DataValid && link->Net == 50.0);
     QCOMPARE(link->RetryCount, 0);
 }
 
