@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -21,7 +22,11 @@ class TSingletons
 public:
     // Frees every instance there is, lowest rank first. A manager made while another goes
     // is freed as well when its rank comes.
-    static void ReleaseAll()
+    static void ReleaseAll() { ReleaseFrom(std::numeric_limits<int>::min()); }
+
+    // The same for the instances of rank `rank` and above: what a test lets go of between
+    // its cases while the connection and the settings stay.
+    static void ReleaseFrom(int rank)
     {
         std::pair<int, std::size_t> done{0, 0};
         bool first = true;
@@ -31,7 +36,8 @@ public:
             std::size_t next = list.size();
             for (std::size_t i = 0; i < list.size(); ++i) {
                 const std::pair<int, std::size_t> key{list[i].rank, i};
-                if ((first || key > done) && (next == list.size() || key < std::pair{list[next].rank, next}))
+                if (list[i].rank >= rank && (first || key > done)
+                    && (next == list.size() || key < std::pair{list[next].rank, next}))
                     next = i;
             }
             if (next == list.size())
@@ -91,6 +97,8 @@ public:
         return s_instance;
     }
     static void ReleaseInstance() { delete s_instance; }
+    // The manager's place in TSingletons' order.
+    static constexpr int Rank() { return T::ReleaseRank; }
     // The instance if there is one, without creating it.
     static T *ExistingInstance() { return s_instance; }
 

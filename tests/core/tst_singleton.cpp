@@ -74,6 +74,7 @@ private slots:
     void releaseAllGoesByRankWhateverTheOrderOfMaking();
     void releaseAllFreesWhatAnotherMadeWhileGoing();
     void releaseAllFreesInstancesMadeAgain();
+    void releaseFromKeepsTheLowerRanks();
 };
 
 void TestSingleton::createdOnFirstUseOnly()
@@ -161,6 +162,20 @@ void TestSingleton::releaseAllFreesInstancesMadeAgain()
     TRankedProbe<20>::GetInstance();
     TSingletons::ReleaseAll();
     QCOMPARE(g_gone, (QStringList{"20", "20"}));
+}
+
+void TestSingleton::releaseFromKeepsTheLowerRanks()
+{
+    TRankedProbe<30>::GetInstance();
+    TRankedProbe<10>::GetInstance();
+    TRankedProbe<40>::GetInstance(); // makes 50 while it goes
+    TRankedProbe<20>::GetInstance();
+    TSingletons::ReleaseFrom(20);
+    QCOMPARE(g_gone, (QStringList{"20", "30", "40", "50"}));
+    QVERIFY(TRankedProbe<10>::ExistingInstance());
+    QCOMPARE(TRankedProbe<50>::ExistingInstance(), nullptr);
+    TSingletons::ReleaseAll();
+    QCOMPARE(g_gone, (QStringList{"20", "30", "40", "50", "10"}));
 }
 
 TARVALO_TEST_MAIN(TestSingleton)

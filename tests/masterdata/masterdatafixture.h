@@ -76,12 +76,6 @@ inline bool link(TestDatabase &db, int id, int scale, int type, bool isDefault =
 
 inline void releaseManagers()
 {
-    TManagerCustomElement::ReleaseInstance();
-    TManagerElements::ReleaseInstance();
-    TManagerWeightingTypes::ReleaseInstance();
-    TManagerElemAttribTypes::ReleaseInstance();
-    TManagerLicence::ReleaseInstance();
-    TManagerScales::ReleaseInstance();
     AccessFixture::releaseManagers();
 }
 

@@ -1,6 +1,8 @@
 #include "support/databasecase.h"
 
 #include "core/cManagerAccessGroups.h"
+#include "core/cManagerSettings.h"
+#include "core/uSingleton.h"
 #include "core/cManagerDictionaries.h"
 #include "core/cManagerUsers.h"
 #include "core/uFrmResource.h"
@@ -41,7 +43,6 @@ void DatabaseCase::logInAs(int userId)
 
 void DatabaseCase::releaseManagers()
 {
-    TManagerAccessGroups::ReleaseInstance();
-    TManagerUsers::ReleaseInstance();
-    TManagerDictionaries::ReleaseInstance();
+    // Every manager, in the program's order; the connection and the settings stay.
+    TSingletons::ReleaseFrom(TManagerSettings::Rank() + 1);
 }

@@ -31,13 +31,6 @@ public:
             return;
         ok = fill();
     }
-    ~ReportCase()
-    {
-        TManagerReports::ReleaseInstance();
-        TManagerLicence::ReleaseInstance();
-        TManagerElemAttribTypes::ReleaseInstance();
-    }
-
     bool exec(const QString &sql, const TDbParams &params = TDbParams())
     {
         QString error;

@@ -30,12 +30,6 @@ public:
              && weightingType(kType, QStringLiteral("Batch"), {kAxles, kMoisture, kPlate}) && link(370, scaleId, kType)
              && exec(QStringLiteral("update SCALE_WEIGHT_TYPE set IS_SERIES = 1 where ID = 370"));
     }
-    ~SeriesCase()
-    {
-        TManagerSeries::ReleaseInstance();
-        TManagerWeightingSeries::ReleaseInstance();
-    }
-
     bool exec(const QString &sql, const TDbParams &params = TDbParams())
     {
         QString error;

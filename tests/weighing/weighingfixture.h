@@ -2,6 +2,7 @@
 
 #include "core/cManagerSettings.h"
 #include "core/uIniXml.h"
+#include "core/uSingleton.h"
 #include "masterdata/cManagerCustomElement.h"
 #include "masterdata/cManagerWeightingTypes.h"
 #include "scales/cManagerScales.h"
@@ -29,11 +30,8 @@ public:
     }
     ~WeighingCase()
     {
-        TManagerCustomScale::ReleaseInstance();
-        TManagerCustomElement::ReleaseInstance();
-        TManagerWeightingTypes::ReleaseInstance();
-        TManagerScales::ReleaseInstance();
-        TManagerSettings::ReleaseInstance();
+        // The settings and every manager, in the program's order.
+        TSingletons::ReleaseFrom(TManagerSettings::Rank());
     }
 
     bool attributeType(int id, const QString &name, int dataType, int kind = 0)
