@@ -1,7 +1,8 @@
-/* A report sorted its weighings with every column it shows, names included, so the
-   sort held several hundred bytes a weighing for as long as the report was read. Only
-   the order's keys (creation date, id) are sorted now, and each weighing's columns are
-   read by its key. Parameters, results and order stay as they were. */
+/* A report sorted its weighings with every column it shows, the scale's and the series'
+   names included, so the sort held several hundred bytes a weighing for as long as the
+   report was read. The sort now carries the weighing's own numbers only; the two names
+   are read by their keys from their small tables. Parameters, results and order stay as
+   they were. */
 
 set term ^ ;
 
@@ -41,8 +42,8 @@ begin
   SCALE_IN = coalesce(ID_SCALE_IN, 0);
   TYPE_IN = coalesce(ID_WEIGHTING_TYPE_IN, 0);
   SERIES_ONLY = coalesce(IS_SERIES, 0);
-  -- Only the order's keys pass through the sort; the rest of a weighing is read by its key.
-  for select w.ID, w.CREATION_DATE
+  for select w.ID, w.WEIGHT_NBR, w.ID_SCALE, w.CREATION_DATE, w.VALUE_GROSS, w.VALUE_TARE, w.VALUE_NET,
+             w.ID_WEIGHTING_SERIES
       from WEIGHTING w
       where w.CREATION_DATE between :DS and :DE
         and w.IS_DELETED = 0
@@ -50,7 +51,8 @@ begin
         and (:TYPE_IN = 0 or w.ID_WEIGHTING_TYPE = :TYPE_IN)
         and (:SERIES_ONLY = 0 or w.ID_WEIGHTING_SERIES is not null)
       union all
-      select w.ID, w.CREATION_DATE
+      select w.ID, w.WEIGHT_NBR, w.ID_SCALE, w.CREATION_DATE, w.VALUE_GROSS, w.VALUE_TARE, w.VALUE_NET,
+             w.ID_WEIGHTING_SERIES
       from WEIGHTING w
       where w.CREATION_DATE is null
         and :NO_LIMIT = 1
@@ -58,16 +60,15 @@ begin
         and (:SCALE_IN = 0 or w.ID_SCALE = :SCALE_IN)
         and (:TYPE_IN = 0 or w.ID_WEIGHTING_TYPE = :TYPE_IN)
         and (:SERIES_ONLY = 0 or w.ID_WEIGHTING_SERIES is not null)
-      order by 2, 1
-      into :ID_WEIGHTING, :w_date
+      order by 4, 1
+      into :ID_WEIGHTING, :w_nbr, :ID_SCALE, :w_date, :w_gross, :w_tare, :w_net, :ID_WEIGHTING_SERIES
   do
   begin
-    select w.WEIGHT_NBR, w.ID_SCALE, s.NAME, w.VALUE_GROSS, w.VALUE_TARE, w.VALUE_NET, w.ID_WEIGHTING_SERIES, r.NAME
-      from WEIGHTING w
-      left join SCALE s on s.ID = w.ID_SCALE
-      left join WEIGHTING_SERIES r on r.ID = w.ID_WEIGHTING_SERIES
-      where w.ID = :ID_WEIGHTING
-      into :w_nbr, :ID_SCALE, :scale_name, :w_gross, :w_tare, :w_net, :ID_WEIGHTING_SERIES, :series_name;
+    -- A name that is not found stays null, as the left joins gave it.
+    scale_name = null;
+    select s.NAME from SCALE s where s.ID = :ID_SCALE into :scale_name;
+    series_name = null;
+    select r.NAME from WEIGHTING_SERIES r where r.ID = :ID_WEIGHTING_SERIES into :series_name;
     value_int = null; value_float = null; value_date = null;
     ID_DICT_DATA_TYPE = 17;
     ID_ATTRIBUTE_TYPE = -7; value_str = cast(w_nbr as varchar(20)); suspend;
