@@ -2,10 +2,9 @@
 
 #include "core/cManagerAccessGroups.h"
 #include "core/cManagerSettings.h"
-#include "core/uSingleton.h"
-#include "core/cManagerDictionaries.h"
 #include "core/cManagerUsers.h"
 #include "core/uFrmResource.h"
+#include "core/uSingleton.h"
 #include "platform/language.h"
 
 DatabaseCase::DatabaseCase(int userId, const QString &extraSql)
