@@ -1,5 +1,7 @@
 #include "core/uPasswordHash.h"
 
+#include "platform/lazylibrary.h"
+
 #include <QRandomGenerator>
 #include <QStringList>
 
@@ -8,6 +10,30 @@
 #include <openssl/evp.h>
 
 namespace {
+// The crypto library is needed only once a password is typed, not at the start.
+struct Crypto : LazyLibrary
+{
+    decltype(&::PKCS5_PBKDF2_HMAC) pbkdf2 = nullptr;
+    decltype(&::EVP_sha256) sha256 = nullptr;
+
+    Crypto()
+    {
+        QLibrary lib(QStringLiteral("crypto"), 3);
+        if (!load(lib))
+            return;
+        if (!resolve(lib, pbkdf2, "PKCS5_PBKDF2_HMAC") || !resolve(lib, sha256, "EVP_sha256"))
+            pbkdf2 = nullptr;
+    }
+};
+
+const Crypto &crypto()
+{
+    static const Crypto loaded;
+    if (!loaded.pbkdf2)
+        qWarning("No password can be checked or set: %s", qPrintable(loaded.loadError));
+    return loaded;
+}
+
 const QString kScheme = QStringLiteral("pbkdf2-sha256");
 constexpr int kMaxIterations = 10000000;
 
@@ -49,11 +75,13 @@ QByteArray TPasswordHash::Pbkdf2HmacSha256(const QByteArray &password, const QBy
 {
     if (iterations < 1 || keyLength < 1)
         return QByteArray();
+    const Crypto &lib = crypto();
+    if (!lib.pbkdf2)
+        return QByteArray();
     QByteArray derived(keyLength, Qt::Uninitialized);
-    const int ok = PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()),
-                                     reinterpret_cast<const unsigned char *>(salt.constData()), int(salt.size()),
-                                     iterations, EVP_sha256(), keyLength,
-                                     reinterpret_cast<unsigned char *>(derived.data()));
+    const int ok = lib.pbkdf2(password.constData(), int(password.size()),
+                              reinterpret_cast<const unsigned char *>(salt.constData()), int(salt.size()),
+                              iterations, lib.sha256(), keyLength, reinterpret_cast<unsigned char *>(derived.data()));
     return ok == 1 ? derived : QByteArray();
 }
 
@@ -69,6 +97,8 @@ QString TPasswordHash::DeriveRecord(const QString &settings, const QString &pass
     if (!parseSettings(settings, &iterations, &salt))
         return QString();
     const QByteArray key = Pbkdf2HmacSha256(password.toUtf8(), salt, iterations, KeyLength);
+    if (key.isEmpty())
+        return QString();
     return settingsText(iterations, salt) + QLatin1Char('$') + QString::fromLatin1(key.toBase64());
 }
 

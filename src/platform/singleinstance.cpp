@@ -4,16 +4,31 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QThread>
 
+#include <cerrno>
+#include <cstring>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
 const char kActivate[] = "ACTIVATE\n";
+
+// A local stream socket at path; false when the path does not fit an address.
+bool unixAddress(const QString &path, sockaddr_un *address)
+{
+    const QByteArray name = QFile::encodeName(path);
+    std::memset(address, 0, sizeof(*address));
+    address->sun_family = AF_UNIX;
+    if (name.isEmpty() || size_t(name.size()) >= sizeof(address->sun_path))
+        return false;
+    std::memcpy(address->sun_path, name.constData(), size_t(name.size()));
+    return true;
+}
 
 QString userName()
 {
@@ -34,8 +49,28 @@ SingleInstanceGuard::SingleInstanceGuard(const QString &key, QObject *parent) : 
 
 SingleInstanceGuard::~SingleInstanceGuard()
 {
-    if (m_server)
-        m_server->close();
+    closeServer();
+}
+
+void SingleInstanceGuard::closeServer()
+{
+    for (auto it = m_clients.begin(); it != m_clients.end(); ++it) {
+        delete it.key();
+        ::close(it.value());
+    }
+    m_clients.clear();
+    m_received.clear();
+    delete m_listener;
+    m_listener = nullptr;
+    if (m_serverFd >= 0) {
+        ::close(m_serverFd);
+        m_serverFd = -1;
+    }
+    // Still under our lock: the socket is ours to remove.
+    if (!m_socketFile.isEmpty()) {
+        ::unlink(QFile::encodeName(m_socketFile).constData());
+        m_socketFile.clear();
+    }
 }
 
 bool SingleInstanceGuard::isPrivateFolder(const QString &path)
@@ -91,36 +126,87 @@ bool SingleInstanceGuard::tryToRun()
         m_outcome = notifyRunningInstance() ? Outcome::Notified : Outcome::Unreachable;
         return false;
     }
-    QLocalServer::removeServer(socketPath());
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    m_server->listen(socketPath());
-    connect(m_server, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-                if (socket->readAll().contains("ACTIVATE"))
-                    emit activationRequested();
-            });
-        }
-    });
+    listen();
     m_outcome = Outcome::Running;
     return true;
+}
+
+void SingleInstanceGuard::listen()
+{
+    // A plain local socket: the program's start does without a network library.
+    sockaddr_un address;
+    if (!unixAddress(socketPath(), &address))
+        return;
+    ::unlink(address.sun_path); // left by an instance that crashed; we hold the lock
+    m_serverFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (m_serverFd < 0)
+        return;
+    if (::bind(m_serverFd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0) {
+        closeServer();
+        return;
+    }
+    m_socketFile = QFile::decodeName(address.sun_path);
+    // The folder is the user's own already; the socket is too.
+    ::chmod(address.sun_path, 0600);
+    if (::listen(m_serverFd, 8) != 0) {
+        closeServer();
+        return;
+    }
+    m_listener = new QSocketNotifier(qintptr(m_serverFd), QSocketNotifier::Read, this);
+    connect(m_listener, &QSocketNotifier::activated, this, [this] {
+        int client;
+        while ((client = ::accept4(m_serverFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC)) >= 0) {
+            auto *reader = new QSocketNotifier(qintptr(client), QSocketNotifier::Read, this);
+            m_clients.insert(reader, client);
+            connect(reader, &QSocketNotifier::activated, this, [this, reader] { readClient(reader); });
+        }
+    });
+}
+
+void SingleInstanceGuard::readClient(QSocketNotifier *reader)
+{
+    const int fd = m_clients.value(reader, -1);
+    if (fd < 0)
+        return;
+    QByteArray &received = m_received[reader];
+    char chunk[64];
+    ssize_t n;
+    while ((n = ::read(fd, chunk, sizeof(chunk))) > 0) {
+        received.append(chunk, n);
+        if (received.contains("ACTIVATE")) {
+            received.clear();
+            emit activationRequested();
+        }
+        // A caller that sends more than a request is not one of ours.
+        if (received.size() > 256)
+            received = received.right(16);
+    }
+    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+        m_clients.remove(reader);
+        m_received.remove(reader);
+        reader->setEnabled(false);
+        reader->deleteLater();
+        ::close(fd);
+    }
 }
 
 bool SingleInstanceGuard::notifyRunningInstance()
 {
     // The running instance may still be starting its server: try for a short while.
+    sockaddr_un address;
+    if (!unixAddress(socketPath(), &address))
+        return false;
     const QDeadlineTimer deadline(m_notifyTimeoutMs);
     do {
-        QLocalSocket socket;
-        socket.connectToServer(socketPath());
-        if (socket.waitForConnected(250)) {
-            socket.write(kActivate);
-            socket.waitForBytesWritten(1000);
-            socket.disconnectFromServer();
-            return true;
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return false;
+        if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0) {
+            const ssize_t written = ::send(fd, kActivate, sizeof(kActivate) - 1, MSG_NOSIGNAL);
+            ::close(fd);
+            return written == ssize_t(sizeof(kActivate) - 1);
         }
+        ::close(fd);
         QThread::msleep(100);
     } while (!deadline.hasExpired());
     return false;

@@ -1,11 +1,12 @@
 #pragma once
 
+#include <QHash>
 #include <QLockFile>
 #include <QObject>
 #include <QString>
 #include <memory>
 
-class QLocalServer;
+class QSocketNotifier;
 
 // One running instance per user: the first start holds a lock file and a local
 // server named after the guard's key and the user; a later start finds the lock,
@@ -55,11 +56,18 @@ signals:
 
 private:
     bool notifyRunningInstance();
+    void listen();
+    void readClient(QSocketNotifier *reader);
+    void closeServer();
 
     QString m_serverName;
     QString m_folder;
     std::unique_ptr<QLockFile> m_lock;
-    QLocalServer *m_server = nullptr;
+    int m_serverFd = -1;
+    QString m_socketFile;
+    QSocketNotifier *m_listener = nullptr;
+    QHash<QSocketNotifier *, int> m_clients;
+    QHash<QSocketNotifier *, QByteArray> m_received;
     Outcome m_outcome = Outcome::Running;
     int m_notifyTimeoutMs = 3000;
 };

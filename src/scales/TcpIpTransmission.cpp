@@ -1,45 +1,56 @@
 #include "scales/TcpIpTransmission.h"
 
-TTcpIpTransmission::TTcpIpTransmission(QObject *parent)
-    : TTransmission(parent), Socket(std::make_unique<QTcpSocket>())
+TTcpIpTransmission::TTcpIpTransmission(QObject *parent) : TTransmission(parent), Socket(TcpLink::create(&m_loadError))
 {
-    connect(Socket.get(), &QTcpSocket::connected, this, [this] {
+    if (!Socket)
+        return;
+    Socket->onConnected = [this] {
         m_sessionUp = true;
         // System keep-alive with the system's timing.
-        Socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+        Socket->setKeepAlive(true);
         SessionConnected(0);
-    });
-    connect(Socket.get(), &QTcpSocket::disconnected, this, [this] {
+    };
+    Socket->onDisconnected = [this] {
         if (!m_sessionUp)
             return;
         m_sessionUp = false;
         SessionClosed();
-    });
-    connect(Socket.get(), &QTcpSocket::errorOccurred, this, &TTcpIpTransmission::socketError);
-    m_dataConnection = connect(Socket.get(), &QTcpSocket::readyRead, this, [this] { SocketDataAvailable(); });
+    };
+    Socket->onError = [this](int error) { socketError(error); };
+    Socket->onReadyRead = [this] { SocketDataAvailable(); };
 }
 
 TTcpIpTransmission::~TTcpIpTransmission()
 {
-    Socket->disconnect(this);
+    if (!Socket)
+        return;
+    Socket->onConnected = nullptr;
+    Socket->onDisconnected = nullptr;
+    Socket->onError = nullptr;
+    Socket->onReadyRead = nullptr;
     Socket->abort();
+}
+
+TcpLink::State TTcpIpTransmission::state() const
+{
+    return Socket ? Socket->state() : TcpLink::State::Unconnected;
 }
 
 bool TTcpIpTransmission::IsConnected() const
 {
-    return Socket->state() == QAbstractSocket::ConnectedState;
+    return state() == TcpLink::State::Connected;
 }
 
 void TTcpIpTransmission::SetHost(const QString &address)
 {
-    if (Socket->state() != QAbstractSocket::UnconnectedState)
+    if (state() != TcpLink::State::Unconnected)
         return;
     Host = address;
 }
 
 void TTcpIpTransmission::SetPort(quint16 port)
 {
-    if (Socket->state() != QAbstractSocket::UnconnectedState)
+    if (state() != TcpLink::State::Unconnected)
         return;
     Port = port;
 }
@@ -61,7 +72,7 @@ void TTcpIpTransmission::SessionConnected(int error)
 void TTcpIpTransmission::SessionClosed()
 {
     Online = false;
-    if (Socket->state() == QAbstractSocket::ConnectedState)
+    if (state() == TcpLink::State::Connected)
         Socket->abort();
     if (!m_closeRequested)
         reportLoss();
@@ -74,7 +85,7 @@ void TTcpIpTransmission::SocketDataAvailable()
 
 bool TTcpIpTransmission::IsClosed() const
 {
-    return Socket->state() == QAbstractSocket::UnconnectedState;
+    return state() == TcpLink::State::Unconnected;
 }
 
 void TTcpIpTransmission::ReconnectAfterTimeout()
@@ -102,7 +113,17 @@ void TTcpIpTransmission::AfterLossReported()
 bool TTcpIpTransmission::OpenSocket()
 {
     LastError.clear();
-    if (Socket->state() == QAbstractSocket::UnconnectedState) {
+    if (!Socket) {
+        // Reported as a failed attempt, retried at each time-out like any other.
+        m_closeRequested = false;
+        LastError = m_loadError;
+        QMetaObject::invokeMethod(this, [this] {
+            if (!m_closeRequested)
+                SessionConnected(-1);
+        }, Qt::QueuedConnection);
+        return true;
+    }
+    if (Socket->state() == TcpLink::State::Unconnected) {
         m_closeRequested = false;
         m_sessionUp = false;
         Socket->connectToHost(Host, Port);
@@ -115,7 +136,8 @@ void TTcpIpTransmission::CloseSocket()
     m_closeRequested = true;
     NoteClosed();
     TimeoutTimer->SetEnabled(false);
-    Socket->abort();
+    if (Socket)
+        Socket->abort();
     if (m_sessionUp) {
         // abort() normally reports the close itself; make sure the session ends here.
         m_sessionUp = false;
@@ -132,17 +154,18 @@ bool TTcpIpTransmission::SendBytes(const QByteArray &bytes)
 
 void TTcpIpTransmission::UnhookDataAvailable()
 {
-    disconnect(m_dataConnection);
+    if (Socket)
+        Socket->onReadyRead = nullptr;
 }
 
-void TTcpIpTransmission::socketError(QAbstractSocket::SocketError error)
+void TTcpIpTransmission::socketError(int error)
 {
     // A failed attempt (refused, unreachable, unknown host); errors of an established
     // session end in disconnected() and are handled there.
     if (m_sessionUp || m_closeRequested)
         return;
     LastError = Socket->errorString();
-    SessionConnected(int(error) + 1);
+    SessionConnected(error + 1);
 }
 
 void TTcpIpTransmission::reportLoss()

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "platform/tcplink.h"
 #include "scales/Transmission.h"
 
-#include <QTcpSocket>
+#include <memory>
 
 // Base of the drivers on a TCP connection to the indicator. A failed connection
 // attempt, or a connection the indicator (or the network) drops, is reported through
@@ -17,7 +18,8 @@ public:
 
     QString Host;
     quint16 Port = 0;
-    std::unique_ptr<QTcpSocket> Socket;
+    // Null when the link's module could not be loaded: every attempt then fails with its reason.
+    std::unique_ptr<TcpLink> Socket;
 
     bool IsConnected() const override;
     bool IsClosed() const override;
@@ -44,10 +46,11 @@ protected:
     void UnhookDataAvailable();
 
 private:
-    void socketError(QAbstractSocket::SocketError error);
+    void socketError(int error);
     void reportLoss();
+    TcpLink::State state() const;
 
-    QMetaObject::Connection m_dataConnection;
+    QString m_loadError;
     bool m_sessionUp = false;
     bool m_closeRequested = false;
 };

@@ -8,6 +8,7 @@
 #include "core/uDesktop.h"
 #include "core/uFrmResource.h"
 #include "masterdata/cManagerWeightingTypes.h"
+#include "platform/chartpanel.h"
 #include "platform/gridview.h"
 #include "platform/language.h"
 #include "platform/nullabledatetimeedit.h"
@@ -40,12 +41,6 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <QtCharts/QChart>
-#include <QtCharts/QChartView>
-#include <QtCharts/QDateTimeAxis>
-#include <QtCharts/QLineSeries>
-#include <QtCharts/QScatterSeries>
-#include <QtCharts/QValueAxis>
 
 using namespace ChildWindowParts;
 using Col = TDataSourceWeightingList::ColumnId;
@@ -236,9 +231,10 @@ TFormWeightingList::TFormWeightingList(QWidget *parent)
     chartTab->setObjectName(QStringLiteral("tsChart"));
     auto *chartLayout = new QVBoxLayout(chartTab);
     chartLayout->addWidget(m_chartBar);
-    chartView = new QChartView(new QChart, chartTab);
+    QString chartError;
+    m_chart = ChartPanel::create(chartTab, ChartPanel::Options(), &chartError);
+    chartView = m_chart ? m_chart->widget() : new QLabel(chartError, chartTab);
     chartView->setObjectName(QStringLiteral("chartView"));
-    chartView->setRubberBand(QChartView::RectangleRubberBand);
     chartLayout->addWidget(chartView, 1);
 
     // Pictures.
@@ -285,13 +281,11 @@ TFormWeightingList::TFormWeightingList(QWidget *parent)
     edtTo->setValue(QDateTime(today, QTime(23, 59, 59, 999)));
 
     FillFilterCombos();
-    auto *axisX = new QDateTimeAxis;
-    axisX->setTitleText(strtxtFormWeightingList018);
-    axisX->setRange(edtFrom->value(), PeriodEnd(edtTo->value()));
-    auto *axisY = new QValueAxis;
-    axisY->setTitleText(strtxtFormWeightingList017);
-    chartView->chart()->addAxis(axisX, Qt::AlignBottom);
-    chartView->chart()->addAxis(axisY, Qt::AlignLeft);
+    if (m_chart) {
+        m_chart->setAxes(ChartPanel::Axis::DateTime, strtxtFormWeightingList018, strtxtFormWeightingList017);
+        m_chart->setXRange(qreal(edtFrom->value().toMSecsSinceEpoch()),
+                           qreal(PeriodEnd(edtTo->value()).toMSecsSinceEpoch()));
+    }
 
     pnlSearch->hide();
     BindSearcher();
@@ -308,9 +302,18 @@ TFormWeightingList::TFormWeightingList(QWidget *parent)
         if (on)
             edtSearchText->setFocus();
     });
-    connect(actZoomIn, &QAction::triggered, this, [this] { chartView->chart()->zoomIn(); });
-    connect(actZoomOut, &QAction::triggered, this, [this] { chartView->chart()->zoomOut(); });
-    connect(actZoomFit, &QAction::triggered, this, [this] { chartView->chart()->zoomReset(); });
+    connect(actZoomIn, &QAction::triggered, this, [this] {
+        if (m_chart)
+            m_chart->zoomIn();
+    });
+    connect(actZoomOut, &QAction::triggered, this, [this] {
+        if (m_chart)
+            m_chart->zoomOut();
+    });
+    connect(actZoomFit, &QAction::triggered, this, [this] {
+        if (m_chart)
+            m_chart->zoomReset();
+    });
     connect(actSaveChart, &QAction::triggered, this, &TFormWeightingList::SaveChart);
 
     pageControl->setCurrentIndex(TabWeighings);
@@ -634,15 +637,14 @@ void TFormWeightingList::WeightReceipt()
 
 void TFormWeightingList::BuildChart()
 {
-    QChart *chart = chartView->chart();
-    chart->removeAllSeries();
+    if (!m_chart)
+        return;
     TManagerChartWeightingList *data = TManagerChartWeightingList::GetInstance();
-    auto *net = new QLineSeries;
-    net->setName(Lang::text("Netto", "Net", "Netto", "Neto"));
-    auto *gross = new QLineSeries;
-    gross->setName(Lang::text("Brutto", "Gross", "Brutto", "Bruto"));
-    auto *deleted = new QScatterSeries;
-    deleted->setName(Lang::text("Usunięte ważenia", "Deleted weighings", "Gelöschte Wägungen", "Pesajes eliminados"));
+    ChartPanel::Series net{Lang::text("Netto", "Net", "Netto", "Neto"), ChartPanel::Look::Line, 0, {}};
+    ChartPanel::Series gross{Lang::text("Brutto", "Gross", "Brutto", "Bruto"), ChartPanel::Look::Line, 0, {}};
+    ChartPanel::Series deleted{
+        Lang::text("Usunięte ważenia", "Deleted weighings", "Gelöschte Wägungen", "Pesajes eliminados"),
+        ChartPanel::Look::Points, 0, {}};
     double low = 0;
     double high = 0;
     bool any = false;
@@ -651,36 +653,26 @@ void TFormWeightingList::BuildChart()
         high = any ? std::max(high, v) : v;
         any = true;
     };
-    QList<QPointF> netPoints, grossPoints, deletedPoints;
     for (const TWeighting *w : data->Weighings()) {
         const qreal x = qreal(w->CreationDate().toMSecsSinceEpoch());
-        netPoints.append({x, w->ValueNet()});
-        grossPoints.append({x, w->ValueGross()});
+        net.points.append({x, w->ValueNet()});
+        gross.points.append({x, w->ValueGross()});
         track(w->ValueNet());
         track(w->ValueGross());
     }
     for (const TWeighting *w : data->DeletedWeighings()) {
-        deletedPoints.append({qreal(w->CreationDate().toMSecsSinceEpoch()), w->ValueReal()});
+        deleted.points.append({qreal(w->CreationDate().toMSecsSinceEpoch()), w->ValueReal()});
         track(w->ValueReal());
     }
-    net->replace(netPoints);
-    gross->replace(grossPoints);
-    deleted->replace(deletedPoints);
-    for (QAbstractSeries *series : QList<QAbstractSeries *>{net, gross, deleted}) {
-        chart->addSeries(series);
-        for (QAbstractAxis *axis : chart->axes())
-            series->attachAxis(axis);
-    }
+    m_chart->setSeries({net, gross, deleted});
     QDateTime first = data->GetFirstDate();
     QDateTime last = data->GetLastDate();
     if (!first.isValid())
         first = last.isValid() ? last.addDays(-1) : QDateTime::currentDateTime().addDays(-1);
     if (!last.isValid() || last <= first)
         last = first.addSecs(3600);
-    for (QAbstractAxis *axis : chart->axes(Qt::Horizontal))
-        axis->setRange(first, last);
-    for (QAbstractAxis *axis : chart->axes(Qt::Vertical))
-        axis->setRange(any ? std::min(0.0, low) : 0.0, any && high > 0 ? high * 1.1 : 1.0);
+    m_chart->setXRange(qreal(first.toMSecsSinceEpoch()), qreal(last.toMSecsSinceEpoch()));
+    m_chart->setYRange(any ? std::min(0.0, low) : 0.0, any && high > 0 ? high * 1.1 : 1.0);
 }
 
 void TFormWeightingList::LoadPictures()

@@ -15,8 +15,7 @@
 
 class QAction;
 class QCheckBox;
-class QChart;
-class QChartView;
+class ChartPanel;
 class QComboBox;
 class QLineEdit;
 class QSlider;
@@ -92,7 +91,8 @@ public:
     QLineEdit *edtWeighingNbr = nullptr;
     QLineEdit *edtSearchText = nullptr;
     QCheckBox *chkIncludeDates = nullptr;
-    QChartView *chartView = nullptr;
+    // The chart, or a note of why there is none.
+    QWidget *chartView = nullptr;
     TPhotoCardView *cardPhotos = nullptr;
     QSlider *trackWidth = nullptr;
     QSlider *trackSize = nullptr;
@@ -117,6 +117,7 @@ private:
 
     QToolBar *m_toolBar = nullptr;
     QToolBar *m_chartBar = nullptr;
+    ChartPanel *m_chart = nullptr;
     QList<QAction *> m_chartActions;
     std::unique_ptr<TWeighting> m_current;
     TObjectList<TWeightingAttribTypeValue> m_values;

@@ -8,6 +8,7 @@
 #include "core/uHelpFunctions.h"
 #include "masterdata/cItemWeightingType.h"
 #include "masterdata/cManagerWeightingTypes.h"
+#include "platform/chartpanel.h"
 #include "platform/language.h"
 #include "report/memtable.h"
 #include "report/tableexport.h"
@@ -35,13 +36,6 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
-#include <QtCharts/QChart>
-#include <QtCharts/QChartView>
-#include <QtCharts/QDateTimeAxis>
-#include <QtCharts/QLegend>
-#include <QtCharts/QLegendMarker>
-#include <QtCharts/QLineSeries>
-#include <QtCharts/QValueAxis>
 
 #include <algorithm>
 #include <map>
@@ -323,13 +317,14 @@ TFormWeightingSeries::TFormWeightingSeries(QWidget *parent) : TFormAncestorForMD
     pcMainWeightings->addTab(gridWeightings, Lang::text("Ważenia", "Weighings", "Wägungen", "Pesajes"));
     pcMainWeightings->widget(TabWeighings)->setObjectName(QStringLiteral("tsWeightings"));
 
-    auto *chart = new QChart;
-    chart->legend()->setAlignment(Qt::AlignBottom);
-    chart->setAnimationOptions(QChart::NoAnimation);
-    chartWeightings = new QChartView(chart);
+    ChartPanel::Options look;
+    look.legendBelow = true;
+    look.antialiased = true;
+    look.legendToggles = true;
+    QString chartError;
+    m_chartPanel = ChartPanel::create(nullptr, look, &chartError);
+    chartWeightings = m_chartPanel ? m_chartPanel->widget() : new QLabel(chartError);
     chartWeightings->setObjectName(QStringLiteral("chartWeightings"));
-    chartWeightings->setRenderHint(QPainter::Antialiasing);
-    chartWeightings->setRubberBand(QChartView::RectangleRubberBand);
     pcMainWeightings->addTab(chartWeightings, Lang::text("Wykres", "Chart", "Diagramm", "Gráfico"));
     pcMainWeightings->widget(TabChart)->setObjectName(QStringLiteral("tsChart"));
 
@@ -468,57 +463,31 @@ void TFormWeightingSeries::ShowGrid()
 
 void TFormWeightingSeries::BuildChart()
 {
-    QChart *chart = chartWeightings->chart();
-    chart->removeAllSeries();
-    // A removed axis goes back to its caller; the chart no longer frees it.
-    for (QAbstractAxis *axis : chart->axes()) {
-        chart->removeAxis(axis);
-        delete axis;
-    }
+    if (!m_chartPanel)
+        return;
+    m_chartPanel->setSeries({});
     const bool dates = m_chart.XAxis == TWeighingSeriesForChart::XAxisWeighingDate;
-    QAbstractAxis *xAxis = nullptr;
-    if (dates) {
-        auto *axis = new QDateTimeAxis;
-        axis->setFormat(QStringLiteral("yyyy-MM-dd HH:mm"));
-        xAxis = axis;
-    } else {
-        xAxis = new QValueAxis;
-    }
-    xAxis->setTitleText(m_chart.XAxisCaption);
-    auto *yAxis = new QValueAxis;
-    yAxis->setTitleText(strtxtFormWeightingSeries005);
-    chart->addAxis(xAxis, Qt::AlignBottom);
-    chart->addAxis(yAxis, Qt::AlignLeft);
+    m_chartPanel->setAxes(dates ? ChartPanel::Axis::DateTime : ChartPanel::Axis::Value, m_chart.XAxisCaption,
+                          strtxtFormWeightingSeries005, dates ? QStringLiteral("yyyy-MM-dd HH:mm") : QString());
+    QList<ChartPanel::Series> lines;
     for (const TWeighingChartSeries *series : m_chart.Series) {
         if (series->Values.isEmpty())
             continue;
-        auto *line = new QLineSeries;
-        line->setName(series->SeriesName);
-        line->setPointsVisible(true);
-        line->setMarkerSize(3);
+        // Each line with its points; the legend's entries switch the lines on and off.
+        ChartPanel::Series line{series->SeriesName, ChartPanel::Look::Line, 3, {}};
         for (const TWeighingSeriesValue &value : series->Values)
-            line->append(value.X, value.Y);
-        chart->addSeries(line);
-        line->attachAxis(xAxis);
-        line->attachAxis(yAxis);
+            line.points.append({value.X, value.Y});
+        lines.append(line);
     }
-    // The legend's entries switch their lines on and off.
-    for (QLegendMarker *marker : chart->legend()->markers()) {
-        QObject::connect(marker, &QLegendMarker::clicked, marker, [marker] {
-            marker->series()->setVisible(!marker->series()->isVisible());
-            marker->setVisible(true);
-            QFont font = marker->font();
-            font.setStrikeOut(!marker->series()->isVisible());
-            marker->setFont(font);
-        });
-    }
+    m_chartPanel->setSeries(lines);
     FitChart();
 }
 
 void TFormWeightingSeries::FitChart()
 {
-    QChart *chart = chartWeightings->chart();
-    chart->zoomReset();
+    if (!m_chartPanel)
+        return;
+    m_chartPanel->zoomReset();
     double minX = 0, maxX = 1, minY = 0, maxY = 1;
     bool any = false;
     for (const TWeighingChartSeries *series : m_chart.Series) {
@@ -538,26 +507,21 @@ void TFormWeightingSeries::FitChart()
         minY -= 1;
         maxY += 1;
     }
-    for (QAbstractAxis *axis : chart->axes(Qt::Horizontal)) {
-        if (auto *dateAxis = qobject_cast<QDateTimeAxis *>(axis))
-            dateAxis->setRange(QDateTime::fromMSecsSinceEpoch(qint64(minX)), QDateTime::fromMSecsSinceEpoch(qint64(maxX)));
-        else
-            axis->setRange(minX, maxX);
-    }
-    for (QAbstractAxis *axis : chart->axes(Qt::Vertical))
-        axis->setRange(minY, maxY);
-    chart->update();
-    chart->zoom(0.9);
+    m_chartPanel->setXRange(minX, maxX);
+    m_chartPanel->setYRange(minY, maxY);
+    m_chartPanel->zoom(0.9);
 }
 
 void TFormWeightingSeries::actChartZoomInExecute()
 {
-    chartWeightings->chart()->zoom(1.25);
+    if (m_chartPanel)
+        m_chartPanel->zoom(1.25);
 }
 
 void TFormWeightingSeries::actChartZoomOutExecute()
 {
-    chartWeightings->chart()->zoom(0.75);
+    if (m_chartPanel)
+        m_chartPanel->zoom(0.75);
 }
 
 void TFormWeightingSeries::actChartDefSizeExecute()

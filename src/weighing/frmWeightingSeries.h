@@ -10,7 +10,7 @@
 class MemTable;
 class QAction;
 class QCheckBox;
-class QChartView;
+class ChartPanel;
 class QStandardItemModel;
 class QTabWidget;
 class QTableView;
@@ -123,7 +123,9 @@ public:
     QAction *actChartSave = nullptr;
     QTabWidget *pcMainWeightings = nullptr;
     QTableView *gridWeightings = nullptr;
-    QChartView *chartWeightings = nullptr;
+    // The chart, or a note of why there is none.
+    QWidget *chartWeightings = nullptr;
+    ChartPanel *m_chartPanel = nullptr;
 
 private:
     // The checked series of the chosen weighing type (none without a type); the type's id

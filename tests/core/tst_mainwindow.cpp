@@ -231,6 +231,7 @@ private slots:
     void childKeepsItsTabThroughWindowStates();
     void colourSchemeIsStored();
     void secondStartEndsAndBringsFirstForward();
+    void startMapsNoNetworkChartOrCryptoLibrary();
     void reportEngineTextsFollowLanguage();
     void entriesWaitForTheLogin();
     void damagedSettingsOpenNoDatabase_data();
@@ -733,6 +734,37 @@ void TestMainWindow::secondStartEndsAndBringsFirstForward()
     ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
     QVERIFY(first.waitForFinished(15000));
     QCOMPARE(first.exitStatus(), QProcess::NormalExit);
+}
+
+void TestMainWindow::startMapsNoNetworkChartOrCryptoLibrary()
+{
+    // The real program up to its database: the libraries of TCP indicators, charts and
+    // passwords come with their first use, not with the start.
+    const QString program = TestPaths::binDir() + QStringLiteral("/Tarvalo");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TARVALO_DATA_DIR"), m_db->dataDir().path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("USER"), QStringLiteral("tarvalo-test-%1").arg(QCoreApplication::applicationPid()));
+    QProcess station;
+    station.setProcessEnvironment(env);
+    station.setProcessChannelMode(QProcess::ForwardedChannels);
+    station.start(program, {});
+    QVERIFY(station.waitForStarted());
+    const QString mapsPath = QStringLiteral("/proc/%1/maps").arg(station.processId());
+    QByteArray maps;
+    const auto readMaps = [&] {
+        QFile file(mapsPath);
+        maps = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        return maps;
+    };
+    // The database engine is loaded once the main window opens the database.
+    QTRY_VERIFY_WITH_TIMEOUT(readMaps().contains("libEngine12"), 15000);
+    QVERIFY(maps.contains("libQt6Widgets"));
+    for (const char *library : {"libQt6Network", "libQt6Charts", "libcrypto", "libtarvalo_tcplink", "libtarvalo_charts"})
+        QVERIFY2(!maps.contains(library), library);
+    // Its orderly end asks for a login here; what it loads is all this test looks at.
+    station.kill();
+    QVERIFY(station.waitForFinished(15000));
 }
 
 void TestMainWindow::reportEngineTextsFollowLanguage()

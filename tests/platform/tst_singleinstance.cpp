@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocalServer>
 #include <QLockFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -82,6 +81,11 @@ void TestSingleInstance::secondStartAsksFirstToComeForward()
     SingleInstanceGuard first(key);
     QVERIFY(first.tryToRun());
     QCOMPARE(first.outcome(), SingleInstanceGuard::Outcome::Running);
+    // Only the user may call the running instance.
+    struct stat socket{};
+    QCOMPARE(::lstat(QFile::encodeName(first.socketPath()).constData(), &socket), 0);
+    QVERIFY(S_ISSOCK(socket.st_mode));
+    QCOMPARE(socket.st_mode & 0077, mode_t(0));
     QSignalSpy spy(&first, &SingleInstanceGuard::activationRequested);
     SingleInstanceGuard second(key);
     QVERIFY(!second.tryToRun());
@@ -92,10 +96,15 @@ void TestSingleInstance::secondStartAsksFirstToComeForward()
 void TestSingleInstance::guardIsFreeAgainAfterFirstEnds()
 {
     const QString key = QUuid::createUuid().toString();
+    QString socketPath;
     {
         SingleInstanceGuard first(key);
         QVERIFY(first.tryToRun());
+        socketPath = first.socketPath();
+        QVERIFY(QFileInfo::exists(socketPath));
     }
+    // The instance that ended takes its socket with it.
+    QVERIFY(!QFileInfo::exists(socketPath));
     SingleInstanceGuard again(key);
     QVERIFY(again.tryToRun());
 }
@@ -169,7 +178,7 @@ void TestSingleInstance::runningInstanceThatDoesNotAnswerIsReported()
     QVERIFY(probe.tryToRun());
     const QString lockPath = probe.lockFilePath();
     // A hung instance: its lock is held by a live process, its socket takes no calls.
-    QLocalServer::removeServer(probe.socketPath());
+    QFile::remove(probe.socketPath());
     SingleInstanceGuard second(key);
     second.setNotifyTimeout(300);
     QVERIFY(!second.tryToRun());

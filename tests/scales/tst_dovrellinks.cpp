@@ -326,7 +326,7 @@ void TestDovrelLinks::silentTcpIndicatorThenBack()
     QCOMPARE(m_events.at(1).gross, 900.0);
     QVERIFY(!link.DataValid);
     QCOMPARE(link.Gross, 0.0);
-    QCOMPARE(link.Socket->state(), QAbstractSocket::UnconnectedState);
+    QCOMPARE(link.Socket->state(), TcpLink::State::Unconnected);
     QVERIFY(link.TimeoutTimer->Enabled());
 
     QVERIFY(link.TimeoutTimer->Fire()); // the fifth reconnects and reports again
@@ -483,7 +483,7 @@ void TestDovrelLinks::closeInsideTheEventOverTcp()
     QVERIFY(!link.Online);
     QVERIFY(!link.PollTimer->Enabled());
     QVERIFY(!link.TimeoutTimer->Enabled());
-    QCOMPARE(link.Socket->state(), QAbstractSocket::UnconnectedState);
+    QCOMPARE(link.Socket->state(), TcpLink::State::Unconnected);
 }
 
 void TestDovrelLinks::closeInsideTheLossEvent()

@@ -156,7 +156,7 @@ void TestManagerScaleTransmission::tcpSetUp()
     QCOMPARE(link->Port, quint16(70000 & 0xFFFF));
     QCOMPARE(link->Precision, 1);
     QCOMPARE(link->Address, 3);
-    QCOMPARE(link->Socket->state(), QAbstractSocket::UnconnectedState);
+    QCOMPARE(link->Socket->state(), TcpLink::State::Unconnected);
 }
 
 void TestManagerScaleTransmission::serialLineFromOptionIds_data()

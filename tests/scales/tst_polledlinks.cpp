@@ -482,7 +482,7 @@ void TestPolledLinks::tcpIndicatorDropsAndComesBack()
         QVERIFY(m_events.size() > before);
         QVERIFY(!m_events.last().online);
         QTRY_VERIFY(link->TimeoutTimer->Enabled());
-        QTRY_COMPARE(qobject_cast<TTcpIpTransmission *>(link.get())->Socket->state(), QAbstractSocket::UnconnectedState);
+        QTRY_COMPARE(qobject_cast<TTcpIpTransmission *>(link.get())->Socket->state(), TcpLink::State::Unconnected);
     }
 
     QVERIFY(m_indicator->listen(port)); // back
@@ -538,7 +538,7 @@ void TestPolledLinks::silentIndicatorIsReported()
     QCOMPARE(link->Net, 0.0);
     QCOMPARE(link->Tare, 0.0);
     if (auto *tcp = qobject_cast<TTcpIpTransmission *>(link.get())) {
-        QCOMPARE(tcp->Socket->state(), QAbstractSocket::UnconnectedState);
+        QCOMPARE(tcp->Socket->state(), TcpLink::State::Unconnected);
         QCOMPARE(phaseOf(*link) > 0, false);
     }
     QVERIFY(link->TimeoutTimer->Enabled());

@@ -6,6 +6,8 @@
 #include <QTcpServer>
 #include <QTest>
 
+#include <sys/socket.h>
+
 namespace {
 // A port on 127.0.0.1 where nothing listens (taken and given back at once).
 quint16 freePort()
@@ -53,7 +55,11 @@ void TestTcpIpTransmission::connectStartsPolling()
     QCOMPARE(link.ValueKind, 1);
     QVERIFY(!link.Stable);
     QVERIFY(!link.Online);
-    QVERIFY(link.Socket->socketOption(QAbstractSocket::KeepAliveOption).toInt() != 0);
+    // Keep-alive as the system sees it on the connection's socket.
+    int keepAlive = 0;
+    socklen_t size = sizeof(keepAlive);
+    QCOMPARE(::getsockopt(int(link.Socket->descriptor()), SOL_SOCKET, SO_KEEPALIVE, &keepAlive, &size), 0);
+    QVERIFY(keepAlive != 0);
     QTRY_COMPARE(indicator.clientCount(), 1);
     QVERIFY(link.Open()); // not closed: nothing more to do
 }
@@ -143,7 +149,7 @@ void TestTcpIpTransmission::closeIsFinal()
     QVERIFY(link.PollTimer->Fire());
     link.DataValid = true;
     link.Close();
-    QCOMPARE(link.Socket->state(), QAbstractSocket::UnconnectedState);
+    QCOMPARE(link.Socket->state(), TcpLink::State::Unconnected);
     QVERIFY(!link.Online);
     QVERIFY(!link.DataValid);
     QVERIFY(!link.PollTimer->Enabled());

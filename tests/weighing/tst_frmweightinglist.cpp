@@ -602,7 +602,7 @@ void TestFrmWeightingList::chartOfAnOpenPeriod()
     w->SetTab(TFormWeightingList::TabChart);
     w->edtFrom->setEmpty();
     w->actRefresh->trigger();
-    QChart *chart = w->chartView->chart();
+    QChart *chart = qobject_cast<QChartView *>(w->chartView)->chart();
     QList<QXYSeries *> series;
     for (QAbstractSeries *s : chart->series())
         series << qobject_cast<QXYSeries *>(s);
@@ -891,7 +891,7 @@ void TestFrmWeightingList::chartAndPicturesLoadWhenFirstShown()
     // The user clicks the Chart tab: its series are there without a refresh.
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(TFormWeightingList::TabChart).center());
     QCOMPARE(w->pageControl->currentIndex(), int(TFormWeightingList::TabChart));
-    QChart *chart = w->chartView->chart();
+    QChart *chart = qobject_cast<QChartView *>(w->chartView)->chart();
     QCOMPARE(chart->series().size(), 3);
     const int shown = qobject_cast<QXYSeries *>(chart->series().at(0))->count();
     QVERIFY(shown > 0);

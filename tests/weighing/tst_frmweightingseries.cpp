@@ -172,7 +172,7 @@ void TestFrmWeightingSeries::chartDrawsOneLinePerSeries()
     QTRY_VERIFY(!w->chbGroupSeries->isVisible());
     QTRY_VERIFY(w->cmbAxisX->isVisible());
     w->actElemRefresh->trigger();
-    QChart *chart = w->chartWeightings->chart();
+    QChart *chart = qobject_cast<QChartView *>(w->chartWeightings)->chart();
     QCOMPARE(chart->series().size(), 3);
     auto *first = qobject_cast<QLineSeries *>(chart->series().at(0));
     QVERIFY(first);
@@ -202,7 +202,7 @@ void TestFrmWeightingSeries::chartShowsWhenItsTabIsFirstOpened()
     QTabBar *tabs = w->pcMainWeightings->tabBar();
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(TFormWeightingSeries::TabChart).center());
     QCOMPARE(w->pcMainWeightings->currentIndex(), int(TFormWeightingSeries::TabChart));
-    QChart *chart = w->chartWeightings->chart();
+    QChart *chart = qobject_cast<QChartView *>(w->chartWeightings)->chart();
     QCOMPARE(chart->series().size(), 0);
     QCOMPARE(chart->axes(Qt::Vertical).value(0)->titleText(), QStringLiteral("Net value"));
     QVERIFY(m_boxes->texts().isEmpty());

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QList>
+#include <QPointF>
+#include <QString>
+
+class QWidget;
+
+// A chart of lines and points over a value or a time axis. Its code lives in a module of
+// its own, loaded with the first chart, so that a station's start does without the chart
+// library. The panel is its widget: it goes with the widget's parent.
+class ChartPanel
+{
+public:
+    enum class Axis { Value, DateTime };
+    enum class Look { Line, Points };
+
+    struct Options
+    {
+        bool legendBelow = false;
+        bool antialiased = false;
+        // A click on a legend entry hides or shows its series (struck out while hidden).
+        bool legendToggles = false;
+    };
+
+    struct Series
+    {
+        QString name;
+        Look look = Look::Line;
+        // Lines only: the points drawn on the line, at this size (0: none).
+        qreal markerSize = 0;
+        // On a time axis x is milliseconds since the epoch.
+        QList<QPointF> points;
+    };
+
+    virtual ~ChartPanel() = default;
+
+    virtual QWidget *widget() = 0;
+    // New axes in place of the old ones (an empty format keeps the time axis's own).
+    virtual void setAxes(Axis x, const QString &xTitle, const QString &yTitle, const QString &dateFormat = QString()) = 0;
+    // The series in place of the old ones, on the current axes.
+    virtual void setSeries(const QList<Series> &series) = 0;
+    virtual void setXRange(double min, double max) = 0;
+    virtual void setYRange(double min, double max) = 0;
+    virtual void zoom(qreal factor) = 0;
+    virtual void zoomIn() = 0;
+    virtual void zoomOut() = 0;
+    virtual void zoomReset() = 0;
+
+    // A new panel under parent, or null with the reason in error (the module is missing or broken).
+    static ChartPanel *create(QWidget *parent, const Options &options, QString *error);
+};
+
+extern "C" {
+typedef ChartPanel *(*TarvaloCreateChartPanelFunction)(QWidget *parent, const ChartPanel::Options &options);
+}
