@@ -45,6 +45,23 @@ function(tarvalo_add_lib name)
   target_link_libraries(${name} PUBLIC ${A_LIBS})
 endfunction()
 
+# tarvalo_add_module(name LAYER layer SOURCES ... [LIBS ...])
+# A module of the program, loaded at run time from the program's folder through its one
+# C entry (ProgramModule): it sees the layer's headers and exports nothing else. The
+# layer depends on it, so whatever links the layer finds it built.
+function(tarvalo_add_module name)
+  cmake_parse_arguments(A "" "LAYER" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} MODULE ${A_SOURCES})
+  target_compile_options(${name} PRIVATE ${TARVALO_WARNINGS})
+  target_include_directories(${name} PRIVATE ${CMAKE_BINARY_DIR}/layers/${A_LAYER})
+  target_link_libraries(${name} PRIVATE ${A_LIBS})
+  set_target_properties(${name} PROPERTIES
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON
+    LIBRARY_OUTPUT_DIRECTORY ${TARVALO_BIN_DIR})
+  add_dependencies(${A_LAYER} ${name})
+endfunction()
+
 # tarvalo_add_app(name SOURCES ... [LIBS ...])
 function(tarvalo_add_app name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})

@@ -2,31 +2,13 @@
 
 #include "platform/lazylibrary.h"
 
-#include <QCoreApplication>
-#include <QDir>
-
-namespace {
-struct ChartModule : LazyLibrary
-{
-    TarvaloCreateChartPanelFunction create = nullptr;
-
-    ChartModule()
-    {
-        // Beside the program: the module is part of it, not a library of the system.
-        QLibrary lib(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libtarvalo_charts.so")));
-        if (load(lib))
-            resolve(lib, create, "TarvaloCreateChartPanel");
-    }
-};
-} // namespace
-
 ChartPanel *ChartPanel::create(QWidget *parent, const Options &options, QString *error)
 {
-    static const ChartModule module;
-    if (!module.create) {
+    static const ProgramModule<TarvaloCreateChartPanelFunction> module("libtarvalo_charts.so", "TarvaloCreateChartPanel");
+    if (!module.entry) {
         if (error)
             *error = module.loadError;
         return nullptr;
     }
-    return module.create(parent, options);
+    return module.entry(parent, options);
 }

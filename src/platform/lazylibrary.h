@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QLibrary>
 #include <QString>
 
@@ -24,5 +26,19 @@ protected:
         if (!f && loadError.isEmpty())
             loadError = lib.errorString();
         return f != nullptr;
+    }
+};
+
+// A module of the program itself, beside its executable (not a library of the system),
+// and its one entry point.
+template <class F> struct ProgramModule : LazyLibrary
+{
+    F entry = nullptr;
+
+    ProgramModule(const char *file, const char *symbol)
+    {
+        QLibrary lib(QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(file)));
+        if (load(lib))
+            resolve(lib, entry, symbol);
     }
 };
