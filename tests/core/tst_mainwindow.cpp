@@ -203,6 +203,21 @@ void writeSettings(const QString &dataDir, const QList<std::pair<QString, QStrin
     for (const auto &v : values)
         ini.WriteString(v.first, v.second);
 }
+// The program the build made, and the environment it runs in for a test's station.
+QString stationProgram()
+{
+    return TestPaths::binDir() + QStringLiteral("/Tarvalo");
+}
+
+QProcessEnvironment stationEnvironment(const QString &dataDir)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TARVALO_DATA_DIR"), dataDir);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // A user of its own keeps this test's instance apart from any other run.
+    env.insert(QStringLiteral("USER"), QStringLiteral("tarvalo-test-%1").arg(QCoreApplication::applicationPid()));
+    return env;
+}
 } // namespace
 
 class TestMainWindow : public QObject
@@ -706,13 +721,9 @@ void TestMainWindow::secondStartEndsAndBringsFirstForward()
 {
     // The real program, twice, on a station without a reachable database (no login).
     QFile::remove(m_db->path());
-    const QString program = TestPaths::binDir() + QStringLiteral("/Tarvalo");
+    const QString program = stationProgram();
     QVERIFY2(QFile::exists(program), qPrintable(program));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TARVALO_DATA_DIR"), m_db->dataDir().path());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    // A user of its own keeps this test's instance apart from any other run.
-    env.insert(QStringLiteral("USER"), QStringLiteral("tarvalo-test-%1").arg(QCoreApplication::applicationPid()));
+    const QProcessEnvironment env = stationEnvironment(m_db->dataDir().path());
 
     QProcess first;
     first.setProcessEnvironment(env);
@@ -740,15 +751,10 @@ void TestMainWindow::startMapsNoNetworkChartOrCryptoLibrary()
 {
     // The real program up to its database: the libraries of TCP indicators, charts and
     // passwords come with their first use, not with the start.
-    const QString program = TestPaths::binDir() + QStringLiteral("/Tarvalo");
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TARVALO_DATA_DIR"), m_db->dataDir().path());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("USER"), QStringLiteral("tarvalo-test-%1").arg(QCoreApplication::applicationPid()));
     QProcess station;
-    station.setProcessEnvironment(env);
+    station.setProcessEnvironment(stationEnvironment(m_db->dataDir().path()));
     station.setProcessChannelMode(QProcess::ForwardedChannels);
-    station.start(program, {});
+    station.start(stationProgram(), {});
     QVERIFY(station.waitForStarted());
     const QString mapsPath = QStringLiteral("/proc/%1/maps").arg(station.processId());
     QByteArray maps;
