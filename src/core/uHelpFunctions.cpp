@@ -93,6 +93,9 @@ QString fixedFormat(double value, int decimals)
 
 QString localized(QString text)
 {
+    // Asking the locale costs more than the formatting itself (a scale window formats every frame).
+    if (!text.contains(QLatin1Char('.')))
+        return text;
     const QString point = QLocale().decimalPoint();
     if (point != QLatin1String("."))
         text.replace(QLatin1Char('.'), point);

@@ -81,11 +81,8 @@ QLabel *label(const QString &name, const QString &text, QWidget *parent)
     return l;
 }
 
-// Holds a value label outside any layout. A label inside a layout has the whole window laid out again on
-// every new text, which at frames back to back costs more than the frame itself; here the window is laid
-// out again only when the label wants another size (a longer or shorter value, another font).
 // A value label that paints its own background, so that a new value repaints the label alone and not
-// the styled display panel under it.
+// the styled display panel, the tab page and the window under it.
 class TOpaqueValueLabel : public QLabel
 {
 public:
@@ -95,6 +92,16 @@ public:
     }
 
 protected:
+    bool event(QEvent *event) override
+    {
+        const bool done = QLabel::event(event);
+        // The display's style sheet gives labels a transparent background, and a sheet's style marks such
+        // a label see-through whenever it polishes it: the label is opaque all the same.
+        if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange)
+            setAttribute(Qt::WA_OpaquePaintEvent);
+        return done;
+    }
+
     void paintEvent(QPaintEvent *event) override
     {
         {
@@ -109,9 +116,14 @@ TOpaqueValueLabel *valueLabel(const QString &name, QWidget *parent)
 {
     auto *l = new TOpaqueValueLabel(QStringLiteral("---"), parent);
     l->setObjectName(name);
+    // A value is never rich text: no guess at every new value.
+    l->setTextFormat(Qt::PlainText);
     return l;
 }
 
+// Holds a value label outside any layout. A label inside a layout has the whole window laid out again on
+// every new text, which at frames back to back costs more than the frame itself; here the window is laid
+// out again only when the label wants another size (a longer or shorter value, another font).
 class TValueHolder : public QWidget
 {
 public:
@@ -126,21 +138,31 @@ public:
     QSize sizeHint() const override
     {
         m_given = m_label->sizeHint();
+        m_measuredLength = m_label->text().size();
         return m_given;
     }
 
     QSize minimumSizeHint() const override
     {
         m_givenMinimum = m_label->minimumSizeHint();
+        m_measuredLength = m_label->text().size();
         return m_givenMinimum;
     }
 
 protected:
     bool event(QEvent *event) override
     {
-        // The label's new text asks its parent to lay out again; only a new size is passed on.
-        if (event->type() == QEvent::LayoutRequest)
+        if (event->type() == QEvent::LayoutRequest) {
+            // The label's new text asks its parent to lay out again; only a new size is passed on.
+            if (m_label->text().size() != m_measuredLength)
+                followLabel();
+            else
+                followLabelLater();
+        } else if (event->type() == laterEvent()) {
+            m_laterPosted = false;
             followLabel();
+            return true;
+        }
         return QWidget::event(event);
     }
 
@@ -151,6 +173,9 @@ protected:
         case QEvent::StyleChange:
         case QEvent::Polish:
             followLabel();
+            // The label takes the change after this filter: the layout request it then sends is
+            // measured at once.
+            m_measuredLength = -1;
             break;
         default:
             break;
@@ -165,15 +190,38 @@ protected:
     }
 
 private:
+    static QEvent::Type laterEvent()
+    {
+        static const auto type = QEvent::Type(QEvent::registerEventType());
+        return type;
+    }
+
     void followLabel()
     {
+        m_measuredLength = m_label->text().size();
         if (m_label->sizeHint() != m_given || m_label->minimumSizeHint() != m_givenMinimum)
             updateGeometry();
+    }
+
+    // Measuring a text lays it out three times over in QLabel, which would hold back the paint of every
+    // new value. Digits are all as wide as each other in the display's fonts, so a text as long as the
+    // last one measured nearly always takes the same room: it is measured after the repaint it asked for
+    // (posted behind it, at low priority). A text of another length is measured at once, so that a longer
+    // value has its room before it shows.
+    void followLabelLater()
+    {
+        if (m_laterPosted)
+            return;
+        m_laterPosted = true;
+        QCoreApplication::postEvent(this, new QEvent(laterEvent()), Qt::LowEventPriority);
     }
 
     QLabel *m_label;
     mutable QSize m_given;
     mutable QSize m_givenMinimum;
+    // The length of the text last measured.
+    mutable qsizetype m_measuredLength = -1;
+    bool m_laterPosted = false;
 };
 
 QFrame *panel(const QString &name, QWidget *parent)

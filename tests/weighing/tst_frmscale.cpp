@@ -28,8 +28,10 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -63,6 +65,8 @@ private slots:
     void mainWindowOpensOneWindowPerScale();
     void newSeriesPrintsTheFinishedSeriesTicketOnce();
     void framesTouchOnlyWhatChanged();
+    void displayGivesEveryValueItsRoom_data();
+    void displayGivesEveryValueItsRoom();
     void printKeyPressedTwiceInOneReadWeighsOnce();
     void wheelScrollsThePanelAndLeavesTheValues();
 
@@ -468,6 +472,25 @@ private:
     QList<QEvent::Type> m_types;
 };
 
+// Notes the text a label shows each time it is painted.
+class PaintedTexts : public QObject
+{
+public:
+    explicit PaintedTexts(QLabel *label) : m_label(label) { label->installEventFilter(this); }
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            texts.append(m_label->text());
+        return false;
+    }
+
+private:
+    QLabel *m_label;
+};
+
 // One notch of the wheel over a widget, as the mouse gives it (delta: 120 up, -120 down):
 // a spontaneous event, which goes to the parents when the widget does not take it.
 void wheel(QWidget *widget, int delta)
@@ -486,19 +509,25 @@ void TestFrmScale::framesTouchOnlyWhatChanged()
 {
     const int scaleId = configure();
     TFormScale *window = open(scaleId, "Weighbridge");
+    PaintedTexts painted(window->lblDisplayValue);
     m_indicator->send(IndicatorSimulator::dovrelLine("ST", "GS", 100));
     QTRY_COMPARE(window->lblDisplayValue->text(), QString("100"));
+    QTRY_VERIFY(painted.texts.contains("100"));
     const QString normal = window->pnlScaleInfo->styleSheet();
     // A style sheet set again re-polishes the panel and its children: frames that change
     // only the weight must not set one.
     EventCount styles(window->pnlScaleInfo, {QEvent::StyleChange});
     EventCount styles2(window->pnlScaleInfo2, {QEvent::StyleChange});
+    // A new weight repaints its digits, not the display panel under them.
+    EventCount panelPaints(window->pnlDisplay, {QEvent::Paint});
     for (int gross = 101; gross <= 105; ++gross) {
         m_indicator->send(IndicatorSimulator::dovrelLine("ST", "GS", gross));
         QTRY_COMPARE(window->lblDisplayValue->text(), QString::number(gross));
+        QTRY_VERIFY(painted.texts.contains(QString::number(gross)));
     }
     QCOMPARE(styles.count, 0);
     QCOMPARE(styles2.count, 0);
+    QCOMPARE(panelPaints.count, 0);
     QVERIFY(window->lblStable->isVisible());
     QCOMPARE(window->lblGrossNet->text(), QString("GROSS"));
 
@@ -520,6 +549,46 @@ void TestFrmScale::framesTouchOnlyWhatChanged()
     QCOMPARE(window->lblGrossNet->text(), QString("NET"));
     QVERIFY(window->lblGrossNet->isVisible());
     QVERIFY(window->lblStable->isHidden());
+}
+
+void TestFrmScale::displayGivesEveryValueItsRoom_data()
+{
+    QTest::addColumn<bool>("proportional"); // the digits in a font whose minus is narrower than a digit
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::newRow("longer") << false << 7 << 1234567;
+    QTest::newRow("shorter") << false << 1234567 << 7;
+    QTest::newRow("as long, narrower") << true << 10 << -1;
+    QTest::newRow("as long, wider") << true << -1 << 10;
+}
+
+// The display is laid out for the value it shows: its least width is the value's and a
+// constant rest (margins and the unit), whatever the value was before.
+void TestFrmScale::displayGivesEveryValueItsRoom()
+{
+    QFETCH(bool, proportional);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    const int scaleId = configure();
+    TFormScale *window = open(scaleId, "Weighbridge");
+    QLabel *value = window->lblDisplayValue;
+    QLayout *display = window->pnlDisplay->layout();
+    const auto rest = [&] { return display->minimumSize().width() - value->minimumSizeHint().width(); };
+    QTRY_VERIFY(value->isVisible());
+    const int expected = rest();
+    if (proportional) {
+        QFont font = value->font();
+        font.setFamilies({QApplication::font().family()});
+        font.setStyleHint(QFont::AnyStyle);
+        value->setFont(font);
+        const QFontMetrics metrics(value->font());
+        QVERIFY(metrics.horizontalAdvance("-1") != metrics.horizontalAdvance("10"));
+    }
+    for (int gross : {from, to}) {
+        m_indicator->send(IndicatorSimulator::dovrelLine("ST", "GS", gross));
+        QTRY_COMPARE(value->text(), QString::number(gross));
+        QTRY_COMPARE(rest(), expected);
+    }
 }
 
 void TestFrmScale::printKeyPressedTwiceInOneReadWeighsOnce()
