@@ -18,6 +18,7 @@
 #include "core/uFrmResource.h"
 #include "core/uHelpFunctions.h"
 #include "core/uStartDiagnosis.h"
+#include "platform/deferredicon.h"
 #include "platform/exceptionsink.h"
 #include "report/reporttexts.h"
 #include "platform/language.h"
@@ -45,9 +46,12 @@
 namespace {
 TFormMainTarvalo *g_instance = nullptr;
 
+// Drawn when first shown: most entries wait in tabs and menus not opened yet.
 QIcon ribbonIcon(const QString &name)
 {
-    return name.isEmpty() ? QIcon() : QIcon(QStringLiteral(":/core/images/ribbon/%1.svg").arg(name));
+    if (name.isEmpty())
+        return QIcon();
+    return DeferredIcon([file = QStringLiteral(":/core/images/ribbon/%1.svg").arg(name)] { return QIcon(file); });
 }
 } // namespace
 

@@ -1,9 +1,11 @@
 #include "platform/guardedapplication.h"
 
+#include "platform/deferredicon.h"
 #include "platform/exceptionsink.h"
 
 GuardedApplication::GuardedApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
+    setStyle(new ProgramStyle);
 }
 
 bool GuardedApplication::notify(QObject *receiver, QEvent *event)

@@ -246,7 +246,7 @@ private slots:
     void childKeepsItsTabThroughWindowStates();
     void colourSchemeIsStored();
     void secondStartEndsAndBringsFirstForward();
-    void startMapsNoNetworkChartOrCryptoLibrary();
+    void startLoadsOnlyWhatItUses();
     void reportEngineTextsFollowLanguage();
     void entriesWaitForTheLogin();
     void damagedSettingsOpenNoDatabase_data();
@@ -747,10 +747,10 @@ void TestMainWindow::secondStartEndsAndBringsFirstForward()
     QCOMPARE(first.exitStatus(), QProcess::NormalExit);
 }
 
-void TestMainWindow::startMapsNoNetworkChartOrCryptoLibrary()
+void TestMainWindow::startLoadsOnlyWhatItUses()
 {
     // The real program up to its database: the libraries of TCP indicators, charts and
-    // passwords come with their first use, not with the start.
+    // passwords, and the image readers, come with their first use, not with the start.
     QProcess station;
     station.setProcessEnvironment(stationEnvironment(m_db->dataDir().path()));
     station.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -766,7 +766,8 @@ void TestMainWindow::startMapsNoNetworkChartOrCryptoLibrary()
     // The database engine is loaded once the main window opens the database.
     QTRY_VERIFY_WITH_TIMEOUT(readMaps().contains("libEngine12"), 15000);
     QVERIFY(maps.contains("libQt6Widgets"));
-    for (const char *library : {"libQt6Network", "libQt6Charts", "libcrypto", "libtarvalo_tcplink", "libtarvalo_charts"})
+    for (const char *library : {"libQt6Network", "libQt6Charts", "libcrypto", "libtarvalo_tcplink", "libtarvalo_charts",
+                                "plugins/imageformats/"})
         QVERIFY2(!maps.contains(library), library);
     // Its orderly end asks for a login here; what it loads is all this test looks at.
     station.kill();

@@ -1,3 +1,4 @@
+#include "platform/deferredicon.h"
 #include "platform/ribbon/colorscheme.h"
 #include "platform/ribbon/ribbon.h"
 #include "platform/ribbon/ribbonstatusbar.h"
@@ -9,7 +10,14 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QPixmap>
+#include <QPainter>
 #include <QSignalSpy>
+#include <QStyleFactory>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <memory>
 #include <QTabBar>
 #include <QTest>
 
@@ -31,6 +39,11 @@ private slots:
     void colorSchemes();
     void disabledEntriesLookDisabled_data();
     void disabledEntriesLookDisabled();
+    void deferredIconIsMadeAtItsFirstUse();
+    void deferredIconDrawsAsTheIcon_data();
+    void deferredIconDrawsAsTheIcon();
+    void overflowButtonKeepsItsPicture_data();
+    void overflowButtonKeepsItsPicture();
 };
 
 namespace {
@@ -424,6 +437,128 @@ void TestRibbon::disabledEntriesLookDisabled()
     const int disabledIcon = colourfulness(buttons.at(3));
     QVERIFY2(icon > 150, qPrintable(QString::number(icon)));
     QVERIFY2(disabledIcon * 3 < icon, qPrintable(QStringLiteral("%1 vs %2").arg(disabledIcon).arg(icon)));
+}
+
+namespace {
+// A drawing with sharp and soft edges, so that a wrong size or scale shows in its pixels.
+const char kDrawing[] = R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24">
+<rect x="2" y="3" width="20" height="18" rx="3" fill="#2a6fb0"/>
+<circle cx="12" cy="12" r="5" fill="#f0c020" stroke="#000" stroke-width="1.5"/></svg>)";
+
+QString writeDrawing(const QTemporaryDir &dir)
+{
+    const QString file = dir.filePath(QStringLiteral("drawing.svg"));
+    QFile out(file);
+    if (out.open(QIODevice::WriteOnly))
+        out.write(kDrawing);
+    return file;
+}
+} // namespace
+
+void TestRibbon::deferredIconIsMadeAtItsFirstUse()
+{
+    QTemporaryDir dir;
+    const QString file = writeDrawing(dir);
+    int made = 0;
+    const QIcon icon = DeferredIcon([&] {
+        ++made;
+        return QIcon(file);
+    });
+    // A button takes it, measures itself and is laid out without drawing it.
+    QToolButton button;
+    button.setIcon(icon);
+    button.setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button.setText(QStringLiteral("Scales"));
+    QVERIFY(!button.icon().isNull());
+    QVERIFY(button.sizeHint().isValid());
+    QCOMPARE(made, 0);
+
+    QVERIFY(!icon.pixmap(24).isNull());
+    QCOMPARE(made, 1);
+    // Copies share the one made icon.
+    const QIcon copy = button.icon();
+    QVERIFY(!copy.pixmap(32, QIcon::Disabled).isNull());
+    button.grab();
+    QCOMPARE(made, 1);
+}
+
+void TestRibbon::deferredIconDrawsAsTheIcon_data()
+{
+    QTest::addColumn<int>("extent");
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<int>("mode");
+    QTest::addRow("16 normal") << 16 << 1.0 << int(QIcon::Normal);
+    QTest::addRow("32 normal") << 32 << 1.0 << int(QIcon::Normal);
+    QTest::addRow("32 disabled") << 32 << 1.0 << int(QIcon::Disabled);
+    QTest::addRow("24 active, screen ratio 2") << 24 << 2.0 << int(QIcon::Active);
+    QTest::addRow("24 disabled, screen ratio 1.5") << 24 << 1.5 << int(QIcon::Disabled);
+}
+
+void TestRibbon::deferredIconDrawsAsTheIcon()
+{
+    QFETCH(int, extent);
+    QFETCH(qreal, ratio);
+    QFETCH(int, mode);
+    QTemporaryDir dir;
+    const QString file = writeDrawing(dir);
+    const QIcon direct(file);
+    const QIcon deferred = DeferredIcon([file] { return QIcon(file); });
+    const auto iconMode = QIcon::Mode(mode);
+
+    const QPixmap expected = direct.pixmap(QSize(extent, extent), ratio, iconMode);
+    const QPixmap got = deferred.pixmap(QSize(extent, extent), ratio, iconMode);
+    QCOMPARE(got.size(), expected.size());
+    QCOMPARE(got.devicePixelRatio(), expected.devicePixelRatio());
+    QCOMPARE(got.toImage().convertToFormat(QImage::Format_ARGB32),
+             expected.toImage().convertToFormat(QImage::Format_ARGB32));
+    QCOMPARE(deferred.actualSize(QSize(extent, extent), iconMode), direct.actualSize(QSize(extent, extent), iconMode));
+
+    // Painted through a painter, as a button paints it.
+    const auto paintOf = [&](const QIcon &icon) {
+        QImage image(QSize(extent + 8, extent + 8) * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        icon.paint(&painter, QRect(4, 4, extent, extent), Qt::AlignCenter, iconMode);
+        painter.end();
+        return image;
+    };
+    QCOMPARE(paintOf(deferred), paintOf(direct));
+}
+
+void TestRibbon::overflowButtonKeepsItsPicture_data()
+{
+    QTest::addColumn<int>("pixmap");
+    QTest::addColumn<bool>("rightToLeft");
+    QTest::addRow("horizontal") << int(QStyle::SP_ToolBarHorizontalExtensionButton) << false;
+    QTest::addRow("horizontal, right to left") << int(QStyle::SP_ToolBarHorizontalExtensionButton) << true;
+    QTest::addRow("vertical") << int(QStyle::SP_ToolBarVerticalExtensionButton) << false;
+}
+
+void TestRibbon::overflowButtonKeepsItsPicture()
+{
+    QFETCH(int, pixmap);
+    QFETCH(bool, rightToLeft);
+    // The program's style against the platform's own: the same picture, made later.
+    auto *program = new ProgramStyle;
+    std::unique_ptr<QStyle> platform(QStyleFactory::create(program->baseStyle()->name()));
+    QVERIFY(platform);
+    QToolBar bar;
+    bar.setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    const auto which = QStyle::StandardPixmap(pixmap);
+    const QIcon ours = program->standardIcon(which, nullptr, &bar);
+    QStyleOption direction;
+    direction.direction = bar.layoutDirection();
+    const QIcon theirs = platform->standardIcon(which, &direction, &bar);
+    QVERIFY(!theirs.isNull());
+    for (const int extent : {8, 16, 24})
+        QCOMPARE(ours.pixmap(extent).toImage(), theirs.pixmap(extent).toImage());
+    if (rightToLeft) {
+        // The row means something only where the direction changes the picture.
+        direction.direction = Qt::LeftToRight;
+        QVERIFY(platform->standardIcon(which, &direction).pixmap(16).toImage() != theirs.pixmap(16).toImage());
+    }
+    delete program;
 }
 
 TARVALO_TEST_MAIN(TestRibbon)
