@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QPixmap>
 #include <QWidget>
 
 // The brand picture of the splash, about and closing windows, painted from its
@@ -14,6 +15,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    // Parsed and rendered once per size: the splash is painted more than once while the
+    // program starts, and each paint would parse the drawing again.
+    QPixmap m_rendered;
 };
 
 // The program's own icon (title bars, task bar, child windows, dialogs).

@@ -3,16 +3,19 @@
 #include "core/frmAppClosing.h"
 #include "core/frmDatesItem.h"
 #include "core/frmSplashScreen.h"
+#include "core/uBrand.h"
 #include "platform/language.h"
 #include "platform/nullabledatetimeedit.h"
 #include "support/testmain.h"
 
 #include <QLabel>
 #include <QMainWindow>
+#include <QPainter>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSvgRenderer>
 #include <QTest>
 #include <QTimer>
 
@@ -24,6 +27,7 @@ private slots:
     void closingWindowText_data();
     void closingWindowText();
     void aboutShowsTitle();
+    void brandFollowsItsSize();
     void dateWindowOneDay();
     void dateWindowPeriodWithTimes();
     void dateWindowCancelKeepsItem();
@@ -76,6 +80,31 @@ void TestSmallWindows::aboutShowsTitle()
     about.show();
     about.findChild<QPushButton *>(QStringLiteral("AkcClose"))->click();
     QCOMPARE(about.result(), int(QDialog::Accepted));
+}
+
+void TestSmallWindows::brandFollowsItsSize()
+{
+    // Painted again and again, and at another size, it is the drawing at that size.
+    const auto drawn = [](QWidget &w) {
+        QImage image(w.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        w.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+        return image;
+    };
+    const auto drawing = [](QSize size) {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QSvgRenderer(QStringLiteral(":/core/images/brand.svg")).render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+        return image;
+    };
+    TBrandPicture brand;
+    for (const QSize size : {QSize(510, 345), QSize(510, 345), QSize(255, 172), QSize(600, 400)}) {
+        brand.resize(size);
+        const QImage expected = drawing(size);
+        QCOMPARE(drawn(brand), expected);
+    }
 }
 
 void TestSmallWindows::dateWindowOneDay()
