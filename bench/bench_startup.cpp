@@ -27,12 +27,18 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 namespace {
+SingleInstanceGuard *g_guard = nullptr;
+
 void ready()
 {
     std::printf("ready\n");
     std::fflush(stdout);
+    // The lock and socket go as a closing program removes them: the next start must
+    // not find a stale lock, which a station meets only after a crash.
+    delete g_guard;
     std::_Exit(0); // the time to tear down is not start-up
 }
 
@@ -41,8 +47,8 @@ int runTarvalo(int argc, char **argv)
     GuardedApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Tarvalo"));
     app.setOrganizationName(QStringLiteral("Dovrel"));
-    SingleInstanceGuard guard(QStringLiteral("{6CCE59BD-3BB3-44AD-A8F6-FDA417AFC27D}"));
-    if (!guard.tryToRun())
+    g_guard = new SingleInstanceGuard(QStringLiteral("{6CCE59BD-3BB3-44AD-A8F6-FDA417AFC27D}"));
+    if (!g_guard->tryToRun())
         return 1;
     auto *mainWindow = new TFormMainTarvalo(TarvaloComposition());
     if (!mainWindow->FormCreate())
@@ -116,10 +122,14 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot prepare a station: %s\n", qPrintable(station.Error));
         return 1;
     }
-    QTemporaryDir runtime;
-    QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // A session's runtime folder is in memory (/run/user/<uid>); one on disk would make
+    // the lock file's sync a disk write no station pays.
+    auto runtime = std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/tarvalo-bench-XXXXXX"));
+    if (!runtime->isValid())
+        runtime = std::make_unique<QTemporaryDir>();
+    QFile::setPermissions(runtime->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime->path());
     if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
 
