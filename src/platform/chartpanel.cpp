@@ -5,10 +5,6 @@
 ChartPanel *ChartPanel::create(QWidget *parent, const Options &options, QString *error)
 {
     static const ProgramModule<TarvaloCreateChartPanelFunction> module("libtarvalo_charts.so", "TarvaloCreateChartPanel");
-    if (!module.entry) {
-        if (error)
-            *error = module.loadError;
-        return nullptr;
-    }
-    return module.entry(parent, options);
+    const auto make = module.entryOr(error);
+    return make ? make(parent, options) : nullptr;
 }

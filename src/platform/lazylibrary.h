@@ -41,4 +41,12 @@ template <class F> struct ProgramModule : LazyLibrary
         if (load(lib))
             resolve(lib, entry, symbol);
     }
+
+    // The entry point, or null with the reason in error.
+    F entryOr(QString *error) const
+    {
+        if (!entry && error)
+            *error = loadError;
+        return entry;
+    }
 };

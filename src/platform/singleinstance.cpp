@@ -55,11 +55,10 @@ SingleInstanceGuard::~SingleInstanceGuard()
 void SingleInstanceGuard::closeServer()
 {
     for (auto it = m_clients.begin(); it != m_clients.end(); ++it) {
+        ::close(int(it.key()->socket()));
         delete it.key();
-        ::close(it.value());
     }
     m_clients.clear();
-    m_received.clear();
     delete m_listener;
     m_listener = nullptr;
     if (m_serverFd >= 0) {
@@ -157,7 +156,7 @@ void SingleInstanceGuard::listen()
         int client;
         while ((client = ::accept4(m_serverFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC)) >= 0) {
             auto *reader = new QSocketNotifier(qintptr(client), QSocketNotifier::Read, this);
-            m_clients.insert(reader, client);
+            m_clients.insert(reader, QByteArray());
             connect(reader, &QSocketNotifier::activated, this, [this, reader] { readClient(reader); });
         }
     });
@@ -165,17 +164,18 @@ void SingleInstanceGuard::listen()
 
 void SingleInstanceGuard::readClient(QSocketNotifier *reader)
 {
-    const int fd = m_clients.value(reader, -1);
-    if (fd < 0)
+    if (!m_clients.contains(reader))
         return;
-    QByteArray &received = m_received[reader];
+    const int fd = int(reader->socket());
+    int activations = 0;
     char chunk[64];
     ssize_t n;
     while ((n = ::read(fd, chunk, sizeof(chunk))) > 0) {
+        QByteArray &received = m_clients[reader];
         received.append(chunk, n);
         if (received.contains("ACTIVATE")) {
             received.clear();
-            emit activationRequested();
+            ++activations;
         }
         // A caller that sends more than a request is not one of ours.
         if (received.size() > 256)
@@ -183,11 +183,13 @@ void SingleInstanceGuard::readClient(QSocketNotifier *reader)
     }
     if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
         m_clients.remove(reader);
-        m_received.remove(reader);
         reader->setEnabled(false);
         reader->deleteLater();
         ::close(fd);
     }
+    // Told last: whoever answers may bring the window forward and take other callers meanwhile.
+    for (int i = 0; i < activations; ++i)
+        emit activationRequested();
 }
 
 bool SingleInstanceGuard::notifyRunningInstance()

@@ -66,8 +66,8 @@ private:
     int m_serverFd = -1;
     QString m_socketFile;
     QSocketNotifier *m_listener = nullptr;
-    QHash<QSocketNotifier *, int> m_clients;
-    QHash<QSocketNotifier *, QByteArray> m_received;
+    // A connected caller's reader (it holds the socket) and what it sent so far.
+    QHash<QSocketNotifier *, QByteArray> m_clients;
     Outcome m_outcome = Outcome::Running;
     int m_notifyTimeoutMs = 3000;
 };

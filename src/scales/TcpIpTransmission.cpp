@@ -22,13 +22,8 @@ TTcpIpTransmission::TTcpIpTransmission(QObject *parent) : TTransmission(parent),
 
 TTcpIpTransmission::~TTcpIpTransmission()
 {
-    if (!Socket)
-        return;
-    Socket->onConnected = nullptr;
-    Socket->onDisconnected = nullptr;
-    Socket->onError = nullptr;
-    Socket->onReadyRead = nullptr;
-    Socket->abort();
+    // The link goes first: it drops its connection without calling back into this object.
+    Socket.reset();
 }
 
 TcpLink::State TTcpIpTransmission::state() const

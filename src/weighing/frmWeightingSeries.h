@@ -125,7 +125,6 @@ public:
     QTableView *gridWeightings = nullptr;
     // The chart, or a note of why there is none.
     QWidget *chartWeightings = nullptr;
-    ChartPanel *m_chartPanel = nullptr;
 
 private:
     // The checked series of the chosen weighing type (none without a type); the type's id
@@ -143,4 +142,5 @@ private:
     QAction *m_axisAction = nullptr;
     TSeriesGridModel *m_gridModel = nullptr;
     TWeighingSeriesForChart m_chart;
+    ChartPanel *m_chartPanel = nullptr;
 };
