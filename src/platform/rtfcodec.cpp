@@ -8,6 +8,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <iconv.h>
@@ -110,6 +111,38 @@ QString decodeCodePage(const QByteArray &bytes, int codePage)
     return QString::fromUtf8(out);
 }
 
+int hexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    return -1;
+}
+
+// Control characters other than the tab are no part of a field's text (the writer leaves
+// them out too), nor are the characters a text document takes as the end of a paragraph:
+// a paragraph ends only where the text says so, and the field shows, stores and prints
+// the same lines.
+QString textOnly(const QString &text)
+{
+    const auto dropped = [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u < 0x20 && u != '\t') || u == QChar::ParagraphSeparator || u == 0xFDD0 || u == 0xFDD1;
+    };
+    if (std::none_of(text.cbegin(), text.cend(), dropped))
+        return text;
+    QString kept;
+    kept.reserve(text.size());
+    for (const QChar c : text)
+        if (!dropped(c))
+            kept += c;
+    return kept;
+}
+
 bool isSkippedDestination(const QString &word)
 {
     static const QStringList skipped = {
@@ -199,10 +232,17 @@ private:
             ++m_pos;
             while (m_pos < n && m_src.at(m_pos).isDigit())
                 ++m_pos;
+            const QStringView number = QStringView(m_src).mid(numStart, m_pos - numStart);
             bool ok = false;
-            const qlonglong value = m_src.mid(numStart, m_pos - numStart).toLongLong(&ok);
-            hasParam = ok;
-            param = ok ? int(qBound(qlonglong(INT_MIN), value, qlonglong(INT_MAX))) : 0;
+            const qlonglong value = number.toLongLong(&ok);
+            if (ok) {
+                hasParam = true;
+                param = int(qBound(qlonglong(INT_MIN), value, qlonglong(INT_MAX)));
+            } else if (number.size() > 1) {
+                // Too many digits for any count: the largest one of its sign.
+                hasParam = true;
+                param = number.startsWith(QLatin1Char('-')) ? INT_MIN : INT_MAX;
+            }
         }
         if (m_pos < n && m_src.at(m_pos) == QLatin1Char(' '))
             ++m_pos;
@@ -213,11 +253,17 @@ private:
     {
         switch (c.unicode()) {
         case '\'': {
-            const QString hex = m_src.mid(m_pos, 2);
-            bool ok = false;
-            const int value = hex.toInt(&ok, 16);
-            m_pos += hex.size();
-            if (!ok || m_state.destination != Destination::Text)
+            // Exactly two hexadecimal digits; an escape cut short is dropped with the
+            // digit it has (a number parse would take blanks and signs as well).
+            int value = 0;
+            int digits = 0;
+            for (; digits < 2 && m_pos < m_src.size(); ++digits, ++m_pos) {
+                const int digit = hexDigit(m_src.at(m_pos));
+                if (digit < 0)
+                    break;
+                value = value * 16 + digit;
+            }
+            if (digits < 2 || m_state.destination != Destination::Text)
                 return;
             if (m_pendingSkip > 0) {
                 --m_pendingSkip;
@@ -257,7 +303,7 @@ private:
         if (word == QLatin1String("bin")) {
             // Binary data is never text; step over it.
             flushBytes();
-            m_pos = qMin(m_src.size(), m_pos + qMax(0, param));
+            m_pos = int(qMin(qint64(m_src.size()), qint64(m_pos) + qMax(0, param)));
             return;
         }
         if (word == QLatin1String("rtf")) {
@@ -432,8 +478,9 @@ private:
         appendRaw(text);
     }
 
-    void appendRaw(const QString &text)
+    void appendRaw(const QString &raw)
     {
+        const QString text = textOnly(raw);
         if (text.isEmpty())
             return;
         QList<Run> &runs = m_current.runs;
@@ -489,8 +536,9 @@ QList<Paragraph> plainParagraphs(const QString &text)
         lines.removeLast();
     for (const QString &line : std::as_const(lines)) {
         Paragraph p;
-        if (!line.isEmpty())
-            p.runs.append(Run{line, CharFormat()});
+        const QString text = textOnly(line);
+        if (!text.isEmpty())
+            p.runs.append(Run{text, CharFormat()});
         result.append(p);
     }
     return result;

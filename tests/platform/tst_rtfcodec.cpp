@@ -19,6 +19,8 @@ private slots:
     void emptyDocumentRoundTrip();
     void plainTextBecomesParagraphs();
     void readReplacesContent();
+    void damagedTextShowsWhatIsStoredAndPrinted_data();
+    void damagedTextShowsWhatIsStoredAndPrinted();
 };
 
 namespace {
@@ -268,6 +270,50 @@ void TestRtfCodec::readReplacesContent()
     RtfCodec::read(QStringLiteral("{\\rtf1 new}"), &doc);
     QCOMPARE(doc.toPlainText(), QStringLiteral("new"));
     QCOMPARE(formatOf(doc, QStringLiteral("new")), QString());
+}
+
+void TestRtfCodec::damagedTextShowsWhatIsStoredAndPrinted_data()
+{
+    QTest::addColumn<QString>("rtf");
+    QTest::addColumn<QStringList>("lines");
+    // Binary data runs to the end of the text however large its count.
+    QTest::addRow("binary count of INT_MAX") << "{\\rtf1 \\bin2147483647 x}" << QStringList{""};
+    QTest::addRow("binary count of INT_MAX after text") << "{\\rtf1 abc\\bin2147483647 x}" << QStringList{"abc"};
+    QTest::addRow("binary count of ten digits") << "{\\rtf1 a\\bin9999999999 x}" << QStringList{"a"};
+    QTest::addRow("binary count of 25 digits") << "{\\rtf1 a\\bin9999999999999999999999999 x}" << QStringList{"a"};
+    QTest::addRow("binary count just past the text") << "{\\rtf1 a\\bin3 x}b" << QStringList{"a"};
+    QTest::addRow("negative binary count") << "{\\rtf1 a\\bin-5 x}" << QStringList{"ax"};
+    // A code-page escape is two hexadecimal digits, nothing else.
+    QTest::addRow("escape of one digit and a blank") << "{\\rtf1 a\\'d b}" << QStringList{"a b"};
+    QTest::addRow("escape of a blank and a digit") << "{\\rtf1 a\\' ab}" << QStringList{"a ab"};
+    QTest::addRow("escape of a sign") << "{\\rtf1 a\\'+a b}" << QStringList{"a+a b"};
+    QTest::addRow("escape cut off") << "{\\rtf1 a\\'d" << QStringList{"a"};
+    QTest::addRow("escape before the group's end") << "{\\rtf1 {a\\'}b}" << QStringList{"ab"};
+    // Line ends as characters are no paragraph of their own.
+    QTest::addRow("escaped carriage return") << "{\\rtf1 a\\'0d b}" << QStringList{"a b"};
+    QTest::addRow("escaped line feed") << "{\\rtf1 a\\'0a b}" << QStringList{"a b"};
+    QTest::addRow("escaped CR LF") << "{\\rtf1 a\\'0d\\'0ab\\par c}" << QStringList{"ab", "c"};
+    QTest::addRow("line feed as unicode") << "{\\rtf1\\uc0 a\\u10 b}" << QStringList{"ab"};
+    QTest::addRow("paragraph separator as unicode") << "{\\rtf1\\uc0 a\\u8233 b}" << QStringList{"ab"};
+    QTest::addRow("plain text with a paragraph separator")
+        << QStringLiteral("a") + QChar(QChar::ParagraphSeparator) + QStringLiteral("b\nc") << QStringList{"ab", "c"};
+}
+
+// Whatever a formatted-text value holds, the field shows the lines that are stored for
+// it and printed, and shows them again after a save.
+void TestRtfCodec::damagedTextShowsWhatIsStoredAndPrinted()
+{
+    QFETCH(QString, rtf);
+    QFETCH(QStringList, lines);
+    QTextDocument doc;
+    RtfCodec::read(rtf, &doc);
+    QStringList shown;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
+        shown += block.text().split(QChar(QChar::LineSeparator));
+    QCOMPARE(shown, lines);
+    QCOMPARE(RtfCodec::toPlainLines(rtf), lines);
+    const QString saved = RtfCodec::write(&doc);
+    QCOMPARE(RtfCodec::toPlainLines(saved), lines);
 }
 
 TARVALO_TEST_MAIN(TestRtfCodec)

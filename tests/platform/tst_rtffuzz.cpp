@@ -1,7 +1,11 @@
 #include "platform/rtfcodec.h"
 #include "support/documentfuzz.h"
+#include "support/testdatadir.h"
 #include "support/testmain.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -67,6 +71,62 @@ const QList<QByteArray> kTokens = {
     "\\'zz", "{\\fonttbl{\\f0\\fcharset238 Arial;}}", "\\f0 ", "\\f9 ", "{\\*\\generator x;}", "{\\pict ", "\\bin5 ",
     "{\\colortbl;\\red255;}", "\\ansicpg", "\\ansicpg99999 ", "\\fcharset", "\\-", "\\~", "\\\\", "\\{", "\\}",
     "\r\n", "\n", "\t", "\xe9"};
+// Counts at their limits, escapes cut short, line ends as characters.
+const QList<QByteArray> kEdgeTokens = {"\\bin2147483647 ", "\\bin99999999999 ", "\\'d ", "\\' a", "\\'0d", "\\'0a",
+                                       "\\u10 ",           "\\u8233 "};
+
+// The oracle of the runs below, on one input at a time.
+DocumentFuzz::Result readDocument(const QByteArray &bytes)
+{
+    QTextDocument document;
+    RtfCodec::read(QString::fromLatin1(bytes), &document);
+    return DocumentFuzz::Result{true, describe(document)};
+}
+
+std::optional<QByteArray> writeDocument(const QByteArray &bytes)
+{
+    QTextDocument document;
+    RtfCodec::read(QString::fromLatin1(bytes), &document);
+    const QString rtf = RtfCodec::write(&document);
+    return rtf.toLatin1();
+}
+
+// The writer keeps to 7-bit text: every other character goes out as \uN.
+QString writtenNotSevenBit(const QByteArray &bytes, const DocumentFuzz::Result &)
+{
+    QTextDocument document;
+    RtfCodec::read(QString::fromLatin1(bytes), &document);
+    const QString rtf = RtfCodec::write(&document);
+    for (const QChar c : rtf)
+        if (c.unicode() > 0x7f)
+            return QStringLiteral("the writer put out the character %1").arg(c.unicode());
+    return QString();
+}
+
+DocumentFuzz::Result readLines(const QByteArray &bytes)
+{
+    return DocumentFuzz::Result{true, RtfCodec::toPlainLines(QString::fromLatin1(bytes)).join(QLatin1Char('|'))};
+}
+
+QString linesDiffer(const QByteArray &bytes, const DocumentFuzz::Result &)
+{
+    if (bytes.isEmpty())
+        return QString();
+    const QString text = QString::fromLatin1(bytes);
+    QTextDocument document;
+    RtfCodec::read(text, &document);
+    const QStringList shown = documentLines(document);
+    const QStringList printed = RtfCodec::toPlainLines(text);
+    return shown == printed ? QString()
+                            : QStringLiteral("printed lines {%1} differ from the shown {%2}")
+                                  .arg(printed.join(QLatin1Char('|')), shown.join(QLatin1Char('|')));
+}
+
+// Inputs that once showed a fault, kept whole (their names give the run's seed).
+QString foundInputsDir()
+{
+    return TestPaths::sourceDir() + QStringLiteral("/tests/platform/data/rtffuzz");
+}
 } // namespace
 
 // The formatted-text fields come from the database and from files others write: whatever
@@ -78,31 +138,12 @@ class TestRtfFuzz : public QObject
 private slots:
     void readWrite();
     void plainLines();
+    void foundInputs_data();
+    void foundInputs();
 };
 
 void TestRtfFuzz::readWrite()
 {
-    const auto read = [](const QByteArray &bytes) {
-        QTextDocument document;
-        RtfCodec::read(QString::fromLatin1(bytes), &document);
-        return DocumentFuzz::Result{true, describe(document)};
-    };
-    const auto write = [](const QByteArray &bytes) -> std::optional<QByteArray> {
-        QTextDocument document;
-        RtfCodec::read(QString::fromLatin1(bytes), &document);
-        const QString rtf = RtfCodec::write(&document);
-        return rtf.toLatin1();
-    };
-    // The writer keeps to 7-bit text: every other character goes out as \uN.
-    const auto check = [](const QByteArray &bytes, const DocumentFuzz::Result &) {
-        QTextDocument document;
-        RtfCodec::read(QString::fromLatin1(bytes), &document);
-        const QString rtf = RtfCodec::write(&document);
-        for (const QChar c : rtf)
-            if (c.unicode() > 0x7f)
-                return QStringLiteral("the writer put out the character %1").arg(c.unicode());
-        return QString();
-    };
     const QList<QByteArray> seeds = {
         "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil Arial;}}\\pard\\qc {\\b Bold} plain\\par\n"
         "\\pard\\qr {\\i\\fs28 big}{\\super 2}\\line next\\tab end\\par\n}",
@@ -111,34 +152,46 @@ void TestRtfFuzz::readWrite()
         "{\\rtf1{\\*\\ignored {nested}}{\\colortbl;\\red0\\green0\\blue0;}\\pard\\ql {\\sub low}\\par}",
     };
     DocumentFuzz::Options options;
-    options.tokens = kTokens;
-    const QStringList faults = DocumentFuzz::Run(read, seeds, options, write, check);
+    options.tokens = kTokens + kEdgeTokens;
+    const QStringList faults = DocumentFuzz::Run(readDocument, seeds, options, writeDocument, writtenNotSevenBit);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 // The lines a report prints from a text field are the lines the field shows.
 void TestRtfFuzz::plainLines()
 {
-    const auto read = [](const QByteArray &bytes) {
-        return DocumentFuzz::Result{true, RtfCodec::toPlainLines(QString::fromLatin1(bytes)).join(QLatin1Char('|'))};
-    };
-    const auto check = [](const QByteArray &bytes, const DocumentFuzz::Result &) {
-        if (bytes.isEmpty())
-            return QString();
-        const QString text = QString::fromLatin1(bytes);
-        QTextDocument document;
-        RtfCodec::read(text, &document);
-        const QStringList shown = documentLines(document);
-        const QStringList printed = RtfCodec::toPlainLines(text);
-        return shown == printed ? QString()
-                                : QStringLiteral("printed lines {%1} differ from the shown {%2}")
-                                      .arg(printed.join(QLatin1Char('|')), shown.join(QLatin1Char('|')));
-    };
     DocumentFuzz::Options options;
-    options.tokens = kTokens;
+    options.tokens = kTokens + kEdgeTokens;
     options.mutatedInputs = 1000;
     const QStringList faults = DocumentFuzz::Run(
-        read, {"{\\rtf1\\pard one\\line two\\par\\pard three\\par}", "a\nb\r\nc", "{\\rtf1 x\\par\\par}"}, options, {}, check);
+        readLines, {"{\\rtf1\\pard one\\line two\\par\\pard three\\par}", "a\nb\r\nc", "{\\rtf1 x\\par\\par}"}, options,
+        {}, linesDiffer);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+void TestRtfFuzz::foundInputs_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    const QFileInfoList files =
+        QDir(foundInputsDir()).entryInfoList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Name);
+    for (const QFileInfo &file : files) {
+        QFile f(file.filePath());
+        QTest::addRow("%s", qPrintable(file.fileName())) << (f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
+    }
+    if (files.isEmpty())
+        QTest::addRow("no input in %s", qPrintable(foundInputsDir())) << QByteArray();
+}
+
+// Every input a run of the oracles above ever found a fault with, under both oracles.
+void TestRtfFuzz::foundInputs()
+{
+    QFETCH(QByteArray, input);
+    QVERIFY(!input.isEmpty());
+    DocumentFuzz::Options once;
+    once.randomInputs = 0;
+    once.mutatedInputs = 0;
+    const QStringList faults = DocumentFuzz::Run(readDocument, {input}, once, writeDocument, writtenNotSevenBit)
+                               + DocumentFuzz::Run(readLines, {input}, once, {}, linesDiffer);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
