@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -18,17 +19,57 @@
 namespace {
 const char kActivate[] = "ACTIVATE\n";
 
-// A local stream socket at path; false when the path does not fit an address.
-bool unixAddress(const QString &path, sockaddr_un *address)
+// The address of a local stream socket at path. An address holds at most 107 bytes; a
+// longer path (a deep home or runtime folder) is reached through a descriptor of its
+// folder, as /proc/self/fd/N/name, which stays open while the address lives. The folder
+// must still be the user's own private one when it is opened.
+class SocketAddress
 {
-    const QByteArray name = QFile::encodeName(path);
-    std::memset(address, 0, sizeof(*address));
-    address->sun_family = AF_UNIX;
-    if (name.isEmpty() || size_t(name.size()) >= sizeof(address->sun_path))
-        return false;
-    std::memcpy(address->sun_path, name.constData(), size_t(name.size()));
-    return true;
-}
+public:
+    explicit SocketAddress(const QString &path)
+    {
+        std::memset(&m_address, 0, sizeof(m_address));
+        m_address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        if (name.isEmpty())
+            return;
+        if (size_t(name.size()) < sizeof(m_address.sun_path)) {
+            std::memcpy(m_address.sun_path, name.constData(), size_t(name.size()));
+            m_valid = true;
+            return;
+        }
+        const QFileInfo info(path);
+        m_folder = ::open(QFile::encodeName(info.path()).constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat folder = {};
+        if (m_folder < 0 || ::fstat(m_folder, &folder) != 0 || folder.st_uid != ::geteuid()
+            || (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+            return;
+        const QByteArray shortPath =
+            "/proc/self/fd/" + QByteArray::number(m_folder) + '/' + QFile::encodeName(info.fileName());
+        if (size_t(shortPath.size()) >= sizeof(m_address.sun_path))
+            return;
+        std::memcpy(m_address.sun_path, shortPath.constData(), size_t(shortPath.size()));
+        m_valid = true;
+    }
+    ~SocketAddress()
+    {
+        if (m_folder >= 0)
+            ::close(m_folder);
+    }
+    SocketAddress(const SocketAddress &) = delete;
+    SocketAddress &operator=(const SocketAddress &) = delete;
+
+    bool isValid() const { return m_valid; }
+    const sockaddr *address() const { return reinterpret_cast<const sockaddr *>(&m_address); }
+    socklen_t size() const { return sizeof(m_address); }
+    // The path as the system takes it while this address lives.
+    const char *path() const { return m_address.sun_path; }
+
+private:
+    sockaddr_un m_address;
+    int m_folder = -1;
+    bool m_valid = false;
+};
 
 QString userName()
 {
@@ -133,20 +174,20 @@ bool SingleInstanceGuard::tryToRun()
 void SingleInstanceGuard::listen()
 {
     // A plain local socket: the program's start does without a network library.
-    sockaddr_un address;
-    if (!unixAddress(socketPath(), &address))
+    const SocketAddress address(socketPath());
+    if (!address.isValid())
         return;
-    ::unlink(address.sun_path); // left by an instance that crashed; we hold the lock
+    ::unlink(address.path()); // left by an instance that crashed; we hold the lock
     m_serverFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (m_serverFd < 0)
         return;
-    if (::bind(m_serverFd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0) {
+    if (::bind(m_serverFd, address.address(), address.size()) != 0) {
         closeServer();
         return;
     }
-    m_socketFile = QFile::decodeName(address.sun_path);
+    m_socketFile = socketPath();
     // The folder is the user's own already; the socket is too.
-    ::chmod(address.sun_path, 0600);
+    ::chmod(address.path(), 0600);
     if (::listen(m_serverFd, 8) != 0) {
         closeServer();
         return;
@@ -195,15 +236,15 @@ void SingleInstanceGuard::readClient(QSocketNotifier *reader)
 bool SingleInstanceGuard::notifyRunningInstance()
 {
     // The running instance may still be starting its server: try for a short while.
-    sockaddr_un address;
-    if (!unixAddress(socketPath(), &address))
+    const SocketAddress address(socketPath());
+    if (!address.isValid())
         return false;
     const QDeadlineTimer deadline(m_notifyTimeoutMs);
     do {
         const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (fd < 0)
             return false;
-        if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0) {
+        if (::connect(fd, address.address(), address.size()) == 0) {
             const ssize_t written = ::send(fd, kActivate, sizeof(kActivate) - 1, MSG_NOSIGNAL);
             ::close(fd);
             return written == ssize_t(sizeof(kActivate) - 1);

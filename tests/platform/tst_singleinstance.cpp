@@ -34,6 +34,18 @@ public:
     QString root() const { return m_root.path(); }
     QString cache() const { return m_root.path() + QStringLiteral("/cache"); }
     void setRuntime(const QString &path) { qputenv("XDG_RUNTIME_DIR", QFile::encodeName(path)); }
+    void setCache(const QString &path) { qputenv("XDG_CACHE_HOME", QFile::encodeName(path)); }
+    // A private folder whose path is at least length characters long (as deep home
+    // folders give).
+    QString makeDeepFolder(int length) const
+    {
+        QString path = m_root.path() + QStringLiteral("/deep");
+        while (path.size() < length)
+            path += QLatin1Char('/') + QString(qBound(1, int(length - path.size()) - 1, 40), QLatin1Char('d'));
+        QDir().mkpath(path);
+        ::chmod(QFile::encodeName(path).constData(), 0700);
+        return path;
+    }
     QString makeFolder(const QString &name, mode_t mode, uid_t owner) const
     {
         const QString path = m_root.path() + QLatin1Char('/') + name;
@@ -73,6 +85,8 @@ private slots:
     void plantedLockDoesNotStopTheStart();
     void runningInstanceThatDoesNotAnswerIsReported();
     void noPrivateFolderIsReported();
+    void deepFoldersStillReachTheFirst_data();
+    void deepFoldersStillReachTheFirst();
 };
 
 void TestSingleInstance::secondStartAsksFirstToComeForward()
@@ -198,6 +212,50 @@ void TestSingleInstance::noPrivateFolderIsReported()
     SingleInstanceGuard guard(QUuid::createUuid().toString());
     QVERIFY(!guard.tryToRun());
     QCOMPARE(guard.outcome(), SingleInstanceGuard::Outcome::NoPrivateFolder);
+}
+
+void TestSingleInstance::deepFoldersStillReachTheFirst_data()
+{
+    QTest::addColumn<bool>("runtime"); // the deep folder is the runtime folder, else the cache
+    QTest::addRow("runtime folder of 120 characters") << true;
+    QTest::addRow("no runtime folder, cache folder of 120 characters") << false;
+}
+
+// A socket's address holds 107 bytes: folders deeper than that still take a later
+// start's call, and only the user's.
+void TestSingleInstance::deepFoldersStillReachTheFirst()
+{
+    QFETCH(bool, runtime);
+    Folders folders;
+    const QString deep = folders.makeDeepFolder(120);
+    QVERIFY(deep.size() >= 120);
+    QVERIFY(SingleInstanceGuard::isPrivateFolder(deep));
+    folders.setRuntime(runtime ? deep : QString());
+    if (!runtime)
+        folders.setCache(deep);
+
+    const QString key = QUuid::createUuid().toString();
+    QString socketPath;
+    {
+        SingleInstanceGuard first(key);
+        QVERIFY(first.tryToRun());
+        QVERIFY2(first.folder().startsWith(deep), qPrintable(first.folder()));
+        socketPath = first.socketPath();
+        QVERIFY(QFile::encodeName(socketPath).size() > 107);
+        struct stat socket = {};
+        QCOMPARE(::lstat(QFile::encodeName(socketPath).constData(), &socket), 0);
+        QVERIFY(S_ISSOCK(socket.st_mode));
+        QCOMPARE(socket.st_mode & 0077, mode_t(0));
+
+        QSignalSpy spy(&first, &SingleInstanceGuard::activationRequested);
+        SingleInstanceGuard second(key);
+        QVERIFY(!second.tryToRun());
+        QCOMPARE(second.outcome(), SingleInstanceGuard::Outcome::Notified);
+        QTRY_COMPARE(spy.count(), 1);
+    }
+    QVERIFY(!QFileInfo::exists(socketPath));
+    SingleInstanceGuard again(key);
+    QVERIFY(again.tryToRun());
 }
 
 TARVALO_TEST_MAIN(TestSingleInstance)
