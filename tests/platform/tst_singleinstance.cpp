@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QUuid>
 
+#include <memory>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,15 +39,17 @@ public:
     void setCache(const QString &path) { qputenv("XDG_CACHE_HOME", QFile::encodeName(path)); }
     // A private folder whose path is at least length characters long (as deep home
     // folders give).
-    QString makeDeepFolder(int length) const
+    QString makeDeepFolder(int length)
     {
         QString path = m_root.path() + QStringLiteral("/deep");
         while (path.size() < length)
             path += QLatin1Char('/') + QString(qBound(1, int(length - path.size()) - 1, 40), QLatin1Char('d'));
         QDir().mkpath(path);
         ::chmod(QFile::encodeName(path).constData(), 0700);
+        m_deep = path;
         return path;
     }
+    QString deep() const { return m_deep; }
     QString makeFolder(const QString &name, mode_t mode, uid_t owner) const
     {
         const QString path = m_root.path() + QLatin1Char('/') + name;
@@ -58,9 +62,33 @@ public:
 
 private:
     QTemporaryDir m_root;
+    QString m_deep;
     QByteArray m_oldRuntime;
     QByteArray m_oldCache;
 };
+
+// Where the guard's folder lies: where the session's folders put it, or so deep that its
+// socket's path does not fit a socket's address (107 bytes).
+void addFolderRows()
+{
+    QTest::addColumn<QString>("place");
+    QTest::addRow("the session's folders") << "session";
+    QTest::addRow("runtime folder of 120 characters") << "deep runtime";
+    QTest::addRow("no runtime folder, cache folder of 120 characters") << "deep cache";
+}
+
+// Points the guard at the row's folders while it lives (none for the session's).
+std::unique_ptr<Folders> useFolders(const QString &place)
+{
+    if (place == QLatin1String("session"))
+        return nullptr;
+    auto folders = std::make_unique<Folders>();
+    const QString deep = folders->makeDeepFolder(120);
+    folders->setRuntime(place == QLatin1String("deep runtime") ? deep : QString());
+    if (place == QLatin1String("deep cache"))
+        folders->setCache(deep);
+    return folders;
+}
 
 // A lock file as another user's process would leave it: a live process id (init).
 void plantLock(const QString &path)
@@ -79,22 +107,28 @@ class TestSingleInstance : public QObject
 {
     Q_OBJECT
 private slots:
+    void secondStartAsksFirstToComeForward_data() { addFolderRows(); }
     void secondStartAsksFirstToComeForward();
+    void guardIsFreeAgainAfterFirstEnds_data() { addFolderRows(); }
     void guardIsFreeAgainAfterFirstEnds();
     void plantedLockDoesNotStopTheStart_data();
     void plantedLockDoesNotStopTheStart();
     void runningInstanceThatDoesNotAnswerIsReported();
     void noPrivateFolderIsReported();
-    void deepFoldersStillReachTheFirst_data();
-    void deepFoldersStillReachTheFirst();
 };
 
 void TestSingleInstance::secondStartAsksFirstToComeForward()
 {
+    QFETCH(QString, place);
+    const auto folders = useFolders(place);
     const QString key = QUuid::createUuid().toString();
     SingleInstanceGuard first(key);
     QVERIFY(first.tryToRun());
     QCOMPARE(first.outcome(), SingleInstanceGuard::Outcome::Running);
+    if (folders) {
+        QVERIFY2(first.folder().startsWith(folders->deep()), qPrintable(first.folder()));
+        QVERIFY(QFile::encodeName(first.socketPath()).size() > 107);
+    }
     // Only the user may call the running instance.
     struct stat socket{};
     QCOMPARE(::lstat(QFile::encodeName(first.socketPath()).constData(), &socket), 0);
@@ -109,6 +143,8 @@ void TestSingleInstance::secondStartAsksFirstToComeForward()
 
 void TestSingleInstance::guardIsFreeAgainAfterFirstEnds()
 {
+    QFETCH(QString, place);
+    const auto folders = useFolders(place);
     const QString key = QUuid::createUuid().toString();
     QString socketPath;
     {
@@ -212,50 +248,6 @@ void TestSingleInstance::noPrivateFolderIsReported()
     SingleInstanceGuard guard(QUuid::createUuid().toString());
     QVERIFY(!guard.tryToRun());
     QCOMPARE(guard.outcome(), SingleInstanceGuard::Outcome::NoPrivateFolder);
-}
-
-void TestSingleInstance::deepFoldersStillReachTheFirst_data()
-{
-    QTest::addColumn<bool>("runtime"); // the deep folder is the runtime folder, else the cache
-    QTest::addRow("runtime folder of 120 characters") << true;
-    QTest::addRow("no runtime folder, cache folder of 120 characters") << false;
-}
-
-// A socket's address holds 107 bytes: folders deeper than that still take a later
-// start's call, and only the user's.
-void TestSingleInstance::deepFoldersStillReachTheFirst()
-{
-    QFETCH(bool, runtime);
-    Folders folders;
-    const QString deep = folders.makeDeepFolder(120);
-    QVERIFY(deep.size() >= 120);
-    QVERIFY(SingleInstanceGuard::isPrivateFolder(deep));
-    folders.setRuntime(runtime ? deep : QString());
-    if (!runtime)
-        folders.setCache(deep);
-
-    const QString key = QUuid::createUuid().toString();
-    QString socketPath;
-    {
-        SingleInstanceGuard first(key);
-        QVERIFY(first.tryToRun());
-        QVERIFY2(first.folder().startsWith(deep), qPrintable(first.folder()));
-        socketPath = first.socketPath();
-        QVERIFY(QFile::encodeName(socketPath).size() > 107);
-        struct stat socket = {};
-        QCOMPARE(::lstat(QFile::encodeName(socketPath).constData(), &socket), 0);
-        QVERIFY(S_ISSOCK(socket.st_mode));
-        QCOMPARE(socket.st_mode & 0077, mode_t(0));
-
-        QSignalSpy spy(&first, &SingleInstanceGuard::activationRequested);
-        SingleInstanceGuard second(key);
-        QVERIFY(!second.tryToRun());
-        QCOMPARE(second.outcome(), SingleInstanceGuard::Outcome::Notified);
-        QTRY_COMPARE(spy.count(), 1);
-    }
-    QVERIFY(!QFileInfo::exists(socketPath));
-    SingleInstanceGuard again(key);
-    QVERIFY(again.tryToRun());
 }
 
 TARVALO_TEST_MAIN(TestSingleInstance)
