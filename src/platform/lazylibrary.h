@@ -23,8 +23,9 @@ protected:
     template <class F> bool resolve(QLibrary &lib, F &f, const char *name)
     {
         f = reinterpret_cast<F>(lib.resolve(name));
+        // QLibrary leaves no reason of its own for a missing call.
         if (!f && loadError.isEmpty())
-            loadError = lib.errorString();
+            loadError = QStringLiteral("Cannot resolve symbol \"%1\" in %2").arg(QLatin1String(name), lib.fileName());
         return f != nullptr;
     }
 };

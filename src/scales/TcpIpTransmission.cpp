@@ -1,7 +1,10 @@
 #include "scales/TcpIpTransmission.h"
 
-TTcpIpTransmission::TTcpIpTransmission(QObject *parent) : TTransmission(parent), Socket(TcpLink::create(&m_loadError))
+TTcpIpTransmission::TTcpIpTransmission(QObject *parent) : TTransmission(parent)
 {
+    // Made here, not among the members' initialisers: the loader writes its reason into
+    // m_loadError, which is declared after Socket.
+    Socket = TcpLink::create(&m_loadError);
     if (!Socket)
         return;
     Socket->onConnected = [this] {

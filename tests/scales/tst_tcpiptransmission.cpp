@@ -3,9 +3,15 @@
 #include "support/linktimers.h"
 #include "support/testmain.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
 #include <sys/socket.h>
 
 namespace {
@@ -18,6 +24,10 @@ quint16 freePort()
     probe.close();
     return port;
 }
+
+// Set for a copy of this program that runs where the link's module is not beside it.
+const char kWithoutModule[] = "TARVALO_TEST_WITHOUT_TCP_MODULE";
+const QString kModule = QStringLiteral("libtarvalo_tcplink.so");
 } // namespace
 
 // The TCP link base against a loopback indicator (the Dovrel Q-310 TCP driver stands for
@@ -33,6 +43,8 @@ private slots:
     void refusedConnectionIsReportedAndRetried();
     void droppedConnectionIsReportedAndReconnected();
     void closeIsFinal();
+    void moduleThatCannotLoadIsReported_data();
+    void moduleThatCannotLoadIsReported();
 
 private:
     std::unique_ptr<ManualLinkTimers> m_manual;
@@ -156,6 +168,96 @@ void TestTcpIpTransmission::closeIsFinal()
     QVERIFY(!link.TimeoutTimer->Enabled());
     QTest::qWait(50);
     QCOMPARE(events, 0);
+}
+
+void TestTcpIpTransmission::moduleThatCannotLoadIsReported_data()
+{
+    QTest::addColumn<QString>("beside"); // what lies beside the program under the module's name
+    QTest::addColumn<QString>("reason"); // what the loader's reason says besides the module's path
+    QTest::addRow("no module") << ""
+                               << "No such file or directory";
+    QTest::addRow("a file that is no library") << "text"
+                                               << "";
+    QTest::addRow("a library without the entry") << "libtarvalo_charts.so"
+                                                 << "TarvaloCreateTcpLink";
+}
+
+// A station whose TCP module cannot load still runs its TCP scales: each link, each time
+// it tries, reports the attempt as failed with the loader's reason. The program runs as a
+// copy of this test where the module is not, and prints every reason it was given.
+void TestTcpIpTransmission::moduleThatCannotLoadIsReported()
+{
+    QFETCH(QString, beside);
+    QFETCH(QString, reason);
+    if (qEnvironmentVariableIsSet(kWithoutModule)) {
+        // The copy: links made one after another, on the heap and on the stack, each
+        // tried twice.
+        const auto tryLink = [](TTcpIPDovrel_Q310_Cont &link) {
+            link.SetHost("127.0.0.1");
+            link.SetPort(freePort());
+            QList<bool> seen;
+            link.OnData = [&] { seen.append(link.Online); };
+            QVERIFY(!link.Socket);
+            QVERIFY(link.Open());
+            QTRY_COMPARE(seen, QList<bool>{false});
+            std::printf("reason: %s\n", qPrintable(link.LastError));
+            QVERIFY(link.TimeoutTimer->Enabled());
+            QVERIFY(link.TimeoutTimer->Fire());
+            QTRY_COMPARE(seen.size(), 3); // the period's report, then the attempt's
+            QVERIFY(!seen.contains(true));
+            std::printf("reason: %s\n", qPrintable(link.LastError));
+            link.Close();
+        };
+        for (int i = 0; i < 3; ++i) {
+            auto onHeap = std::make_unique<TTcpIPDovrel_Q310_Cont>();
+            tryLink(*onHeap);
+            if (QTest::currentTestFailed())
+                return;
+            TTcpIPDovrel_Q310_Cont onStack;
+            tryLink(onStack);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        std::fflush(stdout);
+        return;
+    }
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString program = dir.filePath(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), program));
+    const QString module = dir.filePath(kModule);
+    if (beside == QLatin1String("text")) {
+        QFile file(module);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a library\n");
+    } else if (!beside.isEmpty()) {
+        QVERIFY(QFile::copy(QDir(QCoreApplication::applicationDirPath()).filePath(beside), module));
+    }
+
+    QProcess copy;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kWithoutModule), QStringLiteral("1"));
+    copy.setProcessEnvironment(env);
+    copy.setProcessChannelMode(QProcess::SeparateChannels);
+    copy.start(program,
+               {QStringLiteral("moduleThatCannotLoadIsReported:") + QString::fromLatin1(QTest::currentDataTag())});
+    QVERIFY(copy.waitForStarted());
+    QVERIFY(copy.waitForFinished(120000));
+    const QByteArray output = copy.readAllStandardOutput();
+    const QByteArray errors = copy.readAllStandardError();
+    const QByteArray shown = output + errors;
+    QCOMPARE(copy.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(copy.exitCode() == 0, shown.constData());
+    QStringList reasons;
+    for (const QByteArray &line : output.split('\n'))
+        if (line.startsWith("reason: "))
+            reasons << QString::fromLocal8Bit(line.mid(8));
+    QCOMPARE(reasons.size(), 12);
+    for (const QString &r : std::as_const(reasons)) {
+        QVERIFY2(r.contains(module), qPrintable(r));
+        QVERIFY2(r.contains(reason), qPrintable(r));
+    }
 }
 
 TARVALO_TEST_MAIN(TestTcpIpTransmission)
