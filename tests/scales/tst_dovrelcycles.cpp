@@ -1,3 +1,4 @@
+#include "dovrelmakers.h"
 #include "scales/cManagerScaleTransmission.h"
 #include "scales/drivers/indSerial_Dovrel_Q370_CommandMode.h"
 #include "indicatorsim/indicatorprotocols.h"
@@ -30,6 +31,8 @@ private slots:
     void cleanup();
     void printKeyCycle_data();
     void printKeyCycle();
+    void contradictingTicketIsNoReading_data();
+    void contradictingTicketIsNoReading();
     void continuousStream_data();
     void continuousStream();
     void commandCycleWithZeroAndTare();
@@ -87,8 +90,8 @@ void TestDovrelCycles::printKeyCycle_data()
     QTest::addColumn<int>("type");
     QTest::addColumn<bool>("tareShown"); // the printout carries gross and net apart
     QTest::addColumn<bool>("negativeRead"); // else a negative load is no reading
-    QTest::addRow("Q-310 ticket (16)") << 16 << true << true;
-    QTest::addRow("Q-330 v3 ticket (45)") << 45 << true << true;
+    QTest::addRow("Q-310 ticket (16)") << 16 << true << false;
+    QTest::addRow("Q-330 v3 ticket (45)") << 45 << true << false;
     QTest::addRow("Q-330 line (44)") << 44 << false << true;
     QTest::addRow("Q-322 block (49)") << 49 << true << false;
     QTest::addRow("Q-370 ticket (48)") << 48 << false << false;
@@ -145,6 +148,47 @@ void TestDovrelCycles::printKeyCycle()
     link->Close();
     QVERIFY(!link->Online);
     QVERIFY(!link->IsConnected());
+}
+
+void TestDovrelCycles::contradictingTicketIsNoReading_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QByteArray>("ticket");
+    for (int type : {16, 45})
+        for (const auto &[name, ticket] : q310ContradictingTickets())
+            QTest::addRow("%d: %s", type, name) << type << ticket;
+}
+
+// A Q-310 ticket that contradicts itself, sent by the indicator in pieces, is reported
+// once as no reading: the window weighs nothing and shows no value of it; the next good
+// ticket is read.
+void TestDovrelCycles::contradictingTicketIsNoReading()
+{
+    QFETCH(int, type);
+    QFETCH(QByteArray, ticket);
+    auto link = openType(type);
+    QVERIFY(link);
+    const auto press = [this](const QByteArray &printout) {
+        for (qsizetype at = 0; at < printout.size(); at += 7)
+            m_indicator->send(printout.mid(at, 7));
+    };
+    press(q310Ticket("1300.00", "300.00", "1000.00"));
+    QTRY_COMPARE(m_events.size(), 1);
+    QVERIFY(m_events.last().dataValid);
+    press(ticket);
+    QTRY_COMPARE(m_events.size(), 2);
+    const Event &e = m_events.last();
+    QVERIFY(e.online);
+    QVERIFY(!e.dataValid);
+    QVERIFY(!link->Stable);
+    QCOMPARE(e.gross, 0.0);
+    QCOMPARE(e.net, 0.0);
+    QCOMPARE(e.tare, 0.0);
+    press(q310Ticket("1520.50", "320.50", "1200.00"));
+    QTRY_COMPARE(m_events.size(), 3);
+    QVERIFY(m_events.last().dataValid);
+    QCOMPARE(m_events.last().net, 1200.0);
+    QVERIFY(m_indicator->received().isEmpty());
 }
 
 void TestDovrelCycles::continuousStream_data()

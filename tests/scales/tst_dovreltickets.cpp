@@ -21,13 +21,6 @@ QByteArray printout(int type, double gross, double tare = 0, int decimals = 2)
     return findIndicatorProtocol(type)->frame(display, false);
 }
 
-// The Q-310 ticket from its three 12-character columns.
-QByteArray q310(const QByteArray &gross, const QByteArray &tare, const QByteArray &net)
-{
-    return "TICKET    GROSS: " + gross.rightJustified(12, ' ') + " kg\r\n" + tare.rightJustified(12, ' ') + " kg\r\n"
-        + net.rightJustified(12, ' ') + " kg \r\n";
-}
-
 // A block from its lines, each ended by CR LF.
 QByteArray block(const QList<QByteArray> &lines)
 {
@@ -69,22 +62,31 @@ QByteArray withAt(QByteArray record, int column, char c)
 
 QList<DriverCase> q310Cases()
 {
-    const QByteArray good = q310("1300.00", "300.00", "1000.00");
-    return {
+    const QByteArray good = q310Ticket("1300.00", "300.00", "1000.00");
+    QList<DriverCase> cases{
         {"good ticket", {good}, "1", true, false, 1300, 1000, 300, true, ""},
         {"in three reads", {good.left(20), good.mid(20, 30), good.mid(50)}, "001", true, false, 1300, 1000, 300, true, ""},
-        {"negative and comma", {q310("-12,5", "0", "-12,5")}, "1", true, false, -12.5, -12.5, 0, true, ""},
-        {"as the simulator prints it", {printout(16, -1234.5, 10.25)}, "1", true, false, -1234.5, -1244.75, 10.25, true, ""},
-        {"blank tare is gross minus net", {q310("1300.00", "", "1000.00")}, "1", true, false, 1300, 1000, 300, true, ""},
-        {"gross does not convert: not valid", {q310("13OO.00", "300.00", "1000.00")}, "1", false, false, 0, 0, 0, false, ""},
-        {"net does not convert: not valid", {q310("1300.00", "300.00", "")}, "1", false, false, 0, 0, 0, false, ""},
-        {"tare does not convert: not valid", {q310("1300.00", "3x0", "1000.00")}, "1", false, false, 0, 0, 0, false, ""},
+        {"comma", {q310Ticket("12,5", "0", "12,5")}, "1", true, false, 12.5, 12.5, 0, true, ""},
+        {"as the simulator prints it", {printout(16, 1234.5, 10.25)}, "1", true, false, 1234.5, 1224.25, 10.25, true, ""},
+        {"blank tare is gross minus net", {q310Ticket("1300.00", "", "1000.00")}, "1", true, false, 1300, 1000, 300, true, ""},
+        {"net equal to gross: no tare", {q310Ticket("1300", "0", "1300")}, "1", true, false, 1300, 1300, 0, true, ""},
+        {"empty scale", {q310Ticket("0.00", "0.00", "0.00")}, "1", true, false, 0, 0, 0, true, ""},
+        {"tare to the finest decimal printed", {q310Ticket("1300.1", "300.05", "1000.05")}, "1", true, false, 1300.1, 1000.05, 300.05, true, ""},
+        {"eleven characters fill the column", {q310Ticket("99999999.99", "99999999.99", "0")}, "1", true, false, 99999999.99, 0, 99999999.99, true, ""},
+        {"a sign and eleven digits", {q310Ticket("+12345678901", "0", "12345678901")}, "1", true, false, 12345678901, 12345678901, 0, true, ""},
+        {"gross does not convert: not valid", {q310Ticket("13OO.00", "300.00", "1000.00")}, "1", false, false, 0, 0, 0, false, ""},
+        {"net does not convert: not valid", {q310Ticket("1300.00", "300.00", "")}, "1", false, false, 0, 0, 0, false, ""},
+        {"tare does not convert: not valid", {q310Ticket("1300.00", "3x0", "1000.00")}, "1", false, false, 0, 0, 0, false, ""},
         {"garbage before shifts the columns: not valid", {"##" + good}, "1", false, false, 0, 0, 0, false, ""},
         {"garbage after a ticket waits for the timer", {good, "#?!"}, "10", true, false, 1300, 1000, 300, true, "#?!"},
         {"68 characters wait for the rest", {good.left(68)}, "0", false, false, G0, N0, T0, true, good.left(68)},
         {"over-long garbage is no valid ticket", {QByteArray(90, '#')}, "1", false, false, 0, 0, 0, false, ""},
-        {"exponent is no number", {q310("1e3", "0", "1e3")}, "1", false, false, 0, 0, 0, false, ""},
+        {"exponent is no number", {q310Ticket("1e3", "0", "1e3")}, "1", false, false, 0, 0, 0, false, ""},
     };
+    // Contradicting tickets: no reading, whatever the indicator sent before.
+    for (const auto &[name, ticket] : q310ContradictingTickets())
+        cases.append({name, {ticket}, "1", false, false, 0, 0, 0, false, ""});
+    return cases;
 }
 
 QList<DriverCase> q330Cases()
@@ -259,7 +261,7 @@ void TestDovrelTickets::everySplitPosition_data()
     QTest::addColumn<int>("frames");
     QTest::addColumn<bool>("negativeRead"); // else a negative load is no reading
     // The Q-310 and Q-370 tickets drop what follows a ticket: one ticket per key press.
-    QTest::addRow("Q-310 ticket") << QString("TSerialDovrel_Q310_PrintMode2") << 16 << 1 << true;
+    QTest::addRow("Q-310 ticket") << QString("TSerialDovrel_Q310_PrintMode2") << 16 << 1 << false;
     QTest::addRow("Q-370 ticket") << QString("TSerialDovrel_Q370_PrintMode") << 48 << 1 << false;
     QTest::addRow("Q-330 line") << QString("TSerialDovrel_Q330_PrintMode2") << 44 << 3 << true;
     QTest::addRow("Q-322 block") << QString("TSerialDovrel_Q322_PrintMode2") << 49 << 3 << false;
@@ -346,7 +348,7 @@ void TestDovrelTickets::q310PauseLosesTheTicket()
     QCOMPARE(link.AuxTimer->Interval(), 3000);
     int events = 0;
     link.OnData = [&] { ++events; };
-    const QByteArray ticket = q310("1300.00", "300.00", "1000.00");
+    const QByteArray ticket = q310Ticket("1300.00", "300.00", "1000.00");
     QVERIFY(!link.ParseData(ticket.left(30)));
     QVERIFY(link.AuxTimer->Enabled());
     QVERIFY(!link.ParseData(ticket.mid(30, 20))); // restarts the period
@@ -392,7 +394,7 @@ void TestDovrelTickets::fuzz_data()
     QTest::addColumn<int>("type");
     QTest::addColumn<QList<QByteArray>>("extraSeeds");
     QTest::addRow("Q-310 ticket") << QString("TSerialDovrel_Q310_PrintMode2") << 16
-                                  << QList<QByteArray>{q310("1300.00", "", "1000.00"), q310("-5,5", "0", "-5,5")};
+                                  << QList<QByteArray>{q310Ticket("1300.00", "", "1000.00"), q310Ticket("-5,5", "0", "-5,5")};
     QTest::addRow("Q-330 line") << QString("TSerialDovrel_Q330_PrintMode2") << 44 << QList<QByteArray>{"  1234.5 kg\n"};
     QTest::addRow("Q-322 block") << QString("TSerialDovrel_Q322_PrintMode2") << 49
                                  << QList<QByteArray>{block(q322Lines("-   12.5", "-   12.5"))};

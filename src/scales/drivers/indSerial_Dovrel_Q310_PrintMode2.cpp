@@ -1,5 +1,7 @@
 #include "scales/drivers/indSerial_Dovrel_Q310_PrintMode2.h"
 
+#include <algorithm>
+
 TSerialDovrel_Q310_PrintMode2::TSerialDovrel_Q310_PrintMode2(QObject *parent) : TSerialDovrelPrinting(parent)
 {
     AuxTimer->OnTimer = [this] { AuxTimerTimer(); };
@@ -27,9 +29,7 @@ TIndicatorReading TSerialDovrel_Q310_PrintMode2::ReadFrame(const QByteArray &chu
             AuxTimer->SetEnabled(true);
         return TIndicatorReading::Incomplete();
     }
-    const QByteArray grossText = TrimText(Buffer.mid(17, 12));
-    const QByteArray tareText = TrimText(Buffer.mid(34, 12));
-    const QByteArray netText = TrimText(Buffer.mid(51, 12));
+    const QByteArray ticket = Buffer;
     Buffer.clear();
 
     TIndicatorReading reading = TIndicatorReading::Frame();
@@ -39,13 +39,24 @@ TIndicatorReading TSerialDovrel_Q310_PrintMode2::ReadFrame(const QByteArray &chu
     double tare = 0;
     // A ticket is taken whole or not at all: a column that does not convert must not
     // leave the previous ticket's value standing beside this one's. A blank tare column
-    // is a ticket without a tare, whose tare is what lies between gross and net.
-    bool ok = TextToFloat(grossText, gross) && TextToFloat(netText, net);
+    // is a ticket without a tare, whose tare is what lies between gross and net. A ticket
+    // that contradicts itself (a value wider than its column, a load below zero, a tare
+    // that is not gross - net) is garbled and no reading.
+    const QByteArray grossText = TrimText(ticket.mid(GrossColumn, ColumnWidth));
+    const QByteArray tareText = TrimText(ticket.mid(TareColumn, ColumnWidth));
+    const QByteArray netText = TrimText(ticket.mid(NetColumn, ColumnWidth));
+    bool ok = DovrelLine::FreeValue(grossText, ValueWidth, gross) && DovrelLine::FreeValue(netText, ValueWidth, net)
+              && DovrelLine::PrintedLoad(net, gross);
     if (ok) {
-        if (tareText.isEmpty())
+        if (tareText.isEmpty()) {
             tare = gross - net;
-        else
-            ok = TextToFloat(tareText, tare);
+        } else {
+            const int decimals =
+                std::max({DovrelLine::PrintedDecimals(grossText), DovrelLine::PrintedDecimals(tareText),
+                          DovrelLine::PrintedDecimals(netText)});
+            ok = DovrelLine::FreeValue(tareText, ValueWidth, tare)
+                 && DovrelLine::PrintedTare(net, gross, tare, decimals);
+        }
     }
     if (ok) {
         reading.Stable = true;

@@ -2,6 +2,9 @@
 
 #include "scales/drivers/uLineSplit.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace DovrelLine {
 namespace {
 
@@ -244,6 +247,18 @@ bool FreeValue(const QByteArray &text, int width, double &value)
 bool PrintedLoad(double net, double gross)
 {
     return net >= 0 && net <= gross;
+}
+
+bool PrintedTare(double net, double gross, double tare, int decimals)
+{
+    // Printed numbers differ by at least one unit of their last decimal.
+    return std::fabs(gross - net - tare) < 0.5 * std::pow(10.0, -decimals);
+}
+
+int PrintedDecimals(const QByteArray &text)
+{
+    const qsizetype point = std::max(text.lastIndexOf('.'), text.lastIndexOf(','));
+    return point < 0 ? 0 : int(TTransmission::TrimText(text.mid(point + 1)).size());
 }
 
 } // namespace DovrelLine

@@ -49,6 +49,11 @@ bool FieldValue(const QByteArray &text, qsizetype signAt, int width, double &val
 bool FreeValue(const QByteArray &text, int width, double &value);
 // A load a ticket can describe: 0 <= net <= gross, so that the tare is not negative.
 bool PrintedLoad(double net, double gross);
+// A ticket that prints its tare as well: the tare is gross - net, to the finest of the
+// decimals printed (the most digits after a decimal point among the three).
+bool PrintedTare(double net, double gross, double tare, int decimals);
+// The digits after the decimal point of a printed number.
+int PrintedDecimals(const QByteArray &text);
 
 } // namespace DovrelLine
 
