@@ -49,6 +49,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -245,6 +246,7 @@ private slots:
     void statusTipLeavesPanels();
     void childKeepsItsTabThroughWindowStates();
     void colourSchemeIsStored();
+    void secondStartEndsAndBringsFirstForward_data();
     void secondStartEndsAndBringsFirstForward();
     void startLoadsOnlyWhatItUses();
     void reportEngineTextsFollowLanguage();
@@ -717,13 +719,34 @@ void TestMainWindow::colourSchemeIsStored()
     QCOMPARE(ini.ReadString(QStringLiteral("FORM_MAIN/COLOR_SCHEMA_NAME")), QStringLiteral("Black"));
 }
 
+void TestMainWindow::secondStartEndsAndBringsFirstForward_data()
+{
+    QTest::addColumn<bool>("deepHome"); // no runtime folder; home and temporary folder of 120 characters
+    QTest::addRow("the session's folders") << false;
+    QTest::addRow("deep home, no runtime folder") << true;
+}
+
 void TestMainWindow::secondStartEndsAndBringsFirstForward()
 {
+    QFETCH(bool, deepHome);
     // The real program, twice, on a station without a reachable database (no login).
     QFile::remove(m_db->path());
     const QString program = stationProgram();
     QVERIFY2(QFile::exists(program), qPrintable(program));
-    const QProcessEnvironment env = stationEnvironment(m_db->dataDir().path());
+    QProcessEnvironment env = stationEnvironment(m_db->dataDir().path());
+    QTemporaryDir home;
+    if (deepHome) {
+        QVERIFY(home.isValid());
+        QString deep = home.path() + QStringLiteral("/home");
+        while (deep.size() < 120)
+            deep += QStringLiteral("/user");
+        QVERIFY(QDir().mkpath(deep));
+        QVERIFY(QFile::setPermissions(deep, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        env.insert(QStringLiteral("HOME"), deep);
+        env.insert(QStringLiteral("TMPDIR"), deep);
+        for (const char *name : {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME"})
+            env.remove(QString::fromLatin1(name));
+    }
 
     QProcess first;
     first.setProcessEnvironment(env);
