@@ -31,6 +31,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QToolButton>
@@ -570,9 +571,19 @@ void TFormOneScaleSettings::BindScale()
     bind(m_chkAutomat, "AutomatWeighing");
     bind(m_chkThreshold, "IsThresholdWeighing");
     bind(m_chkAutoStable, "IsAutoStableWeighing");
-    for (QWidget *control : std::as_const(m_bound))
+    // A stored scale keeps every value until the user changes its control: a combo
+    // whose value no entry holds shows no choice, and what a control makes of a value
+    // while it shows it (a number clamped to its range) is not written back. A new
+    // scale holds nothing chosen yet: it takes the entries its page shows.
+    const bool newScale = m_scale->Id() <= 0;
+    for (QWidget *control : std::as_const(m_bound)) {
+        auto *box = qobject_cast<QComboBox *>(control);
+        if (box && !newScale)
+            box->setCurrentIndex(-1);
+        const QSignalBlocker quiet(newScale ? nullptr : control);
         m_scale->Bind(control, control->property("boundProperty").toString());
-    const bool shownDiffers = StoreShownChoices();
+    }
+    const bool shownDiffers = newScale && StoreShownChoices();
 
     // Connected after the binding, so that they see the value the binding has written.
     connect(m_chkAlibi, &QCheckBox::clicked, this, &TFormOneScaleSettings::CheckAlibi);
@@ -593,8 +604,7 @@ void TFormOneScaleSettings::BindScale()
     m_scale->SetIsModified(false);
     m_scale->DbModified = false;
     m_scale->SettingsModified = false;
-    // A stored value that no entry shows was replaced by the entry shown: that is a
-    // change the save must write, or the file would keep what the page does not show.
+    // A new scale's page chose entries for it: the save must write them.
     if (shownDiffers) {
         m_scale->SetIsModified(true);
         m_scale->SettingsModified = true;

@@ -69,7 +69,8 @@ private:
     void buildWeighingTab(QWidget *page);
     void buildCamerasTab(QWidget *page);
     void BindScale();
-    // Makes every bound combo's property the entry it shows; true when one differed.
+    // A new scale's page: makes every bound combo's property the entry it shows; true
+    // when one differed.
     bool StoreShownChoices();
     void bind(QWidget *control, const char *property);
     void ComPortChanged();

@@ -625,9 +625,12 @@ void TFormSettings::RefreshWeighingNbr()
 {
     TResultRec result;
     TManagerSettings::GetInstance()->GetNextWeighingNbr(result);
-    if (result.Success)
+    if (result.Success) {
         m_spnNextNbr->setValue(result.Code);
-    else if (!result.Msg.isEmpty())
+        // The counter has run past the weighing numbers: the station cannot weigh.
+        if (!result.Info.isEmpty())
+            ShowWarning(result.Info);
+    } else if (!result.Msg.isEmpty())
         ShowError(result.Msg);
 }
 

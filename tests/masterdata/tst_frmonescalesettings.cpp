@@ -87,7 +87,8 @@ private slots:
     void designerStartsWithItsArguments();
     void withoutSerialPortsThePortIsKept();
     void newScaleStoresWhatItsPageShows();
-    void storedChoicesNoEntryShows();
+    void storedValueNoControlShowsIsKept_data();
+    void storedValueNoControlShowsIsKept();
     void typedPortIsKept();
     void portChoicesHoldStableNames();
 
@@ -147,11 +148,6 @@ void TestFrmOneScaleSettings::openingDoesNotMarkTheScaleModified()
     QVERIFY(scale);
     scale->SetReceiptPrintGraphic(true);
     scale->SetIsThresholdWeighing(false);
-    {
-        // A scale stored by code holds 0 where every list starts at 1: a first page
-        // gives it the entries it shows (see storedChoicesNoEntryShows).
-        TFormOneScaleSettings first(nullptr, scale);
-    }
     scale->SetIsModified(false);
     scale->DbModified = false;
     scale->SettingsModified = false;
@@ -562,38 +558,80 @@ void TestFrmOneScaleSettings::newScaleStoresWhatItsPageShows()
     QVERIFY(scale.SettingsModified);
 }
 
-void TestFrmOneScaleSettings::storedChoicesNoEntryShows()
+void TestFrmOneScaleSettings::storedValueNoControlShowsIsKept_data()
 {
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("control");
+    QTest::addRow("indicator without a catalogue row") << "IdMeasurer" << 25 << "cmbMeasurer";
+    QTest::addRow("unknown indicator") << "IdMeasurer" << 9999 << "cmbMeasurer";
+    QTest::addRow("connection 0") << "IdMeasurerConnection" << 0 << "cmbConnection";
+    QTest::addRow("unit 0") << "IdUnit" << 0 << "cmbUnit";
+    QTest::addRow("unknown unit") << "IdUnit" << 987654 << "cmbUnit";
+    QTest::addRow("baud rate 0") << "IdMeasurerBaudRate" << 0 << "cmbBaudRate";
+    QTest::addRow("data bits 77") << "IdMeasurerDataBits" << 77 << "cmbDataBits";
+    QTest::addRow("receipt size 0") << "IdReceiptWeight" << 0 << "cmbReceiptSize";
+    QTest::addRow("rounding 0") << "IdCountingRound" << 0 << "cmbCountingRound";
+    QTest::addRow("copies 0") << "ReceiptCopyNbr" << 0 << "spnReceiptCopyNbr";
+    QTest::addRow("accuracy 6") << "Accuracy" << 6 << "spnAccuracy";
+}
+
+// A stored value that its control cannot show stays the scale's: opening the page
+// changes nothing, a change of another option saves it as it was, and only a choice
+// in its own control replaces it.
+void TestFrmOneScaleSettings::storedValueNoControlShowsIsKept()
+{
+    QFETCH(QString, property);
+    QFETCH(int, value);
+    QFETCH(QString, control);
+    const QByteArray name = property.toLatin1();
+    QString key;
+    for (const TSettingsField &field : TScale::StationFields()) {
+        if (name == field.Property)
+            key = QString::fromLatin1(field.Key);
+    }
+    QVERIFY(!key.isEmpty());
     TScale *scale = storedScale(indicatorType(true));
     QVERIFY(scale);
-    scale->SetIdUnit(987654);
-    scale->SetIdMeasurerBaudRate(0);
-    scale->SetIdMeasurerDataBits(77);
-    scale->SetIdReceiptWeight(0);
+    scale->setProperty(name.constData(), value);
     scale->SetIsModified(false);
     scale->SettingsModified = false;
     const int id = scale->Id();
+    const QString path = QStringLiteral("SCALES/ID_%1/").arg(id) + key;
     {
         TFormOneScaleSettings page(nullptr, scale);
-        auto *unit = page.findChild<QComboBox *>("cmbUnit");
-        QCOMPARE(scale->IdUnit(), unit->currentData().toInt());
-        QCOMPARE(page.findChild<QComboBox *>("cmbBaudRate")->currentText(), QStringLiteral("9600"));
-        QCOMPARE(page.findChild<QComboBox *>("cmbDataBits")->currentText(), QStringLiteral("8"));
-        QCOMPARE(scale->IdMeasurerBaudRate(), 8);
-        QCOMPARE(scale->IdMeasurerDataBits(), 4);
-        QCOMPARE(scale->IdReceiptWeight(), page.findChild<QComboBox *>("cmbReceiptSize")->currentData().toInt());
+        page.show();
+        auto *combo = page.findChild<QComboBox *>(control);
+        if (combo) {
+            QCOMPARE(combo->findData(value), -1);
+            QCOMPARE(combo->currentIndex(), -1);
+        } else {
+            QVERIFY(page.findChild<QSpinBox *>(control));
+        }
+        QCOMPARE(scale->property(name.constData()).toInt(), value);
+        QVERIFY(!scale->IsModified());
+        QVERIFY(!scale->SettingsModified);
+        QVERIFY(!scale->DbModified);
+
+        // Another option changed: the scale is saved with the value as stored.
+        page.findChild<QCheckBox *>(QStringLiteral("chkReceiptAutoPrint"))->click();
         QVERIFY(scale->SettingsModified);
-        QVERIFY(scale->IsModified());
+        QCOMPARE(scale->property(name.constData()).toInt(), value);
+        const TResultRec saved = TManagerScales::GetInstance()->Save();
+        QVERIFY2(saved.Success, qPrintable(saved.Msg));
+        QCOMPARE(TIniXml(m_file).ReadString(path), QString::number(value));
+
+        // Its own control chosen: the entry is the scale's.
+        if (combo) {
+            combo->setCurrentIndex(0);
+            QCOMPARE(scale->property(name.constData()), combo->itemData(0));
+        } else {
+            auto *spin = page.findChild<QSpinBox *>(control);
+            spin->setValue(spin->minimum() == spin->value() ? spin->maximum() : spin->minimum());
+            QCOMPARE(scale->property(name.constData()).toInt(), spin->value());
+        }
+        QVERIFY(scale->SettingsModified);
     }
-    // Saved as shown.
-    const TResultRec saved = TManagerScales::GetInstance()->Save();
-    QVERIFY2(saved.Success, qPrintable(saved.Msg));
-    TIniXml ini(m_file);
-    const QString prefix = QStringLiteral("SCALES/ID_%1/").arg(id);
-    QCOMPARE(ini.ReadString(prefix + "MEASURER_BAUDRATE"), QStringLiteral("8"));
-    QCOMPARE(ini.ReadString(prefix + "MEASURER_DATABITS"), QStringLiteral("4"));
-    QVERIFY(ini.ReadString(prefix + "ID_UNIT").toInt() > 0);
-    QVERIFY(ini.ReadString(prefix + "ID_RECEIPT_WEIGHT").toInt() > 0);
 }
 
 void TestFrmOneScaleSettings::typedPortIsKept()
@@ -602,11 +640,6 @@ void TestFrmOneScaleSettings::typedPortIsKept()
     QVERIFY(scale);
     const QString absent = QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
     scale->SetPortCom(absent);
-    {
-        // The first opening stores what the page shows where the scale held nothing.
-        TFormOneScaleSettings first(nullptr, scale);
-        first.show();
-    }
     scale->SettingsModified = false;
     TFormOneScaleSettings page(nullptr, scale);
     page.show();

@@ -1,6 +1,7 @@
 #include "app/uComposition.h"
 #include "core/cManagerDLL.h"
 #include "core/cManagerSettings.h"
+#include "core/cServiceSetting.h"
 #include "core/frmMainTarvalo.h"
 #include "core/frmSplashScreen.h"
 #include "core/uConnectionFb.h"
@@ -15,11 +16,14 @@
 #include "platform/language.h"
 #include "platform/messageboxsink.h"
 #include "platform/ribbon/ribbon.h"
+#include "report/preparedreport.h"
 #include "scales/cManagerMeasurers.h"
 #include "support/databasecase.h"
 #include "support/desktopdoubles.h"
 #include "support/exceptioncapture.h"
 #include "support/testmain.h"
+#include "weighing/cManagerReceipt.h"
+#include "weighing/cManagerWeightingList.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -36,6 +40,113 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QXmlStreamReader>
+
+namespace {
+
+using Keys = QList<std::pair<QString, QString>>;
+
+// The options of a scale as a station's settings file holds them.
+Keys stationScaleKeys()
+{
+    return {{"ID_MEASURER", "4"},
+            {"ID_MEASURE_CONN", "1"},
+            {"PORT_COM", "/dev/ttyS0"},
+            {"PLOT_VALUE", "20"},
+            {"ID_UNIT", "25"},
+            {"LOAD_VALUE", "60000"},
+            {"TCP_IP_PORT", "0"},
+            {"IS_ACTIVE", "1"},
+            {"AUTO_START", "0"},
+            {"SHOW_UNIT", "1"},
+            {"FONT_VALUE_HEIGHT", "50"},
+            {"FONT_UNIT_HEIGHT", "30"},
+            {"RECEIPT_AUTO_PRINT", "0"},
+            {"RECEIPT_DEFAULT_PRINTER", "1"},
+            {"RECEIPT_COPY_NBR", "1"},
+            {"RECEIPT_FOOTER_1", "Thanks"},
+            {"RECEIPT_PRINT_GRAPHIC_MODE", "1"},
+            {"ID_RECEIPT_WEIGHT", "2"},
+            {"ACCURACY", "0"},
+            {"ID_RECEIPT_ESC", "0"},
+            {"ID_COMPONENT_SIZE", "2"},
+            {"NORMAL_WEIGHING", "1"},
+            {"COUNTING_WEIGHING", "0"},
+            {"ID_COUNTING_ROUND", "1"},
+            {"MEASURER_BAUDRATE", "8"},
+            {"MEASURER_FLOWCONTROL", "3"},
+            {"MEASURER_PARITY", "1"},
+            {"MEASURER_DATABITS", "4"},
+            {"MEASURER_STOPBITS", "1"}};
+}
+
+// A settings file as a station holds it, with one scale's options.
+QByteArray stationFile(int scaleId, const Keys &keys)
+{
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<CONFIGURATION>\r\n"
+                     "  <DATABASE>\r\n    <IS_LOCAL>1</IS_LOCAL>\r\n  </DATABASE>\r\n"
+                     "  <GENERAL>\r\n    <LANGUAGE>2</LANGUAGE>\r\n  </GENERAL>\r\n"
+                     "  <SCALES>\r\n    <ID_"
+                     + QByteArray::number(scaleId) + ">\r\n";
+    for (const auto &[key, value] : keys)
+        xml += "      <" + key.toUtf8() + ">" + value.toUtf8() + "</" + key.toUtf8() + ">\r\n";
+    xml += "    </ID_" + QByteArray::number(scaleId) + ">\r\n  </SCALES>\r\n</CONFIGURATION>\r\n";
+    return xml;
+}
+
+// The keys of the file's SCALES group: "ID_301/ID_MEASURER" -> "25".
+QMap<QString, QString> scaleKeys(const QString &file)
+{
+    QMap<QString, QString> keys;
+    QXmlStreamReader xml(TestDataDir::readFile(file));
+    QStringList path;
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            path << xml.name().toString();
+        } else if (token == QXmlStreamReader::EndElement) {
+            path.removeLast();
+        } else if (token == QXmlStreamReader::Characters && !xml.isWhitespace() && path.size() == 4
+                   && path.at(1) == QLatin1String("SCALES")) {
+            keys.insert(path.at(2) + QLatin1Char('/') + path.at(3), xml.text().toString());
+        }
+    }
+    return keys;
+}
+
+// The scale's options as a fresh manager reads them from the database and the file.
+QVariantMap loadedOptions(int scaleId)
+{
+    TManagerScales::ReleaseInstance();
+    QVariantMap options;
+    const TScale *scale = TManagerScales::GetInstance()->GetScaleById(scaleId);
+    if (!scale)
+        return options;
+    for (const TSettingsField &field : TScale::StationFields()) {
+        if (field.Group == TScale::GroupStation)
+            options.insert(QString::fromLatin1(field.Property), scale->property(field.Property));
+    }
+    return options;
+}
+
+// The page a ticket of the weighing is laid out on: paper code, orientation, size.
+QString ticketPage(int weighingId)
+{
+    const TResultRec r = TManagerReceipt::GetInstance()->PrepareReceipt(weighingId, false);
+    if (!r.Success)
+        return QStringLiteral("no ticket: ") + r.Msg;
+    const PreparedReport &prepared = TManagerReceipt::GetInstance()->GetReport().preparedReport();
+    if (prepared.pageCount() < 1)
+        return QStringLiteral("no page");
+    const PreparedPage &page = prepared.pages.first();
+    return QStringLiteral("paper %1, orientation %2, %3 x %4 mm")
+        .arg(page.paperCode)
+        .arg(int(page.orientation))
+        .arg(page.paperSizeMm.width())
+        .arg(page.paperSizeMm.height());
+}
+
+} // namespace
 
 // The settings dialog, offscreen, against an embedded database and a settings file.
 class TestFrmSettings : public QObject
@@ -51,8 +162,13 @@ private slots:
     void setWeighingNumber_data();
     void setWeighingNumber();
     void setWeighingNumberOfAStoredWeighing();
+    void setWeighingNumberNearTheEnd_data();
+    void setWeighingNumberNearTheEnd();
+    void counterPastTheLastWeighingNumber();
     void okStopsAtTheFailingScale_data();
     void okStopsAtTheFailingScale();
+    void okKeepsWhatStoredScalesHold_data();
+    void okKeepsWhatStoredScalesHold();
     void settingsFileFailureStopsAndNothingIsSavedTwice();
     void servicePasswords_data();
     void servicePasswords();
@@ -71,6 +187,8 @@ private:
     int count(const QString &sql, const TDbParams &params = TDbParams());
     // A user scale stored before the dialog opens; its id.
     int storeScale(const QString &name);
+    // Saves a new weighing through the database's own procedure; its number, 0 on failure.
+    int weigh(int scaleId = 0);
 
     std::unique_ptr<DatabaseCase> m_case;
     std::unique_ptr<MessageBoxSink> m_boxes;
@@ -104,6 +222,8 @@ void TestFrmSettings::cleanup()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_desktop.reset();
     m_boxes.reset();
+    TManagerReceipt::ReleaseInstance();
+    TManagerWeightingList::ReleaseInstance();
     TManagerLicence::ReleaseInstance();
     TManagerCamera::ReleaseInstance();
     TManagerScales::ReleaseInstance();
@@ -153,6 +273,19 @@ int TestFrmSettings::storeScale(const QString &name)
     scales->ClearEditList();
     scales->ReloadNeeded = true;
     return id;
+}
+
+int TestFrmSettings::weigh(int scaleId)
+{
+    TDbParams params;
+    params.addRef(QStringLiteral("S"), scaleId);
+    if (!m_case->db().exec(QStringLiteral("execute procedure WEIGHTING_INSERT_UPDATE(0, 0, 0, :S, null, 1, null, 0, 0, "
+                                          "100, 100, 0, 0, null, null, null)"),
+                           params))
+        return 0;
+    return m_case->db()
+        .scalar(QStringLiteral("select WEIGHT_NBR from WEIGHTING where ID = (select max(ID) from WEIGHTING)"))
+        .toInt();
 }
 
 void TestFrmSettings::withoutConnectionOnlyTheDatabasePage()
@@ -299,6 +432,67 @@ void TestFrmSettings::setWeighingNumberOfAStoredWeighing()
     QCOMPARE(dialog->spnNextNbr()->value(), 119);
 }
 
+void TestFrmSettings::setWeighingNumberNearTheEnd_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::addColumn<bool>("accepted");
+    QTest::addRow("the largest number taken") << TServiceSetting::LastSettableNbr << true;
+    QTest::addRow("one above it") << TServiceSetting::LastSettableNbr + 1 << false;
+    QTest::addRow("two below the last weighing number") << 2147483646 << false;
+    QTest::addRow("the last weighing number") << 2147483647 << false;
+}
+
+// A number the counter would soon run out from is refused with a warning; every number
+// Set takes leaves weighings to save and a next number to read.
+void TestFrmSettings::setWeighingNumberNearTheEnd()
+{
+    QFETCH(int, value);
+    QFETCH(bool, accepted);
+    TFormSettings *dialog = open();
+    const int before = dialog->spnNextNbr()->value();
+    QVERIFY(before > 0);
+    dialog->spnNextNbr()->setValue(value);
+    QCOMPARE(dialog->spnNextNbr()->value(), value);
+    m_boxes->answerNext(MessageBoxAnswer::Yes);
+    dialog->btnSet()->click();
+    if (accepted) {
+        QCOMPARE(m_boxes->last().kind, MessageBoxKind::Question);
+    } else {
+        QCOMPARE(m_boxes->last().kind, MessageBoxKind::Warning);
+        QCOMPARE(m_boxes->last().text, QStringLiteral("Enter a number not larger than 2100000000, so that numbers are "
+                                                      "left for the weighings after it!"));
+    }
+    const int first = accepted ? value : before;
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(weigh(), first + i);
+    dialog->btnRefresh()->click();
+    QCOMPARE(dialog->spnNextNbr()->value(), first + 3);
+    QCOMPARE(m_boxes->count(MessageBoxKind::Error), 0);
+}
+
+// A counter restarted past the last weighing number by hand: the dialog says why the
+// station cannot weigh, and a number set there lets it weigh again.
+void TestFrmSettings::counterPastTheLastWeighingNumber()
+{
+    QVERIFY(m_case->db().exec(QStringLiteral("alter sequence GEN_WEIGHT_NBR restart with 2147483647")));
+    QCOMPARE(weigh(), 0);
+    TFormSettings *dialog = open();
+    QCOMPARE(dialog->spnNextNbr()->value(), 0);
+    QCOMPARE(m_boxes->count(MessageBoxKind::Error), 0);
+    QCOMPARE(m_boxes->last().kind, MessageBoxKind::Warning);
+    QCOMPARE(m_boxes->last().text, QStringLiteral("The weighing number counter has passed the largest weighing number "
+                                                  "2147483647: no weighing can be saved until a smaller next number "
+                                                  "is set!"));
+    dialog->spnNextNbr()->setValue(1500);
+    m_boxes->answerNext(MessageBoxAnswer::Yes);
+    dialog->btnSet()->click();
+    QCOMPARE(m_boxes->last().kind, MessageBoxKind::Question);
+    QCOMPARE(weigh(), 1500);
+    dialog->btnRefresh()->click();
+    QCOMPARE(dialog->spnNextNbr()->value(), 1501);
+    QCOMPARE(m_boxes->count(MessageBoxKind::Error), 0);
+}
+
 void TestFrmSettings::okStopsAtTheFailingScale_data()
 {
     QTest::addColumn<QString>("failingName");
@@ -347,6 +541,88 @@ void TestFrmSettings::okStopsAtTheFailingScale()
     QCOMPARE(count(QStringLiteral("select count(*) from LICENCE")), licences + 1);
     QVERIFY(TManagerSettings::GetInstance()->Current()->IsFullScreen());
     errors.entries.clear();
+}
+
+void TestFrmSettings::okKeepsWhatStoredScalesHold_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value"); // empty: the key is missing
+    QTest::addColumn<bool>("touched");  // another option of the scale is changed on its page
+    const QList<std::tuple<const char *, const char *, const char *>> stored = {
+        {"indicator 23 without a catalogue row", "ID_MEASURER", "23"},
+        {"indicator 24 without a catalogue row", "ID_MEASURER", "24"},
+        {"indicator 25 without a catalogue row", "ID_MEASURER", "25"},
+        {"indicator 26 without a catalogue row", "ID_MEASURER", "26"},
+        {"unknown indicator", "ID_MEASURER", "9999"},
+        {"unit 0", "ID_UNIT", "0"},
+        {"connection 0", "ID_MEASURE_CONN", "0"},
+        {"without a receipt size", "ID_RECEIPT_WEIGHT", ""},
+    };
+    for (const auto &[name, key, value] : stored) {
+        QTest::addRow("%s, nothing touched", name) << QString::fromLatin1(key) << QString::fromLatin1(value) << false;
+        QTest::addRow("%s, another option changed", name)
+            << QString::fromLatin1(key) << QString::fromLatin1(value) << true;
+    }
+}
+
+// OK writes what the user changed and nothing else: a stored value that no entry of its
+// list shows stays as it was, in the file, in the database and on the ticket.
+void TestFrmSettings::okKeepsWhatStoredScalesHold()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(bool, touched);
+    const int id = storeScale(QStringLiteral("Weighbridge"));
+    QVERIFY(id > 0);
+    Keys keys = stationScaleKeys();
+    keys.removeIf([&key](const auto &k) { return k.first == key; });
+    if (!value.isEmpty())
+        keys.append({key, value});
+    m_file = m_case->db().dataDir().writeFile("settings.vqk", stationFile(id, keys));
+    QVERIFY(weigh(id) > 0);
+    const int weighing = m_case->db().scalar(QStringLiteral("select max(ID) from WEIGHTING")).toInt();
+
+    const QMap<QString, QString> fileBefore = scaleKeys(m_file);
+    QCOMPARE(fileBefore.size(), keys.size());
+    const QString rows = QStringLiteral("select list(ID || '|' || NAME || '|' || coalesce(DESCRIPTION, '') || '|' || "
+                                        "IS_DELETED || '|' || coalesce(cast(EDIT_DATE as varchar(30)), '') || '|' || "
+                                        "coalesce(ID_EDITOR, 0), "
+                                        "'/') from (select * from SCALE order by ID) s");
+    const QString rowsBefore = m_case->db().scalar(rows).toString();
+    QVariantMap options = loadedOptions(id);
+    QVERIFY(!options.isEmpty());
+    const QString page = ticketPage(weighing);
+    QVERIFY2(page.startsWith(QStringLiteral("paper")), qPrintable(page));
+
+    TFormSettings *dialog = open();
+    TFormOneScaleSettings *scalePage = nullptr;
+    for (TFormOneScaleSettings *p : dialog->ScalePages()) {
+        if (p->Scale()->Id() == id)
+            scalePage = p;
+    }
+    QVERIFY(scalePage);
+    QVERIFY(!scalePage->Scale()->IsModified());
+    if (touched) {
+        scalePage->findChild<QCheckBox *>(QStringLiteral("chkReceiptAutoPrint"))->click();
+        options.insert(QStringLiteral("ReceiptAutoPrint"), true);
+    }
+    QSignalSpy accepted(dialog, &QDialog::accepted);
+    dialog->btnOk()->click();
+    QCOMPARE(accepted.count(), 1);
+    QCOMPARE(m_boxes->count(MessageBoxKind::Error), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    const QMap<QString, QString> fileAfter = scaleKeys(m_file);
+    if (!touched) {
+        QCOMPARE(fileAfter, fileBefore);
+    } else {
+        const QString prefix = QStringLiteral("ID_%1/").arg(id);
+        QCOMPARE(fileAfter.value(prefix + QStringLiteral("RECEIPT_AUTO_PRINT")), QStringLiteral("1"));
+        QCOMPARE(fileAfter.value(prefix + key, QStringLiteral("0")), value.isEmpty() ? QStringLiteral("0") : value);
+    }
+    QCOMPARE(loadedOptions(id), options);
+    QCOMPARE(m_case->db().scalar(rows).toString(), rowsBefore);
+    QCOMPARE(ticketPage(weighing), page);
 }
 
 void TestFrmSettings::settingsFileFailureStopsAndNothingIsSavedTwice()
