@@ -2,6 +2,7 @@
 
 #include "designer/uDesignerPalette.h"
 #include "platform/language.h"
+#include "platform/screenfit.h"
 #include "report/reportdesigner.h"
 #include "report/reporttexts.h"
 
@@ -191,6 +192,7 @@ void TFormMainReportDesignerVQK::FormCreate(const QStringList &arguments)
     const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect();
     if (screen.isValid())
         move(screen.center() - rect().center());
+    ScreenFit::keepOnScreen(this);
     show();
 }
 
