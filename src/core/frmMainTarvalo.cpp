@@ -26,6 +26,7 @@
 #include "platform/ribbon/mdiwindows.h"
 #include "platform/ribbon/ribbon.h"
 #include "platform/ribbon/ribbonstatusbar.h"
+#include "platform/screenfit.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -473,37 +474,7 @@ void TFormMainTarvalo::keepOnScreen()
     // A geometry saved on a screen that is gone (a second monitor, another
     // resolution) would open the window where nobody can reach it; one larger than the
     // screen would hide its own status bar below the screen's edge.
-    const QRect frame = frameGeometry();
-    const QSize frameExtra = frame.size() - size();
-    const QScreen *on = nullptr;
-    const QList<QScreen *> screens = QGuiApplication::screens();
-    for (const QScreen *screen : screens) {
-        const QRect seen = screen->availableGeometry().intersected(frame);
-        if (seen.width() >= std::min(frame.width(), 120) && seen.height() >= std::min(frame.height(), 60)) {
-            on = screen;
-            break;
-        }
-    }
-    const bool lost = !on;
-    if (lost)
-        on = QGuiApplication::primaryScreen();
-    if (!on)
-        return;
-    const QRect available = on->availableGeometry();
-    const QSize fitting = size().boundedTo(available.size() - frameExtra).expandedTo(minimumSize());
-    if (fitting != size())
-        resize(fitting);
-    QRect wanted(lost ? available.topLeft() : frame.topLeft(), fitting + frameExtra);
-    if (wanted.right() > available.right())
-        wanted.moveRight(available.right());
-    if (wanted.bottom() > available.bottom())
-        wanted.moveBottom(available.bottom());
-    if (wanted.left() < available.left())
-        wanted.moveLeft(available.left());
-    if (wanted.top() < available.top())
-        wanted.moveTop(available.top());
-    if (wanted.topLeft() != frame.topLeft())
-        move(wanted.topLeft());
+    ScreenFit::keepOnScreen(this);
 }
 
 void TFormMainTarvalo::TimerShowScalesTimer()

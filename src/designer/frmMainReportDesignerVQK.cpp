@@ -2,6 +2,7 @@
 
 #include "designer/uDesignerPalette.h"
 #include "platform/language.h"
+#include "platform/screenfit.h"
 #include "report/reportdesigner.h"
 #include "report/reporttexts.h"
 
@@ -145,6 +146,11 @@ void TFormMainReportDesignerVQK::buildWindow()
     layout->addWidget(bottom);
     setCentralWidget(central);
     statusBar();
+
+    // The window is made in Polish, its first language: a start in Polish keeps these
+    // captions and the engine's texts as they are.
+    LanguageDispatcher::instance().setActiveLanguage(m_language);
+    retranslate();
 }
 
 void TFormMainReportDesignerVQK::FormCreate(const QStringList &arguments)
@@ -181,13 +187,12 @@ void TFormMainReportDesignerVQK::FormCreate(const QStringList &arguments)
     // The designer speaks three languages; anything else stored reads as Polish.
     if (language < 1 || language > 3)
         language = 1;
-    LanguageDispatcher::instance().setActiveLanguage(language);
-    // Also for Polish, so that the engine texts follow the interface from the start.
-    siLang1ChangeLanguage(language);
+    activateLanguage(language);
     fillList();
     const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect();
     if (screen.isValid())
         move(screen.center() - rect().center());
+    ScreenFit::keepOnScreen(this);
     show();
 }
 
@@ -211,22 +216,40 @@ void TFormMainReportDesignerVQK::fillList()
         vstReports->setCurrentItem(vstReports->topLevelItem(0));
 }
 
-void TFormMainReportDesignerVQK::chooseLanguage(int language)
+bool TFormMainReportDesignerVQK::activateLanguage(int language)
 {
     if (language == m_language)
-        return;
+        return false;
     LanguageDispatcher::instance().setActiveLanguage(language);
     siLang1ChangeLanguage(language);
-    if (m_catalogue)
+    return true;
+}
+
+void TFormMainReportDesignerVQK::chooseLanguage(int language)
+{
+    if (activateLanguage(language) && m_catalogue)
         m_catalogue->SetLanguage(language);
 }
 
 void TFormMainReportDesignerVQK::siLang1ChangeLanguage(int language)
 {
     m_language = language;
+    retranslate();
+    const QString file = LanguageFilesDir + ReportTexts::fileNameForLanguage(language);
+    if (QFileInfo(file).isFile()) {
+        // Start from the built-in texts, so that a file without some keys does not
+        // leave the previous language's texts behind.
+        ReportTexts::resetToDefaults();
+        if (ReportTexts::loadFile(file))
+            m_engineFile = file;
+    }
+}
+
+void TFormMainReportDesignerVQK::retranslate()
+{
     for (QAction *a : {actLangPL, actLangEN, actLangDE})
         a->setChecked(false);
-    (language == 2 ? actLangEN : language == 3 ? actLangDE : actLangPL)->setChecked(true);
+    (m_language == 2 ? actLangEN : m_language == 3 ? actLangDE : actLangPL)->setChecked(true);
     vstReports->setHeaderLabels({QStringLiteral("ID"), Lang::text("Raport", "Report", "Bericht", ""),
                                  Lang::text("Nazwa pliku", "Filename", "Dateinamen", "")});
     vstReports->headerItem()->setTextAlignment(0, Qt::AlignCenter);
@@ -237,15 +260,6 @@ void TFormMainReportDesignerVQK::siLang1ChangeLanguage(int language)
     acCustomtReportEdit->setText(Lang::text("Edytuj własny raport", "Edit custom report", "Eigenen Bericht bearbeiten", ""));
     m_btnEdit->setText(actReportEdit->text());
     m_btnCustom->setText(acCustomtReportEdit->text());
-
-    const QString file = LanguageFilesDir + ReportTexts::fileNameForLanguage(language);
-    if (QFileInfo(file).isFile()) {
-        // Start from the built-in texts, so that a file without some keys does not
-        // leave the previous language's texts behind.
-        ReportTexts::resetToDefaults();
-        if (ReportTexts::loadFile(file))
-            m_engineFile = file;
-    }
 }
 
 QString TFormMainReportDesignerVQK::RunOpenDialogReport()

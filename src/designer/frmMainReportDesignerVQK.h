@@ -64,14 +64,17 @@ public:
     void actLangPLExecute() { chooseLanguage(1); }
     void actLangENExecute() { chooseLanguage(2); }
     void actLangDEExecute() { chooseLanguage(3); }
-    // Captions and the engine's language file for a language.
+    // A change of the active language: captions and the engine's language file.
     void siLang1ChangeLanguage(int language);
 
 private:
     void FormCreate(const QStringList &arguments);
     void buildWindow();
     void fillList();
+    // Makes a language active; false (nothing done) when it already is.
+    bool activateLanguage(int language);
     void chooseLanguage(int language);
+    void retranslate();
 
     QString m_programDir;
     std::unique_ptr<TReportsXml> m_catalogue;

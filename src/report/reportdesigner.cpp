@@ -2,6 +2,7 @@
 
 #include "platform/language.h"
 #include "platform/messageboxsink.h"
+#include "platform/screenfit.h"
 #include "report/reportdesignercanvas.h"
 #include "report/reportpropertypanel.h"
 
@@ -1108,6 +1109,12 @@ void ReportDesignerDialog::reject()
 {
     if (m_designer->maybeClose())
         QDialog::reject();
+}
+
+void ReportDesignerDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    ScreenFit::keepOnScreen(this);
 }
 
 void ReportDesignerDialog::closeEvent(QCloseEvent *event)

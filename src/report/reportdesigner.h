@@ -202,6 +202,7 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     ReportDesigner *m_designer = nullptr;

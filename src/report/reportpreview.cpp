@@ -1,5 +1,6 @@
 #include "report/reportpreview.h"
 
+#include "platform/screenfit.h"
 #include "report/report.h"
 #include "report/reportrenderer.h"
 #include "report/reporttexts.h"
@@ -290,6 +291,13 @@ bool ReportPreviewDialog::eventFilter(QObject *watched, QEvent *event)
         updateView();
     }
     return QDialog::eventFilter(watched, event);
+}
+
+// Made a page tall: on a smaller screen it is kept whole on the screen.
+void ReportPreviewDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    ScreenFit::keepOnScreen(this);
 }
 
 void ReportPreviewDialog::keyPressEvent(QKeyEvent *event)

@@ -210,10 +210,12 @@ private slots:
         QTest::addRow("no catalogue") << int(ProgramFolder::None) << pl
                                       << QStringList{QStringLiteral("-EN"), QStringLiteral("lang"), QStringLiteral("reports")}
                                       << true << 0 << QString() << QStringList();
-        QTest::addRow("-PL loads the Polish engine texts")
+        // The window is made in Polish: a Polish start changes no language and so loads
+        // no engine language file, though the folder has one.
+        QTest::addRow("-PL keeps the engine texts")
             << int(ProgramFolder::Valid) << pl
             << QStringList{QStringLiteral("-PL"), QStringLiteral("lang"), QStringLiteral("reports")} << false << 1
-            << QStringLiteral("Polish preview") << both;
+            << QStringLiteral("Preview") << both;
         QTest::addRow("-en") << int(ProgramFolder::Valid) << pl
                              << QStringList{QStringLiteral("-en"), QStringLiteral("lang"), QStringLiteral("reports")}
                              << false << 2 << QStringLiteral("English preview") << both;
@@ -227,10 +229,14 @@ private slots:
             << int(ProgramFolder::Valid) << QByteArray("<LANGUAGE>3</LANGUAGE>")
             << QStringList{QStringLiteral("-XX"), QStringLiteral("lang"), QStringLiteral("reports")} << false << 3
             << QStringLiteral("German preview") << both;
-        QTest::addRow("catalogue language out of range")
+        QTest::addRow("other switch: catalogue language Polish")
+            << int(ProgramFolder::Valid) << pl
+            << QStringList{QStringLiteral("-XX"), QStringLiteral("lang"), QStringLiteral("reports")} << false << 1
+            << QStringLiteral("Preview") << both;
+        QTest::addRow("catalogue language out of range: Polish")
             << int(ProgramFolder::Valid) << QByteArray("<LANGUAGE>4</LANGUAGE>")
             << QStringList{QStringLiteral(""), QStringLiteral("lang"), QStringLiteral("reports")} << false << 1
-            << QStringLiteral("Polish preview") << both;
+            << QStringLiteral("Preview") << both;
         QTest::addRow("bad reports folder: the printer folder")
             << int(ProgramFolder::Valid) << pl
             << QStringList{QStringLiteral("-EN"), QStringLiteral("lang"), QStringLiteral("nowhere")} << false << 2
@@ -338,6 +344,8 @@ private slots:
         QTest::addRow("Polish") << QStringLiteral("-DE") << QStringLiteral("actLangPL") << 1 << QStringLiteral("Polish preview");
         QTest::addRow("the active one: nothing written") << QStringLiteral("-DE") << QStringLiteral("actLangDE") << 0
                                                          << QStringLiteral("German preview");
+        QTest::addRow("Polish after a Polish start: nothing loaded, nothing written")
+            << QStringLiteral("-PL") << QStringLiteral("actLangPL") << 0 << QStringLiteral("Preview");
     }
     void languageMenuWritesCatalogue()
     {
