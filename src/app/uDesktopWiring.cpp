@@ -6,11 +6,12 @@
 #include "core/uItemDbBase.h"
 #include "masterdata/frmElement.h"
 #include "masterdata/frmSearcher.h"
-#include "report/tableexport.h"
+#include "platform/savefiledialog.h"
 #include "weighing/cManagerReceipt.h"
 #include "weighing/frmWeighting.h"
 #include "weighing/uAncestorForScale.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QEventLoop>
@@ -18,7 +19,11 @@
 
 QString TTarvaloDesktop::AskSaveFileName(const QString &filter, const QString &title, QString *selectedFilter)
 {
-    return TableExporter::askSaveFileName(filter, title, selectedFilter);
+    SaveFileDialog::Request request;
+    request.parent = QApplication::activeWindow();
+    request.title = title;
+    request.filters = filter;
+    return SaveFileDialog::ask(request, selectedFilter);
 }
 
 bool TTarvaloDesktop::StartProgram(const QString &program, const QStringList &arguments)

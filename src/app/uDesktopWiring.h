@@ -2,7 +2,7 @@
 
 #include "core/uDesktop.h"
 
-// The program's desktop: the system's save dialog, programs started detached, documents
+// The program's desktop: the programs' save dialog, programs started detached, documents
 // opened by the desktop's own programs, the main window's close.
 class TTarvaloDesktop final : public IDesktop
 {

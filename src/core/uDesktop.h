@@ -15,7 +15,8 @@ class IDesktop
 {
 public:
     virtual ~IDesktop() = default;
-    // The file chosen to save to (empty when cancelled); selectedFilter gets the filter chosen.
+    // The file chosen to save to (empty when cancelled), a name typed without an extension
+    // given the chosen filter's; selectedFilter gets the filter chosen.
     virtual QString AskSaveFileName(const QString &filter, const QString &title, QString *selectedFilter) = 0;
     // Starts a program without waiting for it; false when it could not be started.
     virtual bool StartProgram(const QString &program, const QStringList &arguments) = 0;

@@ -2,6 +2,7 @@
 
 #include "designer/uDesignerPalette.h"
 #include "platform/language.h"
+#include "platform/savefiledialog.h"
 #include "platform/screenfit.h"
 #include "report/reportdesigner.h"
 #include "report/reporttexts.h"
@@ -279,17 +280,13 @@ QString TFormMainReportDesignerVQK::RunOpenDialogReport()
 
 QString TFormMainReportDesignerVQK::RunSaveDialogReport(const QString &current)
 {
-    QFileDialog dialog(this, Lang::text("Zapisz raport...", "Save report...", "Bericht speichern...", ""));
-    dialog.setObjectName(QStringLiteral("SaveDialogReport"));
-    dialog.setNameFilter(QStringLiteral("*.fr3"));
-    dialog.setDefaultSuffix(QStringLiteral("fr3"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    if (!current.isEmpty())
-        dialog.selectFile(current);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().first();
+    SaveFileDialog::Request request;
+    request.parent = this;
+    request.title = Lang::text("Zapisz raport...", "Save report...", "Bericht speichern...", "");
+    request.filters = QStringLiteral("*.fr3");
+    request.fileName = current;
+    request.objectName = QStringLiteral("SaveDialogReport");
+    return SaveFileDialog::ask(request);
 }
 
 void TFormMainReportDesignerVQK::actReportEditExecute()

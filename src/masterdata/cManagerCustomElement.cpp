@@ -7,23 +7,21 @@
 #include "core/uImageResize.h"
 #include "masterdata/cManagerElemAttribTypes.h"
 #include "platform/exceptionsink.h"
+#include "platform/savefiledialog.h"
 
+#include <QApplication>
 #include <QBuffer>
-#include <QFileDialog>
 #include <QFileInfo>
 
 namespace {
 QString chooseWithDialog(const QString &title, const QString &proposedName)
 {
-    const QString suffix = QFileInfo(proposedName).suffix();
-    QFileDialog dialog(nullptr, title, proposedName);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(suffix);
-    dialog.selectFile(proposedName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().first();
+    SaveFileDialog::Request request;
+    request.parent = QApplication::activeWindow();
+    request.title = title;
+    request.fileName = proposedName;
+    request.defaultSuffix = QFileInfo(proposedName).suffix();
+    return SaveFileDialog::ask(request);
 }
 
 struct Marks

@@ -20,13 +20,13 @@
 #include "masterdata/frmOneScaleSettings.h"
 #include "platform/exceptionsink.h"
 #include "platform/language.h"
+#include "platform/savefiledialog.h"
 #include "scales/cItemScale.h"
 #include "scales/cManagerScales.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -579,13 +579,12 @@ void TFormSettings::RunServiceFunction(const QString &password)
         break;
     }
     case ServiceAccess::Structure: {
-        const QString file = QFileDialog::getSaveFileName(this,
-                                                          Lang::text("Zapisz strukturę bazy danych...",
-                                                                     "Save database structure...",
-                                                                     "Datenbankstruktur speichern...",
-                                                                     "Guardar la estructura de la base de datos..."),
-                                                          QString(),
-                                                          QStringLiteral("SQL (*.sql);;TEXT (*.txt)"));
+        SaveFileDialog::Request request;
+        request.parent = this;
+        request.title = Lang::text("Zapisz strukturę bazy danych...", "Save database structure...",
+                                   "Datenbankstruktur speichern...", "Guardar la estructura de la base de datos...");
+        request.filters = QStringLiteral("SQL (*.sql);;TEXT (*.txt)");
+        const QString file = SaveFileDialog::ask(request);
         if (!file.isEmpty())
             ExportStructure(file);
         break;

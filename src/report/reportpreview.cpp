@@ -1,5 +1,6 @@
 #include "report/reportpreview.h"
 
+#include "platform/savefiledialog.h"
 #include "platform/screenfit.h"
 #include "report/report.h"
 #include "report/reportrenderer.h"
@@ -8,7 +9,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -375,20 +375,28 @@ void ReportPreviewDialog::askPrint()
     printTo(printer.printerName(), printer.copyCount());
 }
 
+QString ReportPreviewDialog::askExportFileName(const char *title, const char *filter, const QString &suffix)
+{
+    SaveFileDialog::Request request;
+    request.parent = this;
+    request.title = ReportTexts::text(title);
+    request.filters = ReportTexts::text(filter);
+    request.fileName = suggestedFileName(suffix);
+    // A language file's filter text may name no extension.
+    request.defaultSuffix = suffix;
+    return SaveFileDialog::ask(request);
+}
+
 void ReportPreviewDialog::askExportPdf()
 {
-    const QString file = QFileDialog::getSaveFileName(this, ReportTexts::text("previewExportPdf"),
-                                                      suggestedFileName(QStringLiteral("pdf")),
-                                                      ReportTexts::text("filterPdf"));
+    const QString file = askExportFileName("previewExportPdf", "filterPdf", QStringLiteral("pdf"));
     if (!file.isEmpty())
         exportPdf(file);
 }
 
 void ReportPreviewDialog::askExportPng()
 {
-    const QString file = QFileDialog::getSaveFileName(this, ReportTexts::text("previewExportPng"),
-                                                      suggestedFileName(QStringLiteral("png")),
-                                                      ReportTexts::text("filterPng"));
+    const QString file = askExportFileName("previewExportPng", "filterPng", QStringLiteral("png"));
     if (!file.isEmpty())
         exportPng(file);
 }

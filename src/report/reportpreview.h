@@ -62,6 +62,8 @@ private:
     void applyZoomMode();
     bool showError();
     QString suggestedFileName(const QString &suffix) const;
+    // The export file chosen in the save dialog; empty when cancelled.
+    QString askExportFileName(const char *title, const char *filter, const QString &suffix);
 
     Report &m_report;
     int m_page = 0;

@@ -4,9 +4,6 @@
 #include "platform/lazylibrary.h"
 
 #include <QAbstractItemModel>
-#include <QApplication>
-#include <QFileDialog>
-#include <QRegularExpression>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -367,11 +364,10 @@ QString separatedDocument(const Table &table, QChar separator, bool quoted)
 {
     const QString lineEnd = quoted ? QStringLiteral("\r\n") : QStringLiteral("\n");
     // Numbers and dates are written as they are; every text is made inert.
-    auto field = [quoted](const QString &cellText, bool isText = true) {
-        const QString text = isText ? TableExporter::inertText(cellText) : cellText;
+    auto field = [quoted, separator](const QString &cellText, bool isText = true) {
         if (quoted)
-            return TableExporter::csvField(text);
-        QString plain = text;
+            return TableExporter::csvField(isText ? TableExporter::inertText(cellText) : cellText);
+        QString plain = isText ? TableExporter::inertPlainText(cellText, separator) : cellText;
         plain.replace(u'\n', u' ');
         return plain;
     };
@@ -424,7 +420,7 @@ TableExporter::Format TableExporter::formatForFileName(const QString &fileName)
     return Txt;
 }
 
-bool TableExporter::listFormatForFileName(QString &fileName, Format *format)
+bool TableExporter::listFormatForFileName(const QString &fileName, Format *format)
 {
     const QString suffix = QFileInfo(fileName).suffix().toLower();
     if (suffix == u"csv")
@@ -435,45 +431,7 @@ bool TableExporter::listFormatForFileName(QString &fileName, Format *format)
         *format = Xlsx;
     else
         return false;
-    if (suffix == u"xls")
-        fileName += QLatin1Char('x');
     return true;
-}
-
-QString TableExporter::suffixOfFilter(const QString &filter)
-{
-    static const QRegularExpression pattern(QStringLiteral("\\*\\.([A-Za-z0-9]+)"));
-    const QRegularExpressionMatch match = pattern.match(filter);
-    return match.hasMatch() ? match.captured(1) : QString();
-}
-
-QString TableExporter::withFilterSuffix(const QString &fileName, const QString &filter, const QString &fallback)
-{
-    if (fileName.isEmpty() || !QFileInfo(fileName).suffix().isEmpty())
-        return fileName;
-    QString suffix = suffixOfFilter(filter);
-    if (suffix.isEmpty())
-        suffix = fallback;
-    QString name = fileName;
-    while (name.endsWith(QLatin1Char('.')))
-        name.chop(1);
-    return suffix.isEmpty() ? name : name + QLatin1Char('.') + suffix;
-}
-
-QString TableExporter::askSaveFileName(const QString &filter, const QString &title, QString *selectedFilter)
-{
-    QFileDialog dialog(QApplication::activeWindow(), title, QString(), filter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    // The dialog itself adds the chosen filter's extension to a name typed without one.
-    dialog.setDefaultSuffix(suffixOfFilter(dialog.selectedNameFilter()));
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
-                     [&dialog](const QString &chosen) { dialog.setDefaultSuffix(suffixOfFilter(chosen)); });
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    if (selectedFilter)
-        *selectedFilter = dialog.selectedNameFilter();
-    return dialog.selectedFiles().constFirst();
 }
 
 QString TableExporter::listNotWrittenText(const QString &fileName)
@@ -555,6 +513,28 @@ QString TableExporter::inertText(const QString &text)
     if (number.match(text).hasMatch())
         return text;
     return u'\'' + text;
+}
+
+QString TableExporter::inertPlainText(const QString &text, QChar separator)
+{
+    const QString cell = inertText(text);
+    QString out;
+    out.reserve(cell.size() + 2);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= cell.size(); ++i) {
+        const bool end = i == cell.size();
+        if (!end) {
+            const QChar ch = cell.at(i);
+            if (ch != separator && ch != u'\t' && ch != u'\r' && ch != u'\n')
+                continue;
+        }
+        const QString piece = cell.mid(start, i - start);
+        out += start == 0 ? piece : inertText(piece);
+        if (!end)
+            out += cell.at(i);
+        start = i + 1;
+    }
+    return out;
 }
 
 QString TableExporter::csvField(const QString &text)

@@ -27,18 +27,9 @@ public:
     // spreadsheet, .htm/.html HTML, .rtf RTF, .csv CSV, anything else text.
     static Format formatForFileName(const QString &fileName);
     // The lists the windows save: text, CSV or a spreadsheet by the extension (any letter
-    // case), ".xls" written in today's format under ".xlsx". False for another extension.
-    static bool listFormatForFileName(QString &fileName, Format *format);
-    // The extension a file-dialog filter offers ("Csv file (*.csv)" gives "csv"); empty
-    // for none.
-    static QString suffixOfFilter(const QString &filter);
-    // A file name typed without an extension gets the one of the chosen filter, or
-    // fallback when the filter offers none.
-    static QString withFilterSuffix(const QString &fileName, const QString &filter, const QString &fallback);
-    // The save dialog of the list and chart files: filters separated by ";;", the chosen
-    // one in *selectedFilter; a name typed without an extension gets the chosen filter's.
-    // Empty when cancelled.
-    static QString askSaveFileName(const QString &filter, const QString &title, QString *selectedFilter);
+    // case); false for another extension. The file is written under its own name: a
+    // spreadsheet in today's format also under ".xls".
+    static bool listFormatForFileName(const QString &fileName, Format *format);
     // The warning for a list file of a kind the lists are not saved as.
     static QString listNotWrittenText(const QString &fileName);
 
@@ -62,6 +53,10 @@ public:
     // begins with =, +, -, @, a tab or a carriage return would run as a formula, so it
     // gets a leading apostrophe; a signed number stays as it is.
     static QString inertText(const QString &text);
+    // The same for a text file, whose cells have no quotes: a reader starts a cell after
+    // the separator or a tab and a line after a CR or LF, so the text after each of them
+    // is made inert as a cell's start is.
+    static QString inertPlainText(const QString &text, QChar separator);
     static QString csvField(const QString &text);
     static QString htmlEscaped(const QString &text);
     static QString rtfEscaped(const QString &text);

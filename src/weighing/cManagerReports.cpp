@@ -9,6 +9,7 @@
 #include "masterdata/cManagerWeightingTypes.h"
 #include "platform/clock.h"
 #include "platform/language.h"
+#include "platform/savefiledialog.h"
 #include "report/report.h"
 #include "report/reportdataset.h"
 #include "report/reportobjects.h"
@@ -16,8 +17,8 @@
 #include "scales/cItemScale.h"
 #include "scales/cManagerScales.h"
 
+#include <QApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLocale>
 
@@ -71,9 +72,12 @@ TManagerReports::TManagerReports()
     m_templatesSource = std::make_unique<TDataSourceReportTemplates>(m_editTemplates);
     ShowReport = [](Report &report) { report.showPreview(nullptr); };
     AskExportFileName = [](const QString &proposed) {
-        return QFileDialog::getSaveFileName(nullptr, strtxtManagerReports049, proposed,
-                                            QStringLiteral("Excel files (*.xlsx);;HTML files (*.html *.htm);;"
-                                                           "RTF files (*.rtf)"));
+        SaveFileDialog::Request request;
+        request.parent = QApplication::activeWindow();
+        request.title = strtxtManagerReports049;
+        request.filters = QStringLiteral("Excel files (*.xlsx);;HTML files (*.html *.htm);;RTF files (*.rtf)");
+        request.fileName = proposed;
+        return SaveFileDialog::ask(request);
     };
 }
 

@@ -12,6 +12,7 @@
 #include "platform/gridview.h"
 #include "platform/language.h"
 #include "platform/nullabledatetimeedit.h"
+#include "platform/savefiledialog.h"
 #include "report/tableexport.h"
 #include "scales/cManagerScales.h"
 #include "weighing/cManagerChartWeightingList.h"
@@ -23,7 +24,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -695,7 +695,7 @@ void TFormWeightingList::SaveChart()
                                              &chosen);
     if (file.isEmpty())
         return;
-    file = TableExporter::withFilterSuffix(file, chosen, QStringLiteral("bmp"));
+    file = SaveFileDialog::withFilterSuffix(file, chosen, QStringLiteral("bmp"));
     // A bitmap, whatever the name typed.
     const QPixmap picture = chartView->grab();
     if (!picture.save(file, "BMP"))
@@ -716,7 +716,7 @@ void TFormWeightingList::SaveList()
     if (file.isEmpty())
         return;
     // A name typed without an extension is saved as the chosen kind of file (text by default).
-    file = TableExporter::withFilterSuffix(file, chosen, QStringLiteral("txt"));
+    file = SaveFileDialog::withFilterSuffix(file, chosen, QStringLiteral("txt"));
     TableExporter::Format format;
     if (!TableExporter::listFormatForFileName(file, &format)) {
         ShowWarning(TableExporter::listNotWrittenText(file));

@@ -10,6 +10,7 @@
 #include "masterdata/cManagerWeightingTypes.h"
 #include "platform/chartpanel.h"
 #include "platform/language.h"
+#include "platform/savefiledialog.h"
 #include "report/memtable.h"
 #include "report/tableexport.h"
 #include "weighing/cItemReports.h"
@@ -19,7 +20,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDateTime>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -538,7 +538,7 @@ void TFormWeightingSeries::actChartSaveExecute()
                                              &chosen);
     if (file.isEmpty())
         return;
-    file = TableExporter::withFilterSuffix(file, chosen, QStringLiteral("bmp"));
+    file = SaveFileDialog::withFilterSuffix(file, chosen, QStringLiteral("bmp"));
     if (!chartWeightings->grab().save(file, "BMP"))
         ShowError(Lang::text("Nie można zapisać pliku %1", "The file %1 cannot be written",
                              "Die Datei %1 kann nicht geschrieben werden", "No se puede escribir el archivo %1")
@@ -550,14 +550,14 @@ void TFormWeightingSeries::actSaveListExecute()
     if (pcMainWeightings->currentIndex() != TabWeighings)
         return;
     QString chosen;
-    QString file = Desktop().AskSaveFileName(QStringLiteral("Text file (*.txt);;Csv file (*.csv);;Excel file (*.xls)"),
+    QString file = Desktop().AskSaveFileName(QStringLiteral("Text file (*.txt);;Csv file (*.csv);;Excel file (*.xlsx)"),
                                              Lang::text("Zapisz listę ważeń...", "Save list of weighings...",
                                                         "Wägeliste speichern...", "Guardar la lista de pesajes..."),
                                              &chosen);
     if (file.isEmpty())
         return;
     // A name typed without an extension is saved as the chosen kind of file (text by default).
-    file = TableExporter::withFilterSuffix(file, chosen, QStringLiteral("txt"));
+    file = SaveFileDialog::withFilterSuffix(file, chosen, QStringLiteral("txt"));
     TableExporter::Format format;
     if (!TableExporter::listFormatForFileName(file, &format)) {
         ShowWarning(TableExporter::listNotWrittenText(file));

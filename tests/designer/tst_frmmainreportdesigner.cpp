@@ -6,6 +6,7 @@
 #include "report/reportdesignercanvas.h"
 #include "report/reportpropertypanel.h"
 #include "report/reporttexts.h"
+#include "support/savedialoganswer.h"
 #include "support/testdatadir.h"
 #include "support/testmain.h"
 
@@ -512,6 +513,38 @@ private slots:
         QCOMPARE(boxes.count(MessageBoxKind::Error), 0);
         QCOMPARE(TestDataDir::readFile(program.filePath(QStringLiteral("reports/receipt_matrix.fr3"))),
                  TestDataDir::readFile(fixture(QStringLiteral("receipt_matrix.fr3"))));
+    }
+
+    // The real save dialog, a name typed without an extension: the layout is written as
+    // a layout file.
+    void saveDialogAddsTheExtension()
+    {
+        ProgramFolder program(ProgramFolder::Valid);
+        TFormMainReportDesignerVQK form({QStringLiteral("-EN"), program.filePath(QStringLiteral("lang")),
+                                         program.filePath(QStringLiteral("reports"))},
+                                        program.path());
+        form.vstReports->setCurrentItem(form.vstReports->topLevelItem(0));
+        MessageBoxSink boxes;
+        SaveDialogAnswer answer(0, program.filePath(QStringLiteral("edited")));
+        bool ran = false;
+        bool saved = false;
+        whenDesignerOpens([&](ReportDesignerDialog *dialog) { saved = dialog->designer()->save(true); }, &ran);
+        form.actReportEdit->trigger();
+        QVERIFY(ran);
+        QVERIFY(saved);
+        QVERIFY(answer.typed);
+        QCOMPARE(answer.title, QStringLiteral("Save report..."));
+        QCOMPARE(answer.filters, QStringList{QStringLiteral("*.fr3")});
+        QCOMPARE(answer.proposed, QStringLiteral("receipt_matrix.fr3"));
+        QVERIFY(!QFile::exists(program.filePath(QStringLiteral("edited"))));
+        ReportLayout written, original;
+        QString error;
+        QVERIFY2(written.loadFromData(TestDataDir::readFile(program.filePath(QStringLiteral("edited.fr3"))), &error),
+                 qPrintable(error));
+        QVERIFY2(original.loadFromData(TestDataDir::readFile(fixture(QStringLiteral("receipt_matrix.fr3"))), &error),
+                 qPrintable(error));
+        QCOMPARE(written.saveToData(), original.saveToData());
+        QCOMPARE(boxes.count(), 0);
     }
 
     void failedSaveIsShown()

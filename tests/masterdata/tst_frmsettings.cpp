@@ -21,6 +21,8 @@
 #include "support/databasecase.h"
 #include "support/desktopdoubles.h"
 #include "support/exceptioncapture.h"
+#include "support/savedialoganswer.h"
+#include "support/testdatadir.h"
 #include "support/testmain.h"
 #include "weighing/cManagerReceipt.h"
 #include "weighing/cManagerWeightingList.h"
@@ -174,6 +176,8 @@ private slots:
     void servicePasswords();
     void servicePasswordsAreStoredScrambled();
     void consolePasswordShowsTheConsoleOnTheConnection();
+    void structureExportAddsTheExtension_data();
+    void structureExportAddsTheExtension();
     void previewSizeFromTheList();
     void deletingScales();
     void addedScaleGetsItsButtonOnTheMainWindow();
@@ -708,6 +712,35 @@ void TestFrmSettings::consolePasswordShowsTheConsoleOnTheConnection()
     QCOMPARE(QString::fromLatin1(file.readAll()).count(QStringLiteral("show")), 1);
     TManagerDLL::ReleaseInstance();
     qunsetenv("TARVALO_CONSOLE_LOG");
+}
+
+void TestFrmSettings::structureExportAddsTheExtension_data()
+{
+    QTest::addColumn<int>("filterRow");
+    QTest::addColumn<QString>("written");
+    QTest::addRow("sql as shown") << 0 << "structure.sql";
+    QTest::addRow("text") << 1 << "structure.txt";
+}
+
+// The structure password, the real save dialog and a name typed without an extension:
+// the structure is written under the chosen filter's.
+void TestFrmSettings::structureExportAddsTheExtension()
+{
+    QFETCH(int, filterRow);
+    QFETCH(QString, written);
+    TFormSettings *dialog = open();
+    const QString folder = m_case->db().dataDir().path();
+    {
+        SaveDialogAnswer answer(filterRow, folder + QStringLiteral("structure"));
+        dialog->RunServiceFunction(TManagerSettings::DefaultStructurePassword);
+        QVERIFY(answer.typed);
+        QCOMPARE(answer.title, QStringLiteral("Save database structure..."));
+        QCOMPARE(answer.filters.join(QStringLiteral(";;")), QStringLiteral("SQL (*.sql);;TEXT (*.txt)"));
+        QVERIFY2(answer.question.isEmpty(), qPrintable(answer.question));
+    }
+    QCOMPARE(m_boxes->texts(), QStringList{strtxtFormSettings018});
+    QVERIFY(TestDataDir::readFile(folder + written).contains("PROCEDURE WEIGHT_NBR_SELECT_NEW"));
+    QVERIFY(!QFile::exists(folder + QStringLiteral("structure")));
 }
 
 void TestFrmSettings::servicePasswordsAreStoredScrambled()

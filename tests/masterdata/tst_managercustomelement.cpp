@@ -1,6 +1,7 @@
 #include "masterdatafixture.h"
 #include "support/desktopdoubles.h"
 #include "support/exceptioncapture.h"
+#include "support/savedialoganswer.h"
 #include "support/testdatadir.h"
 #include "support/testmain.h"
 
@@ -92,6 +93,8 @@ private slots:
     void storedNameNeverDecidesWhereAFileGoes_data();
     void storedNameNeverDecidesWhereAFileGoes();
     void saveAsWritesTheStoredBytes();
+    void saveAsDialogAddsTheStoredExtension_data();
+    void saveAsDialogAddsTheStoredExtension();
     void activeElementsKeepTheCurrentOne();
 
 private:
@@ -676,6 +679,44 @@ void TestManagerCustomElement::saveAsWritesTheStoredBytes()
     manager()->SavePictureAs(&localPicture, r);
     QCOMPARE(r.Msg, strtxtManagerCustomElement008);
     manager()->ChooseSavePath = nullptr;
+}
+
+void TestManagerCustomElement::saveAsDialogAddsTheStoredExtension_data()
+{
+    QTest::addColumn<bool>("picture");
+    QTest::addColumn<QString>("proposed");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addRow("file") << false << "registration.txt"
+                          << "copy.txt" << QByteArray("hello");
+    QTest::addRow("picture") << true << "front.jpg"
+                             << "copy.jpg" << QByteArray("full");
+}
+
+// The real save dialog proposes the stored name; a name typed without an extension gets
+// the stored one's.
+void TestManagerCustomElement::saveAsDialogAddsTheStoredExtension()
+{
+    QFETCH(bool, picture);
+    QFETCH(QString, proposed);
+    QFETCH(QString, written);
+    QFETCH(QByteArray, bytes);
+    auto truck = loaded(Truck);
+    TResultRec r;
+    {
+        SaveDialogAnswer answer(0, m_files->filePath(QStringLiteral("copy")));
+        if (picture)
+            manager()->SavePictureAs(truck->Pictures().At(0), r);
+        else
+            manager()->SaveFileAs(truck->Files().At(0), r);
+        QVERIFY(answer.typed);
+        QCOMPARE(answer.title, picture ? strtxtManagerCustomElement007 : strtxtManagerCustomElement005);
+        QCOMPARE(answer.proposed, proposed);
+        QVERIFY2(answer.question.isEmpty(), qPrintable(answer.question));
+    }
+    QVERIFY2(r.Success, qPrintable(r.Msg));
+    QCOMPARE(TestDataDir::readFile(m_files->filePath(written)), bytes);
+    QVERIFY(!QFile::exists(m_files->filePath(QStringLiteral("copy"))));
 }
 
 void TestManagerCustomElement::activeElementsKeepTheCurrentOne()

@@ -2,6 +2,7 @@
 #include "report/reportpreview.h"
 #include "report/reporttexts.h"
 #include "reporttesthelpers.h"
+#include "support/savedialoganswer.h"
 #include "support/testdatadir.h"
 #include "support/testmain.h"
 
@@ -19,21 +20,26 @@
 
 namespace {
 
-// Three A5 pages, each with a black square 20 mm from the paper's top-left corner.
-void threePages(Report &report)
+// A5 pages, each with a black square 20 mm from the paper's top-left corner.
+void pagesOf(Report &report, int count)
 {
     ReportPage *page = report.layout().addPage(QStringLiteral("PageMain"));
     page->setPaperSize(ReportPage::PaperA5);
     page->setMargins(10, 10, 10, 10);
     ReportBand *band = page->addBand(ReportBand::MasterData, QStringLiteral("MasterData1"));
     band->setHeight(150);
-    band->setRowCount(3);
+    band->setRowCount(count);
     auto *box = band->addObject<ReportShape>(QStringLiteral("box"));
     box->setGeometry(10, 10, 10, 10);
     box->setFillColor(Qt::black);
     auto *memo = band->addObject<ReportMemo>(QStringLiteral("memo"));
     memo->setGeometry(30, 10, 80, 10);
     memo->setText(QStringLiteral("Page [Page] of [PageCount]"));
+}
+
+void threePages(Report &report)
+{
+    pagesOf(report, 3);
 }
 
 QAction *action(QWidget &dialog, const char *name)
@@ -52,6 +58,8 @@ private slots:
     void zoomStepsAndFitting();
     void drawsThePage();
     void exportsFromTheWindow();
+    void exportDialogsAddTheExtension_data();
+    void exportDialogsAddTheExtension();
     void failedExportShowsTheReason();
     void captionsFollowTheLanguageFile();
 };
@@ -191,6 +199,44 @@ void TestReportPreview::exportsFromTheWindow()
     QVERIFY2(text.contains(QStringLiteral("Page 3 of 3")), qPrintable(text));
     QVERIFY(dialog.exportPng(dir.filePath(QStringLiteral("preview.png"))));
     QVERIFY(QFile::exists(dir.filePath(QStringLiteral("preview_3.png"))));
+}
+
+void TestReportPreview::exportDialogsAddTheExtension_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QByteArray>("starts"); // the first bytes of the file
+    QTest::addColumn<QString>("filters");
+    QTest::addRow("pdf") << "actExportPdf" << 3 << "report1.pdf" << QByteArray("%PDF") << "PDF files (*.pdf)";
+    QTest::addRow("png, one page") << "actExportPng" << 1 << "report1.png" << QByteArray("\x89PNG")
+                                   << "PNG images (*.png)";
+    QTest::addRow("png, the last of three pages")
+        << "actExportPng" << 3 << "report1_3.png" << QByteArray("\x89PNG") << "PNG images (*.png)";
+}
+
+// The real save dialog, a name typed without an extension: the file gets the filter's.
+void TestReportPreview::exportDialogsAddTheExtension()
+{
+    QFETCH(QString, action);
+    QFETCH(int, pages);
+    QFETCH(QString, written);
+    QFETCH(QByteArray, starts);
+    QFETCH(QString, filters);
+    TestDataDir dir;
+    Report report;
+    pagesOf(report, pages);
+    QVERIFY(report.prepare());
+    ReportPreviewDialog dialog(report);
+    dialog.show();
+    {
+        SaveDialogAnswer answer(0, dir.filePath(QStringLiteral("report1")));
+        dialog.findChild<QAction *>(action)->trigger();
+        QVERIFY(answer.typed);
+        QCOMPARE(answer.filters.join(QStringLiteral(";;")), filters);
+    }
+    QCOMPARE(TestDataDir::readFile(dir.filePath(written)).left(starts.size()), starts);
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("report1"))));
 }
 
 void TestReportPreview::failedExportShowsTheReason()

@@ -11,6 +11,8 @@
 #include "support/desktopdoubles.h"
 #include "support/ziparchive.h"
 #include "support/exceptioncapture.h"
+#include "support/savedialoganswer.h"
+#include "support/testdatadir.h"
 #include "support/testmain.h"
 #include "weighing/cManagerChartWeightingList.h"
 #include "weighing/cManagerPhotoWeightingList.h"
@@ -22,15 +24,13 @@
 
 #include <QAction>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <QBuffer>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QFile>
-#include <QFileDialog>
 #include <QTabBar>
 #include <QImage>
-#include <QLineEdit>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QApplication>
@@ -100,55 +100,6 @@ QList<QStringList> parseCsv(const QString &text, QChar separator)
 
 // A member of an xlsx workbook; one that cannot be read fails the test with the reason.
 #define unzipped(archive, member) ZipArchive::textOrFail((archive), (member), __FILE__, __LINE__)
-// Answers the next save dialog as a user does: picks the filter of that row in the
-// "file type" box with the keyboard, types the name and presses Enter.
-void answerSaveDialog(int filterRow, const QString &typed, QString *seenFilters)
-{
-    auto *poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [=] {
-        QFileDialog *dialog = nullptr;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *d = qobject_cast<QFileDialog *>(w); d && d->isVisible())
-                dialog = d;
-        if (!dialog)
-            return;
-        poll->stop();
-        poll->deleteLater();
-        auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
-        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        if (!types || !name) {
-            dialog->reject();
-            return;
-        }
-        QStringList filters;
-        for (int i = 0; i < types->count(); ++i)
-            filters << types->itemText(i);
-        *seenFilters = filters.join(QStringLiteral(";;"));
-        // The user's keys go to the dialog in front: the name field follows what is typed
-        // (a folder met on the way is not kept as the choice) only while it has the focus.
-        dialog->activateWindow();
-        if (!QTest::qWaitForWindowActive(dialog)) {
-            dialog->reject();
-            return;
-        }
-        types->setFocus();
-        for (int i = types->currentIndex(); i < filterRow; ++i)
-            QTest::keyClick(types, Qt::Key_Down);
-        name->setFocus();
-        if (!QTest::qWaitFor([name] { return name->hasFocus(); })) {
-            dialog->reject();
-            return;
-        }
-        QTest::keyClicks(name, typed);
-        QTest::keyClick(name, Qt::Key_Return);
-        // A dialog that did not take the name fails the test instead of waiting forever.
-        QTimer::singleShot(5000, dialog, [dialog] {
-            if (dialog->isVisible())
-                dialog->reject();
-        });
-    });
-    poll->start(20);
-}
 } // namespace
 
 class TestFrmWeightingList : public QObject
@@ -183,8 +134,12 @@ private slots:
     void saveListText();
     void saveListSpreadsheet_data();
     void saveListSpreadsheet();
-    void saveListTypedWithoutExtension_data();
-    void saveListTypedWithoutExtension();
+    void saveTypedWithoutExtension_data();
+    void saveTypedWithoutExtension();
+    void saveAsksAboutTheFileWritten_data();
+    void saveAsksAboutTheFileWritten();
+    void saveListTextKeepsEveryCellStartInert_data();
+    void saveListTextKeepsEveryCellStartInert();
     void saveListFailedWriteSaysSo();
     void chartAndPicturesLoadWhenFirstShown();
 
@@ -195,6 +150,8 @@ private:
     void prepare();
     TFormWeightingList *openWindow();
     int rowOf(int id);
+    // The save action of the list, or of the chart with the chart tab shown.
+    QAction *saveAction(TFormWeightingList *w, bool chart);
 
     std::unique_ptr<ExceptionCapture> m_errors;
     std::unique_ptr<WeighingListCase> m_case;
@@ -756,7 +713,8 @@ void TestFrmWeightingList::saveListSpreadsheet_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("written");  // empty: nothing
     QTest::newRow("xlsx") << "list.xlsx" << "list.xlsx";
-    QTest::newRow("xls becomes xlsx") << "list.xls" << "list.xlsx";
+    QTest::newRow("xls written under its name") << "list.xls"
+                                                << "list.xls";
     QTest::newRow("other extension writes nothing") << "list.pdf" << "";
 }
 
@@ -812,55 +770,186 @@ void TestFrmWeightingList::saveListSpreadsheet()
     QCOMPARE(cells.value("I5"), QString("kg"));
 }
 
-void TestFrmWeightingList::saveListTypedWithoutExtension_data()
+namespace {
+const QString kListFilters = QStringLiteral("Text file (*.txt);;Csv file (*.csv);;Excel file (*.xlsx)");
+const QString kChartFilters = QStringLiteral("Bitmap (*.bmp)");
+} // namespace
+
+QAction *TestFrmWeightingList::saveAction(TFormWeightingList *w, bool chart)
 {
+    if (!chart)
+        return w->actSaveList;
+    w->resize(800, 600);
+    w->SetTab(TFormWeightingList::TabChart);
+    w->actRefresh->trigger();
+    return w->actSaveChart;
+}
+
+void TestFrmWeightingList::saveTypedWithoutExtension_data()
+{
+    QTest::addColumn<bool>("chart");
     QTest::addColumn<int>("filterRow");
     QTest::addColumn<QString>("written");
     QTest::addColumn<QByteArray>("starts");  // the first bytes of the file
-    QTest::newRow("text filter as shown") << 0 << "list.txt" << QByteArray("Weighing number;");
-    QTest::newRow("csv filter") << 1 << "list.csv" << QByteArray("\"Weighing number\";");
-    QTest::newRow("spreadsheet filter") << 2 << "list.xlsx" << QByteArray("PK");
+    QTest::addColumn<QString>("plain");      // written for a bare name without a filter
+    QTest::newRow("list, text filter as shown")
+        << false << 0 << "list.txt" << QByteArray("Weighing number;") << "plain.txt";
+    QTest::newRow("list, csv filter") << false << 1 << "list.csv" << QByteArray("\xEF\xBB\xBF\"Weighing number\";")
+                                      << "plain.txt";
+    QTest::newRow("list, spreadsheet filter") << false << 2 << "list.xlsx" << QByteArray("PK") << "plain.txt";
+    QTest::newRow("chart") << true << 0 << "list.bmp" << QByteArray("BM") << "plain.bmp";
 }
 
-void TestFrmWeightingList::saveListTypedWithoutExtension()
+void TestFrmWeightingList::saveTypedWithoutExtension()
 {
+    QFETCH(bool, chart);
     QFETCH(int, filterRow);
     QFETCH(QString, written);
     QFETCH(QByteArray, starts);
+    QFETCH(QString, plain);
     // The real save dialog, a name typed without an extension.
     TManagerSettings::GetInstance()->Current()->SetIdExportSeparator(1);
     const QString folder = m_case->db().dataDir().path();
     TFormWeightingList *w = openWindow();
-    QString filters;
-    answerSaveDialog(filterRow, folder + QStringLiteral("list"), &filters);
+    QAction *save = saveAction(w, chart);
+    const QString offered = chart ? kChartFilters : kListFilters;
     {
+        SaveDialogAnswer answer(filterRow, folder + QStringLiteral("list"));
         TTarvaloDesktop real;
         DesktopInstalled installed(&real);
-        w->actSaveList->trigger();
+        save->trigger();
+        QVERIFY(answer.typed);
+        QCOMPARE(answer.filters.join(QStringLiteral(";;")), offered);
+        QVERIFY2(answer.question.isEmpty(), qPrintable(answer.question));
     }
-    QVERIFY2(filters.contains(QLatin1String("*.csv")), qPrintable(filters));
-    QFile file(folder + written);
-    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(folder + written));
-    QByteArray bytes = file.readAll();
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    QVERIFY2(bytes.startsWith(starts), bytes.left(40).constData());
+    QCOMPARE(TestDataDir::readFile(folder + written).left(starts.size()), starts);
     QVERIFY(!QFile::exists(folder + QStringLiteral("list")));
     QCOMPARE(m_boxes->count(), 0);
 
     // A dialog that hands back the bare name with the chosen filter (a desktop's own
     // dialog) is treated alike.
     QFile::remove(folder + written);
-    const QStringList offered = filters.split(QStringLiteral(";;"));
     m_desktop->saveFileName = folder + QStringLiteral("list");
-    m_desktop->selectedFilter = offered.value(filterRow);
-    w->actSaveList->trigger();
+    m_desktop->selectedFilter = offered.split(QStringLiteral(";;")).value(filterRow);
+    save->trigger();
     QVERIFY(QFile::exists(folder + written));
-    // No filter at all: a text file.
+    // No filter at all: a text file, a bitmap.
     m_desktop->saveFileName = folder + QStringLiteral("plain");
     m_desktop->selectedFilter.clear();
+    save->trigger();
+    const QByteArray plainStarts = chart ? QByteArray("BM") : QByteArray("Weighing number;");
+    QCOMPARE(TestDataDir::readFile(folder + plain).left(plainStarts.size()), plainStarts);
+}
+
+void TestFrmWeightingList::saveAsksAboutTheFileWritten_data()
+{
+    QTest::addColumn<bool>("chart");
+    QTest::addColumn<int>("filterRow");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<bool>("replace");
+    QTest::addColumn<QByteArray>("starts"); // the first bytes of a replaced file
+    QTest::newRow("spreadsheet typed bare, kept") << false << 2 << "list"
+                                                  << "list.xlsx" << false << QByteArray();
+    QTest::newRow("spreadsheet typed bare, replaced") << false << 2 << "list"
+                                                      << "list.xlsx" << true << QByteArray("PK");
+    QTest::newRow("xls typed, replaced under that name") << false << 2 << "list.xls"
+                                                         << "list.xls" << true << QByteArray("PK");
+    QTest::newRow("text, kept") << false << 0 << "list"
+                                << "list.txt" << false << QByteArray();
+    QTest::newRow("chart, kept") << true << 0 << "chart"
+                                 << "chart.bmp" << false << QByteArray();
+    QTest::newRow("chart, replaced") << true << 0 << "chart"
+                                     << "chart.bmp" << true << QByteArray("BM");
+}
+
+// The question before replacing a file names the file that is then written, and No
+// leaves it as it was.
+void TestFrmWeightingList::saveAsksAboutTheFileWritten()
+{
+    QFETCH(bool, chart);
+    QFETCH(int, filterRow);
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    QFETCH(bool, replace);
+    QFETCH(QByteArray, starts);
+    const QString folder = m_case->db().dataDir().path();
+    const QByteArray old("an older file");
+    {
+        QFile file(folder + written);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(old);
+    }
+    TFormWeightingList *w = openWindow();
+    QAction *save = saveAction(w, chart);
+    {
+        SaveDialogAnswer answer(filterRow, folder + typed, replace);
+        TTarvaloDesktop real;
+        DesktopInstalled installed(&real);
+        save->trigger();
+        QVERIFY(answer.typed);
+        const QRegularExpression named(QStringLiteral("(^|\\W)%1(\\W|$)").arg(QRegularExpression::escape(written)));
+        QVERIFY2(answer.question.contains(named), qPrintable(answer.question));
+    }
+    if (replace)
+        QCOMPARE(TestDataDir::readFile(folder + written).left(starts.size()), starts);
+    else
+        QCOMPARE(TestDataDir::readFile(folder + written), old);
+    if (typed != written)
+        QVERIFY(!QFile::exists(folder + typed));
+    // Nothing beside it under another name.
+    QVERIFY(!QFile::exists(folder + written + QLatin1Char('x')));
+    QCOMPARE(m_boxes->count(), 0);
+}
+
+void TestFrmWeightingList::saveListTextKeepsEveryCellStartInert_data()
+{
+    QTest::addColumn<QString>("typeName");
+    QTest::addColumn<QString>("cell"); // as the file holds it
+    QTest::newRow("formula at the start") << "=1+1"
+                                          << "'=1+1";
+    QTest::newRow("formula after the separator") << "Dry;=cmd|' /C calc'!A0"
+                                                 << "Dry;'=cmd|' /C calc'!A0";
+    QTest::newRow("formula after a tab") << "Dry\t+SUM(1+1)"
+                                         << "Dry\t'+SUM(1+1)";
+    QTest::newRow("formula after a carriage return") << "Dry\r=1+1"
+                                                     << "Dry\r'=1+1";
+    QTest::newRow("formula after a line feed") << "Dry\n@SUM(1+1)"
+                                               << "Dry '@SUM(1+1)";
+    QTest::newRow("tab at the start") << "\t=1+1"
+                                      << "'\t'=1+1";
+    QTest::newRow("signed number after the separator") << "Dry;-12.5"
+                                                       << "Dry;-12.5";
+    QTest::newRow("minus alone after a tab") << "Dry\t-"
+                                             << "Dry\t'-";
+    QTest::newRow("equals sign inside") << "Gross = 12 t"
+                                        << "Gross = 12 t";
+}
+
+// A text file has no quotes: a reader starts a cell after the separator or a tab and a
+// line after a CR or LF, so no such start may begin a formula; numbers stay numbers.
+void TestFrmWeightingList::saveListTextKeepsEveryCellStartInert()
+{
+    QFETCH(QString, typeName);
+    QFETCH(QString, cell);
+    QVERIFY(
+        m_case->db().exec("insert into WEIGHTING_TYPE (ID, NAME, ID_AUTHOR) values (302, :N, 1)", {{"N", typeName}}));
+    QVERIFY(m_case->db().exec("update WEIGHTING set ID_WEIGHTING_TYPE = 302 where ID = 305"));
+    TManagerSettings::GetInstance()->Current()->SetIdExportSeparator(1);
+    const QString file = m_case->db().dataDir().path() + QStringLiteral("list.txt");
+    m_desktop->saveFileName = file;
+    TFormWeightingList *w = openWindow();
     w->actSaveList->trigger();
-    QVERIFY(fileText(folder + QStringLiteral("plain.txt")).startsWith(QLatin1String("Weighing number;")));
+    const QByteArray bytes = TestDataDir::readFile(file);
+    // Weighing 305 (number 5, scale "Weighbridge"): its type, then gross, tare, net, unit.
+    const QByteArray row = ";Weighbridge;" + cell.toUtf8() + ";7.000;1.000;6.000;kg\n";
+    QVERIFY2(bytes.contains(row), bytes.constData());
+    static const QRegularExpression starts(QStringLiteral("[;\t\r\n]"));
+    static const QRegularExpression number(QStringLiteral("^[+-](\\d+([.,]\\d*)?|[.,]\\d+)$"));
+    for (const QString &piece : QString::fromUtf8(bytes).split(starts)) {
+        if (piece.startsWith(u'=') || piece.startsWith(u'+') || piece.startsWith(u'-') || piece.startsWith(u'@'))
+            QVERIFY2(number.match(piece).hasMatch(), qPrintable(piece));
+    }
 }
 
 void TestFrmWeightingList::saveListFailedWriteSaysSo()

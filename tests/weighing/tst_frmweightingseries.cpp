@@ -1,7 +1,10 @@
+#include "app/uDesktopWiring.h"
 #include "core/cManagerSettings.h"
 #include "platform/messageboxsink.h"
 #include "support/desktopdoubles.h"
 #include "support/exceptioncapture.h"
+#include "support/savedialoganswer.h"
+#include "support/testdatadir.h"
 #include "support/ziparchive.h"
 #include "support/testmain.h"
 #include "seriesfixture.h"
@@ -57,9 +60,16 @@ private slots:
     void savedSpreadsheet();
     void savedListKeepsFormulaTextsInert_data();
     void savedListKeepsFormulaTextsInert();
+    void saveTypedWithoutExtension_data();
+    void saveTypedWithoutExtension();
+    void saveAsksAboutTheFileWritten_data();
+    void saveAsksAboutTheFileWritten();
 
 private:
     TFormWeightingSeries *open(const QList<int> &checkedRows, bool grouped);
+    // The window with three series refreshed on the list, or on the chart, and the save
+    // action of that tab.
+    QAction *refreshedSaveAction(bool chart);
 
     std::unique_ptr<ExceptionCapture> m_errors;
     std::unique_ptr<MessageBoxSink> m_boxes;
@@ -275,8 +285,9 @@ void TestFrmWeightingSeries::savedSpreadsheet()
     const QString file = m_case->db().dataDir().filePath(QStringLiteral("list.xls"));
     m_desktop->saveFileName = file;
     w->actSaveList->trigger();
-    QVERIFY(!QFile::exists(file));
-    const QString strings = unzipped(file + QLatin1Char('x'), QStringLiteral("xl/sharedStrings.xml"));
+    // Written under the name chosen.
+    QVERIFY(!QFile::exists(file + QLatin1Char('x')));
+    const QString strings = unzipped(file, QStringLiteral("xl/sharedStrings.xml"));
     QVERIFY2(strings.contains(QStringLiteral("Net sum 600.0000  Net average 200.0000")), qPrintable(strings));
     QVERIFY(strings.contains(QStringLiteral("Quarry 2")));
 }
@@ -313,10 +324,10 @@ void TestFrmWeightingSeries::savedListKeepsFormulaTextsInert()
     m_desktop->saveFileName = file;
     w->actSaveList->trigger();
     if (name.endsWith(QLatin1String(".xls"))) {
-        const QString sheet = unzipped(file + QLatin1Char('x'), QStringLiteral("xl/worksheets/sheet1.xml"));
+        const QString sheet = unzipped(file, QStringLiteral("xl/worksheets/sheet1.xml"));
         QVERIFY(!sheet.isEmpty());
         QVERIFY2(!sheet.contains(QStringLiteral("<f>")), qPrintable(sheet));
-        const QString strings = unzipped(file + QLatin1Char('x'), QStringLiteral("xl/sharedStrings.xml"));
+        const QString strings = unzipped(file, QStringLiteral("xl/sharedStrings.xml"));
         QVERIFY2(strings.contains(QStringLiteral("<t>=cmd|&apos; /C calc&apos;!A0</t>"))
                      || strings.contains(QStringLiteral("<t>=cmd|' /C calc'!A0</t>")),
                  qPrintable(strings));
@@ -339,6 +350,112 @@ void TestFrmWeightingSeries::savedListKeepsFormulaTextsInert()
     QCOMPARE(fields(lines.at(2)).value(8), QLatin1Char('\'') + command);
     QCOMPARE(fields(lines.at(3)).value(8), QLatin1Char('\'') + sum);
     QCOMPARE(fields(lines.at(3)).value(7), moisture);
+}
+
+QAction *TestFrmWeightingSeries::refreshedSaveAction(bool chart)
+{
+    TFormWeightingSeries *w = open({0, 1, 2}, true);
+    if (chart)
+        w->SetTab(TFormWeightingSeries::TabChart);
+    w->actElemRefresh->trigger();
+    return chart ? w->actChartSave : w->actSaveList;
+}
+
+void TestFrmWeightingSeries::saveTypedWithoutExtension_data()
+{
+    QTest::addColumn<bool>("chart");
+    QTest::addColumn<int>("filterRow");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QByteArray>("starts"); // the first bytes of the file
+    QTest::newRow("list, text filter as shown") << false << 0 << "list.txt" << QByteArray("Weighing number;");
+    QTest::newRow("list, csv filter") << false << 1 << "list.csv" << QByteArray("\xEF\xBB\xBF\"Weighing number\";");
+    QTest::newRow("list, spreadsheet filter") << false << 2 << "list.xlsx" << QByteArray("PK");
+    QTest::newRow("chart") << true << 0 << "list.bmp" << QByteArray("BM");
+}
+
+// The real save dialog, a name typed without an extension: the file gets the chosen
+// filter's.
+void TestFrmWeightingSeries::saveTypedWithoutExtension()
+{
+    QFETCH(bool, chart);
+    QFETCH(int, filterRow);
+    QFETCH(QString, written);
+    QFETCH(QByteArray, starts);
+    TManagerSettings::GetInstance()->Current()->SetIdExportSeparator(1);
+    const QString folder = m_case->db().dataDir().path();
+    QAction *save = refreshedSaveAction(chart);
+    {
+        SaveDialogAnswer answer(filterRow, folder + QStringLiteral("list"));
+        TTarvaloDesktop real;
+        DesktopInstalled installed(&real);
+        save->trigger();
+        QVERIFY(answer.typed);
+        QCOMPARE(answer.filters.join(QStringLiteral(";;")),
+                 chart ? QStringLiteral("Bitmap (*.bmp)")
+                       : QStringLiteral("Text file (*.txt);;Csv file (*.csv);;Excel file (*.xlsx)"));
+        QVERIFY2(answer.question.isEmpty(), qPrintable(answer.question));
+    }
+    QCOMPARE(TestDataDir::readFile(folder + written).left(starts.size()), starts);
+    QVERIFY(!QFile::exists(folder + QStringLiteral("list")));
+    QVERIFY2(m_boxes->texts().isEmpty(), qPrintable(m_boxes->texts().join('\n')));
+}
+
+void TestFrmWeightingSeries::saveAsksAboutTheFileWritten_data()
+{
+    QTest::addColumn<bool>("chart");
+    QTest::addColumn<int>("filterRow");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<bool>("replace");
+    QTest::addColumn<QByteArray>("starts"); // the first bytes of a replaced file
+    QTest::newRow("spreadsheet typed bare, kept") << false << 2 << "list"
+                                                  << "list.xlsx" << false << QByteArray();
+    QTest::newRow("spreadsheet typed bare, replaced") << false << 2 << "list"
+                                                      << "list.xlsx" << true << QByteArray("PK");
+    QTest::newRow("xls typed, replaced under that name") << false << 2 << "list.xls"
+                                                         << "list.xls" << true << QByteArray("PK");
+    QTest::newRow("csv typed bare, kept") << false << 1 << "list"
+                                          << "list.csv" << false << QByteArray();
+    QTest::newRow("chart, kept") << true << 0 << "chart"
+                                 << "chart.bmp" << false << QByteArray();
+}
+
+// The question before replacing a file names the file that is then written, and No
+// leaves it as it was.
+void TestFrmWeightingSeries::saveAsksAboutTheFileWritten()
+{
+    QFETCH(bool, chart);
+    QFETCH(int, filterRow);
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    QFETCH(bool, replace);
+    QFETCH(QByteArray, starts);
+    const QString folder = m_case->db().dataDir().path();
+    const QByteArray old("an older file");
+    {
+        QFile file(folder + written);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(old);
+    }
+    QAction *save = refreshedSaveAction(chart);
+    {
+        SaveDialogAnswer answer(filterRow, folder + typed, replace);
+        TTarvaloDesktop real;
+        DesktopInstalled installed(&real);
+        save->trigger();
+        QVERIFY(answer.typed);
+        const QRegularExpression named(QStringLiteral("(^|\\W)%1(\\W|$)").arg(QRegularExpression::escape(written)));
+        QVERIFY2(answer.question.contains(named), qPrintable(answer.question));
+    }
+    if (replace)
+        QCOMPARE(TestDataDir::readFile(folder + written).left(starts.size()), starts);
+    else
+        QCOMPARE(TestDataDir::readFile(folder + written), old);
+    if (typed != written)
+        QVERIFY(!QFile::exists(folder + typed));
+    // Nothing beside it under another name.
+    QVERIFY(!QFile::exists(folder + written + QLatin1Char('x')));
+    QVERIFY2(m_boxes->texts().isEmpty(), qPrintable(m_boxes->texts().join('\n')));
 }
 
 TARVALO_TEST_MAIN(TestFrmWeightingSeries)

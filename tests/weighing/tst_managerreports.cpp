@@ -1,9 +1,11 @@
+#include "core/uFrmResource.h"
 #include "masterdata/cManagerLicence.h"
 #include "report/memtable.h"
 #include "report/report.h"
 #include "support/exceptioncapture.h"
 #include "support/ziparchive.h"
 #include "support/fakeclock.h"
+#include "support/savedialoganswer.h"
 #include "support/testdatadir.h"
 #include "support/testmain.h"
 #include "weighing/cManagerReports.h"
@@ -43,6 +45,8 @@ private slots:
     void missingLayoutNamesFile();
     void reportToPdf();
     void exportKeepsNumbers();
+    void exportDialogAddsTheExtension_data();
+    void exportDialogAddsTheExtension();
     void templateRoundTrip();
     void templateCriteriaRows_data();
     void templateCriteriaRows();
@@ -383,6 +387,41 @@ void TestManagerReports::exportKeepsNumbers()
     m->ExportToExcel(result);
     QVERIFY(!result.Success);
     QVERIFY(result.Msg.isEmpty());
+}
+
+void TestManagerReports::exportDialogAddsTheExtension_data()
+{
+    QTest::addColumn<int>("filterRow");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QByteArray>("starts"); // the first bytes of the file
+    QTest::addRow("spreadsheet as shown") << 0 << "report1.xlsx" << QByteArray("PK");
+    QTest::addRow("html") << 1 << "report1.html" << QByteArray("<!DOCTYPE html>");
+    QTest::addRow("rtf") << 2 << "report1.rtf" << QByteArray("{\\rtf1");
+}
+
+// The real save dialog, a name typed without an extension: the file gets the chosen
+// filter's, and is written in that format.
+void TestManagerReports::exportDialogAddsTheExtension()
+{
+    QFETCH(int, filterRow);
+    QFETCH(QString, written);
+    QFETCH(QByteArray, starts);
+    TManagerReports *m = m_case->prepare({-7, -2, -5, -3, kContractor}, ReportPseudoField::Net);
+    TestDataDir dir;
+    TResultRec result;
+    {
+        SaveDialogAnswer answer(filterRow, dir.filePath(QStringLiteral("report1")));
+        m->ExportToExcel(result);
+        QVERIFY(answer.typed);
+        QCOMPARE(answer.title, strtxtManagerReports049);
+        QCOMPARE(answer.filters.join(QStringLiteral(";;")),
+                 QStringLiteral("Excel files (*.xlsx);;HTML files (*.html *.htm);;RTF files (*.rtf)"));
+        QVERIFY2(answer.proposed.startsWith(QStringLiteral("Weighings report ")), qPrintable(answer.proposed));
+        QVERIFY2(answer.question.isEmpty(), qPrintable(answer.question));
+    }
+    QVERIFY2(result.Success, qPrintable(result.Msg));
+    QCOMPARE(TestDataDir::readFile(dir.filePath(written)).left(starts.size()), starts);
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("report1"))));
 }
 
 void TestManagerReports::templateRoundTrip()
