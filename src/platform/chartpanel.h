@@ -19,7 +19,7 @@ public:
     {
         bool legendBelow = false;
         bool antialiased = false;
-        // A click on a legend entry hides or shows its series (struck out while hidden).
+        // The legend shows a check box per series: ticked, the series is drawn.
         bool legendToggles = false;
     };
 
@@ -31,6 +31,8 @@ public:
         qreal markerSize = 0;
         // On a time axis x is milliseconds since the epoch.
         QList<QPointF> points;
+        // Drawn from the start; a hidden series is shown from the legend's check box.
+        bool visible = true;
     };
 
     virtual ~ChartPanel() = default;
@@ -40,6 +42,8 @@ public:
     virtual void setAxes(Axis x, const QString &xTitle, const QString &yTitle, const QString &dateFormat = QString()) = 0;
     // The series in place of the old ones, on the current axes.
     virtual void setSeries(const QList<Series> &series) = 0;
+    // New points for the series at index; the series stays, shown or hidden as it was.
+    virtual void setPoints(int index, const QList<QPointF> &points) = 0;
     virtual void setXRange(double min, double max) = 0;
     virtual void setYRange(double min, double max) = 0;
     virtual void zoom(qreal factor) = 0;

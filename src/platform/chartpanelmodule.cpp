@@ -1,12 +1,14 @@
 // The chart panel's module: the only code of the program that uses the chart library.
 #include "platform/chartpanel.h"
 
+#include <QCheckBox>
 #include <QDateTime>
+#include <QHBoxLayout>
+#include <QPixmap>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <QtCharts/QDateTimeAxis>
 #include <QtCharts/QLegend>
-#include <QtCharts/QLegendMarker>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QScatterSeries>
 #include <QtCharts/QValueAxis>
@@ -23,6 +25,18 @@ public:
         if (options.legendBelow)
             chart()->legend()->setAlignment(Qt::AlignBottom);
         chart()->setAnimationOptions(QChart::NoAnimation);
+        if (options.legendToggles) {
+            // The chart's own legend has no check boxes: a row of them takes its place,
+            // beside the drawing area.
+            chart()->legend()->hide();
+            m_legend = new QWidget(this);
+            m_legend->setObjectName(QStringLiteral("chartLegend"));
+            m_legendLayout = new QHBoxLayout(m_legend);
+            m_legendLayout->setContentsMargins(4, 2, 4, 2);
+            m_legendLayout->addStretch(1);
+            m_legendLayout->addStretch(1);
+            placeLegend();
+        }
     }
 
     QWidget *widget() override { return this; }
@@ -56,6 +70,8 @@ public:
 
     void setSeries(const QList<Series> &list) override
     {
+        if (m_legend)
+            qDeleteAll(m_legend->findChildren<QCheckBox *>(Qt::FindDirectChildrenOnly));
         chart()->removeAllSeries();
         for (const Series &each : list) {
             QXYSeries *series = nullptr;
@@ -70,21 +86,20 @@ public:
             }
             series->setName(each.name);
             series->replace(each.points);
+            series->setVisible(each.visible);
             chart()->addSeries(series);
             for (QAbstractAxis *axis : chart()->axes())
                 series->attachAxis(axis);
+            if (m_legend)
+                addLegendBox(series);
         }
-        if (!m_options.legendToggles)
-            return;
-        for (QLegendMarker *marker : chart()->legend()->markers()) {
-            QObject::connect(marker, &QLegendMarker::clicked, marker, [marker] {
-                marker->series()->setVisible(!marker->series()->isVisible());
-                marker->setVisible(true);
-                QFont font = marker->font();
-                font.setStrikeOut(!marker->series()->isVisible());
-                marker->setFont(font);
-            });
-        }
+        placeLegend();
+    }
+
+    void setPoints(int index, const QList<QPointF> &points) override
+    {
+        if (auto *series = qobject_cast<QXYSeries *>(chart()->series().value(index)))
+            series->replace(points);
     }
 
     void setXRange(double min, double max) override
@@ -107,8 +122,41 @@ public:
     void zoomOut() override { chart()->zoomOut(); }
     void zoomReset() override { chart()->zoomReset(); }
 
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QChartView::resizeEvent(event);
+        placeLegend();
+    }
+
 private:
+    void addLegendBox(QXYSeries *series)
+    {
+        auto *box = new QCheckBox(series->name(), m_legend);
+        QPixmap colour(12, 12);
+        colour.fill(series->color());
+        box->setIcon(QIcon(colour));
+        box->setChecked(series->isVisible());
+        QObject::connect(box, &QCheckBox::toggled, series, [series](bool on) { series->setVisible(on); });
+        m_legendLayout->insertWidget(m_legendLayout->count() - 1, box);
+        box->show();
+    }
+
+    // The legend's row above or below the drawing area, which gives it the room.
+    void placeLegend()
+    {
+        if (!m_legend)
+            return;
+        const int height = m_legend->sizeHint().height();
+        setViewportMargins(0, m_options.legendBelow ? 0 : height, 0, m_options.legendBelow ? height : 0);
+        const QRect area = contentsRect();
+        m_legend->setGeometry(area.left(), m_options.legendBelow ? area.bottom() + 1 - height : area.top(),
+                              area.width(), height);
+    }
+
     Options m_options;
+    QWidget *m_legend = nullptr;
+    QHBoxLayout *m_legendLayout = nullptr;
 };
 } // namespace
 

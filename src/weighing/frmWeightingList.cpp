@@ -232,7 +232,9 @@ TFormWeightingList::TFormWeightingList(QWidget *parent)
     auto *chartLayout = new QVBoxLayout(chartTab);
     chartLayout->addWidget(m_chartBar);
     QString chartError;
-    m_chart = ChartPanel::create(chartTab, ChartPanel::Options(), &chartError);
+    ChartPanel::Options chartLook;
+    chartLook.legendToggles = true;
+    m_chart = ChartPanel::create(chartTab, chartLook, &chartError);
     chartView = m_chart ? m_chart->widget() : new QLabel(chartError, chartTab);
     chartView->setObjectName(QStringLiteral("chartView"));
     chartLayout->addWidget(chartView, 1);
@@ -280,11 +282,38 @@ TFormWeightingList::TFormWeightingList(QWidget *parent)
     edtFrom->setValue(QDateTime(today.addDays(-1), QTime(0, 0)));
     edtTo->setValue(QDateTime(today, QTime(23, 59, 59, 999)));
 
+    // The choices filter the chart's next load; another scale offers its own types.
+    connect(cmbScale, &QComboBox::currentIndexChanged, this, &TFormWeightingList::ScaleChosen);
+    connect(cmbTypes, &QComboBox::currentIndexChanged, this, [this] {
+        TManagerChartWeightingList::GetInstance()->Filter()->IdWeightingType = cmbTypes->currentData().toInt();
+    });
     FillFilterCombos();
     if (m_chart) {
         m_chart->setAxes(ChartPanel::Axis::DateTime, strtxtFormWeightingList018, strtxtFormWeightingList017);
         m_chart->setXRange(qreal(edtFrom->value().toMSecsSinceEpoch()),
                            qreal(PeriodEnd(edtTo->value()).toMSecsSinceEpoch()));
+        // Each weighing is a point; the lines through them are ticked on in the legend.
+        const auto series = [](const QString &name, ChartPanel::Look look, bool visible) {
+            ChartPanel::Series s;
+            s.name = name;
+            s.look = look;
+            s.visible = visible;
+            return s;
+        };
+        QList<ChartPanel::Series> all(SeriesCount);
+        all[SeriesNetPoints] = series(Lang::text("Netto - punkty", "Net - points", "Netto - Punkte", "Neto - puntos"),
+                                      ChartPanel::Look::Points, true);
+        all[SeriesNetLine] = series(Lang::text("Netto - linia", "Net - line", "Netto - Linie", "Neto - línea"),
+                                    ChartPanel::Look::Line, false);
+        all[SeriesGrossPoints] =
+            series(Lang::text("Brutto - punkty", "Gross - points", "Brutto - Punkte", "Bruto - puntos"),
+                   ChartPanel::Look::Points, true);
+        all[SeriesGrossLine] = series(Lang::text("Brutto - linia", "Gross - line", "Brutto - Linie", "Bruto - línea"),
+                                      ChartPanel::Look::Line, false);
+        all[SeriesDeleted] =
+            series(Lang::text("Usunięte ważenia", "Deleted weighings", "Gelöschte Wägungen", "Pesajes eliminados"),
+                   ChartPanel::Look::Points, true);
+        m_chart->setSeries(all);
     }
 
     pnlSearch->hide();
@@ -382,19 +411,31 @@ bool TFormWeightingList::eventFilter(QObject *watched, QEvent *event)
 
 void TFormWeightingList::FillFilterCombos()
 {
-    cmbScale->clear();
-    cmbScale->addItem(strtxtFormWeightingList003, 0);
-    TManagerScales *scales = TManagerScales::GetInstance();
-    for (const TScale *scale : scales->GetScales())
-        cmbScale->addItem(scale->Name(), scale->Id());
+    {
+        const QSignalBlocker quiet(cmbScale);
+        cmbScale->clear();
+        cmbScale->addItem(strtxtFormWeightingList003, 0);
+        for (const TScale *scale : TManagerScales::GetInstance()->GetScales())
+            cmbScale->addItem(scale->Name(), scale->Id());
+        cmbScale->setCurrentIndex(0);
+    }
+    ScaleChosen();
+}
+
+void TFormWeightingList::ScaleChosen()
+{
+    TInputForRefreshList *filter = TManagerChartWeightingList::GetInstance()->Filter();
+    filter->IdScale = cmbScale->currentData().toInt();
+    const QSignalBlocker quiet(cmbTypes);
     cmbTypes->clear();
     cmbTypes->addItem(strtxtFormWeightingList004, 0);
-    TManagerWeightingTypes *types = TManagerWeightingTypes::GetInstance();
-    for (const TWeightingType *type : types->GetWeightingTypes())
-        if (!type->IsDeleted())
-            cmbTypes->addItem(type->Name(), type->Id());
-    cmbScale->setCurrentIndex(0);
+    // With "All scales" no type follows.
+    TObjectList<TWeightingType> types;
+    TManagerWeightingTypes::GetInstance()->GetWeightingTypesForScale(types, filter->IdScale, false);
+    for (const TWeightingType *type : types)
+        cmbTypes->addItem(type->Name(), type->Id());
     cmbTypes->setCurrentIndex(0);
+    filter->IdWeightingType = 0;
 }
 
 void TFormWeightingList::SetTab(Tab tab)
@@ -459,10 +500,7 @@ void TFormWeightingList::Refresh()
         else
             FocusedRowChanged(-1);
     } else if (tab == TabChart) {
-        TManagerChartWeightingList *chart = TManagerChartWeightingList::GetInstance();
-        chart->Filter()->IdScale = cmbScale->currentData().toInt();
-        chart->Filter()->IdWeightingType = cmbTypes->currentData().toInt();
-        chart->Load(start, end);
+        TManagerChartWeightingList::GetInstance()->Load(start, end);
         BuildChart();
     } else {
         TManagerPhotoWeightingList *photos = TManagerPhotoWeightingList::GetInstance();
@@ -640,11 +678,9 @@ void TFormWeightingList::BuildChart()
     if (!m_chart)
         return;
     TManagerChartWeightingList *data = TManagerChartWeightingList::GetInstance();
-    ChartPanel::Series net{Lang::text("Netto", "Net", "Netto", "Neto"), ChartPanel::Look::Line, 0, {}};
-    ChartPanel::Series gross{Lang::text("Brutto", "Gross", "Brutto", "Bruto"), ChartPanel::Look::Line, 0, {}};
-    ChartPanel::Series deleted{
-        Lang::text("Usunięte ważenia", "Deleted weighings", "Gelöschte Wägungen", "Pesajes eliminados"),
-        ChartPanel::Look::Points, 0, {}};
+    QList<QPointF> net;
+    QList<QPointF> gross;
+    QList<QPointF> deleted;
     double low = 0;
     double high = 0;
     bool any = false;
@@ -655,22 +691,30 @@ void TFormWeightingList::BuildChart()
     };
     for (const TWeighting *w : data->Weighings()) {
         const qreal x = qreal(w->CreationDate().toMSecsSinceEpoch());
-        net.points.append({x, w->ValueNet()});
-        gross.points.append({x, w->ValueGross()});
+        net.append({x, w->ValueNet()});
+        gross.append({x, w->ValueGross()});
         track(w->ValueNet());
         track(w->ValueGross());
     }
     for (const TWeighting *w : data->DeletedWeighings()) {
-        deleted.points.append({qreal(w->CreationDate().toMSecsSinceEpoch()), w->ValueReal()});
+        deleted.append({qreal(w->CreationDate().toMSecsSinceEpoch()), w->ValueReal()});
         track(w->ValueReal());
     }
-    m_chart->setSeries({net, gross, deleted});
+    // The series keep what the user ticked in the legend.
+    m_chart->setPoints(SeriesNetPoints, net);
+    m_chart->setPoints(SeriesNetLine, net);
+    m_chart->setPoints(SeriesGrossPoints, gross);
+    m_chart->setPoints(SeriesGrossLine, gross);
+    m_chart->setPoints(SeriesDeleted, deleted);
     QDateTime first = data->GetFirstDate();
     QDateTime last = data->GetLastDate();
     if (!first.isValid())
         first = last.isValid() ? last.addDays(-1) : QDateTime::currentDateTime().addDays(-1);
-    if (!last.isValid() || last <= first)
+    if (!last.isValid() || last <= first) {
+        // A single moment sits in the middle of an hour, its points drawn whole.
+        first = first.addSecs(-1800);
         last = first.addSecs(3600);
+    }
     m_chart->setXRange(qreal(first.toMSecsSinceEpoch()), qreal(last.toMSecsSinceEpoch()));
     m_chart->setYRange(any ? std::min(0.0, low) : 0.0, any && high > 0 ? high * 1.1 : 1.0);
 }

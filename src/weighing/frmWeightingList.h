@@ -47,6 +47,8 @@ public:
     static QDateTime PeriodEnd(const QDateTime &to);
 
     enum Tab { TabWeighings, TabChart, TabPictures };
+    // The chart's series, in the order of its legend.
+    enum ChartSeries { SeriesNetPoints, SeriesNetLine, SeriesGrossPoints, SeriesGrossLine, SeriesDeleted, SeriesCount };
     void SetTab(Tab tab);
 
     void Refresh();
@@ -105,6 +107,9 @@ protected:
 private:
     void ApplyTabRules();
     void FillFilterCombos();
+    // A scale chosen for the chart: its filter takes the scale, and the Types choice
+    // offers that scale's weighing types behind "All types", which it is set to.
+    void ScaleChosen();
     void BuildDetailTree();
     void BuildChart();
     void LoadPictures();

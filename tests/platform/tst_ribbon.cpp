@@ -5,6 +5,8 @@
 #include "support/testmain.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QWidgetAction>
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
@@ -44,6 +46,11 @@ private slots:
     void deferredIconDrawsAsTheIcon();
     void overflowButtonKeepsItsPicture_data();
     void overflowButtonKeepsItsPicture();
+    void mergedWidgetFollowsItsAction_data();
+    void mergedWidgetFollowsItsAction();
+    void unmergedWidgetIsLeftToItsBar();
+    void mergedWidgetGoneWhileMerged_data();
+    void mergedWidgetGoneWhileMerged();
 };
 
 namespace {
@@ -59,6 +66,32 @@ QTabBar *tabBarOf(Ribbon &ribbon)
 {
     return ribbon.findChild<QTabBar *>();
 }
+
+// A main window with a ribbon and, inside it, a child with a bar holding a button and
+// a combo box, as a list window's bar holds its choices.
+struct MergeCase
+{
+    MergeCase()
+    {
+        window.setMenuWidget(ribbon);
+        ribbon->addTab(QStringLiteral("Tables"));
+        child = new QWidget;
+        window.setCentralWidget(child);
+        bar = new QToolBar(QStringLiteral("Weighing list"), child);
+        refresh = bar->addAction(QStringLiteral("Refresh"));
+        combo = new QComboBox;
+        combo->addItems({QStringLiteral("All scales"), QStringLiteral("Weighbridge")});
+        comboAction = qobject_cast<QWidgetAction *>(bar->addWidget(combo));
+        window.resize(800, 600);
+    }
+    QMainWindow window;
+    Ribbon *ribbon = new Ribbon;
+    QWidget *child = nullptr;
+    QToolBar *bar = nullptr;
+    QAction *refresh = nullptr;
+    QPointer<QComboBox> combo;
+    QPointer<QWidgetAction> comboAction;
+};
 } // namespace
 
 void TestRibbon::buttonFollowsAction_data()
@@ -559,6 +592,126 @@ void TestRibbon::overflowButtonKeepsItsPicture()
         QVERIFY(platform->standardIcon(which, &direction).pixmap(16).toImage() != theirs.pixmap(16).toImage());
     }
     delete program;
+}
+
+void TestRibbon::mergedWidgetFollowsItsAction_data()
+{
+    QTest::addColumn<bool>("visibleAtMerge");
+    QTest::addColumn<bool>("enabledAtMerge");
+    QTest::addColumn<QString>("change");
+    QTest::newRow("hidden, then shown") << false << true << "show";
+    QTest::newRow("shown, then hidden") << true << true << "hide";
+    QTest::newRow("enabled, then disabled") << true << true << "disable";
+    QTest::newRow("disabled, then enabled") << true << false << "enable";
+    QTest::newRow("hidden, then enabled") << false << false << "enable";
+}
+
+void TestRibbon::mergedWidgetFollowsItsAction()
+{
+    QFETCH(bool, visibleAtMerge);
+    QFETCH(bool, enabledAtMerge);
+    QFETCH(QString, change);
+    MergeCase c;
+    c.comboAction->setVisible(visibleAtMerge);
+    c.comboAction->setEnabled(enabledAtMerge);
+    c.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&c.window));
+    c.ribbon->mergeChild(c.child);
+    QVERIFY(c.ribbon->mergedTab());
+    QVERIFY(c.ribbon->mergedTab()->isAncestorOf(c.combo));
+    QCOMPARE(c.combo->isVisibleTo(&c.window), visibleAtMerge);
+    // A hidden action counts as disabled.
+    QCOMPARE(c.combo->isEnabled(), enabledAtMerge && visibleAtMerge);
+
+    // The window changes its bar later, as a tab change of a list window does.
+    if (change == "show")
+        c.comboAction->setVisible(true);
+    if (change == "hide")
+        c.comboAction->setVisible(false);
+    if (change == "disable")
+        c.comboAction->setEnabled(false);
+    if (change == "enable")
+        c.comboAction->setEnabled(true);
+    QCOMPARE(c.combo->isVisibleTo(&c.window), c.comboAction->isVisible());
+    QCOMPARE(c.combo->isEnabled(), c.comboAction->isEnabled());
+    QVERIFY(c.ribbon->mergedTab()->isAncestorOf(c.combo));
+    if (c.combo->isVisible() && c.combo->isEnabled()) {
+        QTest::keyClick(c.combo, Qt::Key_Down);
+        QCOMPARE(c.combo->currentIndex(), 1);
+    }
+
+    // Given back, the bar shows it as the action says.
+    c.ribbon->unmergeChild();
+    QVERIFY(c.bar->isAncestorOf(c.combo));
+    QCOMPARE(c.combo->isVisibleTo(&c.window), c.comboAction->isVisible());
+    QCOMPARE(c.combo->isEnabled(), c.comboAction->isEnabled());
+}
+
+void TestRibbon::unmergedWidgetIsLeftToItsBar()
+{
+    MergeCase c;
+    c.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&c.window));
+    // Merged and given back twice: each merge follows the action once.
+    for (int round = 0; round < 2; ++round) {
+        c.ribbon->mergeChild(c.child);
+        QVERIFY(c.ribbon->mergedTab()->isAncestorOf(c.combo));
+        c.comboAction->setVisible(false);
+        QVERIFY(c.combo->isHidden());
+        c.comboAction->setVisible(true);
+        QVERIFY(c.combo->isVisibleTo(&c.window));
+        c.ribbon->unmergeChild();
+        QCOMPARE(c.bar->actions(), (QList<QAction *>{c.refresh, c.comboAction}));
+        QVERIFY(c.bar->isAncestorOf(c.combo));
+    }
+    // Out of the bar the widget has no parent: only the bar may show it, and nothing of
+    // the ribbon is left to make it a window of its own.
+    c.bar->removeAction(c.comboAction);
+    QVERIFY(!c.combo->parentWidget());
+    c.comboAction->setVisible(false);
+    c.comboAction->setVisible(true);
+    c.comboAction->setEnabled(false);
+    QVERIFY(!c.combo->isVisible());
+    for (QWidget *top : QApplication::topLevelWidgets())
+        QVERIFY2(!top->isVisible() || top == &c.window, top->metaObject()->className());
+    delete c.combo.data();
+}
+
+void TestRibbon::mergedWidgetGoneWhileMerged_data()
+{
+    QTest::addColumn<QString>("gone");
+    QTest::newRow("the widget") << "widget";
+    QTest::newRow("the action") << "action";
+    QTest::newRow("the whole child") << "child";
+}
+
+void TestRibbon::mergedWidgetGoneWhileMerged()
+{
+    QFETCH(QString, gone);
+    MergeCase c;
+    c.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&c.window));
+    c.ribbon->mergeChild(c.child);
+    QVERIFY(c.ribbon->mergedTab()->isAncestorOf(c.combo));
+    QPointer<QWidget> child = c.child;
+    if (gone == "widget")
+        delete c.combo.data();
+    if (gone == "action")
+        delete c.comboAction.data();
+    if (gone == "child")
+        delete c.child;
+    if (c.comboAction) {
+        c.comboAction->setVisible(false);
+        c.comboAction->setVisible(true);
+    }
+    c.ribbon->unmergeChild();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!c.ribbon->mergedTab());
+    if (child) {
+        // What is left of the bar is whole again.
+        QCOMPARE(c.bar->actions().first(), c.refresh);
+        QVERIFY(!c.bar->isHidden());
+    }
 }
 
 TARVALO_TEST_MAIN(TestRibbon)

@@ -1,4 +1,6 @@
 #include "app/uDesktopWiring.h"
+#include "core/frmMainTarvalo.h"
+#include "core/uIniXml.h"
 #include "core/uFrmResource.h"
 #include "core/uHelpFunctions.h"
 #include "core/cManagerSettings.h"
@@ -7,12 +9,14 @@
 #include "platform/gridview.h"
 #include "platform/messageboxsink.h"
 #include "platform/nullabledatetimeedit.h"
+#include "platform/ribbon/ribbon.h"
 #include "support/accessfixture.h"
 #include "support/desktopdoubles.h"
 #include "support/ziparchive.h"
 #include "support/exceptioncapture.h"
 #include "support/savedialoganswer.h"
 #include "support/testdatadir.h"
+#include "support/stationstart.h"
 #include "support/testmain.h"
 #include "weighing/cManagerChartWeightingList.h"
 #include "weighing/cManagerPhotoWeightingList.h"
@@ -43,6 +47,8 @@
 #include <QTreeWidget>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QScatterSeries>
 #include <QtCharts/QXYSeries>
 
 using W = WeighingListCase::Weighing;
@@ -142,6 +148,7 @@ private slots:
     void saveListTextKeepsEveryCellStartInert();
     void saveListFailedWriteSaysSo();
     void chartAndPicturesLoadWhenFirstShown();
+    void chartInTheMainWindow();
 
 private:
     // Scale 301 (three decimals), type 301 with a plate; weighings 301 (yesterday 10:00,
@@ -563,12 +570,16 @@ void TestFrmWeightingList::chartOfAnOpenPeriod()
     QList<QXYSeries *> series;
     for (QAbstractSeries *s : chart->series())
         series << qobject_cast<QXYSeries *>(s);
-    QCOMPARE(series.size(), 3);
-    // Net and gross of the kept weighings, the week-old one included; the deleted one apart.
-    QCOMPARE(series.at(0)->count(), 4);
-    QCOMPARE(series.at(1)->count(), 4);
-    QCOMPARE(series.at(2)->count(), 1);
-    QCOMPARE(series.at(1)->at(0).y(), 40.0);
+    QCOMPARE(series.size(), 5);
+    // Net and gross of the kept weighings, the week-old one included, as points and as
+    // lines; the deleted one apart.
+    QCOMPARE(series.at(TFormWeightingList::SeriesNetPoints)->count(), 4);
+    QCOMPARE(series.at(TFormWeightingList::SeriesNetLine)->count(), 4);
+    QCOMPARE(series.at(TFormWeightingList::SeriesGrossPoints)->count(), 4);
+    QCOMPARE(series.at(TFormWeightingList::SeriesGrossLine)->count(), 4);
+    QCOMPARE(series.at(TFormWeightingList::SeriesDeleted)->count(), 1);
+    QCOMPARE(series.at(TFormWeightingList::SeriesGrossPoints)->at(0).y(), 40.0);
+    QCOMPARE(series.at(TFormWeightingList::SeriesNetLine)->at(0).y(), 30.0);
     QCOMPARE(TManagerChartWeightingList::GetInstance()->Filter()->PeriodStart, QDateTime());
     // The scale choice narrows the chart.
     w->cmbScale->setCurrentIndex(w->cmbScale->findData(302));
@@ -981,7 +992,7 @@ void TestFrmWeightingList::chartAndPicturesLoadWhenFirstShown()
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(TFormWeightingList::TabChart).center());
     QCOMPARE(w->pageControl->currentIndex(), int(TFormWeightingList::TabChart));
     QChart *chart = qobject_cast<QChartView *>(w->chartView)->chart();
-    QCOMPARE(chart->series().size(), 3);
+    QCOMPARE(chart->series().size(), 5);
     const int shown = qobject_cast<QXYSeries *>(chart->series().at(0))->count();
     QVERIFY(shown > 0);
     w->actRefresh->trigger();
@@ -992,6 +1003,192 @@ void TestFrmWeightingList::chartAndPicturesLoadWhenFirstShown()
     QCOMPARE(w->cardPhotos->count(), 1);
     QCOMPARE(w->cardPhotos->FocusedWeighingId(), 305);
     QCOMPARE(m_boxes->count(), 0);
+}
+
+void TestFrmWeightingList::chartInTheMainWindow()
+{
+    // A second weighing type, used on both scales.
+    QVERIFY(m_case->weightingType(302, "Dispatch", {}));
+    QVERIFY(m_case->link(302, 301, 302));
+    QVERIFY(m_case->link(303, 302, 302));
+    {
+        TIniXml ini(m_case->settingsFile);
+        ini.WriteString(QStringLiteral("DATABASE/IS_LOCAL"), QStringLiteral("1"));
+        ini.WriteString(QStringLiteral("GENERAL/LANGUAGE"), QStringLiteral("2"));
+        QVERIFY(ini.Save());
+    }
+    // The station's main window, its administrator logged in through the login window.
+    QString why;
+    const std::unique_ptr<TFormMainTarvalo> station = startStation(QStringLiteral("Scale-hall-7"), &why);
+    QVERIFY2(station, qPrintable(why));
+    TFormMainTarvalo &main = *station;
+    QAction *entry = main.Action(QStringLiteral("actWeightings"));
+    QTRY_VERIFY(entry->isEnabled());
+
+    // "Weighings list" on the ribbon's Tables tab.
+    main.ribbon->setCurrentTab(main.Tab(QStringLiteral("rtElements")));
+    RibbonButton *open = main.Group(QStringLiteral("bmbWeightings"))->buttonFor(entry);
+    QVERIFY(open);
+    QTest::mouseClick(open, Qt::LeftButton, {}, open->rect().center());
+    auto *w = qobject_cast<TFormWeightingList *>(main.FindChildWindow(QStringLiteral("TFormWeightingList")));
+    QVERIFY(w);
+    QTRY_COMPARE(main.ribbon->mergedChild(), static_cast<QWidget *>(w));
+    RibbonTab *merged = main.ribbon->mergedTab();
+    QVERIFY(merged);
+    const auto ribbonButton = [merged](QAction *action) -> RibbonButton * {
+        for (RibbonGroup *group : merged->groups())
+            if (RibbonButton *b = group->buttonFor(action))
+                return b;
+        return nullptr;
+    };
+    // The weighings tab offers no scale or type choice.
+    QVERIFY(merged->isAncestorOf(w->cmbScale));
+    QVERIFY(merged->isAncestorOf(w->cmbTypes));
+    QVERIFY(!w->cmbScale->isVisibleTo(&main));
+    QVERIFY(!w->cmbTypes->isVisibleTo(&main));
+
+    // The Chart tab: both choices show in the ribbon, the series of the period drawn.
+    QTabBar *tabs = w->pageControl->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(TFormWeightingList::TabChart).center());
+    QCOMPARE(w->pageControl->currentIndex(), int(TFormWeightingList::TabChart));
+    QCOMPARE(main.ribbon->mergedTab(), merged);
+    QVERIFY(w->cmbScale->isVisibleTo(&main));
+    QVERIFY(w->cmbTypes->isVisibleTo(&main));
+    QVERIFY(w->cmbScale->isEnabled() && w->cmbTypes->isEnabled());
+    QVERIFY(merged->isAncestorOf(w->cmbScale));
+    auto *view = qobject_cast<QChartView *>(w->chartView);
+    QVERIFY(view);
+    QChart *chart = view->chart();
+    struct Expected
+    {
+        QString name;
+        bool points;
+        bool visible;
+    };
+    const QList<Expected> expected{{"Net - points", true, true},
+                                   {"Net - line", false, false},
+                                   {"Gross - points", true, true},
+                                   {"Gross - line", false, false},
+                                   {"Deleted weighings", true, true}};
+    const auto series = [chart](int index) { return qobject_cast<QXYSeries *>(chart->series().value(index)); };
+    const auto counts = [&] {
+        QList<int> list;
+        for (int i = 0; i < chart->series().size(); ++i)
+            list << series(i)->count();
+        return list;
+    };
+    QCOMPARE(chart->series().size(), expected.size());
+    for (int i = 0; i < expected.size(); ++i) {
+        QXYSeries *s = series(i);
+        QCOMPARE(s->name(), expected.at(i).name);
+        QCOMPARE(s->isVisible(), expected.at(i).visible);
+        if (expected.at(i).points)
+            QVERIFY2(qobject_cast<QScatterSeries *>(s), qPrintable(s->name()));
+        else
+            QVERIFY2(qobject_cast<QLineSeries *>(s) && !qobject_cast<QScatterSeries *>(s), qPrintable(s->name()));
+    }
+    // Yesterday's and today's kept weighings; the deleted one of today apart.
+    QCOMPARE(counts(), (QList<int>{3, 3, 3, 3, 1}));
+
+    // One weighing in the period (yesterday's): a point, drawn where its values are.
+    w->edtFrom->setValue(QDateTime(m_today.addDays(-1), QTime(0, 0)));
+    w->edtTo->setValue(QDateTime(m_today.addDays(-1), QTime(23, 59, 59)));
+    RibbonButton *refresh = ribbonButton(w->actRefresh);
+    QVERIFY(refresh && refresh->isVisibleTo(&main));
+    QTest::mouseClick(refresh, Qt::LeftButton, {}, refresh->rect().center());
+    QCOMPARE(counts(), (QList<int>{1, 1, 1, 1, 0}));
+    QCOMPARE(series(TFormWeightingList::SeriesNetPoints)->at(0),
+             QPointF(qreal(QDateTime(m_today.addDays(-1), QTime(10, 0)).toMSecsSinceEpoch()), 1.25));
+    QTRY_VERIFY(view->isVisible() && view->width() > 100);
+    // The colour shown where a series' first point lies, once the chart is laid out; none
+    // when its marker is not drawn whole inside the plot area.
+    const auto shownAtPoint = [&](QXYSeries *s) {
+        const QPointF scene = chart->mapToPosition(s->at(0), s);
+        const qreal r = qobject_cast<QScatterSeries *>(s)->markerSize() / 2;
+        if (!chart->plotArea().adjusted(r, r, -r, -r).contains(scene))
+            return QRgb(0);
+        const QPoint at = view->viewport()->mapTo(view, view->mapFromScene(scene));
+        return view->grab().toImage().pixelColor(at).rgb();
+    };
+    for (int i : {int(TFormWeightingList::SeriesNetPoints), int(TFormWeightingList::SeriesGrossPoints)})
+        QTRY_COMPARE(shownAtPoint(series(i)), series(i)->color().rgb());
+
+    // The legend's check boxes switch the lines on, and they stay on through a refresh.
+    const auto legendBox = [view](const QString &name) {
+        for (QCheckBox *box : view->findChildren<QCheckBox *>())
+            if (box->text() == name)
+                return box;
+        return static_cast<QCheckBox *>(nullptr);
+    };
+    for (const Expected &e : expected) {
+        QCheckBox *box = legendBox(e.name);
+        QVERIFY2(box && box->isVisibleTo(&main), qPrintable(e.name));
+        QCOMPARE(box->isChecked(), e.visible);
+    }
+    QCheckBox *netLine = legendBox(QStringLiteral("Net - line"));
+    QTest::mouseClick(netLine, Qt::LeftButton, {}, netLine->rect().center());
+    QVERIFY(series(TFormWeightingList::SeriesNetLine)->isVisible());
+    QVERIFY(!series(TFormWeightingList::SeriesGrossLine)->isVisible());
+    QCheckBox *grossLine = legendBox(QStringLiteral("Gross - line"));
+    QTest::mouseClick(grossLine, Qt::LeftButton, {}, grossLine->rect().center());
+    QVERIFY(series(TFormWeightingList::SeriesGrossLine)->isVisible());
+    w->edtFrom->setValue(QDateTime(m_today.addDays(-1), QTime(0, 0)));
+    w->edtTo->setValue(QDateTime(m_today, QTime(23, 59, 59)));
+    QTest::mouseClick(refresh, Qt::LeftButton, {}, refresh->rect().center());
+    QCOMPARE(counts(), (QList<int>{3, 3, 3, 3, 1}));
+    QVERIFY(series(TFormWeightingList::SeriesNetLine)->isVisible());
+    QVERIFY(series(TFormWeightingList::SeriesGrossLine)->isVisible());
+    // Ticked off again, a line is gone.
+    QTest::mouseClick(netLine, Qt::LeftButton, {}, netLine->rect().center());
+    QVERIFY(!series(TFormWeightingList::SeriesNetLine)->isVisible());
+    QVERIFY(series(TFormWeightingList::SeriesNetPoints)->isVisible());
+
+    // A scale offers the types linked to it; "All scales" none but all.
+    const auto items = [](QComboBox *box) {
+        QStringList list;
+        for (int i = 0; i < box->count(); ++i)
+            list << box->itemText(i);
+        return list;
+    };
+    TInputForRefreshList *filter = TManagerChartWeightingList::GetInstance()->Filter();
+    QCOMPARE(items(w->cmbTypes), QStringList{strtxtFormWeightingList004});
+    w->cmbScale->setCurrentIndex(w->cmbScale->findData(301));
+    QCOMPARE(items(w->cmbTypes), (QStringList{strtxtFormWeightingList004, "Intake", "Dispatch"}));
+    QCOMPARE(w->cmbTypes->currentIndex(), 0);
+    QCOMPARE(filter->IdScale, 301);
+    w->cmbTypes->setCurrentIndex(w->cmbTypes->findText(QStringLiteral("Dispatch")));
+    QCOMPARE(filter->IdWeightingType, 302);
+    // The choices count from the next refresh: no weighing of that type.
+    QCOMPARE(counts(), (QList<int>{3, 3, 3, 3, 1}));
+    QTest::mouseClick(refresh, Qt::LeftButton, {}, refresh->rect().center());
+    QCOMPARE(counts(), (QList<int>{0, 0, 0, 0, 0}));
+    w->cmbScale->setCurrentIndex(w->cmbScale->findData(302));
+    QCOMPARE(items(w->cmbTypes), (QStringList{strtxtFormWeightingList004, "Dispatch"}));
+    QCOMPARE(w->cmbTypes->currentIndex(), 0);
+    QCOMPARE(filter->IdScale, 302);
+    QCOMPARE(filter->IdWeightingType, 0);
+    w->cmbScale->setCurrentIndex(0);
+    QCOMPARE(items(w->cmbTypes), QStringList{strtxtFormWeightingList004});
+    QCOMPARE(filter->IdScale, 0);
+    QTest::mouseClick(refresh, Qt::LeftButton, {}, refresh->rect().center());
+    QCOMPARE(counts(), (QList<int>{3, 3, 3, 3, 1}));
+
+    // The Pictures tab keeps the choices; the Weighings tab puts them away again.
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(TFormWeightingList::TabPictures).center());
+    QVERIFY(w->cmbScale->isVisibleTo(&main));
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(TFormWeightingList::TabWeighings).center());
+    QVERIFY(!w->cmbScale->isVisibleTo(&main));
+    QVERIFY(!w->cmbTypes->isVisibleTo(&main));
+
+    // Closed, the window takes its bar back and the ribbon its tab.
+    RibbonButton *close = ribbonButton(w->actClose);
+    QVERIFY(close);
+    QPointer<TFormWeightingList> closing = w;
+    QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
+    QTRY_VERIFY(closing.isNull());
+    QVERIFY(!main.ribbon->mergedTab());
+    QVERIFY(m_boxes->texts().isEmpty());
+    QVERIFY2(m_errors->entries.isEmpty(), qPrintable(m_errors->all()));
 }
 
 TARVALO_TEST_MAIN(TestFrmWeightingList)

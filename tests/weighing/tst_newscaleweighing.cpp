@@ -1,10 +1,5 @@
-#include "app/uComposition.h"
 #include "core/cManagerSettings.h"
-#include "core/cServiceUser.h"
-#include "core/frmLogin.h"
 #include "core/frmMainTarvalo.h"
-#include "core/frmSplashScreen.h"
-#include "core/uConnectionFb.h"
 #include "core/uHelpFunctions.h"
 #include "core/uIniXml.h"
 #include "masterdata/cManagerCamera.h"
@@ -21,6 +16,7 @@
 #include "support/databasecase.h"
 #include "support/exceptioncapture.h"
 #include "support/machinerequirement.h"
+#include "support/stationstart.h"
 #include "support/testdatadir.h"
 #include "support/testmain.h"
 #include "weighing/cManagerReceipt.h"
@@ -141,38 +137,9 @@ void TestNewScaleWeighing::newScaleFromTheSettingsDialogWeighsAndPrints()
     QVERIFY2(startSimulator(&port, &why), qPrintable(why));
 
     // The station's main window, its administrator logged in through the login window.
-    const QString password = QStringLiteral("Gate-2024");
-    QVERIFY(TServiceUser::SetSuperuserPassword(password).Success);
-    TFormMainTarvalo::ClosingPauseMs = 0;
-    TConnectionFb::ReleaseInstance();
-    TManagerSettings::ReleaseInstance();
-    TFormMainTarvalo main(TarvaloComposition());
-    QVERIFY(main.FormCreate());
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (auto *splash = qobject_cast<TFormSplashScreen *>(w)) {
-            splash->TimerSplash()->stop();
-            splash->hide();
-            splash->deleteLater();
-        }
-    }
-    QVERIFY2(TConnectionFb::GetInstance()->IsConnected(), qPrintable(main.StartProblem()));
-    bool loggedIn = false;
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, this, [&] {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            auto *login = qobject_cast<TFormLogin *>(w);
-            if (!login || !login->isVisible())
-                continue;
-            poll.stop();
-            QTest::keyClicks(login->edtLogin(), QStringLiteral("admin"));
-            QTest::keyClicks(login->edtPassword(), password);
-            login->findChild<QPushButton *>(QStringLiteral("actOk"))->click();
-            loggedIn = true;
-        }
-    });
-    poll.start(10);
-    main.show();
-    QTRY_VERIFY_WITH_TIMEOUT(loggedIn, 10000);
+    const std::unique_ptr<TFormMainTarvalo> station = startStation(QStringLiteral("Gate-2024"), &why);
+    QVERIFY2(station, qPrintable(why));
+    TFormMainTarvalo &main = *station;
     QTRY_VERIFY(main.Action(QStringLiteral("actSettings"))->isEnabled());
 
     // Settings, Add scale: name, active, the port typed in; the indicator and the unit

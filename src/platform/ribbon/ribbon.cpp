@@ -505,8 +505,15 @@ void Ribbon::mergeChild(QWidget *child)
                     continue;
                 }
                 group->addWidget(widget);
-                widget->setVisible(widgetAction->isVisible());
-                m_merged.widgets.append(TakenWidget{widgetAction, widget, group, bar, before});
+                // In a toolbar the bar shows and hides the widget with its action; here
+                // the ribbon does, for as long as the widget is merged.
+                const auto follow = [widget, widgetAction] {
+                    widget->setVisible(widgetAction->isVisible());
+                    widget->setEnabled(widgetAction->isEnabled());
+                };
+                follow();
+                m_merged.widgets.append(TakenWidget{widgetAction, widget, group, bar, before,
+                                                    connect(widgetAction, &QAction::changed, widget, follow)});
                 continue;
             }
             group->addLargeButton(action);
@@ -526,6 +533,7 @@ void Ribbon::unmergeChild()
     setUpdatesEnabled(false);
     for (int i = m_merged.widgets.size() - 1; i >= 0; --i) {
         const TakenWidget &taken = m_merged.widgets.at(i);
+        disconnect(taken.follow);
         if (!taken.action)
             continue;
         if (taken.widget) {

@@ -147,7 +147,9 @@ public:
     // Shows the child's visible toolbars as groups of a new tab captioned like its first
     // toolbar and makes that tab current; the toolbars are hidden meanwhile. A toolbar
     // with the property "ribbonMerge" set to false stays where it is. Any earlier merge
-    // is undone first. Nothing happens for a child without such toolbars.
+    // is undone first. Nothing happens for a child without such toolbars. A widget item
+    // (combo box, edit ...) shows and is enabled as its action says for as long as it
+    // stays in the ribbon.
     void mergeChild(QWidget *child);
     // Gives the items back to the child's toolbars, shows them again and removes the tab.
     // The ribbon's destructor does not: a ribbon removed before its window unmerges first.
@@ -168,6 +170,7 @@ private:
         QPointer<RibbonGroup> group;
         QPointer<QToolBar> bar;
         QPointer<QAction> before; // the toolbar action it stood before; none: the end
+        QMetaObject::Connection follow; // the widget follows its action while merged
     };
     struct Merge
     {
