@@ -16,6 +16,7 @@
 #include "benchstats.h"
 #include "app/uComposition.h"
 #include "core/cItemUser.h"
+#include "core/cManagerSettings.h"
 #include "core/cManagerUsers.h"
 #include "core/uConnectionFb.h"
 #include "core/uDatabaseBuilder.h"
@@ -154,6 +155,7 @@ struct Start
     double wallMs = -1;
     double userMs = 0;
     double systemMs = 0;
+    QByteArray shown; // the class of the modal window the probe saw
 };
 
 // A fresh process: milliseconds from its start to the probe's line, and the CPU time the
@@ -173,6 +175,9 @@ Start timeChild(const QString &program, const QStringList &args, const QProcessE
             break;
         out += child.readAllStandardOutput();
     }
+    const qsizetype shown = out.indexOf("shown ");
+    if (shown >= 0)
+        s.shown = out.mid(shown + 6, out.indexOf('\n', shown) - shown - 6);
     const qsizetype at = out.indexOf("ready ");
     if (at >= 0) {
         s.wallMs = double(timer.nsecsElapsed()) / 1e6;
@@ -190,15 +195,23 @@ Start timeChild(const QString &program, const QStringList &args, const QProcessE
 
 struct Side
 {
+    Side(QString program, QStringList args, QProcessEnvironment env, QByteArray loginWindow)
+        : program(std::move(program)), args(std::move(args)), env(std::move(env)), loginWindow(std::move(loginWindow))
+    {
+    }
+
     QString program;
     QStringList args;
+    QProcessEnvironment env;
+    QByteArray loginWindow; // its class
     BenchStats::Series wall, user, system;
 
-    bool run(const QProcessEnvironment &env, bool measured)
+    bool run(bool measured)
     {
         const Start s = timeChild(program, args, env);
-        if (s.wallMs < 0) {
-            std::fprintf(stderr, "%s did not reach its login window\n", qPrintable(QFileInfo(program).fileName()));
+        if (s.wallMs < 0 || s.shown != loginWindow) {
+            std::fprintf(stderr, "%s did not reach its login window (the first modal window: %s)\n",
+                         qPrintable(QFileInfo(program).fileName()), s.shown.isEmpty() ? "none" : s.shown.constData());
             return false;
         }
         if (measured) {
@@ -258,18 +271,29 @@ int main(int argc, char **argv)
     env.insert(QStringLiteral("QT_PLUGIN_PATH"), bin.filePath(QStringLiteral("probes")));
     env.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("startprobe:skipsplash"));
 
-    Side bare{bin.filePath(QStringLiteral("bench_startup_bare")), {TConnectionFb::LocalDatabasePath()}, {}, {}, {}};
-    bare.args << bareRows();
-    Side tarvalo{bin.filePath(QStringLiteral("Tarvalo")), {}, {}, {}, {}};
+    // The bare program signs in to the database as the program does: the station's user
+    // and local password, in the variables the client library reads.
+    QProcessEnvironment bareEnv = env;
+    {
+        TManagerSettings *settings = TManagerSettings::GetInstance();
+        settings->SetFileName(THelpFunctions::GetDataDir() + QStringLiteral("settings.vqk"));
+        settings->Load();
+        bareEnv.insert(QStringLiteral("ISC_USER"), QStringLiteral("sysdba"));
+        bareEnv.insert(QStringLiteral("ISC_PASSWORD"), settings->Current()->DbLocalPassword());
+        TManagerSettings::ReleaseInstance();
+    }
+    Side bare(bin.filePath(QStringLiteral("bench_startup_bare")),
+              QStringList{TConnectionFb::LocalDatabasePath()} + bareRows(), bareEnv, "QDialog");
+    Side tarvalo(bin.filePath(QStringLiteral("Tarvalo")), {}, env, "TFormLogin");
 
     const QByteArray loadBefore = BenchStats::load();
     // One unmeasured start of each: both load from a warm file cache.
-    if (!bare.run(env, false) || !tarvalo.run(env, false))
+    if (!bare.run(false) || !tarvalo.run(false))
         return 1;
     for (int i = 0; i < rounds; ++i) {
         Side &first = i % 2 == 0 ? bare : tarvalo;
         Side &second = i % 2 == 0 ? tarvalo : bare;
-        if (!first.run(env, true) || !second.run(env, true))
+        if (!first.run(true) || !second.run(true))
             return 1;
     }
     std::printf(

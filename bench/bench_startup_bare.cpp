@@ -4,8 +4,9 @@
 //    first shown) and a status bar of four panels; the palette and the ribbon's style
 //    sheet of the colour scheme;
 //  - a splash window (brand picture, text, progress bar) shown and painted at once;
-//  - the station's database opened, its character set read with DB_CHARSET_SELECT (and
-//    opened again in that set when it is not UTF8);
+//  - the station's database opened with the station's user and password (ISC_USER and
+//    ISC_PASSWORD of the environment, as the client library names them), its character
+//    set read with DB_CHARSET_SELECT (and opened again in that set when it is not UTF8);
 //  - the element-type buttons from the element types (with each type's attribute
 //    list, as the program's master list holds them) and the buttons of the menu
 //    templates, disabled until a login;
@@ -471,7 +472,8 @@ bool connectDatabase(QSqlDatabase &db, const QString &path)
 {
     db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"));
     db.setDatabaseName(path);
-    db.setUserName(QStringLiteral("SYSDBA"));
+    db.setUserName(qEnvironmentVariable("ISC_USER"));
+    db.setPassword(qEnvironmentVariable("ISC_PASSWORD"));
     if (!db.open()) {
         std::fprintf(stderr, "bare: %s\n", qPrintable(db.lastError().text()));
         return false;
