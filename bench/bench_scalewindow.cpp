@@ -2,15 +2,18 @@
 // sends Dovrel status lines byte by byte at the line's rate (9600 baud, 10 bits a byte),
 // first back to back, then with 50 ms between frames. On the same line, in alternated
 // rounds, either the scale window (a scale with the Dovrel continuous driver) or a bare
-// reader (a QSerialPort and a QLabel, nothing else) shows the weight. For both the program
-// prints how many of the values sent were parsed and painted, and the time from the
-// byte that completes the frame on the line (its CR) to the painted digits (median and
-// 95th percentile).
+// reader (a QSerialPort and a QLabel, nothing else) shows the weight; which of the two
+// reads first swaps every round. For both the program prints per round how many of the
+// values sent were parsed and painted, and the time from the byte that completes the
+// frame on the line (its CR) to the painted digits (median and 95th percentile); then,
+// back to back, the worst round, the p95 of all rounds' frames pooled and the median of
+// the rounds' ratios to the bare reader.
 //
 // Goal: every frame parsed; back to back at least 95 % of the values painted; the
 // window's frame-to-paint p95 at most 2 ms and at most 1.5 times the bare reader's.
 //
 //   bench_scalewindow [rounds per reader, default 3] [frames back to back, default 300]
+#include "benchstats.h"
 #include "core/cManagerSettings.h"
 #include "core/uIniXml.h"
 #include "scales/Transmission.h"
@@ -169,7 +172,18 @@ struct Figures
     int painted = 0;
     double p50 = 0;
     double p95 = 0;
+    // Frame to paint of every painted value, ms.
+    std::vector<double> latency;
 };
+
+// The p95 of every round's frames taken together.
+double pooledP95(const std::vector<Figures> &rounds)
+{
+    std::vector<double> all;
+    for (const Figures &f : rounds)
+        all.insert(all.end(), f.latency.begin(), f.latency.end());
+    return percentile(std::move(all), 0.95);
+}
 
 // The bare reader: a port and a label, the value from characters 8 to 14 of each line.
 class BareReader : public QObject
@@ -240,15 +254,14 @@ Figures runPhase(LineWriter &writer, PaintWatch &watch, int first, int count, in
     Figures f;
     f.sent = count;
     f.parsed = parsed() - parsedBefore;
-    std::vector<double> latency;
     for (size_t i = 0; i < values.size(); ++i) {
         if (watch.paintedAt(i) < 0)
             continue;
         ++f.painted;
-        latency.push_back(double(watch.paintedAt(i) - writer.lastByteAt(i)) / 1e6);
+        f.latency.push_back(double(watch.paintedAt(i) - writer.lastByteAt(i)) / 1e6);
     }
-    f.p50 = percentile(latency, 0.5);
-    f.p95 = percentile(latency, 0.95);
+    f.p50 = percentile(f.latency, 0.5);
+    f.p95 = percentile(f.latency, 0.95);
     return f;
 }
 
@@ -323,69 +336,82 @@ int main(int argc, char *argv[])
             value = first + count + 100;
             return first;
         };
+        // One round of a reader on the line; false when it cannot read the line at all.
+        const auto runWindow = [&](int round) {
+            TFormScale window(nullptr, QStringLiteral("Bench"), 301);
+            window.resize(900, 700);
+            window.show();
+            TTransmission *link = window.TransmissionManager()->Transmission.get();
+            if (!link || !link->IsConnected()) {
+                std::fprintf(stderr, "the link did not open\n");
+                return false;
+            }
+            font = window.lblDisplayValue->font();
+            int parsed = 0;
+            const std::function<void()> show = link->OnData;
+            link->OnData = [&] {
+                if (link->Online && link->DataValid)
+                    ++parsed;
+                show();
+            };
+            PaintWatch watch(window.lblDisplayValue, clock);
+            QElapsedTimer warm; // the window settles first
+            warm.start();
+            runUntil([&] { return warm.elapsed() >= 200; });
+            const Figures back = runPhase(writer, watch, next(frames), frames, 0, [&] { return parsed; });
+            const Figures gaps = runPhase(writer, watch, next(kGapFrames), kGapFrames, kGapMs, [&] { return parsed; });
+            print("scale window", round, "back to back", back);
+            print("scale window", round, "50 ms gaps", gaps);
+            windowBack.push_back(back);
+            if (back.parsed != back.sent || gaps.parsed != gaps.sent)
+                status = 1;
+            link->OnData = show;
+            return true;
+        };
+        const auto runBare = [&](int round) {
+            BareReader bare(pty.stationPath(), font);
+            if (!bare.open()) {
+                std::fprintf(stderr, "the bare reader cannot open the line\n");
+                return false;
+            }
+            PaintWatch watch(&bare.label, clock);
+            QElapsedTimer warm;
+            warm.start();
+            runUntil([&] { return warm.elapsed() >= 200; });
+            const Figures back = runPhase(writer, watch, next(frames), frames, 0, [&] { return bare.parsed; });
+            const Figures gaps =
+                runPhase(writer, watch, next(kGapFrames), kGapFrames, kGapMs, [&] { return bare.parsed; });
+            print("bare reader", round, "back to back", back);
+            print("bare reader", round, "50 ms gaps", gaps);
+            bareBack.push_back(back);
+            return true;
+        };
+        // The bare reader shows in the window's font: the window's first round comes first.
         for (int round = 1; round <= rounds; ++round) {
-            // The scale window.
-            {
-                TFormScale window(nullptr, QStringLiteral("Bench"), 301);
-                window.resize(900, 700);
-                window.show();
-                TTransmission *link = window.TransmissionManager()->Transmission.get();
-                if (!link || !link->IsConnected()) {
-                    std::fprintf(stderr, "the link did not open\n");
-                    return 1;
-                }
-                font = window.lblDisplayValue->font();
-                int parsed = 0;
-                const std::function<void()> show = link->OnData;
-                link->OnData = [&] {
-                    if (link->Online && link->DataValid)
-                        ++parsed;
-                    show();
-                };
-                PaintWatch watch(window.lblDisplayValue, clock);
-                QElapsedTimer warm; // the window settles first
-                warm.start();
-                runUntil([&] { return warm.elapsed() >= 200; });
-                const Figures back = runPhase(writer, watch, next(frames), frames, 0, [&] { return parsed; });
-                const Figures gaps =
-                    runPhase(writer, watch, next(kGapFrames), kGapFrames, kGapMs, [&] { return parsed; });
-                print("scale window", round, "back to back", back);
-                print("scale window", round, "50 ms gaps", gaps);
-                windowBack.push_back(back);
-                if (back.parsed != back.sent || gaps.parsed != gaps.sent)
-                    status = 1;
-                link->OnData = show;
-            }
-            // The bare reader on the same line.
-            {
-                BareReader bare(pty.stationPath(), font);
-                if (!bare.open()) {
-                    std::fprintf(stderr, "the bare reader cannot open the line\n");
-                    return 1;
-                }
-                PaintWatch watch(&bare.label, clock);
-                QElapsedTimer warm;
-                warm.start();
-                runUntil([&] { return warm.elapsed() >= 200; });
-                const Figures back = runPhase(writer, watch, next(frames), frames, 0, [&] { return bare.parsed; });
-                const Figures gaps =
-                    runPhase(writer, watch, next(kGapFrames), kGapFrames, kGapMs, [&] { return bare.parsed; });
-                print("bare reader", round, "back to back", back);
-                print("bare reader", round, "50 ms gaps", gaps);
-                bareBack.push_back(back);
-            }
+            const bool windowFirst = round % 2 == 1;
+            if (!(windowFirst ? runWindow(round) && runBare(round) : runBare(round) && runWindow(round)))
+                return 1;
         }
         double worstShare = 100, worstP95 = 0, worstRatio = 0;
+        BenchStats::Series ratios;
         for (size_t i = 0; i < windowBack.size(); ++i) {
             const Figures &w = windowBack[i];
             worstShare = std::min(worstShare, 100.0 * w.painted / w.sent);
             worstP95 = std::max(worstP95, w.p95);
-            if (bareBack[i].p95 > 0)
+            if (bareBack[i].p95 > 0) {
                 worstRatio = std::max(worstRatio, w.p95 / bareBack[i].p95);
+                ratios.add(w.p95 / bareBack[i].p95);
+            }
         }
-        std::printf("scale window, worst round back to back: %.1f %% painted (goal >= 95), p95 %.3f ms (goal <= 2), "
-                    "%.2f x the bare reader's p95 (goal <= 1.5)%s\n",
-                    worstShare, worstP95, worstRatio, status ? "; NOT every frame was parsed" : "");
+        const double windowPooled = pooledP95(windowBack);
+        const double barePooled = pooledP95(bareBack);
+        std::printf("scale window back to back, %d rounds: worst round %.1f %% painted (goal >= 95), p95 %.3f ms "
+                    "(goal <= 2), %.2f x the bare reader's p95 (goal <= 1.5)\n",
+                    rounds, worstShare, worstP95, worstRatio);
+        std::printf("  all rounds' frames pooled: p95 %.3f ms, the bare reader's %.3f ms, %.2f x; median of the "
+                    "rounds' ratios %.2f x%s\n",
+                    windowPooled, barePooled, barePooled > 0 ? windowPooled / barePooled : 0.0, ratios.median(),
+                    status ? "; NOT every frame was parsed" : "");
         TManagerCustomScale::ReleaseInstance();
         TManagerScales::ReleaseInstance();
         TManagerSettings::ReleaseInstance();

@@ -1,15 +1,22 @@
 // What a ticket costs from a stored weighing's id: the graphic ticket written as PDF,
 // and the text ticket's printer bytes, each through the ticket manager (weighing,
 // values, letterhead and scale read, layout loaded, prepared, output), next to a bare
-// QPdfWriter page that draws the same lines of text. Means over a run, in ms.
+// QPdfWriter page that draws the same lines of text.
+//
+// The first ticket of a process: each kind in fresh processes connected to the station
+// (the connection is not timed), the kinds in turn, the order rotating every round. Then
+// warm tickets in one process: after one unmeasured ticket of each kind, rounds of one
+// of each, the order rotating. min/median/max in ms.
+//
+//   bench_ticket [database folder]   (the schema scripts; default the source's)
+#include "benchstats.h"
 #include "core/cManagerSettings.h"
 #include "core/uConnectionFb.h"
 #include "core/uDatabaseBuilder.h"
 #include "core/uIniXml.h"
-#include "masterdata/cManagerLicence.h"
+#include "core/uSingleton.h"
 #include "scales/cManagerScales.h"
 #include "weighing/cManagerReceipt.h"
-#include "weighing/cManagerWeightingList.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,8 +31,10 @@
 #include <cstdio>
 
 namespace {
-constexpr int kRuns = 40;
+constexpr int kRuns = 40;     // warm rounds
+constexpr int kFirstRuns = 6; // fresh processes of each kind
 constexpr int kValues = 6;
+constexpr int kWeighingId = 301;
 
 bool runIsql(const QString &database, const QByteArray &script, const QString &dir)
 {
@@ -98,16 +107,107 @@ void barePage(const QStringList &lines, const QString &fileName)
     }
 }
 
-template<typename F>
-double meanMs(F &&run)
+enum Kind { Graphic, Text, Bare, KindCount };
+const char *const kKindNames[] = {"graphic ticket as PDF", "text ticket bytes", "bare QPdfWriter page"};
+const char *const kKindKeys[] = {"graphic", "text", "bare"};
+
+// The station of the data folder, connected, with its test scale's ticket options; the
+// scale, or none.
+TScale *openStation(const QString &dir)
 {
-    run(); // warm-up: fonts, first reads
+    qputenv("TARVALO_DATA_DIR", QFile::encodeName(dir + QLatin1Char('/')));
+    TManagerSettings::GetInstance()->SetFileName(QDir(dir).filePath(QStringLiteral("settings.vqk")));
+    TManagerSettings::GetInstance()->Load();
+    TManagerSettings::GetInstance()->Current()->SetIdLicence(301);
+    if (!TConnectionFb::GetInstance()->Connect(QString(), QString(), QString(), QString(), true)) {
+        std::fprintf(stderr, "%s\n", qPrintable(TConnectionFb::GetInstance()->LastError()));
+        return nullptr;
+    }
+    TScale *scale = TManagerScales::GetInstance()->GetScaleById(TScale::TestScaleId);
+    if (!scale) {
+        std::fprintf(stderr, "no test scale\n");
+        return nullptr;
+    }
+    scale->SetAccuracy(1);
+    scale->SetReceiptIsAlibiInfo(true);
+    scale->SetIdReceiptESC(1);
+    return scale;
+}
+
+// One ticket of the kind from the weighing's id; false when it failed.
+bool ticket(Kind kind, TScale *scale, const QStringList &lines, const QString &dir)
+{
+    TManagerReceipt *receipt = TManagerReceipt::GetInstance();
+    switch (kind) {
+    case Graphic:
+        scale->SetReceiptPrintGraphic(true);
+        return receipt->PrepareReceipt(kWeighingId, false).Success
+               && receipt->GetReport().exportToPdf(QDir(dir).filePath(QStringLiteral("ticket.pdf")));
+    case Text: {
+        scale->SetReceiptPrintGraphic(false);
+        QByteArray bytes;
+        return receipt->PrepareReceipt(kWeighingId, false).Success && receipt->GetReport().exportToText(bytes)
+               && !bytes.isEmpty();
+    }
+    case Bare:
+        barePage(lines, QDir(dir).filePath(QStringLiteral("bare.pdf")));
+        return true;
+    case KindCount:
+        break;
+    }
+    return false;
+}
+
+QString linesFile(const QString &dir)
+{
+    return QDir(dir).filePath(QStringLiteral("ticket-lines.txt"));
+}
+
+QStringList readLines(const QString &dir)
+{
+    QFile file(linesFile(dir));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// A fresh process's first ticket of the kind: prints "first <ms>".
+int firstTicket(const QString &key, const QString &dir)
+{
+    Kind kind = KindCount;
+    for (int k = 0; k < KindCount; ++k) {
+        if (key == QLatin1String(kKindKeys[k]))
+            kind = Kind(k);
+    }
+    TScale *scale = kind == KindCount ? nullptr : openStation(dir);
+    if (!scale)
+        return 1;
+    const QStringList lines = readLines(dir);
     QElapsedTimer timer;
     timer.start();
-    for (int i = 0; i < kRuns; ++i)
-        run();
-    return double(timer.nsecsElapsed()) / 1e6 / kRuns;
+    const bool ok = ticket(kind, scale, lines, dir);
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    TSingletons::ReleaseAll();
+    if (!ok)
+        return 1;
+    std::printf("first %.3f\n", ms);
+    return 0;
 }
+
+// The first ticket of a fresh process, in ms; negative when it failed.
+double timeFirstTicket(Kind kind, const QString &dir)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--first"), QLatin1String(kKindKeys[kind]), dir});
+    if (!child.waitForFinished(120000) || child.exitCode() != 0)
+        return -1;
+    const QByteArray out = child.readAllStandardOutput();
+    const qsizetype at = out.indexOf("first ");
+    return at < 0 ? -1 : out.mid(at + 6).trimmed().toDouble();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -115,8 +215,11 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc == 4 && qstrcmp(argv[1], "--first") == 0)
+        return firstTicket(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+
     QTemporaryDir dir;
-    qputenv("TARVALO_DATA_DIR", dir.path().toLocal8Bit());
+    qputenv("TARVALO_DATA_DIR", QFile::encodeName(dir.path() + QLatin1Char('/')));
     const QString sqlDir = argc > 1 ? QString::fromLocal8Bit(argv[1])
                                     : QDir(QStringLiteral(TARVALO_SOURCE_DIR)).filePath(QStringLiteral("database"));
     const QString station = TConnectionFb::LocalDatabasePath();
@@ -128,62 +231,68 @@ int main(int argc, char *argv[])
     }
     if (!runIsql(station, rowsScript(), dir.path()))
         return 1;
-
-    const QString settings = dir.filePath(QStringLiteral("settings.vqk"));
-    QFile file(settings);
-    if (!file.open(QIODevice::WriteOnly) || file.write(TIniXml::InitialContent()) < 0)
-        return 1;
-    file.close();
-    TManagerSettings::GetInstance()->SetFileName(settings);
-    TManagerSettings::GetInstance()->Load();
-    TManagerSettings::GetInstance()->Current()->SetIdLicence(301);
-    if (!TConnectionFb::GetInstance()->Connect(QString(), QString(), QString(), QString(), true)) {
-        std::fprintf(stderr, "%s\n", qPrintable(TConnectionFb::GetInstance()->LastError()));
-        return 1;
+    {
+        QFile file(dir.filePath(QStringLiteral("settings.vqk")));
+        if (!file.open(QIODevice::WriteOnly) || file.write(TIniXml::InitialContent()) < 0)
+            return 1;
     }
-    TScale *scale = TManagerScales::GetInstance()->GetScaleById(TScale::TestScaleId);
-    if (!scale) {
-        std::fprintf(stderr, "no test scale\n");
-        return 1;
-    }
-    scale->SetAccuracy(1);
-    scale->SetReceiptIsAlibiInfo(true);
-    scale->SetIdReceiptESC(1);
 
-    TManagerReceipt *receipt = TManagerReceipt::GetInstance();
-    const QString pdf = dir.filePath(QStringLiteral("ticket.pdf"));
+    // The lines of the graphic ticket, which the bare page draws.
+    TScale *scale = openStation(dir.path());
+    if (!scale || !ticket(Graphic, scale, {}, dir.path()))
+        return 1;
+    const QStringList lines = ticketLines(TManagerReceipt::GetInstance()->GetReport().preparedReport());
+    {
+        QFile file(linesFile(dir.path()));
+        if (lines.isEmpty() || !file.open(QIODevice::WriteOnly)
+            || file.write(lines.join(QLatin1Char('\n')).toUtf8()) < 0)
+            return 1;
+    }
+    // The local database opens for one process at a time.
+    TSingletons::ReleaseAll();
+
+    const QByteArray loadBefore = BenchStats::load();
+    BenchStats::Series first[KindCount];
+    for (int round = 0; round < kFirstRuns; ++round) {
+        for (int i = 0; i < KindCount; ++i) {
+            const Kind kind = Kind((round + i) % KindCount);
+            const double ms = timeFirstTicket(kind, dir.path());
+            if (ms < 0) {
+                std::fprintf(stderr, "a first %s failed\n", kKindNames[kind]);
+                return 1;
+            }
+            first[kind].add(ms);
+        }
+    }
+
+    scale = openStation(dir.path());
+    if (!scale)
+        return 1;
+    BenchStats::Series warm[KindCount];
     bool ok = true;
-
-    scale->SetReceiptPrintGraphic(true);
-    const double graphicMs = meanMs([&] {
-        ok = ok && receipt->PrepareReceipt(301, false).Success && receipt->GetReport().exportToPdf(pdf);
-    });
-    const QStringList lines = ticketLines(receipt->GetReport().preparedReport());
-
-    scale->SetReceiptPrintGraphic(false);
-    QByteArray bytes;
-    const double textMs = meanMs([&] {
-        ok = ok && receipt->PrepareReceipt(301, false).Success && receipt->GetReport().exportToText(bytes);
-    });
-
-    const QString bare = dir.filePath(QStringLiteral("bare.pdf"));
-    const double bareMs = meanMs([&] { barePage(lines, bare); });
-
-    TManagerReceipt::ReleaseInstance();
-    TManagerWeightingList::ReleaseInstance();
-    TManagerLicence::ReleaseInstance();
-    TManagerScales::ReleaseInstance();
-    TConnectionFb::ReleaseInstance();
-    TManagerSettings::ReleaseInstance();
-    if (!ok || lines.isEmpty() || bytes.isEmpty()) {
+    for (int k = 0; k < KindCount; ++k)
+        ok = ok && ticket(Kind(k), scale, lines, dir.path()); // fonts, first reads
+    for (int round = 0; round < kRuns && ok; ++round) {
+        for (int i = 0; i < KindCount; ++i) {
+            const Kind kind = Kind((round + i) % KindCount);
+            QElapsedTimer timer;
+            timer.start();
+            ok = ok && ticket(kind, scale, lines, dir.path());
+            warm[kind].add(double(timer.nsecsElapsed()) / 1e6);
+        }
+    }
+    TSingletons::ReleaseAll();
+    if (!ok) {
         std::fprintf(stderr, "a ticket failed\n");
         return 1;
     }
-    std::printf("weighing id -> ticket, mean of %d runs (%d attribute values, %lld text bytes)\n", kRuns, kValues,
-                static_cast<long long>(bytes.size()));
-    std::printf("%28s %10.2f ms\n", "graphic ticket as PDF", graphicMs);
-    std::printf("%28s %10.2f ms\n", "text ticket bytes", textMs);
-    std::printf("%28s %10.2f ms  (%lld lines)\n", "bare QPdfWriter page", bareMs,
-                static_cast<long long>(lines.size()));
+    std::printf("weighing id -> ticket (%d attribute values, %lld lines), load %s before and %s after\n", kValues,
+                static_cast<long long>(lines.size()), loadBefore.constData(), BenchStats::load().constData());
+    std::printf(" the first ticket of a process, %d fresh processes of each kind in turn\n", kFirstRuns);
+    for (int k = 0; k < KindCount; ++k)
+        BenchStats::printRow(kKindNames[k], first[k], "ms");
+    std::printf(" warm tickets, %d rounds of one of each in turn\n", kRuns);
+    for (int k = 0; k < KindCount; ++k)
+        BenchStats::printRow(kKindNames[k], warm[k], "ms");
     return 0;
 }

@@ -358,6 +358,11 @@ bool TFormMainTarvalo::FormCreate()
     ribbonStatusBar->setPanelIcon(QStringLiteral("database"),
                                   ribbonIcon(connected ? QStringLiteral("connected") : QStringLiteral("disconnected")));
 
+    // The buttons of the element types and the menu templates are there before the
+    // login window; they wait disabled until the login applies the rights.
+    BuildElementTypeButtons();
+    BuildCustomReportButtons();
+
     setWindowState(current->IsFullScreen() ? Qt::WindowMaximized : Qt::WindowNoState);
 
     // The entries not offered stay hidden and disabled for the whole run.
@@ -439,10 +444,6 @@ void TFormMainTarvalo::DeferredStart()
             requestTerminate();
             return;
         }
-        // Read only now: nobody can use them before the login, and the login window
-        // comes up sooner without these reads.
-        BuildElementTypeButtons();
-        BuildCustomReportButtons();
         ApplyAccessRights();
     } else {
         DisableAllRibbonItems();
@@ -519,6 +520,14 @@ void TFormMainTarvalo::ApplyAccessRights()
         DisableAllRibbonItems();
 }
 
+bool TFormMainTarvalo::mayView(int right) const
+{
+    // Before the login nobody may: the rights are not read for nobody.
+    if (TManagerUsers::GetInstance()->CurrentUser()->Id() <= 0)
+        return false;
+    return TManagerAccessGroups::GetInstance()->GetAccessLevel(right) >= AccessLevel::View;
+}
+
 bool TFormMainTarvalo::isEntry(const QAction *action) const
 {
     return action && m_actions.value(action->objectName()) == action;
@@ -585,7 +594,7 @@ void TFormMainTarvalo::BuildElementTypeButtons()
         DisableAllRibbonItems();
         return;
     }
-    const bool allowed = TManagerAccessGroups::GetInstance()->GetAccessLevel(Right::Elements) >= AccessLevel::View;
+    const bool allowed = mayView(Right::Elements);
     for (const TMainElementTypeButton &type : m_composition.elementTypes()) {
         QAction *action = makeAction(QStringLiteral("actElementType%1").arg(type.id), type.name,
                                      QStringLiteral("elements"), Right::Elements,
@@ -611,7 +620,7 @@ void TFormMainTarvalo::BuildCustomReportButtons()
     m_templateGroup->clear();
     if (!m_composition.customReports || !m_composition.runCustomReport || !isConnected())
         return;
-    const bool allowed = TManagerAccessGroups::GetInstance()->GetAccessLevel(Right::Reports) >= AccessLevel::View;
+    const bool allowed = mayView(Right::Reports);
     for (const TMainElementTypeButton &report : m_composition.customReports()) {
         QAction *action =
             makeAction(QStringLiteral("actReportTemplate%1").arg(report.id), report.name, QStringLiteral("report"),

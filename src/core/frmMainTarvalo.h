@@ -144,6 +144,8 @@ private:
     // The row an entry's action was made from, or none (a button built from data).
     const TMainEntry *rowOf(const QAction *action) const;
     bool isEntry(const QAction *action) const;
+    // The logged-in user may open what the right guards (level view or more).
+    bool mayView(int right) const;
     // The entry's right does not count now (the settings without a database).
     bool rightWaived(const QAction *action) const;
     // Runs an action's work after its right check: a level below 8 warns and stops.

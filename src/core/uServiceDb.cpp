@@ -293,20 +293,24 @@ QString TServiceDb::SelectText(const QString &procedure, const TDbParams &params
     return sql;
 }
 
-bool TServiceDb::ReadSql(const QString &sql, const TDbParams &params,
-                         const std::function<void(const QSqlRecord &)> &onRow)
+namespace {
+// The read of sql once for each parameter set, prepared once for all.
+bool readRuns(const QString &sql, const QList<TDbParams> &runs,
+              const std::function<void(qsizetype run, const QSqlRecord &)> &onRow)
 {
-    for (const auto &item : params.items()) {
-        if (!isIdentifier(item.first)) {
-            ExceptionSink::report(QStringLiteral("'%1' is not a parameter name").arg(item.first),
-                                  QStringLiteral("EIBNativeException"), kClassName);
-            return false;
+    for (const TDbParams &params : runs) {
+        for (const auto &item : params.items()) {
+            if (!isIdentifier(item.first)) {
+                ExceptionSink::report(QStringLiteral("'%1' is not a parameter name").arg(item.first),
+                                      QStringLiteral("EIBNativeException"), kClassName);
+                return false;
+            }
         }
     }
     // A lost connection is reopened once and the read repeated, as long as no row has
     // reached the caller yet.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (!IsConnected())
+        if (!TServiceDb::IsConnected())
             return false;
         bool delivered = false;
         bool lost = false;
@@ -315,27 +319,29 @@ bool TServiceDb::ReadSql(const QString &sql, const TDbParams &params,
             query.setForwardOnly(true);
             if (!query.prepare(sql))
                 throw statementError(QStringLiteral("Cannot prepare \"%1\"").arg(sql), query.lastError());
-            for (const auto &item : params.items())
-                query.bindValue(QLatin1Char(':') + item.first, TDbParams::normalized(item.second));
-            if (!query.exec())
-                throw statementError(QStringLiteral("\"%1\" failed").arg(sql), query.lastError());
             // One record for all rows, its values replaced row by row: building the
             // fields anew for every row costs more than reading the values.
             QSqlRecord row;
             bool described = false;
-            while (query.next()) {
-                delivered = true;
-                if (!described) {
-                    row = query.record();
-                    described = true;
-                } else {
-                    for (int i = 0, n = row.count(); i < n; ++i)
-                        row.setValue(i, query.value(i));
+            for (qsizetype run = 0; run < runs.size(); ++run) {
+                for (const auto &item : runs.at(run).items())
+                    query.bindValue(QLatin1Char(':') + item.first, TDbParams::normalized(item.second));
+                if (!query.exec())
+                    throw statementError(QStringLiteral("\"%1\" failed").arg(sql), query.lastError());
+                while (query.next()) {
+                    delivered = true;
+                    if (!described) {
+                        row = query.record();
+                        described = true;
+                    } else {
+                        for (int i = 0, n = row.count(); i < n; ++i)
+                            row.setValue(i, query.value(i));
+                    }
+                    onRow(run, row);
                 }
-                onRow(row);
+                if (query.lastError().isValid())
+                    throw statementError(QStringLiteral("Reading \"%1\" failed").arg(sql), query.lastError());
             }
-            if (query.lastError().isValid())
-                throw statementError(QStringLiteral("Reading \"%1\" failed").arg(sql), query.lastError());
             return true;
         } catch (const std::exception &e) {
             lost = connection() && connection()->IsLost();
@@ -346,6 +352,26 @@ bool TServiceDb::ReadSql(const QString &sql, const TDbParams &params,
         }
     }
     return false;
+}
+} // namespace
+
+bool TServiceDb::ReadSql(const QString &sql, const TDbParams &params,
+                         const std::function<void(const QSqlRecord &)> &onRow)
+{
+    return readRuns(sql, {params}, [&onRow](qsizetype, const QSqlRecord &row) { onRow(row); });
+}
+
+bool TServiceDb::ReadEach(const QString &procedure, const QList<TDbParams> &runs,
+                          const std::function<void(qsizetype run, const QSqlRecord &)> &onRow)
+{
+    if (!isIdentifier(procedure)) {
+        ExceptionSink::report(QStringLiteral("'%1' is not a procedure name").arg(procedure),
+                              QStringLiteral("EIBNativeException"), kClassName);
+        return false;
+    }
+    if (runs.isEmpty())
+        return true;
+    return readRuns(SelectText(procedure, runs.first()), runs, onRow);
 }
 
 QSqlRecord TServiceDb::Execute(const QString &procedure, const TDbParams &params, TDbTransaction *tx)

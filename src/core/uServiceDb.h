@@ -253,6 +253,11 @@ public:
     // order by, first n); the markers in the text are bound by name.
     static bool ReadSql(const QString &sql, const TDbParams &params,
                         const std::function<void(const QSqlRecord &)> &onRow);
+    // Read once for each parameter set (the same names in the same order), the statement
+    // prepared once for all: onRow gets the index of the set and every row of its run.
+    // True when every run was read whole.
+    static bool ReadEach(const QString &procedure, const QList<TDbParams> &runs,
+                         const std::function<void(qsizetype run, const QSqlRecord &)> &onRow);
 
     // Reads items: each row makes a new T (parent: owner), which takes the common
     // columns (LoadFromQuery, with or without NAME), then its own through load;

@@ -16,6 +16,16 @@ void finishLoad(TItemDBBase &item)
 {
     item.SetIsModified(false);
 }
+
+// An attribute placed on an element type, from a row of ELEM_ATTR_TYPE_SELECT_LIST.
+void loadPlacement(TElemAttribType &placement, int idElementType, const QSqlRecord &row)
+{
+    LoadAttributeRow(placement, row);
+    placement.SetIdElementType(idElementType);
+    if (DbValue::has(row, "IS_ACTIVE"))
+        placement.SetIsActive(DbValue::toBool(row, "IS_ACTIVE"));
+    finishLoad(placement);
+}
 } // namespace
 
 void TServiceElementType::LoadAttributeTypes(TObjectList<TAttributeType> &list)
@@ -39,8 +49,18 @@ void TServiceElementType::LoadElementTypes(TObjectList<TElementType> &list)
         type->LoadFromQuery(row, true);
         type->SetIsActive(DbValue::toBool(row, "IS_ACTIVE"));
     });
+    // The attribute lists of all types in one statement, run once per type.
+    QList<TDbParams> runs;
     for (TElementType *type : list) {
-        LoadElemAttribTypes(type->Id(), type->Attributes());
+        type->Attributes().Clear();
+        runs.append(TDbParams{{"ID_ELEMENT_TYPE", type->Id()}});
+    }
+    TServiceDb::ReadEach(QStringLiteral("ELEM_ATTR_TYPE_SELECT_LIST"), runs,
+                         [&list](qsizetype run, const QSqlRecord &row) {
+                             TElementType *type = list.At(int(run));
+                             loadPlacement(*type->Attributes().AddNew(), type->Id(), row);
+                         });
+    for (TElementType *type : list) {
         type->AttributeOrderChanged = false;
         finishLoad(*type);
     }
@@ -50,14 +70,7 @@ void TServiceElementType::LoadElemAttribTypes(int idElementType, TObjectList<TEl
 {
     list.Clear();
     TServiceDb::Read(QStringLiteral("ELEM_ATTR_TYPE_SELECT_LIST"), TDbParams{{"ID_ELEMENT_TYPE", idElementType}},
-                     [&](const QSqlRecord &row) {
-                         TElemAttribType *placement = list.AddNew();
-                         LoadAttributeRow(*placement, row);
-                         placement->SetIdElementType(idElementType);
-                         if (DbValue::has(row, "IS_ACTIVE"))
-                             placement->SetIsActive(DbValue::toBool(row, "IS_ACTIVE"));
-                         finishLoad(*placement);
-                     });
+                     [&](const QSqlRecord &row) { loadPlacement(*list.AddNew(), idElementType, row); });
 }
 
 TResultRec TServiceElementType::SaveElementType(TElementType &type, TDbTransaction *tx)

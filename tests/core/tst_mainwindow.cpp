@@ -14,7 +14,9 @@
 #include "core/uFrmResource.h"
 #include "core/uIniXml.h"
 #include "core/uStartDiagnosis.h"
+#include "core/uSingleton.h"
 #include "masterdata/cItemCustomElement.h"
+#include "masterdata/cManagerElemAttribTypes.h"
 #include "masterdata/frmElement.h"
 #include "masterdata/frmElementList.h"
 #include "masterdata/frmElementTypes.h"
@@ -72,12 +74,11 @@ void dismissSplash()
     }
 }
 
-// What a successful login does, without its window: the user is logged in, the
-// element-type buttons are read and the rights applied.
+// What a successful login does, without its window: the user is logged in and the
+// rights applied.
 void logInWithoutWindow(TFormMainTarvalo &main, int userId)
 {
     AccessFixture::logInAs(userId);
-    main.BuildElementTypeButtons();
     main.ApplyAccessRights();
 }
 
@@ -249,6 +250,7 @@ private slots:
     void secondStartEndsAndBringsFirstForward_data();
     void secondStartEndsAndBringsFirstForward();
     void startLoadsOnlyWhatItUses();
+    void typeAndTemplateButtonsBeforeTheLogin();
     void reportEngineTextsFollowLanguage();
     void entriesWaitForTheLogin();
     void damagedSettingsOpenNoDatabase_data();
@@ -795,6 +797,48 @@ void TestMainWindow::startLoadsOnlyWhatItUses()
     // Its orderly end asks for a login here; what it loads is all this test looks at.
     station.kill();
     QVERIFY(station.waitForFinished(15000));
+}
+
+void TestMainWindow::typeAndTemplateButtonsBeforeTheLogin()
+{
+    // The station's own element types and report templates, saved as its users save them.
+    QVERIFY(m_db->connectShared());
+    AccessFixture::logInAs(1);
+    TManagerElemAttribTypes *types = TManagerElemAttribTypes::GetInstance();
+    types->GetElementTypesDataSource();
+    TResultRec saved;
+    for (const QString &name : {QStringLiteral("Trailers"), QStringLiteral("Containers")}) {
+        types->AddElementType(saved);
+        types->EditElementTypes().At(saved.Code)->SetName(name);
+    }
+    types->SaveAll(1, saved);
+    QVERIFY2(saved.Success, qPrintable(saved.Msg));
+    TManagerReports::GetInstance()->SaveTemplate(QStringLiteral("Daily trucks"), true, saved, false);
+    QVERIFY2(saved.Success, qPrintable(saved.Msg));
+    TManagerReports::GetInstance()->SaveTemplate(QStringLiteral("Kept aside"), false, saved, false);
+    QVERIFY2(saved.Success, qPrintable(saved.Msg));
+    // The program opens the local database on its own.
+    TSingletons::ReleaseAll();
+
+    // The real program; the probe lists the main window's buttons once the login window
+    // has painted, and then ends the program as a cancelled login does.
+    QProcessEnvironment env = stationEnvironment(m_db->dataDir().path());
+    env.insert(QStringLiteral("QT_PLUGIN_PATH"), TestPaths::binDir() + QStringLiteral("/probes"));
+    env.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("startprobe:buttons"));
+    QProcess station;
+    station.setProcessEnvironment(env);
+    station.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    station.start(stationProgram(), {});
+    QVERIFY(station.waitForFinished(60000));
+    const QStringList lines = QString::fromUtf8(station.readAllStandardOutput()).split(QLatin1Char('\n'));
+    QVERIFY2(lines.contains(QStringLiteral("shown TFormLogin")), qPrintable(lines.join(QLatin1Char('\n'))));
+    // Built-in and own element types, and the template for the menu, each with its
+    // button; behind the login window none can be used yet.
+    for (const QString &caption : {QStringLiteral("Contractors"), QStringLiteral("Trailers"),
+                                   QStringLiteral("Containers"), QStringLiteral("Daily trucks")})
+        QVERIFY2(lines.contains(QStringLiteral("button disabled ") + caption), qPrintable(caption));
+    for (const QString &line : lines)
+        QVERIFY2(!line.endsWith(QLatin1String(" Kept aside")), qPrintable(line));
 }
 
 void TestMainWindow::reportEngineTextsFollowLanguage()

@@ -155,6 +155,8 @@ private slots:
     void emptyTextStaysEmptyInTheTable();
     void readItems();
     void readErrorKeepsRowsRead();
+    void readEachRunsOncePerSet();
+    void readEachErrorEndsTheRuns();
     void readOfMissingProcedureIsLogged();
     void executeRejectsUnknownInput();
     void transactionRollsBackUnlessCommitted();
@@ -473,6 +475,41 @@ void TestServiceDb::readErrorKeepsRowsRead()
     QVERIFY(!TServiceDb::Read(QStringLiteral("TEST_BROKEN_LIST"), TDbParams(),
                               [&](const QSqlRecord &row) { names << row.value("NAME").toString(); }));
     QCOMPARE(names, QStringList({"one", "two"}));
+    QCOMPARE(log.entries.size(), 1);
+    QVERIFY(TConnectionFb::GetInstance()->IsConnected());
+}
+
+void TestServiceDb::readEachRunsOncePerSet()
+{
+    for (const char *name : {"a one", "b one", "a two"})
+        storedItem(*m_db, QString::fromUtf8(name));
+    QCOMPARE(rowCount(*m_db), 3);
+    QList<TDbParams> runs;
+    for (const char *start : {"a", "c", "b", "a t"})
+        runs.append(TDbParams().addText(QStringLiteral("NAME_START"), QString::fromUtf8(start)));
+    QStringList rows;
+    QVERIFY(
+        TServiceDb::ReadEach(QStringLiteral("TEST_ITEM_SELECT_LIST"), runs, [&](qsizetype run, const QSqlRecord &row) {
+            rows << QString::number(run) + QLatin1Char(':') + row.value("NAME").toString();
+        }));
+    // Each run its own rows, a run without rows among them.
+    QCOMPARE(rows, QStringList({"0:a one", "0:a two", "2:b one", "3:a two"}));
+
+    bool called = false;
+    QVERIFY(TServiceDb::ReadEach(QStringLiteral("TEST_ITEM_SELECT_LIST"), {},
+                                 [&](qsizetype, const QSqlRecord &) { called = true; }));
+    QVERIFY(!called);
+}
+
+void TestServiceDb::readEachErrorEndsTheRuns()
+{
+    QStringList rows;
+    ExceptionCapture log;
+    QVERIFY(!TServiceDb::ReadEach(QStringLiteral("TEST_BROKEN_LIST"), {TDbParams(), TDbParams()},
+                                  [&](qsizetype run, const QSqlRecord &row) {
+                                      rows << QString::number(run) + QLatin1Char(':') + row.value("NAME").toString();
+                                  }));
+    QCOMPARE(rows, QStringList({"0:one", "0:two"}));
     QCOMPARE(log.entries.size(), 1);
     QVERIFY(TConnectionFb::GetInstance()->IsConnected());
 }
