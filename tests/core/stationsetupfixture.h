@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 
 // What the tests of the setup program share: running it on a data folder as a station
 // runs it, and the station's own view of the result.
@@ -43,6 +44,14 @@ inline Run runSetup(const TestDataDir &dir, const QStringList &args = {}, const 
     r.out = QString::fromUtf8(p.readAllStandardOutput());
     r.err = QString::fromUtf8(p.readAllStandardError());
     return r;
+}
+
+// The administrator's password a run made and printed; empty when it printed none.
+inline QString printedPassword(const QString &out)
+{
+    static const QRegularExpression re(QStringLiteral("shown only now, write it down\\): (\\S+)"));
+    const QRegularExpressionMatch m = re.match(out);
+    return m.hasMatch() ? m.captured(1) : QString();
 }
 
 // The station's own view: does the administrator have a password, and does a login work.

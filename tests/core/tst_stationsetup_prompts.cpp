@@ -8,7 +8,6 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTest>
 
 #include <csignal>
@@ -59,19 +58,12 @@ bool waitForOutput(QProcess &p, QByteArray &seen, const QByteArray &text, int ms
     }
     return true;
 }
-
-QString printedPassword(const QString &out)
-{
-    static const QRegularExpression re(QStringLiteral("shown only now, write it down\\): (\\S+)"));
-    const QRegularExpressionMatch m = re.match(out);
-    return m.hasMatch() ? m.captured(1) : QString();
-}
 } // namespace
 
-// The setup program's prompts: the administrator's password asked on a terminal, what
-// an interrupted prompt leaves, and the passwords set anew. Each row starts from a copy
-// of the database the scripts build once per run, as a first run leaves it before the
-// administrator has a password.
+// The setup program's prompt on a terminal: the administrator's password chosen there,
+// and what an interrupted prompt leaves. Each row starts from a copy of the database the
+// scripts build once per run, as a first run leaves it before the administrator has a
+// password.
 class TestStationSetupPrompts : public QObject
 {
     Q_OBJECT
@@ -81,10 +73,6 @@ private slots:
     void interruptedPrompt_data();
     void interruptedPrompt();
     void passwordChosenOnTerminal();
-    void resetPassword_data();
-    void resetPassword();
-    void servicePasswords_data();
-    void servicePasswords();
 
 private:
     std::unique_ptr<TestDatabase> m_database;
@@ -182,91 +170,6 @@ void TestStationSetupPrompts::passwordChosenOnTerminal()
     QVERIFY2(!seen.contains("Chosen-Pass"), seen.constData());
     Station station(dir);
     QVERIFY(station.loginWorks(QStringLiteral("Chosen-Pass 7")));
-}
-
-void TestStationSetupPrompts::resetPassword_data()
-{
-    QTest::addColumn<QByteArray>("input");
-    QTest::addColumn<bool>("changed");
-    QTest::addRow("typed twice") << QByteArray("New-Secret 9\nNew-Secret 9\n") << true;
-    QTest::addRow("the two differ") << QByteArray("New-Secret 9\nNew-Secret 8\n") << false;
-    QTest::addRow("nothing typed") << QByteArray("\n\n") << false;
-    QTest::addRow("input ends") << QByteArray() << false;
-}
-
-void TestStationSetupPrompts::resetPassword()
-{
-    QFETCH(QByteArray, input);
-    QFETCH(bool, changed);
-    TestDataDir &dir = m_database->dataDir();
-    const Run first = runSetup(dir);
-    QVERIFY2(first.exitCode == 0, qPrintable(first.err));
-    const QString old = printedPassword(first.out);
-    QVERIFY(!old.isEmpty());
-
-    const Run reset = runSetup(dir, {QStringLiteral("--reset-admin-password")}, input);
-    QCOMPARE(reset.exitCode, changed ? 0 : 1);
-    QVERIFY2(!reset.out.contains(QLatin1String("New-Secret")), qPrintable(reset.out));
-    if (changed)
-        QVERIFY2(reset.out.contains(QLatin1String("password was changed")), qPrintable(reset.out));
-    else
-        QVERIFY2(reset.err.contains(QLatin1String("was not changed")), qPrintable(reset.err));
-
-    Station station(dir);
-    QVERIFY(station.connected);
-    QCOMPARE(station.loginWorks(QStringLiteral("New-Secret 9")), changed);
-    QCOMPARE(station.loginWorks(old), !changed);
-}
-
-void TestStationSetupPrompts::servicePasswords_data()
-{
-    QTest::addColumn<QByteArray>("input");
-    QTest::addColumn<QString>("console"); // empty: nothing changed
-    QTest::addColumn<QString>("structure");
-    QTest::addRow("both typed twice") << QByteArray("Gate Console 1\nGate Console 1\nDump-7\nDump-7\n")
-                                      << "Gate Console 1"
-                                      << "Dump-7";
-    QTest::addRow("a repeat differs") << QByteArray("Gate Console 1\nGate Console 2\n") << ""
-                                      << "";
-    QTest::addRow("the two alike") << QByteArray("same\nsame\nSAME\nSAME\n") << ""
-                                   << "";
-    QTest::addRow("input ends") << QByteArray("Gate Console 1\nGate Console 1\n") << ""
-                                << "";
-}
-
-void TestStationSetupPrompts::servicePasswords()
-{
-    QFETCH(QByteArray, input);
-    QFETCH(QString, console);
-    QFETCH(QString, structure);
-    TestDataDir &dir = m_database->dataDir();
-    const Run first = runSetup(dir);
-    QVERIFY2(first.exitCode == 0, qPrintable(first.err));
-    const QString file = dir.filePath(QStringLiteral("settings.vqk"));
-    // As the settings dialog reads them.
-    const auto stored = [&file](const char *key) {
-        TManagerSettings *settings = TManagerSettings::GetInstance();
-        settings->SetFileName(file);
-        const bool loaded = settings->Load();
-        const QString value = !loaded ? QStringLiteral("(unreadable)")
-                              : QByteArray(key) == "GENERAL/SERVICE_PASSWORD"
-                                  ? settings->Current()->ConsolePassword()
-                                  : settings->Current()->StructurePassword();
-        TManagerSettings::ReleaseInstance();
-        return value;
-    };
-    // A new station has the delivered ones.
-    QCOMPARE(stored("GENERAL/SERVICE_PASSWORD"), TManagerSettings::DefaultConsolePassword);
-    QCOMPARE(stored("GENERAL/STRUCTURE_PASSWORD"), TManagerSettings::DefaultStructurePassword);
-
-    const Run run = runSetup(dir, {QStringLiteral("--service-passwords")}, input);
-    const bool changed = !console.isEmpty();
-    QCOMPARE(run.exitCode, changed ? 0 : 1);
-    QVERIFY2(!run.out.contains(QLatin1String("Gate Console")) && !run.out.contains(QLatin1String("Dump-7")),
-             qPrintable(run.out));
-    QVERIFY(!TestDataDir::readFile(file).contains("Gate Console"));
-    QCOMPARE(stored("GENERAL/SERVICE_PASSWORD"), changed ? console : TManagerSettings::DefaultConsolePassword);
-    QCOMPARE(stored("GENERAL/STRUCTURE_PASSWORD"), changed ? structure : TManagerSettings::DefaultStructurePassword);
 }
 
 TARVALO_TEST_MAIN(TestStationSetupPrompts)
