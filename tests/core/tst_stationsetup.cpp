@@ -1,129 +1,20 @@
 #include "core/cManagerSettings.h"
-#include "core/cServiceUser.h"
 #include "core/uConnectionFb.h"
-#include "core/uDatabaseBuilder.h"
-#include "core/uEncryptStr.h"
 #include "core/uPasswordHash.h"
 #include "core/uStationSetup.h"
+#include "stationsetupfixture.h"
+#include "support/testdatabase.h"
 #include "support/testdatadir.h"
 #include "support/testmain.h"
 
 #include <QDir>
 #include <QFile>
-#include <QElapsedTimer>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTest>
 
-#include <csignal>
-#include <fcntl.h>
-#include <unistd.h>
+using namespace StationSetupFixture;
 
 namespace {
-struct Run
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-void startSetup(QProcess &p, const TestDataDir &dir, const QStringList &args)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TARVALO_DATA_DIR"), dir.path());
-    p.setProcessEnvironment(env);
-    p.start(QDir(TestPaths::binDir()).filePath(QStringLiteral("TarvaloSetup")), args);
-}
-
-// stdinText: what standard input holds (a pipe, not a terminal).
-Run runSetup(const TestDataDir &dir, const QStringList &args = {}, const QByteArray &stdinText = QByteArray())
-{
-    QProcess p;
-    startSetup(p, dir, args);
-    if (p.waitForStarted()) {
-        p.write(stdinText);
-        p.closeWriteChannel();
-    }
-    Run r;
-    if (!p.waitForFinished(120000))
-        return r;
-    r.exitCode = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
-
-// A pseudo-terminal whose other end is the setup's standard input, as when a person
-// runs it in a terminal window.
-class Terminal
-{
-public:
-    Terminal()
-    {
-        m_master = ::posix_openpt(O_RDWR | O_NOCTTY);
-        if (m_master >= 0 && ::grantpt(m_master) == 0 && ::unlockpt(m_master) == 0)
-            m_slave = QString::fromLocal8Bit(::ptsname(m_master));
-    }
-    ~Terminal()
-    {
-        if (m_master >= 0)
-            ::close(m_master);
-    }
-    Terminal(const Terminal &) = delete;
-    Terminal &operator=(const Terminal &) = delete;
-    bool isValid() const { return !m_slave.isEmpty(); }
-    QString slave() const { return m_slave; }
-    void type(const QByteArray &line) const { (void)!::write(m_master, line.constData(), size_t(line.size())); }
-
-private:
-    int m_master = -1;
-    QString m_slave;
-};
-
-// Waits until the process has written the text to its standard output.
-bool waitForOutput(QProcess &p, QByteArray &seen, const QByteArray &text, int ms = 180000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!seen.contains(text)) {
-        if (timer.elapsed() > ms || p.state() == QProcess::NotRunning)
-            return false;
-        p.waitForReadyRead(200);
-        seen += p.readAllStandardOutput();
-    }
-    return true;
-}
-
-// The station's own view: does the administrator have a password, and does a login work.
-struct Station
-{
-    explicit Station(const TestDataDir &dir)
-    {
-        TManagerSettings *m = TManagerSettings::GetInstance();
-        m->SetFileName(dir.filePath(QStringLiteral("settings.vqk")));
-        const TItemSettings *c = m->Current();
-        connected = m->Load()
-            && TConnectionFb::GetInstance()->Connect(c->DbServer(), c->DbPath(), c->DbUser(), c->DbPassword(),
-                                                     c->DbIsLocal());
-    }
-    ~Station()
-    {
-        TConnectionFb::ReleaseInstance();
-        TManagerSettings::ReleaseInstance();
-    }
-    bool loginWorks(const QString &password) const
-    {
-        TUser user;
-        user.SetLogin(QStringLiteral("admin"));
-        user.SetPassword(password);
-        TResultRec r;
-        TServiceUser().CheckLogin(user, r);
-        return r.Success && user.Id() == 1;
-    }
-    bool connected = false;
-};
-
 // The administrator's stored password record.
 QString adminRecord(const TestDataDir &dir)
 {
@@ -134,13 +25,6 @@ QString adminRecord(const TestDataDir &dir)
     return q.value(0).toString();
 }
 
-QString printedPassword(const QString &out)
-{
-    static const QRegularExpression re(QStringLiteral("shown only now, write it down\\): (\\S+)"));
-    const QRegularExpressionMatch m = re.match(out);
-    return m.hasMatch() ? m.captured(1) : QString();
-}
-
 bool ownerOnly(const QString &file)
 {
     return (QFile::permissions(file) & (QFileDevice::ReadOther | QFileDevice::ReadGroup | QFileDevice::WriteOther
@@ -149,6 +33,9 @@ bool ownerOnly(const QString &file)
 }
 } // namespace
 
+// The setup program on a station's data folder: what a first run makes, what later runs
+// keep, and the language. Rows that are not about building the database start from a
+// copy of the one the scripts build once per run.
 class TestStationSetup : public QObject
 {
     Q_OBJECT
@@ -157,18 +44,8 @@ private slots:
     void freshStationWorks();
     void secondRunKeepsEverything();
     void existingFilesAreNeverOverwritten();
-    void missingScriptsAreReported();
-    void existingDatabaseIsUpgraded();
-    void newerDatabaseIsRefused();
     void languageCode_data();
     void languageCode();
-    void interruptedPrompt_data();
-    void interruptedPrompt();
-    void passwordChosenOnTerminal();
-    void resetPassword_data();
-    void resetPassword();
-    void servicePasswords_data();
-    void servicePasswords();
     void languageOption_data();
     void languageOption();
     void damagedSettingsAreReportedAndKept();
@@ -213,7 +90,10 @@ void TestStationSetup::freshStationWorks()
 
 void TestStationSetup::secondRunKeepsEverything()
 {
-    TestDataDir dir;
+    // The database a first run builds, before the administrator has a password.
+    TestDatabase built;
+    QVERIFY2(built.isValid(), qPrintable(built.errorString()));
+    TestDataDir &dir = built.dataDir();
     QCOMPARE(runSetup(dir).exitCode, 0);
     const QString settings = dir.filePath(QStringLiteral("settings.vqk"));
     const QString database = dir.filePath(QStringLiteral("database/Tarvalo.fdb"));
@@ -248,88 +128,6 @@ void TestStationSetup::existingFilesAreNeverOverwritten()
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("logos"))).isDir());
 }
 
-void TestStationSetup::missingScriptsAreReported()
-{
-    TestDataDir dir;
-    const Run r = runSetup(dir, {QStringLiteral("--sql-dir"), dir.filePath(QStringLiteral("no-scripts"))});
-    QCOMPARE(r.exitCode, 1);
-    QVERIFY2(r.err.contains(QLatin1String("no-scripts")), qPrintable(r.err));
-    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("database/Tarvalo.fdb"))));
-    // What was made stays; the next run only adds the database.
-    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("settings.vqk"))));
-    const Run again = runSetup(dir);
-    QVERIFY2(again.exitCode == 0, qPrintable(again.err));
-    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("database/Tarvalo.fdb"))));
-}
-
-namespace {
-// Runs one statement on the file and gives the first column of the first row.
-QVariant onFile(const QString &path, const QString &sql)
-{
-    QVariant value;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("setupFile"));
-        db.setDatabaseName(path);
-        db.setUserName(QStringLiteral("SYSDBA"));
-        if (db.open()) {
-            QSqlQuery q(db);
-            if (q.exec(sql) && q.next())
-                value = q.value(0);
-            else if (!q.isSelect())
-                value = true;
-            q.finish();
-            db.close();
-        }
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("setupFile"));
-    return value;
-}
-} // namespace
-
-void TestStationSetup::existingDatabaseIsUpgraded()
-{
-    // A station set up before the current schema: its database lacks the later steps.
-    TestDataDir dir;
-    const QString sqlDir = QDir(TestPaths::sourceDir()).filePath(QStringLiteral("database"));
-    const QString oldSql = dir.filePath(QStringLiteral("old-sql"));
-    QVERIFY(QDir().mkpath(oldSql));
-    for (const QString &file : TDatabaseBuilder::ScriptFiles(sqlDir)) {
-        if (QFileInfo(file).fileName() < QLatin1String("130"))
-            QVERIFY(QFile::copy(file, QDir(oldSql).filePath(QFileInfo(file).fileName())));
-    }
-    const QString database = dir.filePath(QStringLiteral("database/Tarvalo.fdb"));
-    QString error;
-    QVERIFY2(TDatabaseBuilder::Create(database, oldSql, &error), qPrintable(error));
-    QVERIFY(onFile(database, QStringLiteral("insert into DICTIONARY (ID, NAME, ID_AUTHOR) values (301, 'Kolory', 1)")).isValid());
-
-    const Run r = runSetup(dir);
-    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
-    for (const char *script : {"130_unique_names_references.sql", "200_scales.sql", "210_scale_names.sql"})
-        QVERIFY2(r.out.contains(QLatin1String("database upgraded with: ") + QLatin1String(script)), qPrintable(r.out));
-    QCOMPARE(onFile(database, QStringLiteral("select NAME from DICTIONARY where ID = 301")).toString(), QStringLiteral("Kolory"));
-    QCOMPARE(onFile(database, QStringLiteral("select count(*) from SCHEMA_VERSION")).toInt(),
-             TDatabaseBuilder::ScriptFiles(sqlDir).size());
-    // The upgraded database knows the same references as a new one.
-    const QString fresh = dir.filePath(QStringLiteral("fresh.fdb"));
-    QVERIFY2(TDatabaseBuilder::Create(fresh, sqlDir, &error), qPrintable(error));
-    const QString references = QStringLiteral("select count(*) from REFERENCE_CHILD");
-    QCOMPARE(onFile(database, references).toInt(), onFile(fresh, references).toInt());
-    QVERIFY(onFile(database, references).toInt() > 0);
-}
-
-void TestStationSetup::newerDatabaseIsRefused()
-{
-    TestDataDir dir;
-    QCOMPARE(runSetup(dir).exitCode, 0);
-    const QString database = dir.filePath(QStringLiteral("database/Tarvalo.fdb"));
-    QVERIFY(onFile(database, QStringLiteral("insert into SCHEMA_VERSION (SCRIPT) values ('900_later.sql')")).isValid());
-    const QByteArray before = TestDataDir::readFile(database);
-    const Run r = runSetup(dir);
-    QCOMPARE(r.exitCode, 1);
-    QVERIFY2(r.err.contains(QLatin1String("newer version")), qPrintable(r.err));
-    QVERIFY(TestDataDir::readFile(database) == before);
-}
-
 void TestStationSetup::languageCode_data()
 {
     QTest::addColumn<QString>("locale");
@@ -346,167 +144,6 @@ void TestStationSetup::languageCode()
     QFETCH(QString, locale);
     QFETCH(QString, code);
     QCOMPARE(TStationSetup::LanguageCodeForLocale(locale), code);
-}
-
-void TestStationSetup::interruptedPrompt_data()
-{
-    QTest::addColumn<int>("signalNumber");
-    QTest::addColumn<QByteArray>("typedFirst"); // typed before the signal: empty, or the first entry
-    QTest::addRow("Ctrl-C at the first prompt") << int(SIGINT) << QByteArray();
-    QTest::addRow("SIGTERM at the first prompt") << int(SIGTERM) << QByteArray();
-    QTest::addRow("SIGTERM at the repeat prompt") << int(SIGTERM) << QByteArray("Half-typed 1\n");
-    QTest::addRow("killed at the first prompt") << int(SIGKILL) << QByteArray();
-}
-
-void TestStationSetup::interruptedPrompt()
-{
-    QFETCH(int, signalNumber);
-    QFETCH(QByteArray, typedFirst);
-    TestDataDir dir;
-    Terminal terminal;
-    QVERIFY(terminal.isValid());
-    {
-        QProcess p;
-        p.setStandardInputFile(terminal.slave());
-        startSetup(p, dir, {});
-        QByteArray seen;
-        QVERIFY2(waitForOutput(p, seen, "Password (empty: generate one): "), seen.constData());
-        if (!typedFirst.isEmpty()) {
-            terminal.type(typedFirst);
-            QVERIFY2(waitForOutput(p, seen, "Repeat the password: "), seen.constData());
-        }
-        ::kill(pid_t(p.processId()), signalNumber);
-        // It ends without waiting for the next line typed.
-        QVERIFY(p.waitForFinished(30000));
-        if (signalNumber != SIGKILL) {
-            QCOMPARE(p.exitStatus(), QProcess::NormalExit);
-            QCOMPARE(p.exitCode(), 130);
-            const QString err = QString::fromUtf8(p.readAllStandardError());
-            QVERIFY2(err.contains(QLatin1String("Setup interrupted: the administrator still has no password")),
-                     qPrintable(err));
-        }
-    }
-    {
-        Station station(dir);
-        QVERIFY(station.connected);
-        QVERIFY(TServiceUser::SuperuserNeedsPassword());
-    }
-    // The next run completes the step: without a terminal a password is made and
-    // printed, once.
-    const Run again = runSetup(dir);
-    QVERIFY2(again.exitCode == 0, qPrintable(again.err));
-    const QString password = printedPassword(again.out);
-    QVERIFY2(!password.isEmpty(), qPrintable(again.out));
-    const Run third = runSetup(dir);
-    QCOMPARE(third.exitCode, 0);
-    QVERIFY2(!third.out.contains(password), qPrintable(third.out));
-    Station station(dir);
-    QVERIFY(station.connected);
-    QVERIFY(!TServiceUser::SuperuserNeedsPassword());
-    QVERIFY(station.loginWorks(password));
-    QVERIFY(!station.loginWorks(password + QLatin1Char('x')));
-}
-
-void TestStationSetup::passwordChosenOnTerminal()
-{
-    TestDataDir dir;
-    Terminal terminal;
-    QVERIFY(terminal.isValid());
-    QProcess p;
-    p.setStandardInputFile(terminal.slave());
-    startSetup(p, dir, {});
-    QByteArray seen;
-    QVERIFY2(waitForOutput(p, seen, "Password (empty: generate one): "), seen.constData());
-    terminal.type("Chosen-Pass 7\n");
-    QVERIFY2(waitForOutput(p, seen, "Repeat the password: "), seen.constData());
-    terminal.type("Chosen-Pass 7\n");
-    QVERIFY(p.waitForFinished(60000));
-    seen += p.readAllStandardOutput();
-    QCOMPARE(p.exitCode(), 0);
-    // Typed, not shown: neither echoed nor printed.
-    QVERIFY2(!seen.contains("Chosen-Pass"), seen.constData());
-    Station station(dir);
-    QVERIFY(station.loginWorks(QStringLiteral("Chosen-Pass 7")));
-}
-
-void TestStationSetup::resetPassword_data()
-{
-    QTest::addColumn<QByteArray>("input");
-    QTest::addColumn<bool>("changed");
-    QTest::addRow("typed twice") << QByteArray("New-Secret 9\nNew-Secret 9\n") << true;
-    QTest::addRow("the two differ") << QByteArray("New-Secret 9\nNew-Secret 8\n") << false;
-    QTest::addRow("nothing typed") << QByteArray("\n\n") << false;
-    QTest::addRow("input ends") << QByteArray() << false;
-}
-
-void TestStationSetup::resetPassword()
-{
-    QFETCH(QByteArray, input);
-    QFETCH(bool, changed);
-    TestDataDir dir;
-    const Run first = runSetup(dir);
-    QVERIFY2(first.exitCode == 0, qPrintable(first.err));
-    const QString old = printedPassword(first.out);
-    QVERIFY(!old.isEmpty());
-
-    const Run reset = runSetup(dir, {QStringLiteral("--reset-admin-password")}, input);
-    QCOMPARE(reset.exitCode, changed ? 0 : 1);
-    QVERIFY2(!reset.out.contains(QLatin1String("New-Secret")), qPrintable(reset.out));
-    if (changed)
-        QVERIFY2(reset.out.contains(QLatin1String("password was changed")), qPrintable(reset.out));
-    else
-        QVERIFY2(reset.err.contains(QLatin1String("was not changed")), qPrintable(reset.err));
-
-    Station station(dir);
-    QVERIFY(station.connected);
-    QCOMPARE(station.loginWorks(QStringLiteral("New-Secret 9")), changed);
-    QCOMPARE(station.loginWorks(old), !changed);
-}
-
-void TestStationSetup::servicePasswords_data()
-{
-    QTest::addColumn<QByteArray>("input");
-    QTest::addColumn<QString>("console");   // empty: nothing changed
-    QTest::addColumn<QString>("structure");
-    QTest::addRow("both typed twice") << QByteArray("Gate Console 1\nGate Console 1\nDump-7\nDump-7\n")
-                                      << "Gate Console 1" << "Dump-7";
-    QTest::addRow("a repeat differs") << QByteArray("Gate Console 1\nGate Console 2\n") << "" << "";
-    QTest::addRow("the two alike") << QByteArray("same\nsame\nSAME\nSAME\n") << "" << "";
-    QTest::addRow("input ends") << QByteArray("Gate Console 1\nGate Console 1\n") << "" << "";
-}
-
-void TestStationSetup::servicePasswords()
-{
-    QFETCH(QByteArray, input);
-    QFETCH(QString, console);
-    QFETCH(QString, structure);
-    TestDataDir dir;
-    const Run first = runSetup(dir);
-    QVERIFY2(first.exitCode == 0, qPrintable(first.err));
-    const QString file = dir.filePath(QStringLiteral("settings.vqk"));
-    // As the settings dialog reads them.
-    const auto stored = [&file](const char *key) {
-        TManagerSettings *settings = TManagerSettings::GetInstance();
-        settings->SetFileName(file);
-        const bool loaded = settings->Load();
-        const QString value = !loaded ? QStringLiteral("(unreadable)")
-                              : QByteArray(key) == "GENERAL/SERVICE_PASSWORD" ? settings->Current()->ConsolePassword()
-                                                                              : settings->Current()->StructurePassword();
-        TManagerSettings::ReleaseInstance();
-        return value;
-    };
-    // A new station has the delivered ones.
-    QCOMPARE(stored("GENERAL/SERVICE_PASSWORD"), TManagerSettings::DefaultConsolePassword);
-    QCOMPARE(stored("GENERAL/STRUCTURE_PASSWORD"), TManagerSettings::DefaultStructurePassword);
-
-    const Run run = runSetup(dir, {QStringLiteral("--service-passwords")}, input);
-    const bool changed = !console.isEmpty();
-    QCOMPARE(run.exitCode, changed ? 0 : 1);
-    QVERIFY2(!run.out.contains(QLatin1String("Gate Console")) && !run.out.contains(QLatin1String("Dump-7")),
-             qPrintable(run.out));
-    QVERIFY(!TestDataDir::readFile(file).contains("Gate Console"));
-    QCOMPARE(stored("GENERAL/SERVICE_PASSWORD"), changed ? console : TManagerSettings::DefaultConsolePassword);
-    QCOMPARE(stored("GENERAL/STRUCTURE_PASSWORD"), changed ? structure : TManagerSettings::DefaultStructurePassword);
 }
 
 void TestStationSetup::languageOption_data()
@@ -527,7 +164,10 @@ void TestStationSetup::languageOption()
     QFETCH(QString, code);
     QFETCH(int, languageId);
     QFETCH(QByteArray, languageFile);
-    TestDataDir dir;
+    // The database a first run builds, before the administrator has a password.
+    TestDatabase built;
+    QVERIFY2(built.isValid(), qPrintable(built.errorString()));
+    TestDataDir &dir = built.dataDir();
     QVERIFY(runSetup(dir, {QStringLiteral("--language"), QStringLiteral("EN")}).exitCode == 0);
     const QString settingsFile = dir.filePath(QStringLiteral("settings.vqk"));
     const QByteArray before = TestDataDir::readFile(settingsFile);
@@ -554,7 +194,10 @@ void TestStationSetup::languageOption()
 
 void TestStationSetup::damagedSettingsAreReportedAndKept()
 {
-    TestDataDir dir;
+    // The database a first run builds, before the administrator has a password.
+    TestDatabase built;
+    QVERIFY2(built.isValid(), qPrintable(built.errorString()));
+    TestDataDir &dir = built.dataDir();
     const QByteArray damaged = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CONFIGURATION><DATABASE><IS_LOCAL>0"
                                "</IS_LOCAL>\n<SERVER>scales-srv</SERVER><PATH>/data/t.fdb</PATH></DATABASE>\n<GENERAL>";
     dir.writeFile(QStringLiteral("settings.vqk"), damaged);

@@ -9,8 +9,11 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
 
 namespace {
 int g_serial = 0;
@@ -27,14 +30,13 @@ QString cacheDir()
 }
 } // namespace
 
-QString TestDatabase::templatePath(const QString &charset, const QString &extraSql, QString *error)
+QString TestDatabase::cachedFile(const QString &stem, const QByteArray &recipe, const QStringList &inputs,
+                                 const Build &build, QString *error)
 {
-    const QString sqlDir = QDir(TestPaths::sourceDir()).filePath(QStringLiteral("database"));
     QCryptographicHash hash(QCryptographicHash::Sha1);
     hash.addData("async writes\n");
-    hash.addData(charset.toUtf8());
-    hash.addData(extraSql.toUtf8());
-    for (const QString &file : TDatabaseBuilder::ScriptFiles(sqlDir)) {
+    hash.addData(recipe);
+    for (const QString &file : inputs) {
         QFile f(file);
         if (!f.open(QIODevice::ReadOnly)) {
             if (error)
@@ -46,7 +48,7 @@ QString TestDatabase::templatePath(const QString &charset, const QString &extraS
     }
     const QString key = QString::fromLatin1(hash.result().toHex().left(16));
     const QString dir = cacheDir();
-    const QString path = QDir(dir).filePath(QStringLiteral("schema-%1-%2.fdb").arg(charset, key));
+    const QString path = QDir(dir).filePath(QStringLiteral("%1-%2.fdb").arg(stem, key));
     if (QFileInfo::exists(path))
         return path;
 
@@ -63,34 +65,161 @@ QString TestDatabase::templatePath(const QString &charset, const QString &extraS
     QString buildError;
     const QString partial = path + QStringLiteral(".build");
     QFile::remove(partial);
-    if (!TDatabaseBuilder::Create(partial, sqlDir, &buildError, charset, extraSql)) {
+    if (!build(partial, &buildError)) {
         if (error)
             *error = buildError;
+        QFile::remove(partial);
         return QString();
     }
-    // Test copies need no forced writes: each commit would wait for the disk.
-    QProcess gfix;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ISC_USER"), QStringLiteral("SYSDBA"));
-    gfix.setProcessEnvironment(env);
-    gfix.start(QStringLiteral("gfix"), {QStringLiteral("-write"), QStringLiteral("async"), partial});
-    gfix.waitForFinished(60000);
     if (!QFile::rename(partial, path)) {
         if (error)
             *error = QStringLiteral("Cannot move %1 into place").arg(partial);
         QFile::remove(partial);
         return QString();
     }
-    // Files of earlier script versions are of no further use.
-    const QStringList old = QDir(dir).entryList({QStringLiteral("schema-%1-*.fdb").arg(charset)}, QDir::Files);
-    if (extraSql.isEmpty()) {
-        for (const QString &name : old) {
-            const QString p = QDir(dir).filePath(name);
-            if (p != path && QFileInfo(p).lastModified().secsTo(QDateTime::currentDateTime()) > 3600)
-                QFile::remove(p);
-        }
+    // Files of earlier versions of the inputs are of no further use.
+    const QString pattern = stem + QStringLiteral("-????????????????.fdb");
+    for (const QString &name : QDir(dir).entryList({pattern}, QDir::Files)) {
+        const QString p = QDir(dir).filePath(name);
+        if (p != path && QFileInfo(p).lastModified().secsTo(QDateTime::currentDateTime()) > 3600)
+            QFile::remove(p);
     }
     return path;
+}
+
+bool TestDatabase::runIsql(const QString &database, const QByteArray &script, QString *error)
+{
+    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/tarvalo-test-XXXXXX.sql"));
+    if (!file.open() || file.write(script) != script.size() || !file.flush()) {
+        if (error)
+            *error = QStringLiteral("Cannot write a temporary script: %1").arg(file.errorString());
+        return false;
+    }
+    QProcess isql;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ISC_USER"), QStringLiteral("SYSDBA"));
+    isql.setProcessEnvironment(env);
+    isql.setProcessChannelMode(QProcess::MergedChannels);
+    QStringList args{QStringLiteral("-q"),   QStringLiteral("-b"), QStringLiteral("-ch"),
+                     QStringLiteral("UTF8"), QStringLiteral("-i"), file.fileName()};
+    if (!database.isEmpty())
+        args << database;
+    isql.start(TDatabaseBuilder::IsqlPath(), args);
+    const bool ok = isql.waitForFinished(120000) && isql.exitCode() == 0;
+    if (!ok && error)
+        *error = QString::fromUtf8(isql.readAll());
+    return ok;
+}
+
+bool TestDatabase::createEmpty(const QString &path, const QString &charset, QString *error)
+{
+    static const QRegularExpression charsetName(QStringLiteral("^[A-Za-z0-9_]+$"));
+    if (!charsetName.match(charset).hasMatch()) {
+        if (error)
+            *error = QStringLiteral("Bad character set name: %1").arg(charset);
+        return false;
+    }
+    QString quoted = path;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+    // As the builder creates a station's database.
+    const QByteArray create = "set sql dialect 3;\ncreate database '" + quoted.toUtf8()
+                              + "' user 'SYSDBA' page_size 8192 default character set " + charset.toLatin1() + ";\n";
+    if (!runIsql(QString(), create, error))
+        return false;
+    QProcess gfix;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ISC_USER"), QStringLiteral("SYSDBA"));
+    gfix.setProcessEnvironment(env);
+    gfix.setProcessChannelMode(QProcess::MergedChannels);
+    gfix.start(QStringLiteral("gfix"), {QStringLiteral("-write"), QStringLiteral("async"), path});
+    if (!gfix.waitForFinished(60000) || gfix.exitStatus() != QProcess::NormalExit || gfix.exitCode() != 0) {
+        if (error)
+            *error = QStringLiteral("gfix -write async failed: %1").arg(QString::fromUtf8(gfix.readAll()));
+        return false;
+    }
+    return true;
+}
+
+namespace {
+// The scripts applied to an empty database, as the builder applies them to a new one.
+bool applyScripts(const QString &path, const QString &charset, const QString &sqlDir, QString *error)
+{
+    return TestDatabase::createEmpty(path, charset, error) && TDatabaseBuilder::Upgrade(path, sqlDir, error);
+}
+
+QString sqlDir()
+{
+    return QDir(TestPaths::sourceDir()).filePath(QStringLiteral("database"));
+}
+} // namespace
+
+QString TestDatabase::templatePath(const QString &charset, const QString &extraSql, QString *error)
+{
+    const QStringList scripts = TDatabaseBuilder::ScriptFiles(sqlDir());
+    if (extraSql.isEmpty()) {
+        return cachedFile(
+            QStringLiteral("schema-") + charset, charset.toUtf8(), scripts,
+            [&charset](const QString &path, QString *buildError) {
+                return applyScripts(path, charset, sqlDir(), buildError);
+            },
+            error);
+    }
+    // Each extra SQL is a database of its own: the plain one with the extra SQL run on it.
+    const QString plain = templatePath(charset, QString(), error);
+    if (plain.isEmpty())
+        return QString();
+    const QString stem =
+        QStringLiteral("schema-%1-x%2")
+            .arg(charset, QString::fromLatin1(
+                              QCryptographicHash::hash(extraSql.toUtf8(), QCryptographicHash::Sha1).toHex().left(8)));
+    return cachedFile(
+        stem, charset.toUtf8() + '\n' + extraSql.toUtf8(), scripts,
+        [&](const QString &path, QString *buildError) {
+            if (!QFile::copy(plain, path)) {
+                *buildError = QStringLiteral("Cannot copy %1").arg(plain);
+                return false;
+            }
+            return runIsql(path, "set sql dialect 3;\n" + extraSql.toUtf8() + "\ncommit;\n", buildError);
+        },
+        error);
+}
+
+QString TestDatabase::olderSchemaPath(const QString &firstMissing, QString *error)
+{
+    QStringList older;
+    for (const QString &file : TDatabaseBuilder::ScriptFiles(sqlDir())) {
+        if (QFileInfo(file).fileName() < firstMissing)
+            older << file;
+    }
+    return cachedFile(
+        QStringLiteral("schema-before-") + firstMissing, firstMissing.toUtf8(), older,
+        [&older](const QString &path, QString *buildError) {
+            QTemporaryDir folder;
+            if (!folder.isValid()) {
+                *buildError = QStringLiteral("Cannot make a folder for the scripts: %1").arg(folder.errorString());
+                return false;
+            }
+            for (const QString &file : older) {
+                if (!QFile::copy(file, QDir(folder.path()).filePath(QFileInfo(file).fileName()))) {
+                    *buildError = QStringLiteral("Cannot copy %1").arg(file);
+                    return false;
+                }
+            }
+            return applyScripts(path, QStringLiteral("UTF8"), folder.path(), buildError);
+        },
+        error);
+}
+
+bool TestDatabase::copyFile(const QString &source, const QString &target, QString *error)
+{
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    if (!QFile::copy(source, target)) {
+        if (error)
+            *error = QStringLiteral("Cannot copy %1 to %2").arg(source, target);
+        return false;
+    }
+    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return true;
 }
 
 TestDatabase::TestDatabase(const QString &charset, const QString &extraSql)
@@ -104,12 +233,7 @@ TestDatabase::TestDatabase(const QString &charset, const QString &extraSql)
     if (source.isEmpty())
         return;
     m_path = TConnectionFb::LocalDatabasePath();
-    QDir().mkpath(QFileInfo(m_path).absolutePath());
-    if (!QFile::copy(source, m_path)) {
-        m_error = QStringLiteral("Cannot copy %1 to %2").arg(source, m_path);
-        return;
-    }
-    QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    copyFile(source, m_path, &m_error);
 }
 
 TestDatabase::~TestDatabase()
