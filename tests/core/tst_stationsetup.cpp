@@ -141,6 +141,17 @@ QString printedPassword(const QString &out)
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
+// A first run ends with what the station's user does next: log in as the administrator.
+bool endsWithNextStep(const QString &out)
+{
+    return out.trimmed()
+        .section(QLatin1Char('\n'), -1)
+        .startsWith(QLatin1String("Next: start Tarvalo and log in as \"admin\""));
+}
+
+const QLatin1String kStationReady("The station is ready: start Tarvalo and log in (the built-in administrator's "
+                                  "login is \"admin\").");
+
 bool ownerOnly(const QString &file)
 {
     return (QFile::permissions(file) & (QFileDevice::ReadOther | QFileDevice::ReadGroup | QFileDevice::WriteOther
@@ -214,7 +225,12 @@ void TestStationSetup::freshStationWorks()
 void TestStationSetup::secondRunKeepsEverything()
 {
     TestDataDir dir;
-    QCOMPARE(runSetup(dir).exitCode, 0);
+    const Run first = runSetup(dir);
+    QCOMPARE(first.exitCode, 0);
+    // What it did, the generated password, then what comes next.
+    QVERIFY2(first.out.contains(QLatin1String("created: ")), qPrintable(first.out));
+    QVERIFY2(!printedPassword(first.out).isEmpty(), qPrintable(first.out));
+    QVERIFY2(endsWithNextStep(first.out), qPrintable(first.out));
     const QString settings = dir.filePath(QStringLiteral("settings.vqk"));
     const QString database = dir.filePath(QStringLiteral("database/Tarvalo.fdb"));
     const QString adminBefore = adminRecord(dir);
@@ -223,7 +239,8 @@ void TestStationSetup::secondRunKeepsEverything()
     QVERIFY(TPasswordHash::IsRecord(adminBefore));
     const Run again = runSetup(dir);
     QCOMPARE(again.exitCode, 0);
-    QVERIFY2(again.out.isEmpty(), qPrintable(again.out));
+    // It says the station is ready, and made nothing.
+    QCOMPARE(again.out.trimmed(), QString(kStationReady));
     QCOMPARE(TestDataDir::readFile(settings), settingsBefore);
     // Every run opens the database to see whether the administrator has a password
     // (opening it rewrites the engine's attachment counter, so its bytes are not
@@ -425,6 +442,10 @@ void TestStationSetup::passwordChosenOnTerminal()
     QCOMPARE(p.exitCode(), 0);
     // Typed, not shown: neither echoed nor printed.
     QVERIFY2(!seen.contains("Chosen-Pass"), seen.constData());
+    // It says so, and what comes next.
+    const QString out = QString::fromUtf8(seen);
+    QVERIFY2(out.contains(QLatin1String("The administrator's password is set.")), seen.constData());
+    QVERIFY2(endsWithNextStep(out), seen.constData());
     Station station(dir);
     QVERIFY(station.loginWorks(QStringLiteral("Chosen-Pass 7")));
 }
