@@ -1,5 +1,7 @@
 #include "core/uChildWindowParts.h"
 
+#include "platform/ribbon/ribbon.h"
+
 #include <QAction>
 #include <QStyle>
 #include <QToolBar>
@@ -26,6 +28,18 @@ QToolBar *makeToolBar(QWidget *owner, const QString &caption)
     bar->setMovable(false);
     bar->setFloatable(false);
     return bar;
+}
+
+void showWholeToolBar(QToolBar *bar)
+{
+    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    // Without a shrink flag the layout gives the bar at least its size hint: all its buttons.
+    bar->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    for (QAction *action : bar->actions()) {
+        // The button shows the icon text; the action keeps its caption for menus and hints.
+        if (!action->isSeparator())
+            action->setIconText(RibbonButton::wrappedCaption(action->text(), bar->fontMetrics()));
+    }
 }
 
 GridColumn column(int id, const QString &caption, GridColumn::Editor editor, bool visible, bool editable, int maxLength)

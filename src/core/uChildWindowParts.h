@@ -18,6 +18,10 @@ QAction *makeAction(QWidget *owner, const char *name, const QString &caption, co
 
 // The tool bar of a window; merged into the main window's ribbon while the window is active.
 QToolBar *makeToolBar(QWidget *owner, const QString &caption);
+// Lets a filled tool bar show every command at once, as a group of the ribbon does:
+// captions under their pictures, on two lines where that makes a button narrower, and
+// the bar never squeezed below its buttons, so that none goes into its overflow menu.
+void showWholeToolBar(QToolBar *bar);
 
 // A column of a grid view.
 GridColumn column(int id, const QString &caption, GridColumn::Editor editor = GridColumn::Editor::Text,

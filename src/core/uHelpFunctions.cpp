@@ -2,6 +2,7 @@
 #include "tarvaloversion.h"
 
 #include "platform/clock.h"
+#include "platform/language.h"
 #include "platform/rtfcodec.h"
 
 #include <QAbstractItemView>
@@ -303,11 +304,9 @@ double THelpFunctions::RoundTo2(double value)
 
 QString THelpFunctions::DateTimeToText(const QDateTime &value)
 {
-    const QLocale locale;
     const QDate date = value.isValid() ? value.date() : QDate(1899, 12, 30);
     const QTime time = value.isValid() ? value.time() : QTime(0, 0);
-    return locale.toString(date, QLocale::ShortFormat) + QLatin1Char(' ')
-        + locale.toString(time, QLocale::ShortFormat);
+    return Lang::dateText(date) + QLatin1Char(' ') + Lang::timeText(time);
 }
 
 QString THelpFunctions::RemovePolishChars(const QString &text)

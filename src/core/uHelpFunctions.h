@@ -71,7 +71,8 @@ public:
     static QString FloatToText2(double value);
     static double RoundTo(double value, int decimals);
     static double RoundTo2(double value);
-    // The locale's short date, a blank, its short time. A null value is day 0 (1899-12-30).
+    // The locale's short date, a blank, its short time, with the names of the station's
+    // language. A null value is day 0 (1899-12-30).
     static QString DateTimeToText(const QDateTime &value);
 
     static QString RemovePolishChars(const QString &text);

@@ -2,6 +2,7 @@
 
 #include "core/uFrmResource.h"
 #include "core/uHelpFunctions.h"
+#include "platform/language.h"
 #include "scales/cItemScale.h"
 
 #include <QDate>
@@ -61,7 +62,6 @@ QString AttrValueText(int dataType, const QVariant &value)
 {
     if (value.isNull() || !value.isValid())
         return QString();
-    const QLocale locale;
     switch (dataType) {
     case AttrDataType::Integer:
     case AttrDataType::DictionaryItem:
@@ -74,7 +74,7 @@ QString AttrValueText(int dataType, const QVariant &value)
         return THelpFunctions::FloatToText(value.toDouble(), 2);
     case AttrDataType::Date: {
         const QDateTime dt = toDateTime(value);
-        return dt.isValid() ? locale.toString(dt.date(), QLocale::ShortFormat) : QString();
+        return Lang::dateText(dt.date());
     }
     case AttrDataType::DateTime: {
         const QDateTime dt = toDateTime(value);
@@ -82,7 +82,7 @@ QString AttrValueText(int dataType, const QVariant &value)
     }
     case AttrDataType::Time: {
         const QDateTime dt = toDateTime(value);
-        return dt.isValid() ? locale.toString(dt.time(), QLocale::LongFormat) : QString();
+        return Lang::timeText(dt.time(), QLocale::LongFormat);
     }
     case AttrDataType::Boolean:
         return value.toDouble() > 0 || (value.typeId() == QMetaType::Bool && value.toBool()) ? strtxtBoolAsTextTrue

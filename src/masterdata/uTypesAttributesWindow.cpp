@@ -6,11 +6,11 @@
 #include "core/uFrmResource.h"
 #include "masterdata/cManagerElemAttribTypes.h"
 #include "platform/language.h"
+#include "platform/ribbon/barflowlayout.h"
 
 #include <QAction>
 #include <QSplitter>
 #include <QStyle>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -68,17 +68,21 @@ void TFormTypesWithAttributes::FillToolBar(const QList<ToolGroup> &groups)
 {
     // One captioned bar per list the buttons act on, so that the window's several saves
     // and refreshes each say which list they save; the first bar (the window's) holds close.
+    // Every bar shows all its buttons (a command in an overflow menu is not found); the
+    // bars that do not fit beside each other go on a further row.
     m_toolBar->addAction(actClose);
+    showWholeToolBar(m_toolBar);
     m_bars = new QWidget(this);
     m_bars->setObjectName(QStringLiteral("toolBars"));
-    auto *row = new QHBoxLayout(m_bars);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
-    row->addWidget(m_toolBar, 0, Qt::AlignTop);
+    auto *rows = new BarFlowLayout(m_bars);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(6);
+    rows->addWidget(m_toolBar);
     for (const ToolGroup &group : groups) {
         QToolBar *bar = makeToolBar(this, group.caption);
         bar->setObjectName(QStringLiteral("barManager%1").arg(m_groupBars.size() + 1));
         bar->addActions(group.actions);
+        showWholeToolBar(bar);
         m_groupBars.append(bar);
         // Shown under the bar while it is in the window; it goes with the bar when the
         // ribbon takes the bar over, where the group carries the caption.
@@ -93,9 +97,8 @@ void TFormTypesWithAttributes::FillToolBar(const QList<ToolGroup> &groups)
         caption->setAlignment(Qt::AlignHCenter);
         column->addWidget(caption);
         connect(bar, &QToolBar::visibilityChanged, caption, &QWidget::setVisible);
-        row->addWidget(box, 0, Qt::AlignTop);
+        rows->addWidget(box);
     }
-    row->addStretch(1);
 }
 
 void TFormTypesWithAttributes::PlaceGrids(QWidget *left, QWidget *right)

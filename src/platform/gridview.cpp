@@ -1,6 +1,7 @@
 #include "platform/gridview.h"
 
 #include "platform/gridroles.h"
+#include "platform/language.h"
 
 #include <QAbstractItemModel>
 #include <QComboBox>
@@ -349,6 +350,20 @@ void GridItemDelegate::initStyleOption(QStyleOptionViewItem *option, const QMode
     if (style.background.isValid())
         option->backgroundBrush = style.background;
     option->font.setStrikeOut(style.strikeOut);
+}
+
+QString GridItemDelegate::displayText(const QVariant &value, const QLocale &locale) const
+{
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        return Lang::dateText(value.toDate());
+    case QMetaType::QDateTime:
+        return Lang::dateTimeText(value.toDateTime());
+    case QMetaType::QTime:
+        return Lang::timeText(value.toTime());
+    default:
+        return QStyledItemDelegate::displayText(value, locale);
+    }
 }
 
 QWidget *GridItemDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,

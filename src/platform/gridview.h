@@ -158,6 +158,9 @@ public:
     // The editor open now, if any.
     QWidget *currentEditor() const { return m_editor; }
 
+    // Dates in the regional pattern, with the names of the station's language.
+    QString displayText(const QVariant &value, const QLocale &locale) const override;
+
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
 

@@ -1,5 +1,7 @@
 #include "platform/language.h"
 
+#include <QDateTime>
+
 LanguageDispatcher &LanguageDispatcher::instance()
 {
     static LanguageDispatcher dispatcher;
@@ -49,5 +51,34 @@ QString text(const QString &pl, const QString &en, const QString &de, const QStr
         break;
     }
     return chosen.isEmpty() ? pl : chosen;
+}
+
+QLocale locale()
+{
+    switch (LanguageDispatcher::instance().activeLanguage()) {
+    case LanguageDispatcher::English:
+        return QLocale(QLocale::English, QLocale::UnitedStates);
+    case LanguageDispatcher::German:
+        return QLocale(QLocale::German, QLocale::Germany);
+    case LanguageDispatcher::Spanish:
+        return QLocale(QLocale::Spanish, QLocale::Spain);
+    default:
+        return QLocale(QLocale::Polish, QLocale::Poland);
+    }
+}
+
+QString dateText(const QDate &value, QLocale::FormatType format)
+{
+    return value.isValid() ? locale().toString(value, QLocale().dateFormat(format)) : QString();
+}
+
+QString timeText(const QTime &value, QLocale::FormatType format)
+{
+    return value.isValid() ? locale().toString(value, QLocale().timeFormat(format)) : QString();
+}
+
+QString dateTimeText(const QDateTime &value, QLocale::FormatType format)
+{
+    return value.isValid() ? locale().toString(value, QLocale().dateTimeFormat(format)) : QString();
 }
 } // namespace Lang

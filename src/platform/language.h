@@ -1,7 +1,12 @@
 #pragma once
 
+#include <QLocale>
 #include <QObject>
 #include <QString>
+
+class QDate;
+class QDateTime;
+class QTime;
 
 // The language dispatcher: the active interface language (1 Polish, 2 English,
 // 3 German, 4 Spanish), chosen once per start. Windows translate their own captions
@@ -36,4 +41,14 @@ inline QString text(const char *pl, const char *en, const char *de, const char *
 {
     return text(QString::fromUtf8(pl), QString::fromUtf8(en), QString::fromUtf8(de), QString::fromUtf8(es));
 }
+
+// The locale of the active language: the month and day names and the day-period marks
+// that dates show.
+QLocale locale();
+// A date, a time or both in the regional settings' pattern of that format (QLocale()),
+// with the names of the active language: a pattern such as "d MMM yyyy" keeps its
+// order and digits, and "Mar" becomes "mar" on a Polish station. Empty when invalid.
+QString dateText(const QDate &value, QLocale::FormatType format = QLocale::ShortFormat);
+QString timeText(const QTime &value, QLocale::FormatType format = QLocale::ShortFormat);
+QString dateTimeText(const QDateTime &value, QLocale::FormatType format = QLocale::ShortFormat);
 } // namespace Lang

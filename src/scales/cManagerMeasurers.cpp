@@ -1,16 +1,17 @@
 #include "scales/cManagerMeasurers.h"
 
 #include "core/uFrmResource.h"
+#include "platform/language.h"
 #include "scales/drivers/uIndicatorTypes.h"
 
 namespace {
-void fill(std::vector<std::unique_ptr<TItemDBBase>> &list, std::initializer_list<const char *> names)
+void fill(std::vector<std::unique_ptr<TItemDBBase>> &list, std::initializer_list<QString> names)
 {
     int id = 0;
-    for (const char *name : names) {
+    for (const QString &name : names) {
         auto item = std::make_unique<TItemDBBase>();
         item->SetID(++id);
-        item->SetName(QString::fromLatin1(name));
+        item->SetName(name);
         item->SetIsModified(false);
         list.push_back(std::move(item));
     }
@@ -22,8 +23,10 @@ TManagerMeasurers::TManagerMeasurers()
     fill(ListBaudRates, {"Custom", "110", "300", "600", "1200", "2400", "4800", "9600", "14400", "19200",
                          "38400", "56000", "57600", "115200", "128000", "256000"});
     fill(ListDataBits, {"5", "6", "7", "8"});
-    fill(ListFlowControls, {"Hardware", "Software", "None", "Custom"});
-    fill(ListParities, {"None", "Odd", "Even", "Mark", "Space"});
+    // The line settings keep their technical names; "none" is a word of the station's language.
+    const QString none = Lang::text("Brak", "None", "Keine", "Ninguno");
+    fill(ListFlowControls, {"Hardware", "Software", none, "Custom"});
+    fill(ListParities, {none, "Odd", "Even", "Mark", "Space"});
     fill(ListStopBits, {"1", "1.5", "2"});
 }
 

@@ -176,6 +176,13 @@ constexpr int kExitInterrupted = 130;
     std::_Exit(kExitInterrupted);
 }
 
+// What the station's user does next, once the administrator can log in.
+void tellNextStep(QTextStream &out, const QString &withPassword)
+{
+    out << "Next: start Tarvalo and log in as \"admin\" " << withPassword
+        << ", then create the station's users and their access rights (Managing: Users, Access rights)." << Qt::endl;
+}
+
 // A database whose administrator has no password cannot be logged into: whichever run
 // finds it so (a new database, an earlier run stopped at the prompt) sets one. On a
 // terminal the user chooses it; otherwise one is generated and shown this once.
@@ -214,8 +221,15 @@ int completeSuperuserPassword(QTextStream &out, QTextStream &err, bool mustConne
             } else if (generated) {
                 out << "Administrator login: admin" << Qt::endl
                     << "Administrator password (shown only now, write it down): " << password << Qt::endl;
+                tellNextStep(out, QStringLiteral("with this password"));
+            } else {
+                out << "The administrator's password is set." << Qt::endl;
+                tellNextStep(out, QStringLiteral("with the password you chose"));
             }
         }
+    } else {
+        out << "The station is ready: start Tarvalo and log in (the built-in administrator's login is \"admin\")."
+            << Qt::endl;
     }
     TConnectionFb::GetInstance()->Disconnect();
     return code;

@@ -7,6 +7,7 @@
 #include "masterdata/cManagerWeightingTypes.h"
 #include "masterdata/uAttrValueColumns.h"
 #include "platform/exceptionsink.h"
+#include "platform/language.h"
 #include "scales/cManagerScales.h"
 #include "weighing/cItemCustomScale.h"
 
@@ -33,9 +34,7 @@ QString TServiceCustomScale::DefaultDateTimeText(const QDateTime &value)
 {
     if (!value.isValid())
         return QString();
-    const QLocale locale;
-    return locale.toString(value.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-        + locale.toString(value.time(), QStringLiteral("HH:mm:ss"));
+    return Lang::dateText(value.date()) + QLatin1Char(' ') + value.time().toString(QStringLiteral("HH:mm:ss"));
 }
 
 void TServiceCustomScale::SaveWeighing(int actionType, int userId, TResultRec &result, TDbTransaction *tx,
@@ -321,7 +320,6 @@ void TServiceCustomScale::LoadWeighing(TCustomScale &customScale, TResultRec &re
 
     if (DefaultDateTimeText(weighting.CreationDate()) != DefaultDateTimeText(weighting.EditDate())) {
         weighting.HasHistory = true;
-        const QLocale locale;
         ok = TServiceDb::Read(QStringLiteral("WEIGHT_ATTR_VALUE_SELECT_HIST"), TDbParams{{"ID_WEIGHTING", id}},
                               [&](const QSqlRecord &row) {
                                   auto *item = weighting.History().AddNew();
@@ -340,13 +338,13 @@ void TServiceCustomScale::LoadWeighing(TCustomScale &customScale, TResultRec &re
                                       item->ValueText = THelpFunctions::FloatToText(DbValue::toDouble(row, "value_float"), 2);
                                       break;
                                   case AttrDataType::Date:
-                                      item->ValueText = when.isValid() ? locale.toString(when.date(), QLocale::ShortFormat) : QString();
+                                      item->ValueText = Lang::dateText(when.date());
                                       break;
                                   case AttrDataType::DateTime:
                                       item->ValueText = DefaultDateTimeText(when);
                                       break;
                                   case AttrDataType::Time:
-                                      item->ValueText = when.isValid() ? locale.toString(when.time(), QLocale::LongFormat) : QString();
+                                      item->ValueText = Lang::timeText(when.time(), QLocale::LongFormat);
                                       break;
                                   case AttrDataType::Boolean:
                                       item->ValueText = DbValue::toInt(row, "value_int") >= 1 ? strtxtServiceCustomScale002

@@ -38,7 +38,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLocale>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollArea>
@@ -1039,8 +1038,7 @@ void TFormScale::ShowStatus(int kind, const QString &title, const QString &detai
     palette.setColor(QPalette::WindowText, kind == TScaleWeighingLogic::Error ? QColor(Qt::red)
                                                                              : this->palette().color(QPalette::WindowText));
     lblStatusText->setPalette(palette);
-    lblStatusText->setText(QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat)
-                           + QStringLiteral(": ") + title);
+    lblStatusText->setText(Lang::dateTimeText(QDateTime::currentDateTime()) + QStringLiteral(": ") + title);
     const QStyle::StandardPixmap icon = kind == TScaleWeighingLogic::Error ? QStyle::SP_MessageBoxCritical
                                       : kind == TScaleWeighingLogic::Information ? QStyle::SP_MessageBoxInformation
                                                                                  : QStyle::SP_MessageBoxQuestion;

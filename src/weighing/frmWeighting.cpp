@@ -32,7 +32,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -146,7 +145,7 @@ TFormWeighting::TFormWeighting(QWidget *owner, int weighingId)
     lblValueTare->setText(measured(weighting->ValueTare()));
     lblValueGross->setText(measured(weighting->ValueGross()));
     lblUser->setText(TManagerUsers::GetInstance()->GetUserName(weighting->IdAuthor()));
-    lblDate->setText(QLocale().toString(weighting->CreationDate(), QLocale::ShortFormat));
+    lblDate->setText(Lang::dateTimeText(weighting->CreationDate()));
     lblAlibiCaption->setVisible(weighting->AlibiNbr() > 0);
     lblAlibiNbr->setVisible(weighting->AlibiNbr() > 0);
     lblAlibiNbr->setText(QString::number(weighting->AlibiNbr()));

@@ -54,6 +54,18 @@ inline QString printedPassword(const QString &out)
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
+// A first run ends with what the station's user does next: log in as the administrator.
+inline bool endsWithNextStep(const QString &out)
+{
+    return out.trimmed()
+        .section(QLatin1Char('\n'), -1)
+        .startsWith(QLatin1String("Next: start Tarvalo and log in as \"admin\""));
+}
+
+// What a run says when it finds the station set up.
+inline const QLatin1String kStationReady("The station is ready: start Tarvalo and log in (the built-in "
+                                         "administrator's login is \"admin\").");
+
 // The station's own view: does the administrator have a password, and does a login work.
 struct Station
 {

@@ -1,4 +1,5 @@
 #include "core/uHelpFunctions.h"
+#include "platform/language.h"
 #include "support/fakeclock.h"
 #include "support/testdatadir.h"
 #include "support/testmain.h"
@@ -285,24 +286,36 @@ void TestHelpFunctions::roundTo()
 void TestHelpFunctions::dateTimeToText_data()
 {
     QTest::addColumn<QString>("locale");
+    QTest::addColumn<int>("language");
     QTest::addColumn<QDateTime>("value");
     QTest::addColumn<QString>("expected");
     const QDateTime t(QDate(2024, 3, 7), QTime(9, 5, 3));
-    QTest::addRow("C") << "C" << t << "7 Mar 2024 09:05:03";
-    QTest::addRow("Polish") << "pl_PL" << t << "7.03.2024 09:05";
-    QTest::addRow("German") << "de_DE" << t << "07.03.24 09:05";
-    QTest::addRow("null is day 0") << "pl_PL" << QDateTime() << "30.12.1899 00:00";
+    const int en = LanguageDispatcher::English;
+    QTest::addRow("C") << "C" << en << t << "7 Mar 2024 09:05:03";
+    // The regional pattern stays; its names are the station's.
+    QTest::addRow("C, Polish station") << "C" << int(LanguageDispatcher::Polish) << t << "7 mar 2024 09:05:03";
+    QTest::addRow("C, German station") << "C" << int(LanguageDispatcher::German) << t << "7 März 2024 09:05:03";
+    QTest::addRow("C, Spanish station") << "C" << int(LanguageDispatcher::Spanish) << t << "7 mar 2024 09:05:03";
+    QTest::addRow("Polish") << "pl_PL" << en << t << "7.03.2024 09:05";
+    QTest::addRow("German") << "de_DE" << en << t << "07.03.24 09:05";
+    QTest::addRow("US, Spanish station") << "en_US" << int(LanguageDispatcher::Spanish) << t
+                                         << QString::fromUtf8("3/7/24 9:05 A.\u00a0M.");
+    QTest::addRow("null is day 0") << "pl_PL" << en << QDateTime() << "30.12.1899 00:00";
 }
 
 void TestHelpFunctions::dateTimeToText()
 {
     QFETCH(QString, locale);
+    QFETCH(int, language);
     QFETCH(QDateTime, value);
     QFETCH(QString, expected);
     const QLocale previous;
+    const int previousLanguage = LanguageDispatcher::instance().activeLanguage();
     QLocale::setDefault(QLocale(locale));
+    LanguageDispatcher::instance().setActiveLanguage(language);
     const QString text = THelpFunctions::DateTimeToText(value);
     QLocale::setDefault(previous);
+    LanguageDispatcher::instance().setActiveLanguage(previousLanguage);
     QCOMPARE(text, expected);
 }
 

@@ -94,7 +94,12 @@ void TestStationSetup::secondRunKeepsEverything()
     TestDatabase built;
     QVERIFY2(built.isValid(), qPrintable(built.errorString()));
     TestDataDir &dir = built.dataDir();
-    QCOMPARE(runSetup(dir).exitCode, 0);
+    const Run first = runSetup(dir);
+    QCOMPARE(first.exitCode, 0);
+    // What it did, the generated password, then what comes next.
+    QVERIFY2(first.out.contains(QLatin1String("created: ")), qPrintable(first.out));
+    QVERIFY2(!printedPassword(first.out).isEmpty(), qPrintable(first.out));
+    QVERIFY2(endsWithNextStep(first.out), qPrintable(first.out));
     const QString settings = dir.filePath(QStringLiteral("settings.vqk"));
     const QString database = dir.filePath(QStringLiteral("database/Tarvalo.fdb"));
     const QString adminBefore = adminRecord(dir);
@@ -103,7 +108,8 @@ void TestStationSetup::secondRunKeepsEverything()
     QVERIFY(TPasswordHash::IsRecord(adminBefore));
     const Run again = runSetup(dir);
     QCOMPARE(again.exitCode, 0);
-    QVERIFY2(again.out.isEmpty(), qPrintable(again.out));
+    // It says the station is ready, and made nothing.
+    QCOMPARE(again.out.trimmed(), QString(kStationReady));
     QCOMPARE(TestDataDir::readFile(settings), settingsBefore);
     // Every run opens the database to see whether the administrator has a password
     // (opening it rewrites the engine's attachment counter, so its bytes are not

@@ -168,6 +168,10 @@ void TestStationSetupPrompts::passwordChosenOnTerminal()
     QCOMPARE(p.exitCode(), 0);
     // Typed, not shown: neither echoed nor printed.
     QVERIFY2(!seen.contains("Chosen-Pass"), seen.constData());
+    // It says so, and what comes next.
+    const QString out = QString::fromUtf8(seen);
+    QVERIFY2(out.contains(QLatin1String("The administrator's password is set.")), seen.constData());
+    QVERIFY2(endsWithNextStep(out), seen.constData());
     Station station(dir);
     QVERIFY(station.loginWorks(QStringLiteral("Chosen-Pass 7")));
 }

@@ -16,12 +16,19 @@
 #include "scales/cItemScale.h"
 #include "scales/cManagerScales.h"
 #include "support/accessfixture.h"
+#include "support/gridhelpers.h"
 #include "support/testdatabase.h"
+#include "weighing/cDataSourceSeries.h"
+#include "weighing/cDataSourceWeightingList.h"
+#include "weighing/frmSeries.h"
+#include "weighing/frmWeightingList.h"
+#include "platform/nullabledatetimeedit.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QHash>
@@ -33,6 +40,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSet>
 #include <QSqlQuery>
@@ -43,6 +51,7 @@
 #include <QTextDocumentFragment>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeView>
 
 #include <algorithm>
@@ -243,6 +252,12 @@ private slots:
     void closeAllBeforeSettingsLeavesNoChildWindow();
     void cascadeKeepsNewWindowsInside_data();
     void cascadeKeepsNewWindowsInside();
+    void typesWindowsShowEveryCommand_data();
+    void typesWindowsShowEveryCommand();
+    void statusTextsFitInEveryLanguage_data();
+    void statusTextsFitInEveryLanguage();
+    void listsSpeakTheStationLanguage_data();
+    void listsSpeakTheStationLanguage();
 
 private:
     struct Seen
@@ -579,6 +594,244 @@ void TestStationWindows::cascadeKeepsNewWindowsInside()
     QCOMPARE(MdiWindowManager::placementFor(area, own.size(), others, 20, own, true), own);
     const QRect outside(QPoint(1200, 500), QSize(400, 300));
     QVERIFY(area.contains(MdiWindowManager::placementFor(area, outside.size(), others, 20, outside, true)));
+}
+
+namespace {
+void addEveryLanguage()
+{
+    QTest::addColumn<int>("language");
+    QTest::addRow("Polish") << int(LanguageDispatcher::Polish);
+    QTest::addRow("English") << int(LanguageDispatcher::English);
+    QTest::addRow("German") << int(LanguageDispatcher::German);
+    QTest::addRow("Spanish") << int(LanguageDispatcher::Spanish);
+}
+
+// Opens a modal window through its ribbon entry and hands it, shown, to look; the
+// window is closed afterwards. False when no modal window came.
+bool inspectModal(QAction *entry, const std::function<void(QWidget *)> &look)
+{
+    bool seen = false;
+    QTimer catcher;
+    catcher.setInterval(20);
+    QObject::connect(&catcher, &QTimer::timeout, &catcher, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (seen || !modal || !modal->isVisible())
+            return;
+        seen = true;
+        QCoreApplication::processEvents();
+        look(modal);
+        modal->close();
+    });
+    catcher.start();
+    entry->trigger();
+    return seen;
+}
+
+// Every command of a window on a button of its bars, whole on the screen and in the
+// window, its caption unshortened, none in an overflow menu. The number of commands seen.
+int checkEveryCommandShown(QWidget *window, QStringList &problems)
+{
+    const QString name = QString::fromLatin1(window->metaObject()->className());
+    const QRect frame = window->frameGeometry();
+    if (!kScreen.contains(frame))
+        problems << QStringLiteral("%1: %2 leaves the screen").arg(name, rectText(frame));
+    QSet<QAction *> shown;
+    for (QToolBar *bar : window->findChildren<QToolBar *>()) {
+        if (!bar->isVisible())
+            continue;
+        if (auto *overflow = bar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+            overflow && overflow->isVisible())
+            problems << QStringLiteral("%1: the bar \"%2\" hides commands behind its overflow arrow")
+                            .arg(name, bar->windowTitle());
+        for (QAction *action : bar->actions()) {
+            if (action->isSeparator() || !action->isVisible())
+                continue;
+            QWidget *button = bar->widgetForAction(action);
+            const QString where = QStringLiteral("%1: \"%2\"").arg(name, action->text());
+            if (!button || !button->isVisible()) {
+                problems << where + QStringLiteral(" has no button shown");
+                continue;
+            }
+            const QRect onScreen = globalRect(button);
+            if (!bar->rect().contains(button->geometry()) || !globalRect(window).contains(onScreen)
+                || !kScreen.contains(onScreen))
+                problems << where + QStringLiteral(" lies outside its bar, window or screen at ") + rectText(onScreen);
+            const QFontMetrics metrics(button->font());
+            int widest = 0;
+            for (const QString &line : static_cast<QToolButton *>(button)->text().split(QLatin1Char('\n')))
+                widest = std::max(widest, metrics.horizontalAdvance(line));
+            if (button->width() < widest)
+                problems << where
+                                + QStringLiteral(" is %1 wide, its caption needs %2").arg(button->width()).arg(widest);
+            shown.insert(action);
+        }
+    }
+    for (QAction *action : window->findChildren<QAction *>()) {
+        if (action->objectName().startsWith(QLatin1String("act")) && !shown.contains(action))
+            problems << QStringLiteral("%1: the command \"%2\" (%3) is on no bar")
+                            .arg(name, action->text(), action->objectName());
+    }
+    return int(shown.size());
+}
+} // namespace
+
+void TestStationWindows::typesWindowsShowEveryCommand_data()
+{
+    addEveryLanguage();
+}
+
+// The two types windows are where a new station starts (a weighing type linked to a
+// scale before anything is weighed): every command of theirs is a button in sight.
+void TestStationWindows::typesWindowsShowEveryCommand()
+{
+    QFETCH(int, language);
+    std::unique_ptr<TFormMainTarvalo> main = startStation(language);
+    QVERIFY(main);
+    QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+    QStringList problems;
+    for (const char *entry : {"actManagingWeightTypes", "actManagingElemTypes"}) {
+        int commands = 0;
+        const bool opened = inspectModal(main->Action(QString::fromLatin1(entry)),
+                                         [&](QWidget *window) { commands = checkEveryCommandShown(window, problems); });
+        QVERIFY2(opened, entry);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+        // Close, the part and all saves and refreshes, the moves, the adds and deletes.
+        QVERIFY2(commands >= 15, qPrintable(QStringLiteral("%1: %2 commands").arg(QLatin1String(entry)).arg(commands)));
+    }
+    QVERIFY(main->close());
+}
+
+void TestStationWindows::statusTextsFitInEveryLanguage_data()
+{
+    addEveryLanguage();
+}
+
+// Each text the main window's status bar can show, whole in its panel.
+void TestStationWindows::statusTextsFitInEveryLanguage()
+{
+    QFETCH(int, language);
+    std::unique_ptr<TFormMainTarvalo> main = startStation(language);
+    QVERIFY(main);
+    QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+    RibbonStatusBar *status = main->ribbonStatusBar;
+    QStringList problems;
+    QStringList seen;
+    const auto check = [&] {
+        for (const QString &name : {QStringLiteral("database"), QStringLiteral("user")}) {
+            const QString text = status->panelText(name);
+            seen << text;
+            QWidget *panel = status->panel(name);
+            QLabel *label = nullptr;
+            for (QLabel *l : panel->findChildren<QLabel *>())
+                if (l->text() == text)
+                    label = l;
+            if (!label || !label->isVisible()) {
+                problems << QStringLiteral("\"%1\" is not shown").arg(text);
+                continue;
+            }
+            const int needs = label->fontMetrics().horizontalAdvance(text);
+            // The bar is laid out anew from the event loop.
+            (void)QTest::qWaitFor([&] { return label->contentsRect().width() >= needs; }, 2000);
+            const QRect shown = globalRect(label);
+            if (label->contentsRect().width() < needs || !globalRect(panel).contains(shown)
+                || !globalRect(status).contains(globalRect(panel)) || !kScreen.contains(shown))
+                problems << QStringLiteral("\"%1\" needs %2 pixels, has %3 at %4")
+                                .arg(text)
+                                .arg(needs)
+                                .arg(label->contentsRect().width())
+                                .arg(rectText(shown));
+        }
+    };
+    TItemSettings *current = TManagerSettings::GetInstance()->Current();
+    check(); // local database, connected, the administrator's name
+    current->SetDbIsLocal(false);
+    main->UpdateStatusBar();
+    check();
+    TConnectionFb::GetInstance()->Disconnect();
+    main->UpdateStatusBar();
+    check();
+    current->SetDbIsLocal(true);
+    main->UpdateStatusBar();
+    check();
+    for (const QString &text :
+         {strtxtFormMain001, strtxtFormMain002, strtxtFormMain003, strtxtFormMain010, strtxtFormMain011})
+        QVERIFY2(seen.join(QLatin1Char('|')).contains(text), qPrintable(text));
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    QVERIFY(main->close());
+}
+
+void TestStationWindows::listsSpeakTheStationLanguage_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("none");
+    QTest::addColumn<QString>("weighed");
+    QTest::addColumn<QString>("created");
+    // The regional settings of C ("d MMM yyyy", set below), with the names of the station's language.
+    QTest::addRow("Polish") << int(LanguageDispatcher::Polish) << "Brak"
+                            << "7 mar 2024 09:05:03"
+                            << "4 lut 2024";
+    QTest::addRow("German") << int(LanguageDispatcher::German) << "Keine"
+                            << "7 März 2024 09:05:03"
+                            << "4 Feb. 2024";
+    QTest::addRow("Spanish") << int(LanguageDispatcher::Spanish) << "Ninguno"
+                             << "7 mar 2024 09:05:03"
+                             << "4 feb 2024";
+}
+
+// What the lists show besides the station's data: the entry of no choice and the dates.
+void TestStationWindows::listsSpeakTheStationLanguage()
+{
+    QFETCH(int, language);
+    QFETCH(QString, none);
+    QFETCH(QString, weighed);
+    QFETCH(QString, created);
+    const QLocale regional;
+    QLocale::setDefault(QLocale::c());
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(regional); });
+    QString error;
+    QVERIFY2(m_db->exec(QStringLiteral("insert into WEIGHTING (ID, WEIGHT_NBR, ID_SCALE, VALUE_GROSS, VALUE_NET, "
+                                       "VALUE_REAL, ID_UNIT, CREATION_DATE, ID_AUTHOR, EDIT_DATE, ID_EDITOR) values "
+                                       "(301, 1, :S, 1200, 1200, 1200, 25, :C, 1, :C, 1)"),
+                        TDbParams{{"S", TScale::TestScaleId}, {"C", QDateTime(QDate(2024, 3, 7), QTime(9, 5, 3))}},
+                        &error),
+             qPrintable(error));
+    QVERIFY2(m_db->exec(QStringLiteral("insert into WEIGHTING_SERIES (ID, NAME, CREATION_DATE, ID_AUTHOR) values "
+                                       "(301, 'Delivery', :C, 1)"),
+                        TDbParams{{"C", QDateTime(QDate(2024, 2, 4), QTime(12, 0))}}, &error),
+             qPrintable(error));
+    std::unique_ptr<TFormMainTarvalo> main = startStation(language);
+    QVERIFY(main);
+
+    // The serial line choices of the scale's settings page (the ticket printers' list
+    // keeps its makers' names as they are).
+    QStringList entries;
+    QVERIFY(inspectModal(main->Action(QStringLiteral("actSettings")), [&](QWidget *dialog) {
+        for (const char *name : {"cmbFlowControl", "cmbParity"})
+            if (auto *box = dialog->findChild<QComboBox *>(QString::fromLatin1(name)))
+                for (int i = 0; i < box->count(); ++i)
+                    entries << box->itemText(i);
+    }));
+    QCOMPARE(entries.count(none), 2);
+    QVERIFY2(!entries.contains(QStringLiteral("None")), qPrintable(entries.join(QLatin1Char('|'))));
+
+    main->Action(QStringLiteral("actWeightings"))->trigger();
+    auto *list = TFormWeightingList::Instance();
+    QVERIFY(list);
+    list->edtFrom->setValue(QDateTime(QDate(2024, 3, 1), QTime(0, 0)));
+    list->edtTo->setValue(QDateTime(QDate(2024, 3, 31), QTime(23, 59, 59)));
+    list->actRefresh->trigger();
+    const int row = GridHelpers::rowOfId(list->gridWeighings, 301, TDataSourceWeightingList::colId);
+    QVERIFY(row >= 0);
+    QCOMPARE(GridHelpers::shownText(list->gridWeighings, row, TDataSourceWeightingList::colCreationDate), weighed);
+
+    main->Action(QStringLiteral("actManagingSeries"))->trigger();
+    auto *series = TFormSeries::Instance();
+    QVERIFY(series);
+    const int seriesRow = GridHelpers::rowOfId(series->gridSeriesTableView(), 301, TDataSourceSeries::colId);
+    QVERIFY(seriesRow >= 0);
+    QCOMPARE(GridHelpers::shownText(series->gridSeriesTableView(), seriesRow, TDataSourceSeries::colCreationDate),
+             created);
+    QVERIFY(main->close());
 }
 
 // A 1366 x 768 screen, the smallest a station has.

@@ -1,4 +1,5 @@
 #include "platform/deferredicon.h"
+#include "platform/ribbon/barflowlayout.h"
 #include "platform/ribbon/colorscheme.h"
 #include "platform/ribbon/ribbon.h"
 #include "platform/ribbon/ribbonstatusbar.h"
@@ -37,6 +38,8 @@ private slots:
     void menuButtonOpensItsMenu();
     void applicationMenu();
     void statusBarPanels();
+    void statusTextPanelsTakeTheWidthTheirTextNeeds();
+    void barsGoOnFurtherRowsWhereTheyDoNotFit();
     void colorSchemes_data();
     void colorSchemes();
     void disabledEntriesLookDisabled_data();
@@ -356,6 +359,80 @@ void TestRibbon::statusBarPanels()
     QCOMPARE(icon->pixmap().toImage().pixelColor(8, 8), QColor(Qt::green));
     status->setPanelIcon(QStringLiteral("database"), QIcon());
     QVERIFY(!icon->isVisible());
+}
+
+void TestRibbon::statusTextPanelsTakeTheWidthTheirTextNeeds()
+{
+    QMainWindow window;
+    auto *status = new RibbonStatusBar;
+    window.setStatusBar(status);
+    status->addTextPanel(QStringLiteral("database"), 120);
+    auto *rest = new QLabel(QStringLiteral("windows"));
+    status->addWidgetPanel(QStringLiteral("windows"), rest);
+    window.resize(1000, 400);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::green);
+    status->setPanelIcon(QStringLiteral("database"), QIcon(pixmap));
+    QLabel *text = status->panel(0)->findChildren<QLabel *>().last();
+
+    const QString longText = QStringLiteral("Base de datos remota - No conectado (servidor de básculas)");
+    status->setPanelText(QStringLiteral("database"), longText);
+    // Whole, beside its picture, and the next panel moved aside, once the bar is laid out.
+    QTRY_VERIFY2(text->contentsRect().width() >= text->fontMetrics().horizontalAdvance(longText),
+                 qPrintable(QString::number(text->width())));
+    QVERIFY(status->panel(0)->width() > 120);
+    QVERIFY(text->geometry().right() <= status->panel(0)->contentsRect().right());
+    QVERIFY(rest->x() >= status->panel(0)->geometry().right());
+
+    // A short text keeps the panel's own width.
+    status->setPanelText(QStringLiteral("database"), QStringLiteral("Connected"));
+    QTRY_COMPARE(status->panel(0)->width(), 120);
+}
+
+void TestRibbon::barsGoOnFurtherRowsWhereTheyDoNotFit()
+{
+    QWidget window;
+    auto *rows = new BarFlowLayout(&window);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(6);
+    QList<QToolBar *> bars;
+    for (int i = 0; i < 3; ++i) {
+        auto *bar = new QToolBar(QStringLiteral("Bar %1").arg(i));
+        bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        bar->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+        for (int a = 0; a < 4; ++a)
+            bar->addAction(QStringLiteral("Command %1 of bar %2").arg(a).arg(i));
+        rows->addWidget(bar);
+        bars << bar;
+    }
+    const int barWidth = bars.first()->sizeHint().width();
+    const auto overflows = [](QToolBar *bar) {
+        auto *arrow = bar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+        return arrow && arrow->isVisible();
+    };
+
+    // Room for all: one row, in their order.
+    window.resize(3 * barWidth + 40, 300);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE(bars.at(2)->y(), 0);
+    QVERIFY(bars.at(0)->x() < bars.at(1)->x() && bars.at(1)->x() < bars.at(2)->x());
+    const int oneRow = rows->heightForWidth(window.width());
+
+    // Room for two: the third starts a second row at the left, each bar whole.
+    window.resize(2 * barWidth + 20, 300);
+    QTRY_COMPARE(bars.at(2)->x(), 0);
+    QVERIFY(bars.at(2)->y() >= bars.at(0)->y() + bars.at(0)->height());
+    QCOMPARE(bars.at(1)->y(), 0);
+    QVERIFY(rows->heightForWidth(window.width()) > oneRow);
+    for (QToolBar *bar : bars) {
+        QVERIFY(bar->width() >= bar->sizeHint().width());
+        QVERIFY(!overflows(bar));
+    }
+    // Never narrower than the widest bar.
+    QVERIFY(window.minimumSizeHint().width() >= barWidth);
 }
 
 void TestRibbon::colorSchemes_data()

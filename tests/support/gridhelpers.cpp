@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QStyledItemDelegate>
 
 namespace GridHelpers {
 
@@ -66,6 +67,13 @@ QStringList choicesIn(GridTableView *view, int sourceRow, int column)
 QVariant cell(GridTableView *view, int sourceRow, int column, int role)
 {
     return view->sourceModel()->index(sourceRow, column).data(role);
+}
+
+QString shownText(GridTableView *view, int sourceRow, int column)
+{
+    const QModelIndex index = viewIndex(view, sourceRow, column);
+    auto *delegate = qobject_cast<QStyledItemDelegate *>(view->table()->itemDelegateForIndex(index));
+    return delegate ? delegate->displayText(index.data(Qt::DisplayRole), view->table()->locale()) : QString();
 }
 
 int rowOfId(GridTableView *view, int id, int idColumn)

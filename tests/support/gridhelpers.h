@@ -26,6 +26,8 @@ bool chooseIn(GridTableView *view, int sourceRow, int column, const QVariant &va
 // The entries a drop-down cell offers, as its editor shows them.
 QStringList choicesIn(GridTableView *view, int sourceRow, int column);
 QVariant cell(GridTableView *view, int sourceRow, int column, int role = Qt::EditRole);
+// The text a cell of text, number or date shows, as its grid writes the value.
+QString shownText(GridTableView *view, int sourceRow, int column);
 // The source row whose column holds the id; -1 when there is none.
 int rowOfId(GridTableView *view, int id, int idColumn = 0);
 

@@ -24,8 +24,11 @@ void RibbonStatusBar::addTextPanel(const QString &name, int width)
     text->setTextFormat(Qt::PlainText);
     layout->addWidget(icon);
     layout->addWidget(text, 1);
-    if (width > 0)
-        frame->setFixedWidth(width);
+    if (width > 0) {
+        // As wide as given, wider for a longer text: the frame follows its content.
+        frame->setMinimumWidth(width);
+        frame->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    }
     addWidget(frame, width > 0 ? 0 : 1);
     m_panels.append(Panel{name, frame, icon, text});
 }

@@ -6,8 +6,9 @@
 class QLabel;
 
 // The status bar of a ribbon window: panels in the order they are added, each with a
-// name. A text panel has a fixed width (0: it takes the rest) and may show a picture;
-// a widget panel holds any widget (the window bar).
+// name. A text panel has its given width, or more where its picture and text need it,
+// so that no text is cut (0: it takes the rest); it may show a picture. A widget panel
+// holds any widget (the window bar).
 class RibbonStatusBar : public QStatusBar
 {
     Q_OBJECT
