@@ -45,8 +45,10 @@ void TestManagerVSTDetail::nodesOfAWeighing_data()
     QTest::addColumn<bool>("handTare");
     QTest::addColumn<QStringList>("captions");
     QTest::addColumn<QStringList>("values");
-    const QString created = THelpFunctions::DateTimeToText(QDateTime(QDate(2026, 2, 1), QTime(8, 0)));
-    const QString edited = THelpFunctions::DateTimeToText(QDateTime(QDate(2026, 2, 2), QTime(9, 0)));
+    // The dates are written in the station's language, which the case sets after this
+    // table is made: the rows name them and the test writes them.
+    const QString created = QStringLiteral("<created>");
+    const QString edited = QStringLiteral("<edited>");
     const QStringList plain{QString("Weighing nbr:"), QString("Weighing date:"), QString("Operator:"),
                             QString("Scale:"), QString("Weighing type:"), QString("Gross:"),
                             QString("Tare:"), QString("Net:")};
@@ -109,6 +111,10 @@ void TestManagerVSTDetail::nodesOfAWeighing()
         gotValues << n->GetValueText();
     }
     QCOMPARE(gotCaptions, captions);
+    values.replaceInStrings(QStringLiteral("<created>"),
+                            THelpFunctions::DateTimeToText(QDateTime(QDate(2026, 2, 1), QTime(8, 0))));
+    values.replaceInStrings(QStringLiteral("<edited>"),
+                            THelpFunctions::DateTimeToText(QDateTime(QDate(2026, 2, 2), QTime(9, 0))));
     QCOMPARE(gotValues, values);
     // The number and the three values are bold.
     QVERIFY(nodes.At(0)->Children.At(0)->Bold);
@@ -145,7 +151,7 @@ void TestManagerVSTDetail::valueText_data()
     QTest::newRow("CR LF") << QVariant("a\r\nb") << 3 << "a\nb" << true;
     QTest::newRow("number") << QVariant(12) << 1 << "12" << false;
     QTest::newRow("date-time") << QVariant(QDateTime(QDate(2026, 1, 2), QTime(3, 4))) << 2
-                               << THelpFunctions::DateTimeToText(QDateTime(QDate(2026, 1, 2), QTime(3, 4))) << false;
+                               << QStringLiteral("<date>") << false;
 }
 
 void TestManagerVSTDetail::valueText()
@@ -154,6 +160,9 @@ void TestManagerVSTDetail::valueText()
     QFETCH(int, kind);
     QFETCH(QString, text);
     QFETCH(bool, multiline);
+    // In the language the case has set.
+    if (text == QLatin1String("<date>"))
+        text = THelpFunctions::DateTimeToText(value.toDateTime());
     const TItemWeightVSTDetail node("x", value, kind, false);
     QCOMPARE(node.GetValueText(), text);
     QCOMPARE(node.IsMultiline(), multiline);
