@@ -47,8 +47,6 @@ public:
     virtual void setXRange(double min, double max) = 0;
     virtual void setYRange(double min, double max) = 0;
     virtual void zoom(qreal factor) = 0;
-    virtual void zoomIn() = 0;
-    virtual void zoomOut() = 0;
     virtual void zoomReset() = 0;
 
     // A new panel under parent, or null with the reason in error (the module is missing or broken).

@@ -118,8 +118,6 @@ public:
     }
 
     void zoom(qreal factor) override { chart()->zoom(factor); }
-    void zoomIn() override { chart()->zoomIn(); }
-    void zoomOut() override { chart()->zoomOut(); }
     void zoomReset() override { chart()->zoomReset(); }
 
 protected:

@@ -333,16 +333,13 @@ TFormWeightingList::TFormWeightingList(QWidget *parent)
     });
     connect(actZoomIn, &QAction::triggered, this, [this] {
         if (m_chart)
-            m_chart->zoomIn();
+            m_chart->zoom(1.25);
     });
     connect(actZoomOut, &QAction::triggered, this, [this] {
         if (m_chart)
-            m_chart->zoomOut();
+            m_chart->zoom(0.75);
     });
-    connect(actZoomFit, &QAction::triggered, this, [this] {
-        if (m_chart)
-            m_chart->zoomReset();
-    });
+    connect(actZoomFit, &QAction::triggered, this, &TFormWeightingList::FitChart);
     connect(actSaveChart, &QAction::triggered, this, &TFormWeightingList::SaveChart);
 
     pageControl->setCurrentIndex(TabWeighings);
@@ -715,8 +712,19 @@ void TFormWeightingList::BuildChart()
         first = first.addSecs(-1800);
         last = first.addSecs(3600);
     }
-    m_chart->setXRange(qreal(first.toMSecsSinceEpoch()), qreal(last.toMSecsSinceEpoch()));
-    m_chart->setYRange(any ? std::min(0.0, low) : 0.0, any && high > 0 ? high * 1.1 : 1.0);
+    m_fitX = QPointF(qreal(first.toMSecsSinceEpoch()), qreal(last.toMSecsSinceEpoch()));
+    m_fitY = QPointF(any ? std::min(0.0, low) : 0.0, any && high > 0 ? high * 1.1 : 1.0);
+    FitChart();
+}
+
+void TFormWeightingList::FitChart()
+{
+    if (!m_chart)
+        return;
+    m_chart->zoomReset();
+    m_chart->setXRange(m_fitX.x(), m_fitX.y());
+    m_chart->setYRange(m_fitY.x(), m_fitY.y());
+    m_chart->zoom(0.9);
 }
 
 void TFormWeightingList::LoadPictures()

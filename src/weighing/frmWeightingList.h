@@ -8,6 +8,7 @@
 #include "weighing/cManagerVSTDetail.h"
 
 #include <QDateTime>
+#include <QPointF>
 
 #include <QSet>
 
@@ -112,6 +113,8 @@ private:
     void ScaleChosen();
     void BuildDetailTree();
     void BuildChart();
+    // Both axes back to the chart's data, zoomed to 90 % so that points at the ends are whole.
+    void FitChart();
     void LoadPictures();
     void FocusedRowChanged(int sourceRow);
     void HeaderClicked(int section);
@@ -123,6 +126,9 @@ private:
     QToolBar *m_toolBar = nullptr;
     QToolBar *m_chartBar = nullptr;
     ChartPanel *m_chart = nullptr;
+    // The axes' ranges that hold the chart's data (x: milliseconds since the epoch).
+    QPointF m_fitX{0, 1};
+    QPointF m_fitY{0, 1};
     QList<QAction *> m_chartActions;
     std::unique_ptr<TWeighting> m_current;
     TObjectList<TWeightingAttribTypeValue> m_values;

@@ -49,6 +49,7 @@
 #include <QtCharts/QChartView>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QScatterSeries>
+#include <QtCharts/QValueAxis>
 #include <QtCharts/QXYSeries>
 
 using W = WeighingListCase::Weighing;
@@ -132,6 +133,7 @@ private slots:
     void historyShowsLineBreaks();
     void wheelScrollsTheAttributePanel();
     void chartOfAnOpenPeriod();
+    void chartZoomButtons();
     void chartSavedAsPicture();
     void picturesFollowScaleAndType();
     void previewFilesAreUnique();
@@ -585,6 +587,33 @@ void TestFrmWeightingList::chartOfAnOpenPeriod()
     w->cmbScale->setCurrentIndex(w->cmbScale->findData(302));
     w->actRefresh->trigger();
     QCOMPARE(qobject_cast<QXYSeries *>(chart->series().at(0))->count(), 1);
+}
+
+void TestFrmWeightingList::chartZoomButtons()
+{
+    TFormWeightingList *w = openWindow();
+    w->resize(900, 600);
+    w->SetTab(TFormWeightingList::TabChart);
+    w->edtFrom->setEmpty();
+    w->actRefresh->trigger();
+    QCoreApplication::processEvents();
+    QChart *chart = qobject_cast<QChartView *>(w->chartView)->chart();
+    QVERIFY(!chart->plotArea().isEmpty());
+    auto *values = qobject_cast<QValueAxis *>(chart->axes(Qt::Vertical).value(0));
+    QVERIFY(values);
+    const auto span = [values] { return values->max() - values->min(); };
+    // A refresh fits the chart with a margin: the largest gross (40) and zero lie inside.
+    const double fittedMin = values->min();
+    const double fittedMax = values->max();
+    QVERIFY2(fittedMin < 0 && fittedMax > 44, qPrintable(QStringLiteral("%1..%2").arg(fittedMin).arg(fittedMax)));
+    const double fitted = span();
+    w->actZoomIn->trigger();
+    QVERIFY2(qAbs(span() - fitted / 1.25) < fitted * 0.01, qPrintable(QString::number(span())));
+    w->actZoomOut->trigger();
+    QVERIFY2(qAbs(span() - fitted / 1.25 / 0.75) < fitted * 0.01, qPrintable(QString::number(span())));
+    w->actZoomFit->trigger();
+    QVERIFY(qAbs(values->min() - fittedMin) < fitted * 0.01);
+    QVERIFY(qAbs(values->max() - fittedMax) < fitted * 0.01);
 }
 
 void TestFrmWeightingList::chartSavedAsPicture()
