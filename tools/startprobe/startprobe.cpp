@@ -114,11 +114,11 @@ class StartProbePlugin : public QGenericPlugin
     Q_OBJECT
     Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "startprobe.json")
 public:
-    QObject *create(const QString &name, const QString &spec) override
+    QObject *create(const QString &name, const QString &options) override
     {
         if (name.compare(QLatin1String("startprobe"), Qt::CaseInsensitive) != 0)
             return nullptr;
-        return new StartProbe(spec);
+        return new StartProbe(options);
     }
 };
 
