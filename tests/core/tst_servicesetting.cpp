@@ -90,6 +90,13 @@ void TestServiceSetting::numberOfAStoredWeighingIsRefused_data()
     QTest::addRow("ahead") << 5000 << true;
 }
 
+namespace {
+const QString Weigh = QStringLiteral("execute procedure WEIGHTING_INSERT_UPDATE(0, 0, 0, null, null, 1, null, 0, 0, "
+                                     "100, 100, 0, 0, null, null, null)");
+const QString LastNumber =
+    QStringLiteral("select WEIGHT_NBR from WEIGHTING where ID = (select max(ID) from WEIGHTING)");
+} // namespace
+
 // A number a stored weighing holds would make every later weighing meet the unique
 // number: such a Set is refused with the highest stored number, and the counter stays.
 void TestServiceSetting::numberOfAStoredWeighingIsRefused()
@@ -103,10 +110,8 @@ void TestServiceSetting::numberOfAStoredWeighingIsRefused()
     TResultRec r;
     TManagerSettings::GetInstance()->SetNextWeighingNbr(116, r);
     QVERIFY(r.Success);
-    const QString weigh = QStringLiteral("execute procedure WEIGHTING_INSERT_UPDATE(0, 0, 0, null, null, 1, null, "
-                                         "0, 0, 100, 100, 0, 0, null, null, null)");
-    QVERIFY(db.exec(weigh));
-    QVERIFY(db.exec(weigh));
+    QVERIFY(db.exec(Weigh));
+    QVERIFY(db.exec(Weigh));
     QVERIFY(db.exec(QStringLiteral("update WEIGHTING set IS_DELETED = 1 where WEIGHT_NBR = 117")));
     // Numbers used up by saves that were rolled back: the counter ran ahead.
     TManagerSettings::GetInstance()->SetNextWeighingNbr(200, r);
@@ -130,13 +135,6 @@ void TestServiceSetting::numberOfAStoredWeighingIsRefused()
     QVERIFY2(log.entries.isEmpty(), qPrintable(log.all()));
     QCOMPARE(db.scalar(QStringLiteral("select count(*) from WEIGHTING")).toInt(), 2);
 }
-
-namespace {
-const QString Weigh = QStringLiteral("execute procedure WEIGHTING_INSERT_UPDATE(0, 0, 0, null, null, 1, null, 0, 0, "
-                                     "100, 100, 0, 0, null, null, null)");
-const QString LastNumber =
-    QStringLiteral("select WEIGHT_NBR from WEIGHTING where ID = (select max(ID) from WEIGHTING)");
-} // namespace
 
 void TestServiceSetting::numberNearTheEnd_data()
 {
