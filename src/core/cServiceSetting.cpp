@@ -1,16 +1,29 @@
 #include "core/cServiceSetting.h"
 
+#include "core/uFrmResource.h"
 #include "core/uHelpFunctions.h"
 #include "core/uServiceDb.h"
 #include "platform/exceptionsink.h"
 
 namespace {
 const QString kProcedure = QStringLiteral("WEIGHT_NBR_SELECT_NEW");
+const QString kFreeProcedure = QStringLiteral("WEIGHT_NBR_SELECT_FREE");
 const TWriteLog kLog{QStringLiteral("TServiceSetting")};
 
-QString withNumber(const QString &text, int number)
+// Fills the text's "%d" markers in their order.
+QString withNumbers(const QString &text, std::initializer_list<qint64> numbers)
 {
-    return QString(text).replace(QLatin1String("%d"), QString::number(number));
+    QString out = text;
+    qsizetype from = 0;
+    for (const qint64 n : numbers) {
+        const qsizetype at = out.indexOf(QLatin1String("%d"), from);
+        if (at < 0)
+            break;
+        const QString value = QString::number(n);
+        out.replace(at, 2, value);
+        from = at + value.size();
+    }
+    return out;
 }
 } // namespace
 
@@ -23,11 +36,23 @@ void TServiceSetting::GetNextWeighingNbr(TResultRec &result)
         const QSqlRecord out = TServiceDb::Execute(kProcedure, TDbParams{{"WITH_INSERT", 0}, {"NEW_NBR", -1}});
         const qint64 next = out.value(QStringLiteral("NEXT_NBR")).toLongLong();
         // The counter is wider than a weighing's number: past the last one no weighing
-        // can be saved until a smaller number is set, and there is no next number to show.
-        if (next > LastWeighingNbr)
-            result.Info = withNumber(strtxtServiceSetting003, LastWeighingNbr);
-        else
+        // can be saved until a smaller number is set, and there is no next number to show;
+        // the lowest number that can be set is offered instead.
+        if (next > LastWeighingNbr) {
+            result.Info = withNumbers(strtxtServiceSetting003, {LastWeighingNbr});
+            if (const int lowest = LowestSettableNbr(); lowest > 0)
+                result.Value = lowest;
+        } else {
             result.Code = int(next);
+            // Within the last numbers the station still weighs, but the counter is past what
+            // Set takes: a number that leaves room is offered.
+            if (next > LastSettableNbr) {
+                if (const int lowest = LowestSettableNbr(); lowest > 0) {
+                    result.Info = withNumbers(strtxtServiceSetting005, {next, LastWeighingNbr, lowest});
+                    result.Value = lowest;
+                }
+            }
+        }
         result.Success = true;
     } catch (const std::exception &e) {
         result.Msg = QString::fromUtf8(e.what());
@@ -40,22 +65,28 @@ void TServiceSetting::SetNextWeighingNbr(int number, TResultRec &result)
     THelpFunctions::InitResult(result);
     if (!TServiceDb::IsConnected())
         return;
+    if (number < 1) {
+        result.Msg = strtxtFormSettings022;
+        return;
+    }
     if (number > LastSettableNbr) {
         // A number near the end would leave the station a few weighings, then none.
         result.Code = LastSettableNbr;
-        result.Msg = withNumber(strtxtServiceSetting002, LastSettableNbr);
+        result.Msg = withNumbers(strtxtServiceSetting002, {LastSettableNbr});
         return;
     }
     int next = 0;
+    qint64 blocking = 0;
     const bool stored = TServiceDb::Write(result, nullptr, kLog, [&](TDbTransaction &tx) {
-        const QSqlRecord out =
-            TServiceDb::Execute(kProcedure, TDbParams{{"WITH_INSERT", 1}, {"NEW_NBR", number - 1}}, &tx);
+        // The procedure keeps the room itself: a counter it moved stays moved after a rollback.
+        const QSqlRecord out = TServiceDb::Execute(
+            kProcedure, TDbParams{{"WITH_INSERT", 1}, {"NEW_NBR", number - 1}, {"ROOM", NbrRoom}}, &tx);
         next = out.value(QStringLiteral("NEXT_NBR")).toInt();
-        const int last = out.value(QStringLiteral("LAST_NBR")).toInt();
-        if (number <= last) {
-            // Every later weighing would meet a stored number: the counter stays.
-            result.Code = last;
-            result.Msg = withNumber(strtxtServiceSetting001, last);
+        const QVariant nextStored = out.value(QStringLiteral("NEXT_STORED_NBR"));
+        // A stored weighing at the number or soon after it: the station would meet it
+        // (or the end of the numbers after it) within a few weighings. The counter stays.
+        if (!nextStored.isNull() && nextStored.toLongLong() <= qint64(number) + NbrRoom) {
+            blocking = nextStored.toLongLong();
             return false;
         }
         return true;
@@ -63,5 +94,25 @@ void TServiceSetting::SetNextWeighingNbr(int number, TResultRec &result)
     if (stored) {
         result.Code = next;
         result.Success = true;
+        return;
+    }
+    if (blocking > 0) {
+        const int lowest = LowestSettableNbr();
+        result.Code = int(blocking);
+        result.Msg = lowest > 0 ? withNumbers(strtxtServiceSetting001, {blocking, NbrRoom, lowest})
+                                : withNumbers(strtxtServiceSetting004, {blocking, NbrRoom});
+    }
+}
+
+int TServiceSetting::LowestSettableNbr()
+{
+    if (!TServiceDb::IsConnected())
+        return 0;
+    try {
+        const QSqlRecord out = TServiceDb::Execute(kFreeProcedure, TDbParams{{"ROOM", NbrRoom}});
+        return out.value(QStringLiteral("FREE_NBR")).toInt();
+    } catch (const std::exception &e) {
+        ExceptionSink::report(e, kLog.Source);
+        return 0;
     }
 }

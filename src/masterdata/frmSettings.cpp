@@ -6,6 +6,7 @@
 #include "core/cManagerDLL.h"
 #include "core/cManagerLanguages.h"
 #include "core/cManagerSettings.h"
+#include "core/cServiceSetting.h"
 #include "core/frmAppMessages.h"
 #include "core/frmInputText.h"
 #include "core/uConnectionFb.h"
@@ -46,8 +47,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWheelEvent>
-
-#include <limits>
 
 namespace {
 
@@ -321,7 +320,8 @@ QWidget *TFormSettings::buildGeneralPage()
                                     number));
     m_spnNextNbr = new QSpinBox(number);
     m_spnNextNbr->setObjectName(QStringLiteral("spnNextNbr"));
-    m_spnNextNbr->setRange(0, std::numeric_limits<int>::max());
+    // 0 stays reachable so that Set can say why it is refused.
+    m_spnNextNbr->setRange(0, TServiceSetting::LastSettableNbr);
     m_btnRefresh = button(number, "btnRefresh", Lang::text("Odśwież", "Refresh", "Aktualisieren", "Actualizar"));
     m_btnSet = button(number, "btnSet", Lang::text("Ustaw", "Set", "Setzen", "Establecer"));
     numberRow->addWidget(m_spnNextNbr);
@@ -625,8 +625,9 @@ void TFormSettings::RefreshWeighingNbr()
     TResultRec result;
     TManagerSettings::GetInstance()->GetNextWeighingNbr(result);
     if (result.Success) {
-        m_spnNextNbr->setValue(result.Code);
-        // The counter has run past the weighing numbers: the station cannot weigh.
+        // A counter past what Set takes (or past the weighing numbers, when the station
+        // cannot weigh) is said in the warning; the box offers the lowest number Set takes.
+        m_spnNextNbr->setValue(result.Value.isValid() ? result.Value.toInt() : result.Code);
         if (!result.Info.isEmpty())
             ShowWarning(result.Info);
     } else if (!result.Msg.isEmpty())
@@ -648,8 +649,8 @@ void TFormSettings::SetWeighingNbr()
     TManagerSettings::GetInstance()->SetNextWeighingNbr(value, result);
     if (result.Success)
         return;
-    // A number taken by a stored weighing is refused like a number below 1: Code is the
-    // highest stored one.
+    // A number the counter cannot take is refused like a number below 1: Code is the
+    // stored number in its way or the limit.
     if (result.Code > 0)
         ShowWarning(result.Msg);
     else if (!result.Msg.isEmpty())

@@ -25,6 +25,8 @@ private slots:
     void numberNearTheEnd();
     void counterPastTheLastWeighingNumber_data();
     void counterPastTheLastWeighingNumber();
+    void wayBackBelowStoredNumbers_data();
+    void wayBackBelowStoredNumbers();
     void withoutConnection();
     void failureIsReported();
 };
@@ -97,8 +99,9 @@ const QString LastNumber =
     QStringLiteral("select WEIGHT_NBR from WEIGHTING where ID = (select max(ID) from WEIGHTING)");
 } // namespace
 
-// A number a stored weighing holds would make every later weighing meet the unique
-// number: such a Set is refused with the highest stored number, and the counter stays.
+// A number a stored weighing holds, or one close below it, would make a later weighing
+// meet the unique number: such a Set is refused naming that weighing's number and the
+// lowest number that is taken, and the counter stays.
 void TestServiceSetting::numberOfAStoredWeighingIsRefused()
 {
     QFETCH(int, number);
@@ -127,8 +130,11 @@ void TestServiceSetting::numberOfAStoredWeighingIsRefused()
         QVERIFY(r.Msg.isEmpty());
         QCOMPARE(next.Code, number);
     } else {
-        QCOMPARE(r.Code, 117);
-        QCOMPARE(r.Msg, QStringLiteral("Weighings up to number 117 are stored already. Enter a larger number!"));
+        // The stored weighing in the way, and a number Set takes.
+        QCOMPARE(r.Code, number <= 116 ? 116 : 117);
+        QCOMPARE(r.Msg, QStringLiteral("A weighing with number %1 is stored already. Enter a number that leaves room "
+                                       "for 47483647 weighings before it, for example 118!")
+                            .arg(r.Code));
         QCOMPARE(next.Code, 200);
     }
     QVERIFY(TDbTransaction::Active() == nullptr);
@@ -183,25 +189,26 @@ void TestServiceSetting::numberNearTheEnd()
 void TestServiceSetting::counterPastTheLastWeighingNumber_data()
 {
     QTest::addColumn<QString>("sql"); // brings the counter where a station found it
-    QTest::addColumn<bool>("mended"); // a smaller next number can be set
-    QTest::addRow("one past") << "alter sequence GEN_WEIGHT_NBR restart with 2147483647" << true;
-    QTest::addRow("far past") << "alter sequence GEN_WEIGHT_NBR restart with 5000000000" << true;
+    QTest::addColumn<bool>("weighFirst"); // a weighing takes the last number before
+    QTest::addRow("one past") << "alter sequence GEN_WEIGHT_NBR restart with 2147483647" << false;
+    QTest::addRow("far past") << "alter sequence GEN_WEIGHT_NBR restart with 5000000000" << false;
     QTest::addRow("a weighing holds the last number")
-        << "alter sequence GEN_WEIGHT_NBR restart with 2147483646" << false;
+        << "alter sequence GEN_WEIGHT_NBR restart with 2147483646" << true;
 }
 
 // A counter beyond the weighing numbers (restarted by hand, or used up) is still read:
-// no next number, and a text that says why no weighing can be saved. Set still answers.
+// no next number, and a text that says why no weighing can be saved, with a number Set
+// takes. A number below the stored ones lets the station weigh again.
 void TestServiceSetting::counterPastTheLastWeighingNumber()
 {
     QFETCH(QString, sql);
-    QFETCH(bool, mended);
+    QFETCH(bool, weighFirst);
     LanguageDispatcher::instance().setActiveLanguage(LanguageDispatcher::English);
     TFormResources texts;
     TestDatabase db;
     QVERIFY(db.connectShared());
     QVERIFY(db.exec(sql));
-    if (!mended)
+    if (weighFirst)
         QVERIFY(db.exec(Weigh));
     QVERIFY(!db.exec(Weigh)); // the station cannot weigh
 
@@ -212,19 +219,103 @@ void TestServiceSetting::counterPastTheLastWeighingNumber()
     QCOMPARE(r.Code, 0);
     QCOMPARE(r.Info, QStringLiteral("The weighing number counter has passed the largest weighing number 2147483647: no "
                                     "weighing can be saved until a smaller next number is set!"));
+    QCOMPARE(r.Value, QVariant(1));
     TManagerSettings::GetInstance()->SetNextWeighingNbr(1500, r);
-    QCOMPARE(r.Success, mended);
-    if (mended) {
-        QCOMPARE(r.Code, 1500);
-        QVERIFY(db.exec(Weigh));
-        QCOMPARE(db.scalar(LastNumber).toInt(), 1500);
-        TManagerSettings::GetInstance()->GetNextWeighingNbr(r);
-        QCOMPARE(r.Code, 1501);
-        QVERIFY(r.Info.isEmpty());
-    } else {
-        QCOMPARE(r.Code, 2147483647);
-        QCOMPARE(r.Msg, QStringLiteral("Weighings up to number 2147483647 are stored already. Enter a larger number!"));
+    QVERIFY2(r.Success, qPrintable(r.Msg));
+    QCOMPARE(r.Code, 1500);
+    QVERIFY(db.exec(Weigh));
+    QCOMPARE(db.scalar(LastNumber).toInt(), 1500);
+    TManagerSettings::GetInstance()->GetNextWeighingNbr(r);
+    QCOMPARE(r.Code, 1501);
+    QVERIFY(r.Info.isEmpty());
+    QVERIFY(!r.Value.isValid());
+    QVERIFY(TDbTransaction::Active() == nullptr);
+    QVERIFY2(log.entries.isEmpty(), qPrintable(log.all()));
+}
+
+void TestServiceSetting::wayBackBelowStoredNumbers_data()
+{
+    // Stations whose stored weighings hold numbers close to the end: 1 to 3 and then
+    // either the last two numbers (the counter past the end) or 2100000001.
+    QTest::addColumn<QList<qint64>>("stored");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<int>("inTheWay"); // the stored number named by a refusal; 0: taken
+    const QList<qint64> atTheEnd{1, 2, 3, 2147483646, 2147483647};
+    const QList<qint64> pastTheLimit{1, 2, 3, 2100000001};
+    for (const auto &[name, stored] : {std::pair{"last two numbers stored", atTheEnd},
+                                       std::pair{"2100000001 stored", pastTheLimit}}) {
+        const qint64 next = stored.at(3); // the lowest stored number above 3
+        QTest::addRow("%s: the lowest number taken", name) << stored << 4 << 0;
+        QTest::addRow("%s: a stored number", name) << stored << 3 << 3;
+        QTest::addRow("%s: 1", name) << stored << 1 << 1;
+        QTest::addRow("%s: far below", name) << stored << 1000000 << 0;
+        QTest::addRow("%s: room for the last weighing before the next stored one", name)
+            << stored << int(next - 1 - TServiceSetting::NbrRoom) << 0;
+        QTest::addRow("%s: one weighing short of the room", name)
+            << stored << int(next - TServiceSetting::NbrRoom) << int(stored.at(3));
     }
+    QTest::addRow("last two numbers stored: the limit") << atTheEnd << TServiceSetting::LastSettableNbr << 2147483646;
+}
+
+// A station whose stored weighings hold numbers near the end can weigh again: Set takes
+// a number below them that leaves room before them, and the next save gets it. A
+// refusal names the number in the way and a number Set takes; that one is taken.
+void TestServiceSetting::wayBackBelowStoredNumbers()
+{
+    QFETCH(QList<qint64>, stored);
+    QFETCH(int, number);
+    QFETCH(int, inTheWay);
+    LanguageDispatcher::instance().setActiveLanguage(LanguageDispatcher::English);
+    TFormResources texts;
+    TestDatabase db;
+    QVERIFY(db.connectShared());
+    for (const qint64 n : stored) {
+        QVERIFY(db.exec(QStringLiteral("alter sequence GEN_WEIGHT_NBR restart with %1").arg(n - 1)));
+        QVERIFY(db.exec(Weigh));
+        QCOMPARE(db.scalar(LastNumber).toLongLong(), n);
+    }
+    const bool pastTheEnd = stored.last() == TServiceSetting::LastWeighingNbr;
+    QCOMPARE(db.exec(Weigh), !pastTheEnd);
+    const int weighings = db.scalar(QStringLiteral("select count(*) from WEIGHTING")).toInt();
+
+    ExceptionCapture log;
+    TResultRec r;
+    TManagerSettings::GetInstance()->GetNextWeighingNbr(r);
+    QVERIFY2(r.Success, qPrintable(r.Msg));
+    QCOMPARE(r.Value, QVariant(4));
+    QVERIFY(!r.Info.isEmpty());
+    const int before = r.Code;
+
+    TManagerSettings::GetInstance()->SetNextWeighingNbr(number, r);
+    QCOMPARE(r.Success, inTheWay == 0);
+    int expected = number;
+    if (inTheWay != 0) {
+        QCOMPARE(r.Code, inTheWay);
+        if (number > TServiceSetting::LastSettableNbr)
+            QCOMPARE(r.Msg, QStringLiteral("Enter a number not larger than 2100000000, so that numbers are left "
+                                           "for the weighings after it!"));
+        else
+            QCOMPARE(r.Msg, QStringLiteral("A weighing with number %1 is stored already. Enter a number that leaves "
+                                           "room for 47483647 weighings before it, for example 4!")
+                                .arg(inTheWay));
+        // The counter stays; the number the refusal offers is taken.
+        TResultRec still;
+        TManagerSettings::GetInstance()->GetNextWeighingNbr(still);
+        QCOMPARE(still.Code, before);
+        TManagerSettings::GetInstance()->SetNextWeighingNbr(4, r);
+        QVERIFY2(r.Success, qPrintable(r.Msg));
+        expected = 4;
+    }
+    QCOMPARE(r.Code, expected);
+    // The next saves get the number and the ones after it.
+    for (int i = 0; i < 2; ++i) {
+        QVERIFY(db.exec(Weigh));
+        QCOMPARE(db.scalar(LastNumber).toInt(), expected + i);
+    }
+    QCOMPARE(db.scalar(QStringLiteral("select count(*) from WEIGHTING")).toInt(), weighings + 2);
+    TManagerSettings::GetInstance()->GetNextWeighingNbr(r);
+    QCOMPARE(r.Code, expected + 2);
+    QVERIFY(r.Info.isEmpty());
     QVERIFY(TDbTransaction::Active() == nullptr);
     QVERIFY2(log.entries.isEmpty(), qPrintable(log.all()));
 }

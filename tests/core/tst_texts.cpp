@@ -68,7 +68,7 @@ QStringList expectedKeys()
         {"strtxtServiceDictionary", {1, 2}},
         {"strtxtServiceElementType", range(1, 3)},
         {"strtxtServiceMeasurer_", range(1, 14)},
-        {"strtxtServiceSetting", {2, 3}}, // 001 is listed below
+        {"strtxtServiceSetting", range(2, 5)}, // 001 is listed below
         {"strtxtServicePhotoWeightingList", range(2, 4)},
         {"strtxtServiceTerminal", {1, 2}},
         {"strtxtServiceUser", range(1, 4)},
@@ -216,7 +216,7 @@ void TestTexts::cleanup()
 void TestTexts::tableHoldsExactlyTheKeys()
 {
     const QStringList expected = expectedKeys();
-    QCOMPARE(expected.size(), 395);
+    QCOMPARE(expected.size(), 397);
     const QStringList keys = TFormResources::Keys();
     QCOMPARE(TFormResources::KeyCount(), keys.size());
     const QSet<QString> have(keys.cbegin(), keys.cend());

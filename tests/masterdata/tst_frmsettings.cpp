@@ -167,6 +167,8 @@ private slots:
     void setWeighingNumberNearTheEnd_data();
     void setWeighingNumberNearTheEnd();
     void counterPastTheLastWeighingNumber();
+    void stationWithNumbersNearTheEndWeighsAgain_data();
+    void stationWithNumbersNearTheEndWeighsAgain();
     void okStopsAtTheFailingScale_data();
     void okStopsAtTheFailingScale();
     void okKeepsWhatStoredScalesHold_data();
@@ -403,8 +405,8 @@ void TestFrmSettings::setWeighingNumber()
     QCOMPARE(dialog->spnNextNbr()->value(), changed ? value : before.Code);
 }
 
-// A weighing numbered 117 is stored: Set with 10 is refused with a warning that names 117, the
-// counter stays, and the next weighing is stored with 118.
+// A weighing numbered 117 is stored: Set with 10 is refused with a warning that names 117 and
+// a number that is taken, the counter stays, and the next weighing is stored with 118.
 void TestFrmSettings::setWeighingNumberOfAStoredWeighing()
 {
     TResultRec r;
@@ -419,8 +421,9 @@ void TestFrmSettings::setWeighingNumberOfAStoredWeighing()
     m_boxes->answerNext(MessageBoxAnswer::Yes);
     dialog->btnSet()->click();
     QCOMPARE(m_boxes->last().kind, MessageBoxKind::Warning);
-    QCOMPARE(m_boxes->last().text,
-             QStringLiteral("Weighings up to number 117 are stored already. Enter a larger number!"));
+    QCOMPARE(m_boxes->last().text, QStringLiteral("A weighing with number 117 is stored already. Enter a number "
+                                                  "that leaves room for 47483647 weighings before it, for example "
+                                                  "118!"));
     QCOMPARE(m_boxes->count(MessageBoxKind::Error), 0);
     dialog->btnRefresh()->click();
     QCOMPARE(dialog->spnNextNbr()->value(), 118);
@@ -438,35 +441,33 @@ void TestFrmSettings::setWeighingNumberOfAStoredWeighing()
 
 void TestFrmSettings::setWeighingNumberNearTheEnd_data()
 {
-    QTest::addColumn<int>("value");
-    QTest::addColumn<bool>("accepted");
-    QTest::addRow("the largest number taken") << TServiceSetting::LastSettableNbr << true;
-    QTest::addRow("one above it") << TServiceSetting::LastSettableNbr + 1 << false;
-    QTest::addRow("two below the last weighing number") << 2147483646 << false;
-    QTest::addRow("the last weighing number") << 2147483647 << false;
+    QTest::addColumn<QString>("typed");
+    QTest::addRow("the largest number taken") << QString::number(TServiceSetting::LastSettableNbr);
+    QTest::addRow("one above it") << QString::number(TServiceSetting::LastSettableNbr + 1);
+    QTest::addRow("two below the last weighing number") << QStringLiteral("2147483646");
+    QTest::addRow("the last weighing number") << QStringLiteral("2147483647");
 }
 
-// A number the counter would soon run out from is refused with a warning; every number
-// Set takes leaves weighings to save and a next number to read.
+// The box and Set share one limit: the box refuses the digit that would pass the largest
+// number Set takes, and Set takes what the box holds; every number Set takes leaves
+// weighings to save and a next number to read.
 void TestFrmSettings::setWeighingNumberNearTheEnd()
 {
-    QFETCH(int, value);
-    QFETCH(bool, accepted);
+    QFETCH(QString, typed);
     TFormSettings *dialog = open();
-    const int before = dialog->spnNextNbr()->value();
-    QVERIFY(before > 0);
-    dialog->spnNextNbr()->setValue(value);
-    QCOMPARE(dialog->spnNextNbr()->value(), value);
+    QCOMPARE(dialog->spnNextNbr()->maximum(), TServiceSetting::LastSettableNbr);
+    QVERIFY(dialog->spnNextNbr()->value() > 0);
+    dialog->spnNextNbr()->setFocus();
+    dialog->spnNextNbr()->selectAll();
+    QTest::keyClicks(dialog->spnNextNbr(), typed);
+    QTest::keyClick(dialog->spnNextNbr(), Qt::Key_Tab);
+    const int value = dialog->spnNextNbr()->value();
+    QVERIFY2(value <= TServiceSetting::LastSettableNbr, qPrintable(QString::number(value)));
     m_boxes->answerNext(MessageBoxAnswer::Yes);
     dialog->btnSet()->click();
-    if (accepted) {
-        QCOMPARE(m_boxes->last().kind, MessageBoxKind::Question);
-    } else {
-        QCOMPARE(m_boxes->last().kind, MessageBoxKind::Warning);
-        QCOMPARE(m_boxes->last().text, QStringLiteral("Enter a number not larger than 2100000000, so that numbers are "
-                                                      "left for the weighings after it!"));
-    }
-    const int first = accepted ? value : before;
+    QCOMPARE(m_boxes->last().kind, MessageBoxKind::Question);
+    QCOMPARE(m_boxes->count(MessageBoxKind::Warning), 0);
+    const int first = value;
     for (int i = 0; i < 3; ++i)
         QCOMPARE(weigh(), first + i);
     dialog->btnRefresh()->click();
@@ -481,7 +482,8 @@ void TestFrmSettings::counterPastTheLastWeighingNumber()
     QVERIFY(m_case->db().exec(QStringLiteral("alter sequence GEN_WEIGHT_NBR restart with 2147483647")));
     QCOMPARE(weigh(), 0);
     TFormSettings *dialog = open();
-    QCOMPARE(dialog->spnNextNbr()->value(), 0);
+    // The box offers the lowest number Set takes.
+    QCOMPARE(dialog->spnNextNbr()->value(), 1);
     QCOMPARE(m_boxes->count(MessageBoxKind::Error), 0);
     QCOMPARE(m_boxes->last().kind, MessageBoxKind::Warning);
     QCOMPARE(m_boxes->last().text, QStringLiteral("The weighing number counter has passed the largest weighing number "
@@ -494,6 +496,60 @@ void TestFrmSettings::counterPastTheLastWeighingNumber()
     QCOMPARE(weigh(), 1500);
     dialog->btnRefresh()->click();
     QCOMPARE(dialog->spnNextNbr()->value(), 1501);
+    QCOMPARE(m_boxes->count(MessageBoxKind::Error), 0);
+}
+
+void TestFrmSettings::stationWithNumbersNearTheEndWeighsAgain_data()
+{
+    QTest::addColumn<QList<qint64>>("stored");
+    QTest::addColumn<QString>("warning");
+    QTest::addRow("2147483646 and 2147483647 stored, the counter past the end")
+        << QList<qint64>{1, 2, 3, 2147483646, 2147483647}
+        << QStringLiteral("The weighing number counter has passed the largest weighing number 2147483647: no "
+                          "weighing can be saved until a smaller next number is set!");
+    QTest::addRow("2100000001 the highest stored")
+        << QList<qint64>{1, 2, 3, 2100000001}
+        << QStringLiteral("The next weighing receives number 2100000002, close to the largest weighing number "
+                          "2147483647. Set a smaller next number while weighings can still be saved, for example 4!");
+}
+
+// Weighings stored with numbers near the end (what an earlier fault left): the dialog
+// says so and offers a number below them; Set takes it without a warning, and the next
+// weighing is saved with it. A number too close below a stored one is refused with a
+// warning that offers the same number.
+void TestFrmSettings::stationWithNumbersNearTheEndWeighsAgain()
+{
+    QFETCH(QList<qint64>, stored);
+    QFETCH(QString, warning);
+    for (const qint64 n : stored) {
+        QVERIFY(m_case->db().exec(QStringLiteral("alter sequence GEN_WEIGHT_NBR restart with %1").arg(n - 1)));
+        QCOMPARE(weigh(), n);
+    }
+    TFormSettings *dialog = open();
+    QCOMPARE(m_boxes->last().kind, MessageBoxKind::Warning);
+    QCOMPARE(m_boxes->last().text, warning);
+    QCOMPARE(dialog->spnNextNbr()->value(), 4);
+
+    // A number whose room reaches the stored one above it.
+    dialog->spnNextNbr()->setValue(int(stored.at(3) - TServiceSetting::NbrRoom));
+    m_boxes->answerNext(MessageBoxAnswer::Yes);
+    dialog->btnSet()->click();
+    QCOMPARE(m_boxes->last().kind, MessageBoxKind::Warning);
+    QCOMPARE(m_boxes->last().text, QStringLiteral("A weighing with number %1 is stored already. Enter a number that "
+                                                  "leaves room for 47483647 weighings before it, for example 4!")
+                                       .arg(stored.at(3)));
+
+    dialog->spnNextNbr()->setValue(4);
+    const int boxes = m_boxes->count(MessageBoxKind::Warning);
+    m_boxes->answerNext(MessageBoxAnswer::Yes);
+    dialog->btnSet()->click();
+    QCOMPARE(m_boxes->last().kind, MessageBoxKind::Question);
+    QCOMPARE(m_boxes->count(MessageBoxKind::Warning), boxes);
+    QCOMPARE(weigh(), 4);
+    QCOMPARE(weigh(), 5);
+    dialog->btnRefresh()->click();
+    QCOMPARE(dialog->spnNextNbr()->value(), 6);
+    QCOMPARE(m_boxes->count(MessageBoxKind::Warning), boxes);
     QCOMPARE(m_boxes->count(MessageBoxKind::Error), 0);
 }
 

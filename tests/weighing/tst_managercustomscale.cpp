@@ -545,7 +545,8 @@ void TestManagerCustomScale::weighingAfterTheCounterWasSetBack()
     if (throughSet) {
         TManagerSettings::GetInstance()->SetNextWeighingNbr(2, r);
         QVERIFY(!r.Success);
-        QCOMPARE(r.Msg, QStringLiteral("Weighings up to number 3 are stored already. Enter a larger number!"));
+        QCOMPARE(r.Msg, QStringLiteral("A weighing with number 2 is stored already. Enter a number that leaves room "
+                                       "for 47483647 weighings before it, for example 4!"));
     } else {
         QVERIFY(m_case->db().exec(QStringLiteral("alter sequence GEN_WEIGHT_NBR restart with 1")));
     }

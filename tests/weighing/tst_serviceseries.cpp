@@ -21,6 +21,7 @@ private slots:
     void nextName_data();
     void nextName();
     void nextNameIsTakenAtOnce();
+    void nextNameAfterATypedLastInteger();
     void savedNumberAndPrefix_data();
     void savedNumberAndPrefix();
     void duplicateNameNamesTheSeries();
@@ -68,6 +69,17 @@ void TestServiceSeries::nextName_data()
     QTest::newRow("next name typed by hand")
         << 0 << QStringList{kPrefix + "4|4|" + kPrefix + "|0", kPrefix + "5|0||0"} << kPrefix + "6";
     QTest::newRow("another format") << 1 << QStringList{kPrefix + "7|7|" + kPrefix + "|0"} << QString();
+    // A number typed at the end of the integers leaves the day's counter where it was.
+    QTest::newRow("the last integer typed")
+        << 0 << QStringList{kPrefix + "7|7|" + kPrefix + "|0", kPrefix + "2147483647|2147483647|" + kPrefix + "|0"}
+        << kPrefix + "8";
+    QTest::newRow("the last two integers typed")
+        << 0
+        << QStringList{kPrefix + "2147483646|2147483646|" + kPrefix + "|0",
+                       kPrefix + "2147483647|2147483647|" + kPrefix + "|0"}
+        << kPrefix + "1";
+    QTest::newRow("the one before the last typed") << 0 << QStringList{kPrefix + "2147483646|2147483646|" + kPrefix + "|0"}
+                                                   << kPrefix + "2147483647";
 }
 
 void TestServiceSeries::nextName()
@@ -101,6 +113,26 @@ void TestServiceSeries::nextNameIsTakenAtOnce()
     // A new day starts again at 1.
     m_clock->set(QDateTime(kDay.addDays(1), QTime(6, 0)));
     QCOMPARE(service.GetNextSeriesName(0), QStringLiteral("2026/03/11/1"));
+}
+
+// A series saved under the day's prefix and the largest integer: every later proposal
+// still names a new series, on this day too.
+void TestServiceSeries::nextNameAfterATypedLastInteger()
+{
+    m_case->logInAs(1);
+    TServiceSeries service;
+    QCOMPARE(service.GetNextSeriesName(0), kPrefix + "1");
+    TWeighingSeries typed;
+    typed.SetName(kPrefix + "2147483647");
+    typed.SetIsEnabled(true);
+    TResultRec r;
+    service.SaveSeries(typed, 0, r);
+    QVERIFY2(r.Success, qPrintable(r.Msg));
+    QCOMPARE(m_case->db().scalar("select NBR from WEIGHTING_SERIES where ID = :ID", {{"ID", typed.Id()}}).toLongLong(),
+             2147483647LL);
+    for (int n = 2; n <= 4; ++n)
+        QCOMPARE(service.GetNextSeriesName(0), kPrefix + QString::number(n));
+    QCOMPARE(m_case->db().scalar("select count(*) from WEIGHTING_SERIES").toInt(), 5);
 }
 
 void TestServiceSeries::savedNumberAndPrefix_data()
