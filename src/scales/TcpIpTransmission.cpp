@@ -46,11 +46,14 @@ void TTcpIpTransmission::SetHost(const QString &address)
     Host = address;
 }
 
-void TTcpIpTransmission::SetPort(quint16 port)
+void TTcpIpTransmission::SetPort(int port)
 {
     if (state() != TcpLink::State::Unconnected)
         return;
-    Port = port;
+    // Taken as a 16-bit number, 70000 would reach another device's port 4464.
+    m_portInRange = port >= 0 && port <= 0xFFFF;
+    m_portSet = port;
+    Port = m_portInRange ? quint16(port) : 0;
 }
 
 void TTcpIpTransmission::SessionConnected(int error)
@@ -111,6 +114,10 @@ void TTcpIpTransmission::AfterLossReported()
 bool TTcpIpTransmission::OpenSocket()
 {
     LastError.clear();
+    if (!m_portInRange) {
+        LastError = QStringLiteral("%1 is not a TCP port (0 to 65535).").arg(m_portSet);
+        return false;
+    }
     if (!Socket) {
         // Reported as a failed attempt, retried at each time-out like any other.
         m_closeRequested = false;

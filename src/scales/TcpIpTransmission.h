@@ -23,9 +23,10 @@ public:
 
     bool IsConnected() const override;
     bool IsClosed() const override;
-    // Each takes effect only while the socket is closed.
+    // Each takes effect only while the socket is closed. A port outside 0 to 65535 is
+    // no port: Port becomes 0 and Open fails until a port is set.
     void SetHost(const QString &address);
-    void SetPort(quint16 port);
+    void SetPort(int port);
 
 protected:
     // error 0: connected; otherwise the attempt failed.
@@ -51,6 +52,8 @@ private:
     TcpLink::State state() const;
 
     QString m_loadError;
+    bool m_portInRange = true;
+    int m_portSet = 0;
     bool m_sessionUp = false;
     bool m_closeRequested = false;
 };

@@ -29,7 +29,7 @@ void TManagerScaleTransmission::SetUp(TTransmission &link, const TScale &scale)
         serial->PortName = scale.PortCom();
     if (auto *tcp = qobject_cast<TTcpIpTransmission *>(&link)) {
         tcp->SetHost(scale.TcpIp());
-        tcp->SetPort(quint16(scale.TcpIpPort()));
+        tcp->SetPort(scale.TcpIpPort());
     }
     link.Precision = scale.Accuracy();
     if (auto *serial = qobject_cast<TSerialTransmission *>(&link)) {

@@ -9,6 +9,7 @@
 #include "indicatorsim/ptypair.h"
 #include "support/testmain.h"
 
+#include <QTcpServer>
 #include <QTest>
 
 class TestManagerScaleTransmission : public QObject
@@ -22,6 +23,8 @@ private slots:
     void noScaleNoLink();
     void serialSetUp();
     void tcpSetUp();
+    void tcpPortOutOfRangeIsNoPort_data();
+    void tcpPortOutOfRangeIsNoPort();
     void serialLineFromOptionIds_data();
     void serialLineFromOptionIds();
     void addressAndAlibi_data();
@@ -146,17 +149,60 @@ void TestManagerScaleTransmission::tcpSetUp()
     scale.SetIdMeasurer(4);
     scale.SetIdMeasurerConnection(2);
     scale.SetTcpIp("192.168.1.40");
-    scale.SetTcpIpPort(70000); // taken as a 16-bit number
+    scale.SetTcpIpPort(4001);
     scale.SetAccuracy(1);
     scale.SetMeasurePortNbr(3);
     TManagerScaleTransmission factory(&scale);
     auto *link = qobject_cast<TTcpIpTransmission *>(factory.Transmission.get());
     QVERIFY(link);
     QCOMPARE(link->Host, QString("192.168.1.40"));
-    QCOMPARE(link->Port, quint16(70000 & 0xFFFF));
+    QCOMPARE(link->Port, quint16(4001));
     QCOMPARE(link->Precision, 1);
     QCOMPARE(link->Address, 3);
     QCOMPARE(link->Socket->state(), TcpLink::State::Unconnected);
+}
+
+void TestManagerScaleTransmission::tcpPortOutOfRangeIsNoPort_data()
+{
+    // Ports that a 16-bit number would turn into the listening one.
+    QTest::addColumn<int>("offset");
+    QTest::addRow("65536 above") << 0x10000;
+    QTest::addRow("twice 65536 above") << 0x20000;
+    QTest::addRow("65536 below") << -0x10000;
+}
+
+// A port outside 0 to 65535 (say 70000 in the settings file) is not used as another port
+// (70000 would reach 4464): the link does not connect, and Open fails, so that the scale
+// window reports the connection error with the port as stored.
+void TestManagerScaleTransmission::tcpPortOutOfRangeIsNoPort()
+{
+    QFETCH(int, offset);
+    QTcpServer device;
+    QVERIFY(device.listen(QHostAddress::LocalHost, 0));
+    TScale scale;
+    scale.SetID(5);
+    scale.SetIdMeasurer(4);
+    scale.SetIdMeasurerConnection(2);
+    scale.SetTcpIp("127.0.0.1");
+    scale.SetTcpIpPort(int(device.serverPort()) + offset);
+    TManagerScaleTransmission factory(&scale);
+    auto *link = qobject_cast<TTcpIpTransmission *>(factory.Transmission.get());
+    QVERIFY(link);
+    QCOMPARE(scale.TcpIpPort(), int(device.serverPort()) + offset); // the stored value stays
+    int reports = 0;
+    link->OnData = [&] { ++reports; };
+    QVERIFY(!link->Open());
+    QVERIFY(!device.waitForNewConnection(300));
+    QVERIFY(!device.hasPendingConnections());
+    QVERIFY(!link->IsConnected());
+    QVERIFY(!link->PollTimer->Enabled());
+    QVERIFY(!link->LastError.isEmpty());
+
+    // The same link with the port the device listens on connects.
+    link->SetPort(device.serverPort());
+    QVERIFY(link->Open());
+    QVERIFY(device.waitForNewConnection(5000));
+    QTRY_VERIFY(link->IsConnected());
 }
 
 void TestManagerScaleTransmission::serialLineFromOptionIds_data()
