@@ -1,6 +1,7 @@
 #include "core/uServiceDb.h"
 
 #include "core/uConnectionFb.h"
+#include "core/uHelpFunctions.h"
 #include "platform/exceptionsink.h"
 
 #include <QDate>
@@ -41,9 +42,10 @@ TException statementError(const QString &what, const QSqlError &error)
                               + QStringLiteral(" (%1)").arg(text),
                           QStringLiteral("EDiskFull"));
     if (c && c->NoteError(error))
-        return TException(QStringLiteral("The connection to the database was lost (%1). "
-                                         "It is reopened at the next attempt.")
-                              .arg(text),
+        return TException((strtxtServiceDb003.isEmpty() ? QStringLiteral("The connection to the database was lost. "
+                                                                         "It is reopened at the next attempt.")
+                                                         : strtxtServiceDb003)
+                              + QStringLiteral(" (%1)").arg(text),
                           QStringLiteral("EIBNativeException"));
     return TException(QStringLiteral("%1: %2").arg(what, text.isEmpty() ? QStringLiteral("unknown error") : text),
                       QStringLiteral("EIBNativeException"));
@@ -153,7 +155,9 @@ TDbTransaction::TDbTransaction()
         return;
     }
     if (!TServiceDb::IsConnected()) {
-        m_error = QStringLiteral("There is no connection to the database.");
+        m_error = TServiceDb::ConnectionFailure();
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("There is no connection to the database.");
         return;
     }
     QSqlDatabase db = connection()->Connection();
@@ -258,6 +262,14 @@ bool TServiceDb::IsConnected()
 {
     TConnectionFb *c = connection();
     return c && c->EnsureConnected();
+}
+
+QString TServiceDb::ConnectionFailure()
+{
+    const TConnectionFb *c = connection();
+    if (!c || !c->IsLost())
+        return QString();
+    return strtxtServiceDb003.isEmpty() ? QStringLiteral("The database cannot be reached.") : strtxtServiceDb003;
 }
 
 void TServiceDb::SetUserIdSource(std::function<int()> source)
@@ -427,8 +439,10 @@ TResultRec TServiceDb::WriteItem(TItemDBBase &item, const QString &procedure, co
                                  TDbTransaction *tx, const TWriteRules &rules)
 {
     TResultRec result;
-    if (!IsConnected())
+    if (!IsConnected()) {
+        result.Msg = ConnectionFailure();
         return result;
+    }
     if (!item.IsModified()) {
         result.Success = true;
         return result;
@@ -458,8 +472,14 @@ TResultRec TServiceDb::WriteItem(TItemDBBase &item, const QString &procedure, co
                 const QString arg = rules.DuplicateArg.isNull() ? item.Name() : rules.DuplicateArg;
                 throw TException(fillArg(rules.Duplicate, arg), QStringLiteral("EDuplicate"));
             }
-            if (status == toInt(TDbStatus::Refused) && !rules.Refused && !rules.BuiltIn.isEmpty())
-                throw TException(fillArg(rules.BuiltIn, item.Name()), QStringLiteral("EDatabaseStatus"));
+            if (status == toInt(TDbStatus::Refused) && !rules.Refused) {
+                // A row that is not built in was refused because it is gone: another
+                // station deleted it (or the row it belongs to) since the list was read.
+                const bool builtIn = item.Id() > 0 && !THelpFunctions::IsUserDefinedId(item.Id());
+                const QString &text = builtIn ? rules.BuiltIn : rules.DeletedMeanwhile;
+                if (!text.isEmpty())
+                    throw TException(fillArg(text, item.Name()), QStringLiteral("EDatabaseStatus"));
+            }
             throw TException(rules.Refused ? *rules.Refused
                                            : QStringLiteral("The database did not save \"%1\": %2 answered the "
                                                             "unknown status %3.")
@@ -548,8 +568,10 @@ bool TServiceDb::Write(TResultRec &result, TDbTransaction *tx, const TWriteLog &
 TResultRec TServiceDb::SaveList(int count, const std::function<TResultRec(int, TDbTransaction &)> &writeOne)
 {
     TResultRec result;
-    if (!IsConnected())
+    if (!IsConnected()) {
+        result.Msg = ConnectionFailure();
         return result;
+    }
     // The transaction's own failures are logged by it: the batch only answers them.
     static const TWriteLog log{kClassName, false, false};
     QString info;

@@ -165,9 +165,12 @@ struct TWriteRules
     // Status 4 accepted: the Info text (services of a single element pass
     // strtxtDeactivationMessage002).
     QString Deactivated = strtxtDeactivationMessage001;
-    // Status 0 (a built-in row refused): the message, "%s" (or "%1") filled with the
-    // item's name.
+    // Status 0 for a row with a built-in id (1-300): the message, "%s" (or "%1") filled
+    // with the item's name.
     QString BuiltIn = strtxtServiceDb001;
+    // Status 0 for any other row: the row (or the row it belongs to) is no longer there,
+    // as when another station deleted it meanwhile. Filled like BuiltIn.
+    QString DeletedMeanwhile = strtxtServiceDb004;
     // Any other status not accepted (0 included when set): this message; unset, a
     // message that names the procedure and the status.
     std::optional<QString> Refused;
@@ -237,6 +240,9 @@ public:
 
     // True when the shared connection is open (a lost one is reopened first).
     static bool IsConnected();
+    // Why a write cannot reach the database: strtxtServiceDb003 while a lost connection
+    // cannot be reopened (an outage); empty when there was never one (nothing to say).
+    static QString ConnectionFailure();
 
     // The id written as ID_USER (author or editor of a row). The users manager installs
     // the source when someone logs in; 0 without one.
@@ -287,11 +293,13 @@ public:
     //   accepted (1, 2, 3, 4 unless the rules narrow them): Success, Code = STATUS;
     //   1 gives NEW_ID in Value (the item's new id), 4 gives Info := rules.Deactivated.
     //   -1 refused as a duplicate: Code := the item's id, Msg := rules.Duplicate.
-    //   0 refused (built in): Code = 0, Msg := rules.Refused or rules.BuiltIn.
+    //   0 refused: Code = 0, Msg := rules.Refused, else rules.BuiltIn for a built-in id
+    //   and rules.DeletedMeanwhile for any other.
     //   Any other status: Code = STATUS, Msg := rules.Refused or a message naming it.
     //   Nothing of a refused write is committed.
     // ID (the item's id), IS_DELETED and ID_USER are added when the procedure declares
     // them and params lacks them. An unmodified item is not written (Success true).
+    // Without a connection: Success false, Msg := ConnectionFailure().
     // Without tx the write runs and commits in its own transaction; with tx it joins it,
     // and a failure rolls the whole transaction back. The new id and IsModified =
     // false reach the item only after the commit. Errors: Success false, Msg := the

@@ -54,8 +54,11 @@ bool TServiceCustomScale::SaveWeighingOnce(int actionType, int userId, TResultRe
     result = TResultRec();
     TCustomWeighting &weighting = *customScale.WeightingItem();
     weighting.LastWeighingId = 0;
-    if (!TServiceDb::IsConnected())
+    if (!TServiceDb::IsConnected()) {
+        // During an outage every save says why it failed, not only the first one.
+        result.Msg = TServiceDb::ConnectionFailure();
         return false;
+    }
 
     bool repeat = false;
     bool saved = false;

@@ -76,6 +76,8 @@ private slots:
     void itemDialogAddsNewItem();
     void itemDialogReadOnlyForOthersRows();
     void itemDialogKeepsOpenOnFailure();
+    void deletedMeanwhileIsSaidSo_data();
+    void deletedMeanwhileIsSaidSo();
 
 private:
     // Two user dictionaries: 901 "Colours" (items 911 "Red", 912 "Green", author 1) and
@@ -388,6 +390,66 @@ void TestFrmDictionaries::itemDialogKeepsOpenOnFailure()
     QCOMPARE(count(QStringLiteral("select count(*) from DICTIONARY_ITEM where ID_DICTIONARY = 901")), 2);
     dialog->actCancel->trigger();
     QTRY_VERIFY(dialog.isNull());
+}
+
+void TestFrmDictionaries::deletedMeanwhileIsSaidSo_data()
+{
+    QTest::addColumn<bool>("inDialog"); // else in the window's grid
+    QTest::addColumn<QString>("goneSql"); // what another station deleted
+    QTest::addColumn<int>("itemId");      // the item edited; 0: a new item of dictionary 901
+    QTest::addColumn<QString>("name");
+    const QString item = QStringLiteral("update DICTIONARY_ITEM set IS_DELETED = 1 where ID = 912");
+    const QString dictionary = QStringLiteral("update DICTIONARY set IS_DELETED = 1 where ID = 901");
+    QTest::addRow("renamed in the dialog") << true << item << 912 << "Olive";
+    QTest::addRow("renamed in the grid") << false << item << 912 << "Olive";
+    QTest::addRow("new item of a deleted dictionary") << true << dictionary << 0 << "Blue";
+}
+
+// Another station deleted the record after this one read it: the save is refused with a
+// message that says so, not that the record is built in; the languages have their texts.
+void TestFrmDictionaries::deletedMeanwhileIsSaidSo()
+{
+    QFETCH(bool, inDialog);
+    QFETCH(QString, goneSql);
+    QFETCH(int, itemId);
+    QFETCH(QString, name);
+    addDictionaries();
+    MessageBoxSink boxes;
+    const QString expected = QStringLiteral("\"%1\" cannot be saved: the record (or the record it belongs to) was "
+                                            "deleted meanwhile. Refresh the list.")
+                                 .arg(name);
+    if (inDialog) {
+        QPointer<TFormDictionaryItem> dialog = new TFormDictionaryItem(nullptr, 901, itemId);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QVERIFY(m_db->exec(goneSql));
+        dialog->edtValue->setText(name);
+        dialog->actOk->trigger();
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.last().kind, MessageBoxKind::Error);
+        QCOMPARE(boxes.last().text, expected);
+        QVERIFY(!dialog.isNull());
+        dialog->actCancel->trigger();
+        QTRY_VERIFY(dialog.isNull());
+    } else {
+        TFormDictionaries window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.gridDictionaries()->focusDetailRow(0, 1));
+        GridTableView *detail = window.gridDetailTableView();
+        QCOMPARE(cell(detail, 1, Col::colName), QStringLiteral("Green"));
+        QVERIFY(m_db->exec(goneSql));
+        QVERIFY(typeInto(detail, 1, Col::colName, name));
+        window.actDictSave->trigger();
+        QVERIFY(boxes.count() >= 1);
+        QCOMPARE(boxes.last().text, expected);
+    }
+    QCOMPARE(count(QStringLiteral("select count(*) from DICTIONARY_ITEM where NAME = '%1'").arg(name)), 0);
+    for (const int language : {LanguageDispatcher::Polish, LanguageDispatcher::German, LanguageDispatcher::Spanish}) {
+        const QString text = TFormResources::StoredText(u"strtxtServiceDb004", language);
+        QVERIFY(text.contains(QLatin1String("\"%s\"")));
+        QVERIFY(text != TFormResources::StoredText(u"strtxtServiceDb004", LanguageDispatcher::English));
+    }
 }
 
 TARVALO_TEST_MAIN(TestFrmDictionaries)

@@ -209,6 +209,9 @@ void TestServiceDb::statusTable_data()
     QTest::addRow("-1 duplicate, stored") << "gamma" << "dup y" << false << false << -100 << ""
                                           << "Test item named dup y already exists" << 1;
     QTest::addRow("0 built-in row refused") << "" << "builtin x" << false << false << 0 << "" << "builtin x" << 0;
+    // A user row refused: another station deleted it since it was read.
+    QTest::addRow("0 stored row refused") << "epsilon" << "builtin y" << false << false << 0 << ""
+                                          << "was deleted meanwhile" << 1;
     QTest::addRow("unknown status 7") << "" << "odd" << false << false << 7 << "" << "unknown status 7" << 0;
     QTest::addRow("error in procedure") << "" << "boom" << false << false << 0 << "" << "divide" << 0;
 }
@@ -225,6 +228,9 @@ void TestServiceDb::statusTable()
     QFETCH(int, rows);
 
     std::unique_ptr<TTestItem> item = storedName.isEmpty() ? std::make_unique<TTestItem>() : storedItem(*m_db, storedName);
+    // The procedure refuses these by name; the built-in one carries a built-in id.
+    if (storedName.isEmpty() && name.startsWith(QLatin1String("builtin")))
+        item->SetID(7);
     const int idBefore = item->Id();
     item->SetName(name);
     item->SetIsDeleted(deleted);
@@ -239,8 +245,12 @@ void TestServiceDb::statusTable()
     else
         QVERIFY2(r.Msg.contains(msg, Qt::CaseInsensitive), qPrintable(r.Msg));
     QCOMPARE(rowCount(*m_db), rows);
-    if (name.startsWith(QLatin1String("builtin")))
+    if (name.startsWith(QLatin1String("builtin")) && idBefore <= 300)
         QCOMPARE(r.Msg, QStringLiteral("\"%1\" is a built-in record: it cannot be changed or deleted.").arg(name));
+    else if (name.startsWith(QLatin1String("builtin")))
+        QCOMPARE(r.Msg, QStringLiteral("\"%1\" cannot be saved: the record (or the record it belongs to) was "
+                                       "deleted meanwhile. Refresh the list.")
+                            .arg(name));
     if (success) {
         QVERIFY(!item->IsModified());
         QVERIFY(log.entries.isEmpty());

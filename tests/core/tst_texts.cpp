@@ -64,7 +64,7 @@ QStringList expectedKeys()
         {"strtxtManagerWeightingTypes", {1, 2, 4, 5}},
         {"strtxtServiceCustomElement", range(1, 5)},
         {"strtxtServiceCustomScale", range(1, 3)},
-        {"strtxtServiceDb", {1, 2}},
+        {"strtxtServiceDb", range(1, 4)},
         {"strtxtServiceDictionary", {1, 2}},
         {"strtxtServiceElementType", range(1, 3)},
         {"strtxtServiceMeasurer_", range(1, 14)},
@@ -216,7 +216,7 @@ void TestTexts::cleanup()
 void TestTexts::tableHoldsExactlyTheKeys()
 {
     const QStringList expected = expectedKeys();
-    QCOMPARE(expected.size(), 397);
+    QCOMPARE(expected.size(), 399);
     const QStringList keys = TFormResources::Keys();
     QCOMPARE(TFormResources::KeyCount(), keys.size());
     const QSet<QString> have(keys.cbegin(), keys.cend());
