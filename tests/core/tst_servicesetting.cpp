@@ -182,7 +182,17 @@ void TestServiceSetting::numberNearTheEnd()
     TManagerSettings::GetInstance()->GetNextWeighingNbr(next);
     QVERIFY2(next.Success, qPrintable(next.Msg));
     QCOMPARE(next.Code, first + 3);
-    QVERIFY(next.Info.isEmpty());
+    if (first + 3 <= TServiceSetting::LastSettableNbr) {
+        QVERIFY(next.Info.isEmpty());
+        QVERIFY(!next.Value.isValid());
+    } else {
+        // Past what Set takes: said, with the lowest number Set takes.
+        QCOMPARE(next.Info, QStringLiteral("The next weighing receives number %1, close to the largest weighing number "
+                                           "2147483647. Set a smaller next number while weighings can still be saved, "
+                                           "for example 1!")
+                                .arg(first + 3));
+        QCOMPARE(next.Value, QVariant(1));
+    }
     QVERIFY2(log.entries.isEmpty(), qPrintable(log.all()));
 }
 

@@ -471,7 +471,18 @@ void TestFrmSettings::setWeighingNumberNearTheEnd()
     for (int i = 0; i < 3; ++i)
         QCOMPARE(weigh(), first + i);
     dialog->btnRefresh()->click();
-    QCOMPARE(dialog->spnNextNbr()->value(), first + 3);
+    if (first + 3 <= TServiceSetting::LastSettableNbr) {
+        QCOMPARE(dialog->spnNextNbr()->value(), first + 3);
+        QCOMPARE(m_boxes->count(MessageBoxKind::Warning), 0);
+    } else {
+        // Past what Set takes the station still weighs; the box offers a number Set takes.
+        QCOMPARE(m_boxes->last().kind, MessageBoxKind::Warning);
+        QCOMPARE(m_boxes->last().text, QStringLiteral("The next weighing receives number %1, close to the largest "
+                                                      "weighing number 2147483647. Set a smaller next number while "
+                                                      "weighings can still be saved, for example 1!")
+                                           .arg(first + 3));
+        QCOMPARE(dialog->spnNextNbr()->value(), 1);
+    }
     QCOMPARE(m_boxes->count(MessageBoxKind::Error), 0);
 }
 
@@ -523,7 +534,7 @@ void TestFrmSettings::stationWithNumbersNearTheEndWeighsAgain()
     QFETCH(QString, warning);
     for (const qint64 n : stored) {
         QVERIFY(m_case->db().exec(QStringLiteral("alter sequence GEN_WEIGHT_NBR restart with %1").arg(n - 1)));
-        QCOMPARE(weigh(), n);
+        QCOMPARE(weigh(), int(n));
     }
     TFormSettings *dialog = open();
     QCOMPARE(m_boxes->last().kind, MessageBoxKind::Warning);

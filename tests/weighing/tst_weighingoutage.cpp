@@ -1,3 +1,4 @@
+#include "core/cManagerSettings.h"
 #include "core/uConnectionFb.h"
 #include "core/uFrmResource.h"
 #include "core/uServiceDb.h"
@@ -8,6 +9,7 @@
 #include "support/testdatadir.h"
 #include "support/testmain.h"
 #include "weighing/cItemCustomScale.h"
+#include "weighing/cManagerCustomScale.h"
 #include "weighing/uScaleWeighing.h"
 
 #include <QSqlQuery>
@@ -52,6 +54,8 @@ void TestWeighingOutage::initTestCase()
 void TestWeighingOutage::cleanupTestCase()
 {
     TServiceDb::SetUserIdSource(nullptr);
+    TManagerCustomScale::ReleaseInstance();
+    TManagerSettings::ReleaseInstance();
     TConnectionFb::ReleaseInstance();
     m_server.stop();
     m_dataDir.reset();
