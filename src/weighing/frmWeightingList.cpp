@@ -761,7 +761,7 @@ void TFormWeightingList::SaveList()
     if (pageControl->currentIndex() != TabWeighings)
         return;
     QString chosen;
-    QString file = Desktop().AskSaveFileName(QStringLiteral("Text file (*.txt);;Csv file (*.csv);;Excel file (*.xlsx)"),
+    QString file = Desktop().AskSaveFileName(QStringLiteral("Text file (*.txt);;Csv file (*.csv);;Excel file (*.xlsx *.xls)"),
                                              Lang::text("Zapisz listę ważeń...", "Save list of weighing...",
                                                         "Wägeliste speichern...", "Guardar la lista de pesajes..."),
                                              &chosen);

@@ -550,7 +550,7 @@ void TFormWeightingSeries::actSaveListExecute()
     if (pcMainWeightings->currentIndex() != TabWeighings)
         return;
     QString chosen;
-    QString file = Desktop().AskSaveFileName(QStringLiteral("Text file (*.txt);;Csv file (*.csv);;Excel file (*.xlsx)"),
+    QString file = Desktop().AskSaveFileName(QStringLiteral("Text file (*.txt);;Csv file (*.csv);;Excel file (*.xlsx *.xls)"),
                                              Lang::text("Zapisz listę ważeń...", "Save list of weighings...",
                                                         "Wägeliste speichern...", "Guardar la lista de pesajes..."),
                                              &chosen);
