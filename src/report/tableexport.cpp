@@ -337,8 +337,8 @@ bool writeXlsx(const Table &table, const QString &fileName, const TableExporter:
     }
     if (options.fitColumnWidths) {
         for (int c = 0; c < widths.size() && refused == LXW_NO_ERROR; ++c)
-            refused = x.worksheet_set_column(worksheet, lxw_col_t(c), lxw_col_t(c),
-                                             std::clamp(widths.at(c) + 2, 6, 80), nullptr);
+            refused = x.worksheet_set_column(worksheet, lxw_col_t(c), lxw_col_t(c), std::clamp(widths.at(c) + 2, 6, 80),
+                                             nullptr);
     }
     if (refused != LXW_NO_ERROR) {
         x.lxw_workbook_free(workbook);

@@ -719,7 +719,8 @@ void TestManagerCustomElement::savedFileGetsTheUmaskMode()
     ::umask(old);
     manager()->ChooseSavePath = nullptr;
     QVERIFY2(r.Success, qPrintable(r.Msg));
-    struct stat info{};
+    struct stat info
+    {};
     QCOMPARE(::stat(QFile::encodeName(target).constData(), &info), 0);
     QCOMPARE(QString::number(info.st_mode & 07777, 8), QString::number(0666 & ~mask, 8));
     QVERIFY2(opened.Success, qPrintable(opened.Msg));

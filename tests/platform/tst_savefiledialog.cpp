@@ -122,8 +122,8 @@ void TestSaveFileDialog::typedNameGetsTheFilterExtension_data()
         }
         QTest::addRow("pdf: %s", typed) << QStringLiteral("PDF files (*.pdf)") << 0 << QStringLiteral("pdf") << name
                                         << bare + QStringLiteral(".pdf");
-        QTest::addRow("layout: %s", typed) << QStringLiteral("*.fr3") << 0 << QString() << name
-                                           << bare + QStringLiteral(".fr3");
+        QTest::addRow("layout: %s", typed)
+            << QStringLiteral("*.fr3") << 0 << QString() << name << bare + QStringLiteral(".fr3");
         QTest::addRow("no filter, stored extension: %s", typed)
             << QString() << 0 << QStringLiteral("jpg") << name << bare + QStringLiteral(".jpg");
     }
@@ -186,12 +186,16 @@ void TestSaveFileDialog::replaceQuestionNamesTheFileWritten_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("written");
     QTest::addColumn<bool>("replace");
-    QTest::addRow("dated name, spreadsheet, kept") << 2 << "Raport 15.12.2026" << "Raport 15.12.2026.xlsx" << false;
-    QTest::addRow("dated name, spreadsheet, replaced") << 2 << "Raport 15.12.2026" << "Raport 15.12.2026.xlsx"
-                                                       << true;
-    QTest::addRow("trailing dot, text, kept") << 0 << "report." << "report.txt" << false;
-    QTest::addRow("a.b, csv, replaced") << 1 << "a.b" << "a.b.csv" << true;
-    QTest::addRow("own extension, csv, replaced") << 1 << "x.CSV" << "x.CSV" << true;
+    QTest::addRow("dated name, spreadsheet, kept") << 2 << "Raport 15.12.2026"
+                                                   << "Raport 15.12.2026.xlsx" << false;
+    QTest::addRow("dated name, spreadsheet, replaced") << 2 << "Raport 15.12.2026"
+                                                       << "Raport 15.12.2026.xlsx" << true;
+    QTest::addRow("trailing dot, text, kept") << 0 << "report."
+                                              << "report.txt" << false;
+    QTest::addRow("a.b, csv, replaced") << 1 << "a.b"
+                                        << "a.b.csv" << true;
+    QTest::addRow("own extension, csv, replaced") << 1 << "x.CSV"
+                                                  << "x.CSV" << true;
 }
 
 // The question comes only for the file written, and names it; No writes nothing.
@@ -218,8 +222,7 @@ void TestSaveFileDialog::replaceQuestionNamesTheFileWritten()
         SaveDialogAnswer answer(filterRow, dir.filePath(typed), replace);
         file = SaveFileDialog::ask(request);
         QVERIFY(answer.typed);
-        QVERIFY2(answer.question.startsWith(written + QStringLiteral(" already exists")),
-                 qPrintable(answer.question));
+        QVERIFY2(answer.question.startsWith(written + QStringLiteral(" already exists")), qPrintable(answer.question));
     }
     QCOMPARE(file, replace ? dir.filePath(written) : QString());
 }
@@ -230,16 +233,36 @@ void TestSaveFileDialog::nameFromAnotherDialog_data()
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QString>("fallback");
     QTest::addColumn<QString>("expected");
-    QTest::addRow("no filter, bare") << "/d/list" << QString() << "txt" << "/d/list.txt";
-    QTest::addRow("no filter, own extension stands") << "/d/list.xls" << QString() << "txt" << "/d/list.xls";
-    QTest::addRow("no filter, trailing dot") << "/d/report." << QString() << "txt" << "/d/report.txt";
-    QTest::addRow("dated") << "/d/Raport 15.12.2026" << "Csv file (*.csv)" << "txt" << "/d/Raport 15.12.2026.csv";
-    QTest::addRow("a dot in the folder only") << "/d.x/list" << "Csv file (*.csv)" << "txt" << "/d.x/list.csv";
-    QTest::addRow("trailing dots") << "/d/report.." << "Text file (*.txt)" << "txt" << "/d/report.txt";
-    QTest::addRow("filter without an extension") << "/d/x" << "All files (*)" << "bin" << "/d/x.bin";
-    QTest::addRow("second extension of a filter") << "/d/a.Htm" << "HTML files (*.html *.htm)" << "html"
+    QTest::addRow("no filter, bare") << "/d/list" << QString() << "txt"
+                                     << "/d/list.txt";
+    QTest::addRow("no filter, own extension stands") << "/d/list.xls" << QString() << "txt"
+                                                     << "/d/list.xls";
+    QTest::addRow("no filter, trailing dot") << "/d/report." << QString() << "txt"
+                                             << "/d/report.txt";
+    QTest::addRow("dated") << "/d/Raport 15.12.2026"
+                           << "Csv file (*.csv)"
+                           << "txt"
+                           << "/d/Raport 15.12.2026.csv";
+    QTest::addRow("a dot in the folder only") << "/d.x/list"
+                                              << "Csv file (*.csv)"
+                                              << "txt"
+                                              << "/d.x/list.csv";
+    QTest::addRow("trailing dots") << "/d/report.."
+                                   << "Text file (*.txt)"
+                                   << "txt"
+                                   << "/d/report.txt";
+    QTest::addRow("filter without an extension") << "/d/x"
+                                                 << "All files (*)"
+                                                 << "bin"
+                                                 << "/d/x.bin";
+    QTest::addRow("second extension of a filter") << "/d/a.Htm"
+                                                  << "HTML files (*.html *.htm)"
+                                                  << "html"
                                                   << "/d/a.Htm";
-    QTest::addRow("the extension alone is no name") << "/d/.csv" << "Csv file (*.csv)" << "txt" << "/d/.csv.csv";
+    QTest::addRow("the extension alone is no name") << "/d/.csv"
+                                                    << "Csv file (*.csv)"
+                                                    << "txt"
+                                                    << "/d/.csv.csv";
 }
 
 // The rule as the windows apply it to a name a desktop's own dialog gave.

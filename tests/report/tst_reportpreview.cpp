@@ -296,8 +296,8 @@ void TestReportPreview::exportSavesAtOnceInAnExistingFolder()
         SaveDialogAnswer answer(0, QString());
         dialog.findChild<QAction *>(action)->trigger();
         QVERIFY(answer.typed);
-        QCOMPARE(answer.folder, QFileInfo(documents ? home.filePath(QStringLiteral("Documents")) : home.path())
-                                    .canonicalFilePath());
+        QCOMPARE(answer.folder,
+                 QFileInfo(documents ? home.filePath(QStringLiteral("Documents")) : home.path()).canonicalFilePath());
         QCOMPARE(answer.proposed, QFileInfo(written).fileName());
     }
     QVERIFY2(shown.isEmpty(), qPrintable(shown.join(QLatin1Char('\n'))));

@@ -253,7 +253,8 @@ private:
 
 mode_t fileMode(const QString &path)
 {
-    struct stat info{};
+    struct stat info
+    {};
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return mode_t(-1);
     return info.st_mode & 07777;
@@ -719,11 +720,16 @@ void TestTableExport::textFileRowStaysOnOneLine_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("written");
-    QTest::addRow("LF") << "Zakład\nline two" << "Zakład line two";
-    QTest::addRow("CR") << "Zakład\rline two" << "Zakład line two";
-    QTest::addRow("CR LF") << "Zakład\r\nline two" << "Zakład line two";
-    QTest::addRow("LF CR") << "a\n\rb" << "a  b";
-    QTest::addRow("several") << "a\rb\r\nc\nd\r" << "a b c d ";
+    QTest::addRow("LF") << "Zakład\nline two"
+                        << "Zakład line two";
+    QTest::addRow("CR") << "Zakład\rline two"
+                        << "Zakład line two";
+    QTest::addRow("CR LF") << "Zakład\r\nline two"
+                           << "Zakład line two";
+    QTest::addRow("LF CR") << "a\n\rb"
+                           << "a  b";
+    QTest::addRow("several") << "a\rb\r\nc\nd\r"
+                             << "a b c d ";
 }
 
 // A reader that ends a line at CR, at LF or at both finds one line per row.

@@ -397,16 +397,26 @@ void TestManagerReports::exportDialogAddsTheExtension_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("written");
     QTest::addColumn<QByteArray>("starts"); // the first bytes of the file
-    QTest::addRow("spreadsheet as shown") << 0 << "report1" << "report1.xlsx" << QByteArray("PK");
-    QTest::addRow("html") << 1 << "report1" << "report1.html" << QByteArray("<!DOCTYPE html>");
-    QTest::addRow("rtf") << 2 << "report1" << "report1.rtf" << QByteArray("{\\rtf1");
-    QTest::addRow("dated name, spreadsheet") << 0 << "Raport 16.12" << "Raport 16.12.xlsx" << QByteArray("PK");
-    QTest::addRow("dated name, html") << 1 << "Raport 16.12" << "Raport 16.12.html" << QByteArray("<!DOCTYPE html>");
-    QTest::addRow("dated name, rtf") << 2 << "Raport 16.12" << "Raport 16.12.rtf" << QByteArray("{\\rtf1");
-    QTest::addRow("trailing dot, spreadsheet") << 0 << "report." << "report.xlsx" << QByteArray("PK");
-    QTest::addRow("xls, spreadsheet") << 0 << "list.xls" << "list.xls" << QByteArray("PK");
-    QTest::addRow("htm, html") << 1 << "page.HTM" << "page.HTM" << QByteArray("<!DOCTYPE html>");
-    QTest::addRow("another filter's extension, rtf") << 2 << "page.html" << "page.html.rtf" << QByteArray("{\\rtf1");
+    QTest::addRow("spreadsheet as shown") << 0 << "report1"
+                                          << "report1.xlsx" << QByteArray("PK");
+    QTest::addRow("html") << 1 << "report1"
+                          << "report1.html" << QByteArray("<!DOCTYPE html>");
+    QTest::addRow("rtf") << 2 << "report1"
+                         << "report1.rtf" << QByteArray("{\\rtf1");
+    QTest::addRow("dated name, spreadsheet") << 0 << "Raport 16.12"
+                                             << "Raport 16.12.xlsx" << QByteArray("PK");
+    QTest::addRow("dated name, html") << 1 << "Raport 16.12"
+                                      << "Raport 16.12.html" << QByteArray("<!DOCTYPE html>");
+    QTest::addRow("dated name, rtf") << 2 << "Raport 16.12"
+                                     << "Raport 16.12.rtf" << QByteArray("{\\rtf1");
+    QTest::addRow("trailing dot, spreadsheet") << 0 << "report."
+                                               << "report.xlsx" << QByteArray("PK");
+    QTest::addRow("xls, spreadsheet") << 0 << "list.xls"
+                                      << "list.xls" << QByteArray("PK");
+    QTest::addRow("htm, html") << 1 << "page.HTM"
+                               << "page.HTM" << QByteArray("<!DOCTYPE html>");
+    QTest::addRow("another filter's extension, rtf") << 2 << "page.html"
+                                                     << "page.html.rtf" << QByteArray("{\\rtf1");
 }
 
 // The real save dialog: a name that does not end with one of the chosen filter's
