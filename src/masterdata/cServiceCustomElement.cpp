@@ -321,7 +321,6 @@ void TServiceCustomElement::DownloadFile(int idFile, QString &path, TResultRec &
             QFile file(path);
             if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
                 throw TException(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
-            file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
             if (file.write(bytes) != bytes.size())
                 throw TException(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
             file.close();
@@ -345,6 +344,9 @@ void TServiceCustomElement::OpenFileFromDb(int idFile, bool isPicture, TResultRe
     DownloadFile(idFile, path, result, isPicture, true);
     if (!result.Success)
         return;
+    // The copy only opened for a look stays the user's own; a file saved where the user
+    // chose gets the mode the user's umask gives.
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     result.Success = OpenLocalFile(path);
     result.Value = path;
 }

@@ -19,7 +19,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
-#include <QStandardPaths>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -345,8 +344,8 @@ QString ReportPreviewDialog::suggestedFileName(const QString &suffix) const
     if (base.isEmpty())
         base = QStringLiteral("report");
     base.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("_"));
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return QDir(dir).filePath(base + QLatin1Char('.') + suffix);
+    // A folder that exists, or the dialog cannot show it and the name lands elsewhere.
+    return QDir(SaveFileDialog::defaultFolder()).filePath(base + QLatin1Char('.') + suffix);
 }
 
 bool ReportPreviewDialog::exportPdf(const QString &fileName)

@@ -149,6 +149,7 @@ struct Xlsx : LazyLibrary
     decltype(&::workbook_add_worksheet) workbook_add_worksheet = nullptr;
     decltype(&::workbook_add_format) workbook_add_format = nullptr;
     decltype(&::workbook_close) workbook_close = nullptr;
+    decltype(&::lxw_workbook_free) lxw_workbook_free = nullptr;
     decltype(&::format_set_bold) format_set_bold = nullptr;
     decltype(&::format_set_num_format) format_set_num_format = nullptr;
     decltype(&::worksheet_write_string) worksheet_write_string = nullptr;
@@ -167,6 +168,7 @@ struct Xlsx : LazyLibrary
                          && resolve(lib, workbook_add_worksheet, "workbook_add_worksheet")
                          && resolve(lib, workbook_add_format, "workbook_add_format")
                          && resolve(lib, workbook_close, "workbook_close")
+                         && resolve(lib, lxw_workbook_free, "lxw_workbook_free")
                          && resolve(lib, format_set_bold, "format_set_bold")
                          && resolve(lib, format_set_num_format, "format_set_num_format")
                          && resolve(lib, worksheet_write_string, "worksheet_write_string")
@@ -186,25 +188,77 @@ const Xlsx &xlsx()
     return loaded;
 }
 
-bool writeXlsx(const Table &table, const QString &fileName, const TableExporter::Options &options, QString *error)
+// Why a spreadsheet refused a cell: a list larger than a sheet says so in the station's
+// language, any other refusal in the writer's words.
+QString refusedCellText(const Table &table, const Xlsx &x, lxw_error refused)
 {
-    // Written beside the target and renamed, so a failed export never leaves half a file
-    // in place of an older one.
-    const QFileInfo target(fileName);
-    QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.tarvalo_export_XXXXXX.xlsx"));
-    if (!temp.open()) {
+    if (refused != LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE)
+        return QString::fromUtf8(x.lxw_strerror(refused));
+    return Lang::text("lista ma %1 wierszy i %2 kolumn, a arkusz mieści najwyżej %3 wierszy (z nagłówkiem) i %4 "
+                      "kolumn",
+                      "the list has %1 rows and %2 columns, a sheet holds at most %3 rows (with the header) and %4 "
+                      "columns",
+                      "die Liste hat %1 Zeilen und %2 Spalten, ein Tabellenblatt fasst höchstens %3 Zeilen (mit der "
+                      "Kopfzeile) und %4 Spalten",
+                      "la lista tiene %1 filas y %2 columnas, una hoja admite como máximo %3 filas (con la cabecera) "
+                      "y %4 columnas")
+        .arg(table.rows.size())
+        .arg(table.headers.size())
+        .arg(LXW_ROW_MAX)
+        .arg(LXW_COL_MAX);
+}
+
+// Copies the finished workbook to its place through QSaveFile, as the text exports are
+// written: the file appears whole or not at all, a new file gets the mode the user's
+// umask gives and a replaced one keeps its own.
+bool placeWorkbook(const QString &workbookPath, const QString &fileName, QString *error)
+{
+    QFile source(workbookPath);
+    QSaveFile target(fileName);
+    if (!source.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = QStringLiteral("The file %1 cannot be written: %2").arg(fileName, temp.errorString());
+            *error = notWrittenText(fileName, source.errorString());
         return false;
     }
-    const QByteArray tempPath = QFile::encodeName(temp.fileName());
-    temp.close();
+    if (!target.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = notWrittenText(fileName, target.errorString());
+        return false;
+    }
+    while (!source.atEnd()) {
+        const QByteArray chunk = source.read(1 << 20);
+        if (chunk.isEmpty() || target.write(chunk) != chunk.size()) {
+            target.cancelWriting();
+            break;
+        }
+    }
+    if (!target.commit()) {
+        if (error)
+            *error = notWrittenText(fileName, target.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool writeXlsx(const Table &table, const QString &fileName, const TableExporter::Options &options, QString *error)
+{
     const Xlsx &x = xlsx();
     if (!x.isLoaded()) {
         if (error)
             *error = QStringLiteral("Spreadsheets need libxlsxwriter, which could not be loaded: %1").arg(x.loadError);
         return false;
     }
+    // The writer needs a path of its own; the workbook is built there and only a complete
+    // one reaches the file chosen.
+    const QFileInfo target(fileName);
+    QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.tarvalo_export_XXXXXX.xlsx"));
+    if (!temp.open()) {
+        if (error)
+            *error = notWrittenText(fileName, temp.errorString());
+        return false;
+    }
+    const QByteArray tempPath = QFile::encodeName(temp.fileName());
+    temp.close();
 
     lxw_workbook *workbook = x.workbook_new(tempPath.constData());
     if (!workbook) {
@@ -215,31 +269,40 @@ bool writeXlsx(const Table &table, const QString &fileName, const TableExporter:
     const QByteArray sheet = TableExporter::sheetName(options.sheetName).toUtf8();
     lxw_worksheet *worksheet = x.workbook_add_worksheet(workbook, sheet.constData());
     lxw_format *bold = x.workbook_add_format(workbook);
-    x.format_set_bold(bold);
     lxw_format *dateFormat = x.workbook_add_format(workbook);
-    x.format_set_num_format(dateFormat, "yyyy-mm-dd");
     lxw_format *dateTimeFormat = x.workbook_add_format(workbook);
-    x.format_set_num_format(dateTimeFormat, "yyyy-mm-dd hh:mm:ss");
     lxw_format *timeFormat = x.workbook_add_format(workbook);
+    if (!worksheet || !bold || !dateFormat || !dateTimeFormat || !timeFormat) {
+        x.lxw_workbook_free(workbook);
+        if (error)
+            *error = QStringLiteral("The spreadsheet %1 cannot be created.").arg(fileName);
+        return false;
+    }
+    x.format_set_bold(bold);
+    x.format_set_num_format(dateFormat, "yyyy-mm-dd");
+    x.format_set_num_format(dateTimeFormat, "yyyy-mm-dd hh:mm:ss");
     x.format_set_num_format(timeFormat, "hh:mm:ss");
 
+    // A cell the writer refuses (past the sheet's last row or column) would be missing
+    // from a file reported as saved: the first refusal ends the export.
+    lxw_error refused = LXW_NO_ERROR;
     QList<int> widths;
-    for (int c = 0; c < table.headers.size(); ++c) {
+    for (int c = 0; c < table.headers.size() && refused == LXW_NO_ERROR; ++c) {
         const QByteArray header = withoutControls(table.headers.at(c)).toUtf8();
-        x.worksheet_write_string(worksheet, 0, lxw_col_t(c), header.constData(), bold);
+        refused = x.worksheet_write_string(worksheet, 0, lxw_col_t(c), header.constData(), bold);
         widths << int(table.headers.at(c).size());
     }
-    for (int r = 0; r < table.rows.size(); ++r) {
+    for (qsizetype r = 0; r < table.rows.size() && refused == LXW_NO_ERROR; ++r) {
         const QList<Cell> &row = table.rows.at(r);
         const lxw_row_t xr = lxw_row_t(r + 1);
-        for (int c = 0; c < row.size(); ++c) {
+        for (int c = 0; c < row.size() && refused == LXW_NO_ERROR; ++c) {
             const Cell &cell = row.at(c);
             const lxw_col_t xc = lxw_col_t(c);
             switch (cell.kind) {
             case CellKind::Empty:
                 break;
             case CellKind::Number:
-                x.worksheet_write_number(worksheet, xr, xc, cell.number, nullptr);
+                refused = x.worksheet_write_number(worksheet, xr, xc, cell.number, nullptr);
                 break;
             case CellKind::Date:
             case CellKind::DateTime:
@@ -258,13 +321,13 @@ bool writeXlsx(const Table &table, const QString &fileName, const TableExporter:
                 lxw_format *format = cell.kind == CellKind::Date       ? dateFormat
                                      : cell.kind == CellKind::DateTime ? dateTimeFormat
                                                                        : timeFormat;
-                x.worksheet_write_datetime(worksheet, xr, xc, &dt, format);
+                refused = x.worksheet_write_datetime(worksheet, xr, xc, &dt, format);
                 break;
             }
             case CellKind::Text: {
                 // A spreadsheet cell holds at most 32767 characters.
                 const QByteArray text = withoutControls(cell.text.left(32767)).toUtf8();
-                x.worksheet_write_string(worksheet, xr, xc, text.constData(), nullptr);
+                refused = x.worksheet_write_string(worksheet, xr, xc, text.constData(), nullptr);
                 break;
             }
             }
@@ -273,30 +336,23 @@ bool writeXlsx(const Table &table, const QString &fileName, const TableExporter:
         }
     }
     if (options.fitColumnWidths) {
-        for (int c = 0; c < widths.size(); ++c)
-            x.worksheet_set_column(worksheet, lxw_col_t(c), lxw_col_t(c), std::clamp(widths.at(c) + 2, 6, 80), nullptr);
+        for (int c = 0; c < widths.size() && refused == LXW_NO_ERROR; ++c)
+            refused = x.worksheet_set_column(worksheet, lxw_col_t(c), lxw_col_t(c), std::clamp(widths.at(c) + 2, 6, 80),
+                                             nullptr);
+    }
+    if (refused != LXW_NO_ERROR) {
+        x.lxw_workbook_free(workbook);
+        if (error)
+            *error = notWrittenText(fileName, refusedCellText(table, x, refused));
+        return false;
     }
     const lxw_error result = x.workbook_close(workbook);
     if (result != LXW_NO_ERROR) {
-        QFile::remove(temp.fileName());
         if (error)
             *error = notWrittenText(fileName, QString::fromUtf8(x.lxw_strerror(result)));
         return false;
     }
-    if (QFile::exists(fileName) && !QFile::remove(fileName)) {
-        QFile::remove(temp.fileName());
-        if (error)
-            *error = QStringLiteral("The file %1 cannot be replaced.").arg(fileName);
-        return false;
-    }
-    if (!QFile::rename(temp.fileName(), fileName)) {
-        QFile::remove(temp.fileName());
-        if (error)
-            *error = notWrittenText(fileName, QString());
-        return false;
-    }
-    temp.setAutoRemove(false);
-    return true;
+    return placeWorkbook(temp.fileName(), fileName, error);
 }
 
 QString htmlDocument(const Table &table, const TableExporter::Options &options)
@@ -368,6 +424,10 @@ QString separatedDocument(const Table &table, QChar separator, bool quoted)
         if (quoted)
             return TableExporter::csvField(isText ? TableExporter::inertText(cellText) : cellText);
         QString plain = isText ? TableExporter::inertPlainText(cellText, separator) : cellText;
+        // A line ends at CR as well as LF for many readers: a break of any kind in a text
+        // is one blank, so each row stays on its own line.
+        plain.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        plain.replace(u'\r', u' ');
         plain.replace(u'\n', u' ');
         return plain;
     };

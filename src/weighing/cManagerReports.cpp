@@ -75,7 +75,7 @@ TManagerReports::TManagerReports()
         SaveFileDialog::Request request;
         request.parent = QApplication::activeWindow();
         request.title = strtxtManagerReports049;
-        request.filters = QStringLiteral("Excel files (*.xlsx);;HTML files (*.html *.htm);;RTF files (*.rtf)");
+        request.filters = QStringLiteral("Excel files (*.xlsx *.xls);;HTML files (*.html *.htm);;RTF files (*.rtf)");
         request.fileName = proposed;
         return SaveFileDialog::ask(request);
     };
@@ -342,8 +342,12 @@ void TManagerReports::ExportToExcel(TResultRec &result)
         TableExporter::Options options;
         options.columns = m_table->VisibleColumns();
         options.sheetName = strtxtManagerReports047;
+        // HTML and RTF by their extensions, a spreadsheet for any other name.
+        TableExporter::Format format = TableExporter::formatForFileName(fileName);
+        if (format != TableExporter::Html && format != TableExporter::Rtf)
+            format = TableExporter::Xlsx;
         QString error;
-        if (TableExporter::exportModel(*m_table, fileName, options, &error))
+        if (TableExporter::exportModel(*m_table, fileName, format, options, &error))
             result.Success = true;
         else
             result.Msg = error;

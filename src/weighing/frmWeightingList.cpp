@@ -761,10 +761,11 @@ void TFormWeightingList::SaveList()
     if (pageControl->currentIndex() != TabWeighings)
         return;
     QString chosen;
-    QString file = Desktop().AskSaveFileName(QStringLiteral("Text file (*.txt);;Csv file (*.csv);;Excel file (*.xlsx)"),
-                                             Lang::text("Zapisz listę ważeń...", "Save list of weighing...",
-                                                        "Wägeliste speichern...", "Guardar la lista de pesajes..."),
-                                             &chosen);
+    QString file =
+        Desktop().AskSaveFileName(QStringLiteral("Text file (*.txt);;Csv file (*.csv);;Excel file (*.xlsx *.xls)"),
+                                  Lang::text("Zapisz listę ważeń...", "Save list of weighing...",
+                                             "Wägeliste speichern...", "Guardar la lista de pesajes..."),
+                                  &chosen);
     if (file.isEmpty())
         return;
     // A name typed without an extension is saved as the chosen kind of file (text by default).

@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QUrl>
 
+#include <sys/stat.h>
+
 using namespace MasterData;
 
 namespace {
@@ -93,6 +95,8 @@ private slots:
     void storedNameNeverDecidesWhereAFileGoes_data();
     void storedNameNeverDecidesWhereAFileGoes();
     void saveAsWritesTheStoredBytes();
+    void savedFileGetsTheUmaskMode_data();
+    void savedFileGetsTheUmaskMode();
     void saveAsDialogAddsTheStoredExtension_data();
     void saveAsDialogAddsTheStoredExtension();
     void activeElementsKeepTheCurrentOne();
@@ -679,6 +683,49 @@ void TestManagerCustomElement::saveAsWritesTheStoredBytes()
     manager()->SavePictureAs(&localPicture, r);
     QCOMPARE(r.Msg, strtxtManagerCustomElement008);
     manager()->ChooseSavePath = nullptr;
+}
+
+void TestManagerCustomElement::savedFileGetsTheUmaskMode_data()
+{
+    QTest::addColumn<bool>("picture");
+    QTest::addColumn<int>("mask");
+    QTest::addRow("file, umask 022") << false << 022;
+    QTest::addRow("picture, umask 022") << true << 022;
+    QTest::addRow("file, umask 027") << false << 027;
+    QTest::addRow("picture, umask 002") << true << 002;
+}
+
+// A file saved where the user chose gets the mode the user's umask gives, as every other
+// file the program writes for the user; the copy opened for a look stays private.
+void TestManagerCustomElement::savedFileGetsTheUmaskMode()
+{
+    QFETCH(bool, picture);
+    QFETCH(int, mask);
+    auto truck = loaded(Truck);
+    const QString target = m_files->filePath(QStringLiteral("copy.bin"));
+    manager()->ChooseSavePath = [&](const QString &, const QString &) { return target; };
+    const mode_t old = ::umask(mode_t(mask));
+    TResultRec r;
+    if (picture)
+        manager()->SavePictureAs(truck->Pictures().At(0), r);
+    else
+        manager()->SaveFileAs(truck->Files().At(0), r);
+    TResultRec opened;
+    RecordingDesktop desktop;
+    if (picture)
+        manager()->OpenPicture(truck->Pictures().At(0), opened);
+    else
+        manager()->OpenFile(truck->Files().At(0), opened);
+    ::umask(old);
+    manager()->ChooseSavePath = nullptr;
+    QVERIFY2(r.Success, qPrintable(r.Msg));
+    struct stat info
+    {};
+    QCOMPARE(::stat(QFile::encodeName(target).constData(), &info), 0);
+    QCOMPARE(QString::number(info.st_mode & 07777, 8), QString::number(0666 & ~mask, 8));
+    QVERIFY2(opened.Success, qPrintable(opened.Msg));
+    QCOMPARE(::stat(QFile::encodeName(opened.Value.toString()).constData(), &info), 0);
+    QCOMPARE(QString::number(info.st_mode & 07777, 8), QStringLiteral("600"));
 }
 
 void TestManagerCustomElement::saveAsDialogAddsTheStoredExtension_data()

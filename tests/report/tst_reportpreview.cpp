@@ -9,10 +9,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QScrollArea>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
@@ -61,6 +64,8 @@ private slots:
     void exportDialogsAddTheExtension_data();
     void exportDialogsAddTheExtension();
     void failedExportShowsTheReason();
+    void exportSavesAtOnceInAnExistingFolder_data();
+    void exportSavesAtOnceInAnExistingFolder();
     void captionsFollowTheLanguageFile();
 };
 
@@ -237,6 +242,66 @@ void TestReportPreview::exportDialogsAddTheExtension()
     }
     QCOMPARE(TestDataDir::readFile(dir.filePath(written)).left(starts.size()), starts);
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("report1"))));
+}
+
+void TestReportPreview::exportSavesAtOnceInAnExistingFolder_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("documents");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QByteArray>("starts");
+    QTest::addRow("pdf, home without documents") << "actExportPdf" << false << "report.pdf" << QByteArray("%PDF");
+    QTest::addRow("png, home without documents") << "actExportPng" << false << "report.png" << QByteArray("\x89PNG");
+    QTest::addRow("pdf, documents") << "actExportPdf" << true << "Documents/report.pdf" << QByteArray("%PDF");
+}
+
+// The name proposed lies in a folder that exists, the documents folder or else the home
+// folder: Enter on it saves the file there.
+void TestReportPreview::exportSavesAtOnceInAnExistingFolder()
+{
+    QFETCH(QString, action);
+    QFETCH(bool, documents);
+    QFETCH(QString, written);
+    QFETCH(QByteArray, starts);
+    TestDataDir home;
+    if (documents)
+        QVERIFY(QDir(home.path()).mkdir(QStringLiteral("Documents")));
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    const bool hadConfig = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qunsetenv("XDG_CONFIG_HOME");
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", oldHome);
+        if (hadConfig)
+            qputenv("XDG_CONFIG_HOME", oldConfig);
+    });
+    Report report;
+    pagesOf(report, 1);
+    QVERIFY(report.prepare());
+    ReportPreviewDialog dialog(report);
+    dialog.show();
+    // A failed export's message is taken and closed, so that the test goes on to fail.
+    QStringList shown;
+    QTimer boxes;
+    connect(&boxes, &QTimer::timeout, this, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            box && !box->text().contains(QStringLiteral("already exists"))) {
+            shown << box->text();
+            box->accept();
+        }
+    });
+    boxes.start(50);
+    {
+        SaveDialogAnswer answer(0, QString());
+        dialog.findChild<QAction *>(action)->trigger();
+        QVERIFY(answer.typed);
+        QCOMPARE(answer.folder,
+                 QFileInfo(documents ? home.filePath(QStringLiteral("Documents")) : home.path()).canonicalFilePath());
+        QCOMPARE(answer.proposed, QFileInfo(written).fileName());
+    }
+    QVERIFY2(shown.isEmpty(), qPrintable(shown.join(QLatin1Char('\n'))));
+    QCOMPARE(TestDataDir::readFile(home.filePath(written)).left(starts.size()), starts);
 }
 
 void TestReportPreview::failedExportShowsTheReason()

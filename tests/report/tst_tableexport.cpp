@@ -3,7 +3,10 @@
 #include "support/testmain.h"
 #include "support/ziparchive.h"
 
+#include <QAbstractTableModel>
 #include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QStandardItemModel>
@@ -12,6 +15,8 @@
 #include <QTextDocument>
 #include <QTextTable>
 #include <QXmlStreamReader>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -207,6 +212,54 @@ QStringList expectedTexts(const QVariantList &values)
     return texts;
 }
 
+// A list of any size whose cells are their row numbers: as little as a cell can be, so
+// that a list larger than a sheet stays quick to build.
+class CountingModel final : public QAbstractTableModel
+{
+public:
+    CountingModel(int rows, int columns) : m_rows(rows), m_columns(columns) {}
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override { return parent.isValid() ? 0 : m_rows; }
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : m_columns;
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        return role == Qt::DisplayRole ? QVariant(index.row()) : QVariant();
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        return orientation == Qt::Horizontal && role == Qt::DisplayRole ? QVariant(QStringLiteral("N%1").arg(section))
+                                                                        : QVariant();
+    }
+
+private:
+    int m_rows;
+    int m_columns;
+};
+
+// The umask a test sets, and the one before it back when the test ends.
+class UmaskScope
+{
+public:
+    explicit UmaskScope(mode_t mask) : m_old(::umask(mask)) {}
+    ~UmaskScope() { ::umask(m_old); }
+    UmaskScope(const UmaskScope &) = delete;
+    UmaskScope &operator=(const UmaskScope &) = delete;
+
+private:
+    mode_t m_old;
+};
+
+mode_t fileMode(const QString &path)
+{
+    struct stat info
+    {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return mode_t(-1);
+    return info.st_mode & 07777;
+}
+
 } // namespace
 
 class TestTableExport : public QObject
@@ -234,6 +287,13 @@ private slots:
     void xlsxKeepsFormulaTextsAsStrings();
     void unwritableTargetFails_data();
     void unwritableTargetFails();
+    void textFileRowStaysOnOneLine_data();
+    void textFileRowStaysOnOneLine();
+    void xlsxLargerThanASheetIsRefused_data();
+    void xlsxLargerThanASheetIsRefused();
+    void xlsxAsLargeAsASheetIsWritten();
+    void filesGetTheUmaskMode_data();
+    void filesGetTheUmaskMode();
 };
 
 void TestTableExport::formatForFileName_data()
@@ -490,7 +550,7 @@ QList<FormulaText> formulaTexts()
         {"hyperlink", QStringLiteral("=HYPERLINK(\"http://evil.example/?\"&A1;\"Details\")"),
          QStringLiteral("'=HYPERLINK(\"http://evil.example/?\"&A1;\"Details\")")},
         {"tab", QStringLiteral("\t=1+1"), QStringLiteral("'\t=1+1"), QStringLiteral("'\t'=1+1")},
-        {"carriage return", QStringLiteral("\r=1+1"), QStringLiteral("'\r=1+1"), QStringLiteral("'\r'=1+1")},
+        {"carriage return", QStringLiteral("\r=1+1"), QStringLiteral("'\r=1+1"), QStringLiteral("' '=1+1")},
         {"a plate", QStringLiteral("WX 12345"), QStringLiteral("WX 12345")},
         {"an equals sign inside", QStringLiteral("Gross = 12 t"), QStringLiteral("Gross = 12 t")},
         {"already an apostrophe", QStringLiteral("'=1"), QStringLiteral("'=1")},
@@ -569,7 +629,8 @@ void TestTableExport::textFileCellStartsAreInert_data()
         << "Dry,+SUM(1+1)" << QChar(u',') << QByteArray("Dry,'+SUM(1+1),-3.25\n");
     QTest::addRow("the other separator is no cell start") << "Dry,=1" << QChar(u';') << QByteArray("Dry,=1;-3.25\n");
     QTest::addRow("formula after a tab") << "Dry\t@SUM(1+1)" << QChar(u';') << QByteArray("Dry\t'@SUM(1+1);-3.25\n");
-    QTest::addRow("formula after a carriage return") << "Dry\r=1+1" << QChar(u';') << QByteArray("Dry\r'=1+1;-3.25\n");
+    QTest::addRow("formula after a carriage return") << "Dry\r=1+1" << QChar(u';') << QByteArray("Dry '=1+1;-3.25\n");
+    QTest::addRow("formula after CR LF") << "Dry\r\n=1+1" << QChar(u';') << QByteArray("Dry '=1+1;-3.25\n");
     QTest::addRow("formula after a line feed")
         << "Dry\n-2+3+cmd|' /C calc'!A0" << QChar(u';') << QByteArray("Dry '-2+3+cmd|' /C calc'!A0;-3.25\n");
     QTest::addRow("every start of several") << "=a;=b\t=c" << QChar(u';') << QByteArray("'=a;'=b\t'=c;-3.25\n");
@@ -653,6 +714,127 @@ void TestTableExport::unwritableTargetFails()
     QVERIFY(!TableExporter::exportModel(*model, dir.filePath(fileName), TableExporter::Options(), &error));
     QVERIFY(!error.isEmpty());
     QVERIFY(!QFile::exists(dir.filePath(fileName)));
+}
+
+void TestTableExport::textFileRowStaysOnOneLine_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("written");
+    QTest::addRow("LF") << "Zakład\nline two"
+                        << "Zakład line two";
+    QTest::addRow("CR") << "Zakład\rline two"
+                        << "Zakład line two";
+    QTest::addRow("CR LF") << "Zakład\r\nline two"
+                           << "Zakład line two";
+    QTest::addRow("LF CR") << "a\n\rb"
+                           << "a  b";
+    QTest::addRow("several") << "a\rb\r\nc\nd\r"
+                             << "a b c d ";
+}
+
+// A reader that ends a line at CR, at LF or at both finds one line per row.
+void TestTableExport::textFileRowStaysOnOneLine()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, written);
+    QTemporaryDir dir;
+    QStandardItemModel model(0, 2);
+    model.setHorizontalHeaderLabels({QStringLiteral("Remark"), QStringLiteral("Net")});
+    auto *cell = new QStandardItem;
+    cell->setData(text, Qt::DisplayRole);
+    auto *number = new QStandardItem;
+    number->setData(12, Qt::DisplayRole);
+    model.appendRow({cell, number});
+    const QString path = dir.filePath(QStringLiteral("list.txt"));
+    QString error;
+    QVERIFY2(TableExporter::exportModel(model, path, TableExporter::Options(), &error), qPrintable(error));
+    const QString content = fileText(path);
+    QCOMPARE(content.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")), Qt::SkipEmptyParts),
+             (QStringList{QStringLiteral("Remark;Net"), written + QStringLiteral(";12")}));
+}
+
+void TestTableExport::xlsxLargerThanASheetIsRefused_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("columns");
+    // The header takes the first of the sheet's 1,048,576 rows.
+    QTest::addRow("rows past the sheet's last") << 1048580 << 1;
+    QTest::addRow("one row past the sheet's last") << 1048576 << 1;
+    QTest::addRow("columns past the sheet's last") << 2 << 16385;
+}
+
+// A list the sheet cannot hold is not saved with cells missing: the export says why, and
+// the file chosen is neither written nor, when it was there, changed.
+void TestTableExport::xlsxLargerThanASheetIsRefused()
+{
+    QFETCH(int, rows);
+    QFETCH(int, columns);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("list.xlsx"));
+    const QString older = dir.filePath(QStringLiteral("older.xlsx"));
+    {
+        QFile file(older);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("an older list");
+    }
+    CountingModel model(rows, columns);
+    QElapsedTimer clock;
+    clock.start();
+    // A list of a million rows takes seconds: it is refused once, over the older file.
+    const QStringList targets = rows > 2 ? QStringList{older} : QStringList{path, older};
+    for (const QString &target : targets) {
+        QString error;
+        QVERIFY(!TableExporter::exportModel(model, target, TableExporter::Options(), &error));
+        QVERIFY2(error.contains(target), qPrintable(error));
+        QVERIFY2(error.contains(QStringLiteral("1048576")) && error.contains(QStringLiteral("16384"))
+                     && error.contains(QString::number(rows)) && error.contains(QString::number(columns)),
+                 qPrintable(error));
+    }
+    qInfo("refused exports of %d x %d cells: %lld ms", rows, columns, qint64(clock.elapsed()));
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(TestDataDir::readFile(older), QByteArray("an older list"));
+    // Nothing half written is left beside them.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("older.xlsx")});
+}
+
+// The largest list a sheet holds is written whole: its last row is in the file.
+void TestTableExport::xlsxAsLargeAsASheetIsWritten()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("list.xlsx"));
+    CountingModel model(1048575, 1);
+    QElapsedTimer clock;
+    clock.start();
+    QString error;
+    QVERIFY2(TableExporter::exportModel(model, path, TableExporter::Options(), &error), qPrintable(error));
+    qInfo("export of 1048575 rows: %lld ms", qint64(clock.elapsed()));
+    const QString sheet = unzipped(path, QStringLiteral("xl/worksheets/sheet1.xml"));
+    QVERIFY(sheet.contains(QStringLiteral("<c r=\"A1048576\"><v>1048574</v></c>")));
+}
+
+void TestTableExport::filesGetTheUmaskMode_data()
+{
+    QTest::addColumn<int>("mask");
+    QTest::addRow("umask 022") << 022;
+    QTest::addRow("umask 027") << 027;
+    QTest::addRow("umask 002") << 002;
+}
+
+// Every format reaches the user's folder with the mode the user's umask gives a new
+// file, the spreadsheet built in a temporary file as well.
+void TestTableExport::filesGetTheUmaskMode()
+{
+    QFETCH(int, mask);
+    QTemporaryDir dir;
+    QScopedPointer<QStandardItemModel> model(sampleModel(nullptr));
+    UmaskScope scope(mode_t(mask & 0777));
+    for (const char *name : {"list.xlsx", "list.xls", "list.html", "list.rtf", "list.csv", "list.txt"}) {
+        const QString path = dir.filePath(QLatin1String(name));
+        QString error;
+        QVERIFY2(TableExporter::exportModel(*model, path, TableExporter::Options(), &error), qPrintable(error));
+        QCOMPARE(QString::number(fileMode(path), 8), QString::number(0666 & ~mask, 8));
+    }
 }
 
 TARVALO_TEST_MAIN(TestTableExport)

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -36,6 +37,7 @@ void SaveDialogAnswer::answer()
             dialog->reject();
     });
     title = dialog->windowTitle();
+    folder = dialog->directory().absolutePath();
     auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
     auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
     if (!types || !name) {
@@ -61,8 +63,10 @@ void SaveDialogAnswer::answer()
     }
     proposed = name->text();
     // What the dialog proposed is replaced by what is typed.
-    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(name, m_name);
+    if (!m_name.isEmpty()) {
+        QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(name, m_name);
+    }
     typed = true;
     m_questionPoll->start(20);
     // A replace question runs inside this key press, and is answered there.

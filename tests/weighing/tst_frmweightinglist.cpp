@@ -811,7 +811,7 @@ void TestFrmWeightingList::saveListSpreadsheet()
 }
 
 namespace {
-const QString kListFilters = QStringLiteral("Text file (*.txt);;Csv file (*.csv);;Excel file (*.xlsx)");
+const QString kListFilters = QStringLiteral("Text file (*.txt);;Csv file (*.csv);;Excel file (*.xlsx *.xls)");
 const QString kChartFilters = QStringLiteral("Bitmap (*.bmp)");
 } // namespace
 
@@ -901,6 +901,16 @@ void TestFrmWeightingList::saveAsksAboutTheFileWritten_data()
                                  << "chart.bmp" << false << QByteArray();
     QTest::newRow("chart, replaced") << true << 0 << "chart"
                                      << "chart.bmp" << true << QByteArray("BM");
+    QTest::newRow("dated name, spreadsheet, replaced") << false << 2 << "Raport 15.12.2026"
+                                                       << "Raport 15.12.2026.xlsx" << true << QByteArray("PK");
+    QTest::newRow("trailing dot, text, replaced") << false << 0 << "report."
+                                                  << "report.txt" << true << QByteArray("Weighing number");
+    QTest::newRow("a.b, csv, replaced") << false << 1 << "a.b"
+                                        << "a.b.csv" << true << QByteArray("\xEF\xBB\xBF\"Weighing number\"");
+    QTest::newRow("CSV typed, replaced under that name") << false << 1 << "x.CSV"
+                                                         << "x.CSV" << true << QByteArray("\xEF\xBB\xBF\"");
+    QTest::newRow("chart, dated name, replaced") << true << 0 << "Chart 15.12"
+                                                 << "Chart 15.12.bmp" << true << QByteArray("BM");
 }
 
 // The question before replacing a file names the file that is then written, and No

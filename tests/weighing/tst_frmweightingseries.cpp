@@ -392,7 +392,7 @@ void TestFrmWeightingSeries::saveTypedWithoutExtension()
         QVERIFY(answer.typed);
         QCOMPARE(answer.filters.join(QStringLiteral(";;")),
                  chart ? QStringLiteral("Bitmap (*.bmp)")
-                       : QStringLiteral("Text file (*.txt);;Csv file (*.csv);;Excel file (*.xlsx)"));
+                       : QStringLiteral("Text file (*.txt);;Csv file (*.csv);;Excel file (*.xlsx *.xls)"));
         QVERIFY2(answer.question.isEmpty(), qPrintable(answer.question));
     }
     QCOMPARE(TestDataDir::readFile(folder + written).left(starts.size()), starts);
@@ -418,6 +418,16 @@ void TestFrmWeightingSeries::saveAsksAboutTheFileWritten_data()
                                           << "list.csv" << false << QByteArray();
     QTest::newRow("chart, kept") << true << 0 << "chart"
                                  << "chart.bmp" << false << QByteArray();
+    QTest::newRow("dated name, spreadsheet, replaced") << false << 2 << "Raport 15.12.2026"
+                                                       << "Raport 15.12.2026.xlsx" << true << QByteArray("PK");
+    QTest::newRow("trailing dot, text, replaced") << false << 0 << "report."
+                                                  << "report.txt" << true << QByteArray("Weighing number");
+    QTest::newRow("a.b, csv, replaced") << false << 1 << "a.b"
+                                        << "a.b.csv" << true << QByteArray("\xEF\xBB\xBF\"Weighing number\"");
+    QTest::newRow("CSV typed, replaced under that name") << false << 1 << "x.CSV"
+                                                         << "x.CSV" << true << QByteArray("\xEF\xBB\xBF\"");
+    QTest::newRow("chart, dated name, replaced") << true << 0 << "Chart 15.12"
+                                                 << "Chart 15.12.bmp" << true << QByteArray("BM");
 }
 
 // The question before replacing a file names the file that is then written, and No

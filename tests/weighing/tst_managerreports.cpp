@@ -47,6 +47,8 @@ private slots:
     void exportKeepsNumbers();
     void exportDialogAddsTheExtension_data();
     void exportDialogAddsTheExtension();
+    void exportFormatOfAnyName_data();
+    void exportFormatOfAnyName();
     void templateRoundTrip();
     void templateCriteriaRows_data();
     void templateCriteriaRows();
@@ -392,36 +394,88 @@ void TestManagerReports::exportKeepsNumbers()
 void TestManagerReports::exportDialogAddsTheExtension_data()
 {
     QTest::addColumn<int>("filterRow");
+    QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("written");
     QTest::addColumn<QByteArray>("starts"); // the first bytes of the file
-    QTest::addRow("spreadsheet as shown") << 0 << "report1.xlsx" << QByteArray("PK");
-    QTest::addRow("html") << 1 << "report1.html" << QByteArray("<!DOCTYPE html>");
-    QTest::addRow("rtf") << 2 << "report1.rtf" << QByteArray("{\\rtf1");
+    QTest::addRow("spreadsheet as shown") << 0 << "report1"
+                                          << "report1.xlsx" << QByteArray("PK");
+    QTest::addRow("html") << 1 << "report1"
+                          << "report1.html" << QByteArray("<!DOCTYPE html>");
+    QTest::addRow("rtf") << 2 << "report1"
+                         << "report1.rtf" << QByteArray("{\\rtf1");
+    QTest::addRow("dated name, spreadsheet") << 0 << "Raport 16.12"
+                                             << "Raport 16.12.xlsx" << QByteArray("PK");
+    QTest::addRow("dated name, html") << 1 << "Raport 16.12"
+                                      << "Raport 16.12.html" << QByteArray("<!DOCTYPE html>");
+    QTest::addRow("dated name, rtf") << 2 << "Raport 16.12"
+                                     << "Raport 16.12.rtf" << QByteArray("{\\rtf1");
+    QTest::addRow("trailing dot, spreadsheet") << 0 << "report."
+                                               << "report.xlsx" << QByteArray("PK");
+    QTest::addRow("xls, spreadsheet") << 0 << "list.xls"
+                                      << "list.xls" << QByteArray("PK");
+    QTest::addRow("htm, html") << 1 << "page.HTM"
+                               << "page.HTM" << QByteArray("<!DOCTYPE html>");
+    QTest::addRow("another filter's extension, rtf") << 2 << "page.html"
+                                                     << "page.html.rtf" << QByteArray("{\\rtf1");
 }
 
-// The real save dialog, a name typed without an extension: the file gets the chosen
-// filter's, and is written in that format.
+// The real save dialog: a name that does not end with one of the chosen filter's
+// extensions gets the filter's, and the file is written in that format.
 void TestManagerReports::exportDialogAddsTheExtension()
 {
     QFETCH(int, filterRow);
+    QFETCH(QString, typed);
     QFETCH(QString, written);
     QFETCH(QByteArray, starts);
     TManagerReports *m = m_case->prepare({-7, -2, -5, -3, kContractor}, ReportPseudoField::Net);
     TestDataDir dir;
     TResultRec result;
     {
-        SaveDialogAnswer answer(filterRow, dir.filePath(QStringLiteral("report1")));
+        SaveDialogAnswer answer(filterRow, dir.filePath(typed));
         m->ExportToExcel(result);
         QVERIFY(answer.typed);
         QCOMPARE(answer.title, strtxtManagerReports049);
         QCOMPARE(answer.filters.join(QStringLiteral(";;")),
-                 QStringLiteral("Excel files (*.xlsx);;HTML files (*.html *.htm);;RTF files (*.rtf)"));
+                 QStringLiteral("Excel files (*.xlsx *.xls);;HTML files (*.html *.htm);;RTF files (*.rtf)"));
         QVERIFY2(answer.proposed.startsWith(QStringLiteral("Weighings report ")), qPrintable(answer.proposed));
         QVERIFY2(answer.question.isEmpty(), qPrintable(answer.question));
     }
     QVERIFY2(result.Success, qPrintable(result.Msg));
     QCOMPARE(TestDataDir::readFile(dir.filePath(written)).left(starts.size()), starts);
-    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("report1"))));
+    if (starts == "PK") {
+        const QString sheet = ZipArchive::textOrFail(dir.filePath(written), QStringLiteral("xl/worksheets/sheet1.xml"),
+                                                     __FILE__, __LINE__);
+        QVERIFY2(sheet.contains(QStringLiteral("<c r=\"D5\"><v>100</v></c>")), qPrintable(sheet));
+    }
+    if (typed != written)
+        QVERIFY(!QFile::exists(dir.filePath(typed)));
+}
+
+void TestManagerReports::exportFormatOfAnyName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("starts");
+    QTest::addRow("a date for an extension") << "Raport 16.12" << QByteArray("PK");
+    QTest::addRow("no extension") << "report" << QByteArray("PK");
+    QTest::addRow("text extension") << "report.txt" << QByteArray("PK");
+    QTest::addRow("HTM") << "report.HTM" << QByteArray("<!DOCTYPE html>");
+    QTest::addRow("Rtf") << "report.Rtf" << QByteArray("{\\rtf1");
+}
+
+// A name from a dialog that offers no filter: HTML and RTF by their extensions, any other
+// name a spreadsheet, never a text file.
+void TestManagerReports::exportFormatOfAnyName()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, starts);
+    TManagerReports *m = m_case->prepare({-7, -2, -5, -3, kContractor}, ReportPseudoField::Net);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    m->AskExportFileName = [&](const QString &) { return path; };
+    TResultRec result;
+    m->ExportToExcel(result);
+    QVERIFY2(result.Success, qPrintable(result.Msg));
+    QCOMPARE(TestDataDir::readFile(path).left(starts.size()), starts);
 }
 
 void TestManagerReports::templateRoundTrip()
