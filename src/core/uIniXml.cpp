@@ -17,6 +17,47 @@ bool isValidElementName(const QString &name)
     static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_.\\-]*$"));
     return re.match(name).hasMatch();
 }
+
+// The first character of the text XML does not allow anywhere (outside #x9, #xA, #xD,
+// #x20-#xD7FF, #xE000-#xFFFD and the planes above), or -1 when there is none.
+qsizetype forbiddenCharAt(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text.at(i).unicode();
+        if (QChar::isHighSurrogate(u) && i + 1 < text.size() && QChar::isLowSurrogate(text.at(i + 1).unicode())) {
+            ++i;
+            continue;
+        }
+        const bool allowed =
+            u == 0x9 || u == 0xA || u == 0xD || (u >= 0x20 && u <= 0xD7FF) || (u >= 0xE000 && u <= 0xFFFD);
+        if (!allowed)
+            return i;
+    }
+    return -1;
+}
+
+// The first character XML forbids in a node's name or text (-1: none). The parser lets
+// some through (in a processing instruction's name, say); a file that holds one would be
+// written back as a file the next read refuses.
+int forbiddenChar(const QDomNode &root)
+{
+    QList<QDomNode> pending{root};
+    while (!pending.isEmpty()) {
+        const QDomNode node = pending.takeLast();
+        QStringList texts{node.nodeName(), node.nodeValue()};
+        const QDomNamedNodeMap attributes = node.attributes();
+        for (int i = 0; i < attributes.count(); ++i)
+            texts << attributes.item(i).nodeName() << attributes.item(i).nodeValue();
+        for (const QString &text : std::as_const(texts)) {
+            const qsizetype at = forbiddenCharAt(text);
+            if (at >= 0)
+                return text.at(at).unicode();
+        }
+        for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling())
+            pending.append(child);
+    }
+    return -1;
+}
 } // namespace
 
 QByteArray TIniXml::InitialContent()
@@ -52,11 +93,25 @@ TIniXml::TIniXml(const QString &fileName) : m_fileName(fileName.trimmed())
     int line = 0;
     int column = 0;
     if (!m_document.setContent(content, &error, &line, &column)) {
+        // The parser quotes what it refused, control characters included.
+        QString shown;
+        for (const QChar c : std::as_const(error))
+            shown += c.unicode() < 0x20
+                         ? QStringLiteral("U+%1").arg(int(c.unicode()), 4, 16, QLatin1Char('0')).toUpper()
+                         : QString(c);
         throw TException(QStringLiteral("The settings file %1 is not valid XML (line %2, column %3: %4).")
                              .arg(m_fileName)
                              .arg(line)
                              .arg(column)
-                             .arg(error),
+                             .arg(shown),
+                         QStringLiteral("EDOMParseError"));
+    }
+    const int forbidden = forbiddenChar(m_document);
+    if (forbidden >= 0) {
+        throw TException(QStringLiteral("The settings file %1 is not valid XML (it holds the character U+%2, which XML "
+                                        "does not allow).")
+                             .arg(m_fileName)
+                             .arg(QString::number(forbidden, 16).toUpper().rightJustified(4, QLatin1Char('0'))),
                          QStringLiteral("EDOMParseError"));
     }
     if (m_document.documentElement().isNull()) {

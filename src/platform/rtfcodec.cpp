@@ -566,8 +566,8 @@ QString escapeText(const QString &text)
             out += QLatin1String("\\line ");
         } else if (u == 0x00A0) {
             out += QLatin1String("\\~");
-        } else if (u == QChar::ObjectReplacementCharacter || u < 0x20) {
-            // Embedded objects and control characters are not part of the text.
+        } else if (u < 0x20) {
+            // Control characters are not part of the text.
         } else if (u < 0x80) {
             out += c;
         } else {
@@ -655,6 +655,10 @@ QString write(const QTextDocument *document)
             if (!fragment.isValid())
                 continue;
             const QTextCharFormat f = fragment.charFormat();
+            // An embedded object (a pasted picture) is no text; a U+FFFC read as a character
+            // is shown as one and goes out as one.
+            if (f.objectType() != QTextFormat::NoObject)
+                continue;
             QString words;
             if (f.hasProperty(QTextFormat::FontWeight) && f.fontWeight() > QFont::Medium)
                 words += QLatin1String("\\b");

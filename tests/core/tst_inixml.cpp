@@ -30,6 +30,8 @@ private slots:
     void everySaveLeavesOwnerOnly();
     void oversizedFileIsRefused_data();
     void oversizedFileIsRefused();
+    void forbiddenCharacterIsRefused_data();
+    void forbiddenCharacterIsRefused();
 };
 
 void TestIniXml::createsExactFirstContent()
@@ -304,6 +306,64 @@ void TestIniXml::oversizedFileIsRefused()
         QVERIFY2(message.contains(reason) && message.contains(file), qPrintable(message));
         QCOMPARE(TestDataDir::readFile(file), content);
     }
+}
+
+// A character XML forbids is refused at the first read, with the file left as it is:
+// taken in, it would be written back as a file the next start refuses.
+void TestIniXml::forbiddenCharacterIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("reason"); // empty: the file is read
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
+    const QByteArray group = "<GENERAL><LANGUAGE>2</LANGUAGE></GENERAL>\r\n";
+    const auto inside = [&](const QByteArray &piece) {
+        return head + "<CONFIGURATION>\r\n" + piece + "\r\n" + group + "</CONFIGURATION>\r\n";
+    };
+    // Instruction names the XML parser lets through.
+    QTest::addRow("instruction name with 0x1E") << inside(QByteArray("<?a\x1e" "b?>")) << "U+001E";
+    QTest::addRow("instruction name ending in 0x1E") << inside(QByteArray("<?ab\x1e?>")) << "U+001E";
+    QTest::addRow("instruction name with NUL") << inside(QByteArray("<?a\0?>", 6)) << "U+0000";
+    QTest::addRow("instruction in a group") << inside(QByteArray("<SCALES><?ab\x1e?></SCALES>")) << "U+001E";
+    QTest::addRow("instruction before the root")
+        << head + "<?p\x1e?>\r\n<CONFIGURATION>\r\n" + group + "</CONFIGURATION>\r\n" << "U+001E";
+    QTest::addRow("instruction after the root")
+        << head + "<CONFIGURATION>\r\n" + group + "</CONFIGURATION>\r\n<?p\0?>\r\n" << "U+0000";
+    // Refused by the parser: the message shows no control character either.
+    QTest::addRow("instruction name and data with 0x1E") << inside(QByteArray("<?ab\x1e x?>")) << "line 3";
+    QTest::addRow("text with 0x1E") << inside(QByteArray("<NOTE>a\x1e" "b</NOTE>")) << "line 3";
+    // What XML allows is read and written back as it loads again.
+    QTest::addRow("instruction with a name XML allows") << inside(QByteArray("<?ab x?>")) << QString();
+    QTest::addRow("tab and line ends in a text") << inside(QByteArray("<NOTE>a\tb\r\nc</NOTE>")) << QString();
+}
+
+void TestIniXml::forbiddenCharacterIsRefused()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, reason);
+    TestDataDir dir;
+    const QString file = dir.writeFile(QStringLiteral("settings.vqk"), content);
+    QString message;
+    try {
+        TIniXml ini(file);
+        QCOMPARE(ini.ReadString(QStringLiteral("GENERAL/LANGUAGE")), QStringLiteral("2"));
+        QVERIFY(ini.WriteString(QStringLiteral("GENERAL/LAST_LOGIN"), QStringLiteral("anna")));
+        QVERIFY(ini.Save());
+    } catch (const TException &e) {
+        message = e.Message();
+    }
+    if (!reason.isEmpty()) {
+        QVERIFY2(message.contains(file) && message.contains(reason), qPrintable(message));
+        for (const QChar c : std::as_const(message))
+            QVERIFY2(c.unicode() >= 0x20, qPrintable(message.toUtf8().toHex()));
+        QVERIFY(TestDataDir::readFile(file) == content);
+        return;
+    }
+    QVERIFY2(message.isEmpty(), qPrintable(message));
+    // What the program wrote is read again, with the same values.
+    TIniXml again(file);
+    QVERIFY(!again.IsError());
+    QCOMPARE(again.ReadString(QStringLiteral("GENERAL/LANGUAGE")), QStringLiteral("2"));
+    QCOMPARE(again.ReadString(QStringLiteral("GENERAL/LAST_LOGIN")), QStringLiteral("anna"));
 }
 
 TARVALO_TEST_MAIN(TestIniXml)

@@ -75,6 +75,11 @@ void TestBrannholtLines::w92_data()
         addParseRow("alibi record with an unreadable gross", parseRow(d).at(0, 8).wasStable().in({alibiRecord("12", "1?0", "0", "10")}, "1").cmdAfter(1).invalid().stableIs(false).alibiIs(0));
         addParseRow("alibi record with an unreadable net", parseRow(d).at(0, 8).wasStable().in({alibiRecord("12", "10", "0", "")}, "1").cmdAfter(1).invalid().stableIs(false).alibiIs(0));
         addParseRow("alibi record with an unreadable tare", parseRow(d).at(0, 8).in({alibiRecord("12", "30", "--", "10")}, "1").cmdAfter(1).values(30, 10, 20).stableIs(true).alibiIs(12));
+        // The number may fill its ten characters: zero-padded, or ten digits of its own.
+        addParseRow("alibi number zero-padded to ten digits", parseRow(d).at(0, 8).in({alibiRecord("0000004711", "10", "0", "10")}, "1").cmdAfter(1).values(10, 10, 0).stableIs(true).alibiIs(4711));
+        addParseRow("alibi number of ten digits", parseRow(d).at(0, 8).in({alibiRecord("1234567890", "10", "0", "10")}, "1").cmdAfter(1).values(10, 10, 0).stableIs(true).alibiIs(1234567890));
+        addParseRow("alibi number at the Integer's end", parseRow(d).at(0, 8).in({alibiRecord("2147483647", "10", "0", "10")}, "1").cmdAfter(1).values(10, 10, 0).stableIs(true).alibiIs(2147483647));
+        addParseRow("alibi number past the Integer's end", parseRow(d).at(0, 8).in({alibiRecord("9999999999", "10", "0", "10")}, "1").cmdAfter(1).values(10, 10, 0).stableIs(true).alibiIs(0));
         addParseRow("alibi number that is no whole number", parseRow(d).at(0, 8).in({alibiRecord("1.5", "10", "0", "10")}, "1").cmdAfter(1).values(10, 10, 0).stableIs(true).alibiIs(0));
     }
 }

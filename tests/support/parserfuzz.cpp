@@ -2,6 +2,8 @@
 
 #include "support/fuzzinputs.h"
 
+#include <QDir>
+#include <QFile>
 #include <QRandomGenerator>
 
 #include <cmath>
@@ -37,6 +39,27 @@ QString describe(const Snapshot &s)
     return QStringLiteral("events %1 valid %2 stable %3 overload %4 kind %5 net %6 gross %7 tare %8 alibi %9")
         .arg(s.events).arg(s.dataValid).arg(s.stable).arg(s.overload).arg(s.valueKind)
         .arg(s.net).arg(s.gross).arg(s.tare).arg(s.alibiNbr);
+}
+
+// TARVALO_FUZZ_SEED runs other inputs by hand; the test's own seed stays fixed. Rows
+// that set seeds of their own keep them apart: each adds its distance from the default.
+quint32 runSeed(const Options &options)
+{
+    bool seedGiven = false;
+    const quint32 seed = quint32(qEnvironmentVariableIntValue("TARVALO_FUZZ_SEED", &seedGiven));
+    return seedGiven ? seed + (options.seed - Options().seed) : options.seed;
+}
+
+// TARVALO_FUZZ_DUMP=folder keeps every input that showed a fault, whole, to read it again.
+void keepInput(const QByteArray &input, qsizetype number)
+{
+    const QString dumpDir = qEnvironmentVariable("TARVALO_FUZZ_DUMP");
+    if (dumpDir.isEmpty())
+        return;
+    QDir().mkpath(dumpDir);
+    QFile file(QDir(dumpDir).filePath(QStringLiteral("fault-%1.bin").arg(number)));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(input);
 }
 
 using FuzzInputs::Hex;
@@ -98,10 +121,10 @@ private:
 
 } // namespace
 
-QStringList Run(const Maker &make, const QList<QByteArray> &seeds, const Options &options)
+QStringList Run(const Maker &make, const QList<QByteArray> &seeds, const Options &options, const WellFormed &wellFormed)
 {
     QStringList faults;
-    QRandomGenerator rng(options.seed);
+    QRandomGenerator rng(runSeed(options));
     if (seeds.isEmpty())
         faults.append(QStringLiteral("no seed frames"));
 
@@ -134,8 +157,10 @@ QStringList Run(const Maker &make, const QList<QByteArray> &seeds, const Options
         const QByteArray input = FuzzInputs::RandomBytes(options.maxInputLength, options.alphabet, rng);
         Feeder feeder(make, options, faults);
         feeder.feed(RandomSplit(input, rng), input);
-        if (feeder.sawValid())
+        if (feeder.sawValid() && !(wellFormed && wellFormed(input))) {
             faults.append(QStringLiteral("random bytes gave a valid reading: %1").arg(Hex(input)));
+            keepInput(input, faults.size());
+        }
     }
 
     if (!seeds.isEmpty()) {
@@ -160,7 +185,7 @@ QStringList RunTarget(const TargetMaker &make, const QList<QByteArray> &seeds, c
                       const WellFormed &wellFormed)
 {
     QStringList faults;
-    QRandomGenerator rng(options.seed);
+    QRandomGenerator rng(runSeed(options));
     if (seeds.isEmpty())
         faults.append(QStringLiteral("no seed frames"));
     const auto feed = [&](Target &target, const QList<QByteArray> &chunks, const QByteArray &input) {
@@ -205,8 +230,10 @@ QStringList RunTarget(const TargetMaker &make, const QList<QByteArray> &seeds, c
         const QByteArray input = FuzzInputs::RandomBytes(options.maxInputLength, options.alphabet, rng);
         std::unique_ptr<Target> target = make();
         feed(*target, RandomSplit(input, rng), input);
-        if (target->ValidReadings() > 0 && !(wellFormed && wellFormed(input)))
+        if (target->ValidReadings() > 0 && !(wellFormed && wellFormed(input))) {
             faults.append(QStringLiteral("random bytes gave a valid reading: %1").arg(Hex(input)));
+            keepInput(input, faults.size());
+        }
     }
 
     if (!seeds.isEmpty()) {

@@ -16,7 +16,8 @@
 // What a run checks:
 // - every seed (a good frame) is reported, and split at random boundaries it leaves the
 //   link with the same values as fed whole;
-// - random bytes never leave the link with a valid reading;
+// - random bytes never leave the link with a valid reading, unless they hold what the
+//   format reads as a frame (wellFormed);
 // - mutated seeds and one long stream of them keep the receive buffer bounded;
 // - nothing crashes (the sanitizer build reports it) and nothing loops (the test's
 //   time-out catches it).
@@ -37,9 +38,15 @@ struct Options
     QByteArray alphabet;
 };
 
+// Whether an input may be reported valid: random bytes can form a frame by chance, and
+// only such an input may give a valid reading. Empty: no random input may.
+using WellFormed = std::function<bool(const QByteArray &)>;
+
 // Runs the parser of the drivers make() returns (a fresh one per input, no port).
 // Returns the faults found, one line each; empty when there are none.
-QStringList Run(const Maker &make, const QList<QByteArray> &seeds, const Options &options = {});
+// Both runs take another seed from TARVALO_FUZZ_SEED, to try other inputs by hand.
+QStringList Run(const Maker &make, const QList<QByteArray> &seeds, const Options &options = {},
+                const WellFormed &wellFormed = {});
 
 // A parser that is no indicator link (the operator panel's replies, the desk card
 // readers), fed through its own receive step.
@@ -54,9 +61,6 @@ struct Target
     virtual qsizetype BufferSize() const = 0;
 };
 using TargetMaker = std::function<std::unique_ptr<Target>()>;
-// Whether an input may be reported valid: random bytes can form a frame by chance, and
-// only such an input may give a valid reading. Empty: no random input may.
-using WellFormed = std::function<bool(const QByteArray &)>;
 
 // The same runs as Run for such a parser.
 QStringList RunTarget(const TargetMaker &make, const QList<QByteArray> &seeds, const Options &options = {},

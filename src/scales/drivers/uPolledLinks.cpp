@@ -5,13 +5,19 @@ namespace FrameText {
 bool WholeNumber(const QByteArray &field, int &value)
 {
     const QByteArray text = TTransmission::TrimText(field);
-    if (text.isEmpty() || text.size() > 9)
+    if (text.isEmpty())
         return false;
     for (const char c : text) {
         if (c < '0' || c > '9')
             return false;
     }
-    value = text.toInt();
+    // A field may be filled to its width with leading zeros; only a value past the
+    // Integer's range does not convert.
+    bool ok = false;
+    const int number = text.toInt(&ok);
+    if (!ok)
+        return false;
+    value = number;
     return true;
 }
 

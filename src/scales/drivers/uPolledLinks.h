@@ -31,7 +31,8 @@ inline bool SignedNumber(char sign, const QByteArray &digits, double &value)
     return TTransmission::TextToFloat(TTransmission::TrimText(QByteArray(1, sign)) + TTransmission::TrimText(digits),
                                       value);
 }
-// A whole number of at most nine digits with blanks around it; false for anything else.
+// A whole number (digits only, leading zeros allowed) with blanks around it that fits an
+// Integer; false for anything else.
 bool WholeNumber(const QByteArray &field, int &value);
 // Records a change of Gross or Net for stability by time, when a parser decides
 // stability itself.
