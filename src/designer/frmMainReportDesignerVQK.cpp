@@ -228,7 +228,10 @@ bool TFormMainReportDesignerVQK::activateLanguage(int language)
 
 void TFormMainReportDesignerVQK::chooseLanguage(int language)
 {
-    if (activateLanguage(language) && m_catalogue)
+    activateLanguage(language);
+    // A choice is stored even when it is the active language: a start with a switch
+    // does not store its language, and the next start without one reads the catalogue.
+    if (m_catalogue)
         m_catalogue->SetLanguage(language);
 }
 

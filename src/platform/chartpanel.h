@@ -49,6 +49,14 @@ public:
     virtual void zoom(qreal factor) = 0;
     virtual void zoomReset() = 0;
 
+    // The value axis a fit shows for values from low to high: from zero (or the lowest value
+    // below it) to a tenth above the highest, so that a single value, or several equal ones,
+    // stand inside the plot on an axis that reads in whole numbers. Without values: 0 to 1.
+    static QPointF fitValueRange(bool any, double low, double high)
+    {
+        return QPointF(any && low < 0 ? low : 0.0, any && high > 0 ? high * 1.1 : 1.0);
+    }
+
     // A new panel under parent, or null with the reason in error (the module is missing or broken).
     static ChartPanel *create(QWidget *parent, const Options &options, QString *error);
 };

@@ -10,6 +10,7 @@
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMetaProperty>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -410,16 +411,36 @@ void GridItemDelegate::setEditorData(QWidget *editor, const QModelIndex &index) 
     QStyledItemDelegate::setEditorData(editor, index);
 }
 
+namespace {
+// Whether an editor's value is the one the cell holds; a text editor left empty on an
+// empty cell holds it too.
+bool holdsCellValue(const QVariant &cellValue, const QVariant &editorValue)
+{
+    if (editorValue.typeId() == QMetaType::QString)
+        return (!cellValue.isValid() || cellValue.typeId() == QMetaType::QString)
+               && cellValue.toString() == editorValue.toString();
+    return cellValue == editorValue;
+}
+} // namespace
+
 void GridItemDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
 {
+    // A cell whose editor was opened and left as it was is not written: a write marks the
+    // list changed, and closing would then ask about changes that were never made.
+    const QVariant cellValue = index.data(Qt::EditRole);
     if (auto *combo = qobject_cast<QComboBox *>(editor)) {
-        model->setData(index, combo->currentData(), Qt::EditRole);
+        if (!holdsCellValue(cellValue, combo->currentData()))
+            model->setData(index, combo->currentData(), Qt::EditRole);
         return;
     }
     if (auto *line = qobject_cast<QLineEdit *>(editor)) {
-        model->setData(index, line->text(), Qt::EditRole);
+        if (!holdsCellValue(cellValue, line->text()))
+            model->setData(index, line->text(), Qt::EditRole);
         return;
     }
+    const QByteArray property = editor->metaObject()->userProperty().name();
+    if (!property.isEmpty() && holdsCellValue(cellValue, editor->property(property.constData())))
+        return;
     QStyledItemDelegate::setModelData(editor, model, index);
 }
 

@@ -5,7 +5,11 @@
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QTextLayout>
+#include <QTextOption>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -40,6 +44,40 @@ int textFlags(const PreparedItem &item)
     if (item.wordWrap)
         flags |= Qt::TextWordWrap;
     return flags;
+}
+
+// A wrapped text with a word wider than its line: wrapping at blanks alone would cut it.
+bool hasOverlongWord(const QFontMetricsF &metrics, double width, int flags, const QString &text)
+{
+    return metrics.boundingRect(QRectF(0, 0, width, 1e7), flags, text).width() > width + 0.01;
+}
+
+// Wraps at blanks where it can and inside a word only where the word is wider than its line.
+QTextOption breakingAnywhere(int flags)
+{
+    QTextOption option(Qt::Alignment(flags & (Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask)));
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return option;
+}
+
+// The height of a text laid out as breakingAnywhere lays it, in the units of the metrics'
+// device.
+double heightBreakingAnywhere(const QFont &font, QPaintDevice *device, const QString &text, double width)
+{
+    QString lines = text;
+    lines.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(lines, font, device);
+    layout.setTextOption(breakingAnywhere(Qt::AlignLeft | Qt::AlignTop));
+    const double leading = QFontMetricsF(font, device).leading();
+    double height = -leading;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        height = std::ceil(height + leading);
+        height += line.height();
+    }
+    layout.endLayout();
+    return std::max(0.0, height);
 }
 
 QPen penFor(const QColor &color, double widthMm, double pxPerMm)
@@ -78,7 +116,11 @@ public:
             } else {
                 m_p.save();
                 m_p.setClipRect(r, Qt::IntersectClip);
-                m_p.drawText(inner, textFlags(item), item.text);
+                const int flags = textFlags(item);
+                if (item.wordWrap && hasOverlongWord(*m_metrics, inner.width(), flags, item.text))
+                    m_p.drawText(inner, item.text, breakingAnywhere(flags));
+                else
+                    m_p.drawText(inner, flags, item.text);
                 m_p.restore();
             }
         }
@@ -353,9 +395,10 @@ double textHeightMm(const QFont &font, const QString &text, double widthMm, bool
     if (text.isEmpty())
         return 2 * TextPaddingYMm;
     QFontMetricsF metrics(font, &reference);
-    const QRectF bounds = metrics.boundingRect(QRectF(0, 0, width, 1e7),
-                                               Qt::AlignLeft | Qt::AlignTop | (wordWrap ? Qt::TextWordWrap : 0),
-                                               text);
+    const int flags = Qt::AlignLeft | Qt::AlignTop | (wordWrap ? Qt::TextWordWrap : 0);
+    const QRectF bounds = metrics.boundingRect(QRectF(0, 0, width, 1e7), flags, text);
+    if (wordWrap && bounds.width() > width + 0.01)
+        return heightBreakingAnywhere(font, &reference, text, width) / pxPerMm + 2 * TextPaddingYMm;
     return bounds.height() / pxPerMm + 2 * TextPaddingYMm;
 }
 

@@ -30,9 +30,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSlider>
 #include <QSplitter>
 #include <QStyle>
@@ -41,6 +44,8 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace ChildWindowParts;
 using Col = TDataSourceWeightingList::ColumnId;
@@ -165,7 +170,8 @@ TFormWeightingList::TFormWeightingList(QWidget *parent)
     edtWeighingNbr->installEventFilter(this);
     edtSearchText->installEventFilter(this);
 
-    auto *splitter = new QSplitter(Qt::Horizontal, weighings);
+    splitter = new QSplitter(Qt::Horizontal, weighings);
+    splitter->setObjectName(QStringLiteral("splitterWeighings"));
     gridWeighings = new GridTableView(splitter);
     gridWeighings->setObjectName(QStringLiteral("gridWeighings"));
     vstDetails = new QTreeWidget(splitter);
@@ -369,6 +375,63 @@ void TFormWeightingList::showEvent(QShowEvent *event)
         return;
     m_shown = true;
     Refresh();
+    FitOpeningWidth();
+}
+
+void TFormWeightingList::FitColumns()
+{
+    QTableView *table = gridWeighings->table();
+    // What the rows shown need (public through the base class).
+    const QAbstractItemView *rows = table;
+    QHeaderView *header = table->horizontalHeader();
+    for (int column = 0; column < header->count(); ++column) {
+        if (table->isColumnHidden(column) || header->sectionResizeMode(column) == QHeaderView::Stretch)
+            continue;
+        // Wider only: a column the user widened keeps its width.
+        const int needed = std::max(rows->sizeHintForColumn(column), header->sectionSizeHint(column));
+        if (table->columnWidth(column) < needed)
+            table->setColumnWidth(column, needed);
+    }
+}
+
+void TFormWeightingList::FitOpeningWidth()
+{
+    QTableView *table = gridWeighings->table();
+    const QAbstractItemView *rows = table;
+    QHeaderView *header = table->horizontalHeader();
+    int columns = 0;
+    for (int column = 0; column < header->count(); ++column) {
+        if (table->isColumnHidden(column))
+            continue;
+        // The column that takes the spare width needs only what it shows.
+        columns += header->sectionResizeMode(column) == QHeaderView::Stretch
+            ? std::max(rows->sizeHintForColumn(column), header->sectionSizeHint(column))
+            : table->columnWidth(column);
+    }
+    const int grid = columns + table->verticalScrollBar()->sizeHint().width() + 2 * table->frameWidth()
+        + (gridWeighings->width() - table->width());
+    const int tree = std::max(vstDetails->sizeHint().width(), vstDetails->minimumSizeHint().width());
+    const int around = width() - splitter->width();
+    int wanted = around + grid + splitter->handleWidth() + tree;
+
+    // The room: the main window's area for its child windows, or the screen.
+    QWidget *frame = qobject_cast<QMdiSubWindow *>(parentWidget());
+    QWidget *outer = frame ? frame : this;
+    const int frameExtra = frame ? frame->width() - width() : frameGeometry().width() - width();
+    int room = 0;
+    if (frame && frame->parentWidget())
+        room = frame->parentWidget()->width() - frameExtra;
+    else if (screen())
+        room = screen()->availableGeometry().width() - frameExtra;
+    if (room > 0)
+        wanted = std::min(wanted, room);
+    wanted = std::max(wanted, width());
+    // The list first; the tree keeps at least a quarter where both do not fit.
+    const int available = wanted - around - splitter->handleWidth();
+    const int treeShare = std::clamp(available - grid, std::min(tree, available / 4), available);
+    splitter->setSizes({available - treeShare, treeShare});
+    if (wanted != width())
+        outer->resize(outer->width() + wanted - width(), outer->height());
 }
 
 void TFormWeightingList::BindSearcher()
@@ -492,6 +555,7 @@ void TFormWeightingList::Refresh()
         gridWeighings->clearFilterAndSort();
         gridWeighings->table()->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
         listManager()->LoadList(start, end);
+        FitColumns();
         if (listManager()->Query()->rowCount() > 0)
             gridWeighings->focusRow(0);
         else
@@ -533,6 +597,7 @@ void TFormWeightingList::Search()
     gridWeighings->clearFilterAndSort();
     gridWeighings->table()->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     listManager()->SearchList(start, end);
+    FitColumns();
     if (listManager()->Query()->rowCount() > 0)
         gridWeighings->focusRow(0);
     else
@@ -713,7 +778,7 @@ void TFormWeightingList::BuildChart()
         last = first.addSecs(3600);
     }
     m_fitX = QPointF(qreal(first.toMSecsSinceEpoch()), qreal(last.toMSecsSinceEpoch()));
-    m_fitY = QPointF(any ? std::min(0.0, low) : 0.0, any && high > 0 ? high * 1.1 : 1.0);
+    m_fitY = ChartPanel::fitValueRange(any, low, high);
     FitChart();
 }
 

@@ -20,6 +20,7 @@ class ChartPanel;
 class QComboBox;
 class QLineEdit;
 class QSlider;
+class QSplitter;
 class QTabWidget;
 class QTimer;
 class QToolBar;
@@ -100,6 +101,7 @@ public:
     QSlider *trackWidth = nullptr;
     QSlider *trackSize = nullptr;
     QTimer *detailTimer = nullptr;
+    QSplitter *splitter = nullptr;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -117,6 +119,11 @@ private:
     void FitChart();
     void LoadPictures();
     void FocusedRowChanged(int sourceRow);
+    // Widens the list's columns to their captions and the values loaded.
+    void FitColumns();
+    // The opening width: the list's columns whole beside the detail tree, as far as the
+    // room the window has allows.
+    void FitOpeningWidth();
     void HeaderClicked(int section);
     void BindSearcher();
     // The period of From and To; false (with the warning shown) when From is after To.

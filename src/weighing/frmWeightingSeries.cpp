@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -49,6 +50,21 @@ const QString kNoSelection = QStringLiteral("---");
 TManagerWeightingSeries *manager()
 {
     return TManagerWeightingSeries::GetInstance();
+}
+
+// A choice with its caption in front of it as one item of the bar, so that the bar, or
+// the ribbon it is merged into, which stacks its items in columns, keeps the two together.
+QWidget *captioned(const char *labelName, const QString &caption, QWidget *control, QWidget *parent)
+{
+    auto *item = new QWidget(parent);
+    auto *layout = new QHBoxLayout(item);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *label = new QLabel(caption, item);
+    label->setObjectName(QLatin1String(labelName));
+    label->setBuddy(control);
+    layout->addWidget(label);
+    layout->addWidget(control, 1);
+    return item;
 }
 } // namespace
 
@@ -294,12 +310,10 @@ TFormWeightingSeries::TFormWeightingSeries(QWidget *parent) : TFormAncestorForMD
 
     m_toolBar = makeToolBar(this, windowTitle());
     m_toolBar->addAction(actClose);
-    m_toolBar->addWidget(new QLabel(Lang::text("Rodzaje", "Types", "Arten", "Tipos"), this));
-    m_toolBar->addWidget(cmbWeightingType);
-    m_toolBar->addWidget(new QLabel(Lang::text("Serie", "Series", "Serien", "Series"), this));
-    m_toolBar->addWidget(chCmbSeries);
+    m_toolBar->addWidget(captioned("lblWeightingType", cmbWeightingType->toolTip(), cmbWeightingType, this));
+    m_toolBar->addWidget(captioned("lblSeries", chCmbSeries->toolTip(), chCmbSeries, this));
     m_groupAction = m_toolBar->addWidget(chbGroupSeries);
-    m_axisAction = m_toolBar->addWidget(cmbAxisX);
+    m_axisAction = m_toolBar->addWidget(captioned("lblAxisX", cmbAxisX->toolTip(), cmbAxisX, this));
     m_toolBar->addAction(actElemRefresh);
     m_toolBar->addAction(actSaveList);
     m_toolBar->addSeparator();
@@ -500,12 +514,17 @@ void TFormWeightingSeries::FitChart()
         }
     }
     if (!any || maxX <= minX) {
-        minX -= 1;
-        maxX += 1;
+        // A single moment sits in the middle of an hour, a single number between its
+        // neighbours.
+        const double half = m_chart.XAxis == TWeighingSeriesForChart::XAxisWeighingDate ? 1800000.0 : 1.0;
+        minX -= half;
+        maxX += half;
     }
-    if (maxY <= minY) {
-        minY -= 1;
-        maxY += 1;
+    if (!any || maxY <= minY) {
+        // One value (or equal ones) as the weighing list's chart shows it.
+        const QPointF values = ChartPanel::fitValueRange(any, minY, maxY);
+        minY = values.x();
+        maxY = values.y();
     }
     m_chartPanel->setXRange(minX, maxX);
     m_chartPanel->setYRange(minY, maxY);

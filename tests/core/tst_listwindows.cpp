@@ -60,6 +60,7 @@ ListWindowCase usersWindow()
         return row;
     };
     w.Refusal = QStringLiteral("No password for user!");
+    w.SaveActions = {"actUserSave"};
     w.Stored = [](TestDatabase &db) { return count(db, "select count(*) from USERS where LOGIN = 'jan'"); };
     w.EditListCount = [] { return TManagerUsers::GetInstance()->EditUsers().Count(); };
     return w;
@@ -99,6 +100,7 @@ ListWindowCase dictionariesWindow()
                    : -1;
     };
     w.Refusal = QStringLiteral("There is no name for dictionary!");
+    w.SaveActions = {"actDictSave"};
     w.Stored = [](TestDatabase &db) { return count(db, "select count(*) from DICTIONARY where NAME = 'Shapes'"); };
     w.EditListCount = [] { return TManagerDictionaries::GetInstance()->EditDictionaries().Count(); };
     return w;
@@ -135,6 +137,7 @@ ListWindowCase accessRightsWindow()
                    : -1;
     };
     w.Refusal = QStringLiteral("No name for element type!");
+    w.SaveActions = {"actAccessSave"};
     // Only the grid is focused after a refusal: the window names no row.
     w.FocusesFailedRow = false;
     w.Stored = [](TestDatabase &db) {
@@ -218,11 +221,14 @@ void TestListWindows::closeQuestion_data()
     QTest::addColumn<QString>("window");
     QTest::addColumn<bool>("answerYes");
     QTest::addColumn<bool>("valid");
+    QTest::addColumn<bool>("savedFirst");
     for (const ListWindowCase &w : windows()) {
         const QByteArray n = w.Name.toUtf8();
-        QTest::addRow("%s: no, closes and stores nothing", n.constData()) << w.Name << false << true;
-        QTest::addRow("%s: yes, saved and closed", n.constData()) << w.Name << true << true;
-        QTest::addRow("%s: yes, save refused, stays open", n.constData()) << w.Name << true << false;
+        QTest::addRow("%s: no, closes and stores nothing", n.constData()) << w.Name << false << true << false;
+        QTest::addRow("%s: yes, saved and closed", n.constData()) << w.Name << true << true << false;
+        QTest::addRow("%s: yes, save refused, stays open", n.constData()) << w.Name << true << false << false;
+        QTest::addRow("%s: saved first, then looked at: no question", n.constData())
+            << w.Name << false << true << true;
     }
 }
 
@@ -231,7 +237,8 @@ void TestListWindows::closeQuestion()
     QFETCH(QString, window);
     QFETCH(bool, answerYes);
     QFETCH(bool, valid);
-    ListWindowContract::checkCloseQuestion(*m_case, windowNamed(window), answerYes, valid);
+    QFETCH(bool, savedFirst);
+    ListWindowContract::checkCloseQuestion(*m_case, windowNamed(window), answerYes, valid, savedFirst);
 }
 
 TARVALO_TEST_MAIN(TestListWindows)

@@ -336,27 +336,37 @@ private slots:
 
     void languageMenuWritesCatalogue_data()
     {
+        QTest::addColumn<int>("stored");
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("action");
         QTest::addColumn<int>("written");
         QTest::addColumn<QString>("engineText");
-        QTest::addRow("English") << QStringLiteral("-PL") << QStringLiteral("actLangEN") << 2 << QStringLiteral("English preview");
-        QTest::addRow("German") << QStringLiteral("-EN") << QStringLiteral("actLangDE") << 3 << QStringLiteral("German preview");
-        QTest::addRow("Polish") << QStringLiteral("-DE") << QStringLiteral("actLangPL") << 1 << QStringLiteral("Polish preview");
-        QTest::addRow("the active one: nothing written") << QStringLiteral("-DE") << QStringLiteral("actLangDE") << 0
-                                                         << QStringLiteral("German preview");
-        QTest::addRow("Polish after a Polish start: nothing loaded, nothing written")
-            << QStringLiteral("-PL") << QStringLiteral("actLangPL") << 0 << QStringLiteral("Preview");
+        QTest::addRow("English") << 0 << QStringLiteral("-PL") << QStringLiteral("actLangEN") << 2
+                                 << QStringLiteral("English preview");
+        QTest::addRow("German") << 0 << QStringLiteral("-EN") << QStringLiteral("actLangDE") << 3
+                                << QStringLiteral("German preview");
+        QTest::addRow("Polish") << 0 << QStringLiteral("-DE") << QStringLiteral("actLangPL") << 1
+                                << QStringLiteral("Polish preview");
+        // The active language chosen is stored as any other choice.
+        QTest::addRow("the active one") << 0 << QStringLiteral("-DE") << QStringLiteral("actLangDE") << 3
+                                        << QStringLiteral("German preview");
+        QTest::addRow("English after an English start on a Polish catalogue")
+            << 1 << QStringLiteral("-EN") << QStringLiteral("actLangEN") << 2 << QStringLiteral("English preview");
+        QTest::addRow("Polish after a Polish start: nothing loaded")
+            << 0 << QStringLiteral("-PL") << QStringLiteral("actLangPL") << 1 << QStringLiteral("Preview");
     }
     void languageMenuWritesCatalogue()
     {
+        QFETCH(int, stored);
         QFETCH(QString, start);
         QFETCH(QString, action);
         QFETCH(int, written);
         QFETCH(QString, engineText);
-        ProgramFolder program(ProgramFolder::Valid, "<LANGUAGE>0</LANGUAGE>");
+        const QByteArray storedElement = "<LANGUAGE>" + QByteArray::number(stored) + "</LANGUAGE>";
+        ProgramFolder program(ProgramFolder::Valid, storedElement);
         const QString catalogue = program.filePath(QStringLiteral("reports.vqk"));
         const QByteArray before = TestDataDir::readFile(catalogue);
+        QVERIFY(before.contains(storedElement));
         {
             TFormMainReportDesignerVQK form({start, program.filePath(QStringLiteral("lang")), program.filePath(QStringLiteral("reports"))},
                                             program.path());
@@ -370,8 +380,7 @@ private slots:
             QCOMPARE(TestDataDir::readFile(catalogue), before);
         }
         QByteArray expected = before;
-        if (written)
-            expected.replace("<LANGUAGE>0</LANGUAGE>", "<LANGUAGE>" + QByteArray::number(written) + "</LANGUAGE>");
+        expected.replace(storedElement, "<LANGUAGE>" + QByteArray::number(written) + "</LANGUAGE>");
         QCOMPARE(TestDataDir::readFile(catalogue), expected);
     }
 

@@ -82,6 +82,7 @@ ListWindowCase elementTypesWindow()
                                                                                                                : -1;
     };
     w.Refusal = QStringLiteral("There is no name for element type!");
+    w.SaveActions = {"actElemTypesSave"};
     w.FocusesFailedRow = false;
     w.Stored = [](TestDatabase &db) { return count(db, QStringLiteral("select count(*) from ELEMENT_TYPE where NAME = 'Crates'")); };
     w.EditListCount = [] { return TManagerElemAttribTypes::GetInstance()->EditElementTypes().Count(); };
@@ -529,16 +530,19 @@ void TestFrmElementTypes::closeQuestion_data()
 {
     QTest::addColumn<bool>("answerYes");
     QTest::addColumn<bool>("valid");
-    QTest::addRow("no, closes and stores nothing") << false << true;
-    QTest::addRow("yes, saved and closed") << true << true;
-    QTest::addRow("yes, save refused, stays open") << true << false;
+    QTest::addColumn<bool>("savedFirst");
+    QTest::addRow("no, closes and stores nothing") << false << true << false;
+    QTest::addRow("yes, saved and closed") << true << true << false;
+    QTest::addRow("yes, save refused, stays open") << true << false << false;
+    QTest::addRow("saved first, then looked at: no question") << false << true << true;
 }
 
 void TestFrmElementTypes::closeQuestion()
 {
     QFETCH(bool, answerYes);
     QFETCH(bool, valid);
-    ListWindowContract::checkCloseQuestion(*m_case, elementTypesWindow(), answerYes, valid);
+    QFETCH(bool, savedFirst);
+    ListWindowContract::checkCloseQuestion(*m_case, elementTypesWindow(), answerYes, valid, savedFirst);
 }
 
 TARVALO_TEST_MAIN(TestFrmElementTypes)

@@ -10,6 +10,7 @@
 #include "support/testmain.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QPointer>
 #include <QTest>
 #include <QToolBar>
@@ -40,6 +41,15 @@ QStringList texts(GridTableView *view, int columnId)
     for (int row = 0; row < view->sourceModel()->rowCount(); ++row)
         result << cell(view, row, columnId).toString();
     return result;
+}
+
+// A click on a cell as a user clicks it: on a row already chosen it opens the cell's
+// editor a moment later.
+void clickCell(GridTableView *view, int sourceRow, int column)
+{
+    QAbstractItemView *table = view->table();
+    const QModelIndex index = viewIndex(view, sourceRow, column);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(index).center());
 }
 
 // The attributes of a weighing type as stored, in their order ("353,351").
@@ -91,6 +101,7 @@ ListWindowCase weighingTypesWindow()
         return typeInto(view, row, TypeCol::colName, valid ? QStringLiteral("Return") : QStringLiteral(" ")) ? row : -1;
     };
     w.Refusal = QStringLiteral("No name for weighing type!");
+    w.SaveActions = {"actWeightTypeSave"};
     w.FocusesFailedRow = false;
     w.Stored = [](TestDatabase &db) {
         return count(db, QStringLiteral("select count(*) from WEIGHTING_TYPE where NAME = 'Return'"));
@@ -127,6 +138,8 @@ private slots:
     void accessLevels();
     void closeQuestion_data();
     void closeQuestion();
+    void closeAfterNewTypeLinked_data();
+    void closeAfterNewTypeLinked();
 
 private:
     // Element type 301 "Vehicles"; attribute types 351 (element of 301), 352 (contractor),
@@ -566,16 +579,96 @@ void TestFrmWeightingTypes::closeQuestion_data()
 {
     QTest::addColumn<bool>("answerYes");
     QTest::addColumn<bool>("valid");
-    QTest::addRow("no, closes and stores nothing") << false << true;
-    QTest::addRow("yes, saved and closed") << true << true;
-    QTest::addRow("yes, save refused, stays open") << true << false;
+    QTest::addColumn<bool>("savedFirst");
+    QTest::addRow("no, closes and stores nothing") << false << true << false;
+    QTest::addRow("yes, saved and closed") << true << true << false;
+    QTest::addRow("yes, save refused, stays open") << true << false << false;
+    QTest::addRow("saved first, then looked at: no question") << false << true << true;
 }
 
 void TestFrmWeightingTypes::closeQuestion()
 {
     QFETCH(bool, answerYes);
     QFETCH(bool, valid);
-    ListWindowContract::checkCloseQuestion(*m_case, weighingTypesWindow(), answerYes, valid);
+    QFETCH(bool, savedFirst);
+    ListWindowContract::checkCloseQuestion(*m_case, weighingTypesWindow(), answerYes, valid, savedFirst);
+}
+
+void TestFrmWeightingTypes::closeAfterNewTypeLinked_data()
+{
+    QTest::addColumn<bool>("withAttribute");
+    QTest::addColumn<bool>("saveLinks");
+    QTest::addColumn<bool>("renameAfter");
+    QTest::addColumn<bool>("asked");
+    QTest::addRow("everything saved") << false << true << false << false;
+    QTest::addRow("everything saved, the type with an attribute") << true << true << false << false;
+    QTest::addRow("the link not saved") << false << false << false << true;
+    QTest::addRow("the type renamed after the saves") << false << true << true << true;
+}
+
+// A new station's first task: a new weighing type saved, put on the scale, the links
+// saved, the window closed. Looking at the saved type's name on the way (its editor
+// opens on a second click) is no change.
+void TestFrmWeightingTypes::closeAfterNewTypeLinked()
+{
+    QFETCH(bool, withAttribute);
+    QFETCH(bool, saveLinks);
+    QFETCH(bool, renameAfter);
+    QFETCH(bool, asked);
+    seed();
+    MessageBoxSink boxes;
+    QPointer<TFormWeightingTypes> window = new TFormWeightingTypes;
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    GridTableView *scales = window->gridScaleTableView();
+    GridTableView *types = window->gridWeightTypesTableView();
+    auto *typeDelegate = qobject_cast<GridItemDelegate *>(types->table()->itemDelegate());
+    QVERIFY(typeDelegate);
+
+    window->actWeightTypeAdd->trigger();
+    QVERIFY(typeInto(types, types->focusedRow(), TypeCol::colName, QStringLiteral("Return")));
+    if (withAttribute) {
+        window->actAttribAdd->trigger();
+        QVERIFY(chooseIn(window->gridWeightAttrTypesTableView(),
+                         window->gridWeightAttrTypesTableView()->focusedRow(), AttrCol::colIdAttributeType, 353));
+    }
+    window->actWeightTypeSave->trigger();
+    QCOMPARE(boxes.count(MessageBoxKind::Warning) + boxes.count(MessageBoxKind::Error), 0);
+    const int returnId = db().scalar(QStringLiteral("select ID from WEIGHTING_TYPE where NAME = 'Return'")).toInt();
+    QVERIFY(returnId > 300);
+
+    // The scale row, then the new type: once to choose it, once more on its name.
+    clickCell(scales, rowOfId(scales, 301, ScaleCol::colId), ScaleCol::colName);
+    const int typeRow = rowOfId(types, returnId, TypeCol::colId);
+    QVERIFY(typeRow >= 0);
+    clickCell(types, typeRow, TypeCol::colName);
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    clickCell(types, typeRow, TypeCol::colName);
+    QTRY_VERIFY(typeDelegate->currentEditor());
+    QCOMPARE(types->focusedRow(), typeRow);
+
+    window->actScaleWeightTypeAdd->trigger();
+    QCOMPARE(boxes.count(MessageBoxKind::Warning), 0);
+    QCOMPARE(texts(window->gridScaleWeightTypesTableView(), LinkCol::colName),
+             QStringList({"Delivery", "Dispatch", "Return"}));
+    if (saveLinks) {
+        window->actScaleWeightTypeSave->trigger();
+        QCOMPARE(boxes.count(MessageBoxKind::Warning) + boxes.count(MessageBoxKind::Error), 0);
+    }
+    if (renameAfter)
+        QVERIFY(typeInto(types, rowOfId(types, returnId, TypeCol::colId), TypeCol::colName, QStringLiteral("Returns")));
+
+    boxes.answerNext(MessageBoxAnswer::No);
+    window->CloseWindow();
+    QTRY_VERIFY(window.isNull());
+    QCOMPARE(boxes.count(MessageBoxKind::Question), asked ? 1 : 0);
+    if (asked)
+        QCOMPARE(boxes.last().text, QStringLiteral("Data has been changed. Do you want to save changes?"));
+    QCOMPARE(count(db(), QStringLiteral("select count(*) from SCALE_WEIGHT_TYPE where ID_SCALE = 301 and "
+                                        "ID_WEIGHTING_TYPE = :T and IS_DELETED = 0"),
+                   {{"T", returnId}}),
+             saveLinks ? 1 : 0);
+    QCOMPARE(count(db(), QStringLiteral("select count(*) from WEIGHTING_TYPE where NAME starting with 'Return'")), 1);
 }
 
 TARVALO_TEST_MAIN(TestFrmWeightingTypes)

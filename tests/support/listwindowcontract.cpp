@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QTest>
 
+#include <algorithm>
+
 namespace ListWindowContract {
 namespace {
 QAction *action(QWidget *window, const QString &name)
@@ -47,7 +49,8 @@ void checkAccess(DatabaseCase &dbCase, const ListWindowCase &window, int userId,
     }
 }
 
-void checkCloseQuestion(DatabaseCase &dbCase, const ListWindowCase &window, bool answerYes, bool valid)
+void checkCloseQuestion(DatabaseCase &dbCase, const ListWindowCase &window, bool answerYes, bool valid,
+                        bool savedFirst)
 {
     QVERIFY(window.Seed(dbCase.db(), 1));
     MessageBoxSink boxes;
@@ -57,6 +60,28 @@ void checkCloseQuestion(DatabaseCase &dbCase, const ListWindowCase &window, bool
     const int changedRow = window.Change(form, valid);
     QVERIFY(changedRow >= 0);
     GridTableView *grid = window.Grid(form);
+    if (savedFirst) {
+        QVERIFY(!window.SaveActions.isEmpty());
+        for (const QString &name : window.SaveActions) {
+            QVERIFY2(action(form, name), qPrintable(name));
+            action(form, name)->trigger();
+        }
+        QCOMPARE(boxes.count(MessageBoxKind::Warning) + boxes.count(MessageBoxKind::Error), 0);
+        QCOMPARE(window.Stored(dbCase.db()), 1);
+        // The saved row looked at: a cell's editor opened and left as it was.
+        const int row = std::max(grid->focusedRow(), 0);
+        bool opened = false;
+        for (int column : window.EditColumns)
+            if (!opened && GridHelpers::openEditor(grid, row, column))
+                opened = true;
+        QVERIFY(opened);
+        form->CloseWindow();
+        QTRY_VERIFY(form.isNull());
+        QCOMPARE(boxes.count(MessageBoxKind::Question), 0);
+        QCOMPARE(window.EditListCount(), 0);
+        QCOMPARE(window.Stored(dbCase.db()), 1);
+        return;
+    }
     // The focus moves on: a refused save has to bring the failing row back.
     QVERIFY(grid->focusRow(GridHelpers::rowOfId(grid, window.Id, window.IdColumn)));
 

@@ -16,7 +16,9 @@ class TestDatabase;
 // change data need a level above view on the window's right, a row is editable only
 // for a user who may change rows of its author, and closing with unsaved changes asks
 // whether to save them (No drops them, Yes saves and closes, a refused save keeps the
-// window open on the failing row). A window takes part by describing itself:
+// window open on the failing row), while a change its save actions stored leaves nothing
+// to ask about, even after the saved row's cell was opened and left as it was. A window
+// takes part by describing itself:
 struct ListWindowCase
 {
     QString Name;
@@ -40,6 +42,8 @@ struct ListWindowCase
     QString Refusal;
     // Whether a refused save focuses the failing row (a window may only focus its grid).
     bool FocusesFailedRow = true;
+    // The actions that store the saveable change, in order.
+    QStringList SaveActions;
     // How many of the saveable changes are stored.
     std::function<int(TestDatabase &db)> Stored;
     // The manager's edit list, which goes with the window.
@@ -51,7 +55,10 @@ namespace ListWindowContract {
 // The seeded row has the author; the logged-in user (userId) has the level on the right.
 void checkAccess(DatabaseCase &dbCase, const ListWindowCase &window, int userId, int level, int author,
                  bool actions, bool editable);
-// answer: the answer to the close question; valid: whether the pending change saves.
-void checkCloseQuestion(DatabaseCase &dbCase, const ListWindowCase &window, bool answerYes, bool valid);
+// answer: the answer to the close question; valid: whether the pending change saves;
+// savedFirst: the change is stored through the save actions before the close, which then
+// asks nothing.
+void checkCloseQuestion(DatabaseCase &dbCase, const ListWindowCase &window, bool answerYes, bool valid,
+                        bool savedFirst = false);
 
 } // namespace ListWindowContract

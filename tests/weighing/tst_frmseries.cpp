@@ -45,6 +45,7 @@ ListWindowCase seriesWindow()
                    : -1;
     };
     w.Refusal = QStringLiteral("There is no name for series");
+    w.SaveActions = {"actSeriesSave"};
     w.Stored = [](TestDatabase &db) {
         return db.scalar(QStringLiteral("select count(*) from WEIGHTING_SERIES where NAME = 'Gravel'")).toInt();
     };
@@ -188,16 +189,19 @@ void TestFrmSeries::closeQuestion_data()
 {
     QTest::addColumn<bool>("answerYes");
     QTest::addColumn<bool>("valid");
-    QTest::addRow("no, closes and stores nothing") << false << true;
-    QTest::addRow("yes, saved and closed") << true << true;
-    QTest::addRow("yes, save refused, stays open") << true << false;
+    QTest::addColumn<bool>("savedFirst");
+    QTest::addRow("no, closes and stores nothing") << false << true << false;
+    QTest::addRow("yes, saved and closed") << true << true << false;
+    QTest::addRow("yes, save refused, stays open") << true << false << false;
+    QTest::addRow("saved first, then looked at: no question") << false << true << true;
 }
 
 void TestFrmSeries::closeQuestion()
 {
     QFETCH(bool, answerYes);
     QFETCH(bool, valid);
-    ListWindowContract::checkCloseQuestion(*m_case, seriesWindow(), answerYes, valid);
+    QFETCH(bool, savedFirst);
+    ListWindowContract::checkCloseQuestion(*m_case, seriesWindow(), answerYes, valid, savedFirst);
 }
 
 TARVALO_TEST_MAIN(TestFrmSeries)

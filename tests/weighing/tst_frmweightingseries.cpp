@@ -1,6 +1,7 @@
 #include "app/uDesktopWiring.h"
 #include "core/cManagerSettings.h"
 #include "platform/messageboxsink.h"
+#include "platform/ribbon/ribbon.h"
 #include "support/desktopdoubles.h"
 #include "support/exceptioncapture.h"
 #include "support/savedialoganswer.h"
@@ -13,7 +14,10 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QImage>
+#include <QLabel>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -23,6 +27,7 @@
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <QtCharts/QLineSeries>
+#include <QtCharts/QValueAxis>
 
 using namespace SeriesFixture;
 
@@ -54,6 +59,10 @@ private slots:
     void groupedRowsWithTheirNetSums();
     void withoutGroupingTheSeriesIsAColumn();
     void chartDrawsOneLinePerSeries();
+    void chartOfOneWeighingIsReadable_data();
+    void chartOfOneWeighingIsReadable();
+    void captionsStandBesideTheirChoices_data();
+    void captionsStandBesideTheirChoices();
     void chartShowsWhenItsTabIsFirstOpened();
     void savedList_data();
     void savedList();
@@ -202,6 +211,135 @@ void TestFrmWeightingSeries::chartDrawsOneLinePerSeries()
     QImage saved(file + QStringLiteral(".bmp"), "BMP");
     QVERIFY(!saved.isNull());
     QCOMPARE(saved.size(), w->chartWeightings->size());
+}
+
+void TestFrmWeightingSeries::chartOfOneWeighingIsReadable_data()
+{
+    QTest::addColumn<int>("axis");
+    QTest::addRow("next number") << 0;
+    QTest::addRow("weighing date") << 1;
+}
+
+// "Yard "B"" has one weighing (net 5): its point stands inside the plot and the value
+// axis reads as numbers around it, whole.
+void TestFrmWeightingSeries::chartOfOneWeighingIsReadable()
+{
+    QFETCH(int, axis);
+    TFormWeightingSeries *w = open({2}, false);
+    w->resize(900, 600);
+    w->SetTab(TFormWeightingSeries::TabChart);
+    w->cmbAxisX->setCurrentIndex(axis);
+    w->actElemRefresh->trigger();
+    QCoreApplication::processEvents();
+    QChart *chart = qobject_cast<QChartView *>(w->chartWeightings)->chart();
+    QCOMPARE(chart->series().size(), 1);
+    const QPointF point = qobject_cast<QLineSeries *>(chart->series().at(0))->points().value(0);
+    QCOMPARE(point.y(), 5.0);
+    auto *values = qobject_cast<QValueAxis *>(chart->axes(Qt::Vertical).value(0));
+    QVERIFY(values);
+    // Zero and the value inside, with room above it.
+    QVERIFY2(values->min() <= 0 && values->max() > 5.25,
+             qPrintable(QStringLiteral("%1..%2").arg(values->min()).arg(values->max())));
+    const QPointF at = chart->mapToPosition(point, chart->series().at(0));
+    QVERIFY(chart->plotArea().adjusted(1, 1, -1, -1).contains(at));
+    // The value axis's labels are numbers, none shortened.
+    QStringList labels;
+    for (QGraphicsItem *item : chart->scene()->items()) {
+        auto *text = dynamic_cast<QGraphicsTextItem *>(item);
+        if (!text || !text->isVisible() || text->boundingRect().isEmpty())
+            continue;
+        const QPointF left = text->mapToScene(text->boundingRect().topLeft());
+        if (left.x() < chart->plotArea().left() && left.y() < chart->plotArea().bottom())
+            labels << text->toPlainText();
+    }
+    labels.removeAll(QString());
+    labels.removeAll(chart->axes(Qt::Vertical).value(0)->titleText());
+    QVERIFY2(labels.size() >= 2, qPrintable(labels.join(QLatin1Char('|'))));
+    for (const QString &label : std::as_const(labels)) {
+        bool number = false;
+        label.toDouble(&number);
+        QVERIFY2(number && !label.contains(QChar(0x2026)), qPrintable(labels.join(QLatin1Char('|'))));
+    }
+}
+
+void TestFrmWeightingSeries::captionsStandBesideTheirChoices_data()
+{
+    QTest::addColumn<bool>("merged");
+    QTest::addColumn<int>("tab");
+    QTest::addRow("own bar, weighings") << false << int(TFormWeightingSeries::TabWeighings);
+    QTest::addRow("own bar, chart") << false << int(TFormWeightingSeries::TabChart);
+    QTest::addRow("main window's ribbon, weighings") << true << int(TFormWeightingSeries::TabWeighings);
+    QTest::addRow("main window's ribbon, chart") << true << int(TFormWeightingSeries::TabChart);
+}
+
+// Each caption of the bar stands just before its own choice, on its line, whether the bar
+// is the window's own or merged into the main window's ribbon (which stacks its items).
+void TestFrmWeightingSeries::captionsStandBesideTheirChoices()
+{
+    QFETCH(bool, merged);
+    QFETCH(int, tab);
+    TFormWeightingSeries *w = open({}, false);
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    Ribbon ribbon;
+    // The window's widgets go back to it whatever this test ends with.
+    struct Unmerge
+    {
+        Ribbon &ribbon;
+        ~Unmerge() { ribbon.unmergeChild(); }
+    } unmerge{ribbon};
+    if (merged) {
+        ribbon.resize(1366, 160);
+        ribbon.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ribbon));
+        ribbon.mergeChild(w);
+    }
+    w->SetTab(TFormWeightingSeries::Tab(tab));
+    QCoreApplication::processEvents();
+    const bool chart = tab == TFormWeightingSeries::TabChart;
+    const QList<std::pair<QString, QWidget *>> choices{{QStringLiteral("Types"), w->cmbWeightingType},
+                                                       {QStringLiteral("Series"), w->chCmbSeries},
+                                                       {QStringLiteral("X Axis"), w->cmbAxisX}};
+    for (const auto &[caption, control] : choices) {
+        QWidget *top = control->window();
+        QCOMPARE(top, merged ? static_cast<QWidget *>(&ribbon) : static_cast<QWidget *>(w));
+        const bool shown = control != w->cmbAxisX || chart;
+        QCOMPARE(control->isVisibleTo(top), shown);
+        QLabel *label = nullptr;
+        for (QLabel *candidate : top->findChildren<QLabel *>())
+            if (candidate->text() == caption)
+                label = candidate;
+        QVERIFY2(label, qPrintable(caption));
+        QCOMPARE(label->buddy(), control);
+        QCOMPARE(label->isVisibleTo(top), shown);
+        if (!shown)
+            continue;
+        const QRect labelRect(label->mapTo(top, QPoint(0, 0)), label->size());
+        const QRect controlRect(control->mapTo(top, QPoint(0, 0)), control->size());
+        const QString where = QStringLiteral("%1 at %2,%3 %4x%5; its choice at %6,%7 %8x%9")
+                                  .arg(caption)
+                                  .arg(labelRect.x())
+                                  .arg(labelRect.y())
+                                  .arg(labelRect.width())
+                                  .arg(labelRect.height())
+                                  .arg(controlRect.x())
+                                  .arg(controlRect.y())
+                                  .arg(controlRect.width())
+                                  .arg(controlRect.height());
+        // Just before it, and on its line.
+        QVERIFY2(labelRect.right() < controlRect.left() && controlRect.left() - labelRect.right() <= 16,
+                 qPrintable(where));
+        QVERIFY2(labelRect.center().y() >= controlRect.top() && labelRect.center().y() <= controlRect.bottom(),
+                 qPrintable(where));
+        // No other choice of the bar stands between the caption and its own.
+        for (const auto &[otherCaption, other] : choices) {
+            if (other == control || !other->isVisibleTo(top))
+                continue;
+            const QRect otherRect(other->mapTo(top, QPoint(0, 0)), other->size());
+            QVERIFY2(!(otherRect.left() > labelRect.right() && otherRect.right() < controlRect.left()
+                       && otherRect.top() <= labelRect.center().y() && otherRect.bottom() >= labelRect.center().y()),
+                     qPrintable(where + QStringLiteral("; ") + otherCaption + QStringLiteral(" between")));
+        }
+    }
 }
 
 void TestFrmWeightingSeries::chartShowsWhenItsTabIsFirstOpened()

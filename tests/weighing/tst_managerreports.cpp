@@ -14,8 +14,11 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace ReportFixture;
 
@@ -44,6 +47,8 @@ private slots:
     void layoutByFieldCount();
     void missingLayoutNamesFile();
     void reportToPdf();
+    void datesPrintWholeInTheirColumn_data();
+    void datesPrintWholeInTheirColumn();
     void exportKeepsNumbers();
     void exportDialogAddsTheExtension_data();
     void exportDialogAddsTheExtension();
@@ -359,6 +364,97 @@ void TestManagerReports::reportToPdf()
           QStringLiteral("Tare: 70.5"), QStringLiteral("Net: 135"), QStringLiteral("Weighing number ascending")})
         QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" missing in:\n") + text));
     QVERIFY(!text.contains(QStringLiteral("999")));
+}
+
+void TestManagerReports::datesPrintWholeInTheirColumn_data()
+{
+    QTest::addColumn<int>("columns");
+    QTest::addRow("six columns") << 6;
+    QTest::addRow("fifteen columns") << 15;
+}
+
+// A date with its time is wider than a column of the report: on paper it keeps every
+// letter, inside its own column.
+void TestManagerReports::datesPrintWholeInTheirColumn()
+{
+    QFETCH(int, columns);
+    TManagerReports *m = m_case->prepare({});
+    QList<int> checked{ReportPseudoField::WeighingNumber, ReportPseudoField::WeighingDate, ReportPseudoField::Gross,
+                       ReportPseudoField::Tare, ReportPseudoField::Net};
+    for (const TReportField *f : m->Fields())
+        if (checked.size() < columns && !checked.contains(f->IdField()))
+            checked << f->IdField();
+    QCOMPARE(checked.size(), columns);
+    int dateColumn = 0;
+    int n = 0;
+    for (TReportField *f : m->Fields()) {
+        f->SetChecked(checked.contains(f->IdField()));
+        if (f->Checked()) {
+            ++n;
+            if (f->IdField() == ReportPseudoField::WeighingDate)
+                dateColumn = n;
+        }
+    }
+    QVERIFY(dateColumn > 0 && dateColumn < columns);
+    m->ReportsDir = layoutsDir();
+    Report report;
+    TResultRec result;
+    QVERIFY2(m->PrepareReport(report, result), qPrintable(result.Msg));
+
+    // The cells of the date column, on paper in points from the sheet's corner.
+    struct Cell
+    {
+        QString text;
+        QRectF rect;
+    };
+    QList<Cell> dates;
+    for (const PreparedItem &item : report.preparedReport().pages.at(0).items)
+        if (item.name == QStringLiteral("memoCol%1").arg(dateColumn))
+            dates.append({item.text, QRectF(item.rect.topLeft() * 72 / 25.4, item.rect.size() * 72 / 25.4)});
+    QVERIFY(dates.size() >= 4);
+    const auto late = std::find_if(dates.cbegin(), dates.cend(),
+                                   [](const Cell &c) { return c.text.contains(QStringLiteral("23:59:59")); });
+    QVERIFY2(late != dates.cend(), qPrintable(dates.first().text));
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+    QVERIFY2(report.exportToPdf(pdf), qPrintable(report.errorString()));
+    QProcess tool;
+    tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-l"), QStringLiteral("1"), pdf,
+                                             QStringLiteral("-")});
+    QVERIFY(tool.waitForFinished(30000));
+    struct Word
+    {
+        QString text;
+        QRectF box;
+    };
+    QList<Word> words;
+    static const QRegularExpression wordPattern(QStringLiteral(
+        R"(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)"));
+    for (auto it = wordPattern.globalMatch(QString::fromUtf8(tool.readAllStandardOutput())); it.hasNext();) {
+        const QRegularExpressionMatch w = it.next();
+        words.append({w.captured(5), QRectF(QPointF(w.captured(1).toDouble(), w.captured(2).toDouble()),
+                                            QPointF(w.captured(3).toDouble(), w.captured(4).toDouble()))});
+    }
+    QVERIFY(!words.isEmpty());
+    // Each date is read whole from its cell, line by line: no letter cut at the cell's
+    // right edge, none running into the next column.
+    for (const Cell &date : std::as_const(dates)) {
+        QList<Word> inCell;
+        for (const Word &w : std::as_const(words))
+            if (date.rect.contains(QPointF(w.box.left() + 0.1, w.box.center().y())))
+                inCell.append(w);
+        std::sort(inCell.begin(), inCell.end(), [](const Word &a, const Word &b) {
+            return qRound(a.box.top()) != qRound(b.box.top()) ? a.box.top() < b.box.top() : a.box.left() < b.box.left();
+        });
+        QString read;
+        for (const Word &w : std::as_const(inCell)) {
+            QVERIFY2(w.box.right() <= date.rect.right() + 0.5,
+                     qPrintable(QStringLiteral("\"%1\" of \"%2\" runs out of its cell").arg(w.text, date.text)));
+            read += w.text;
+        }
+        QCOMPARE(read, QString(date.text).remove(QLatin1Char(' ')));
+    }
 }
 
 void TestManagerReports::exportKeepsNumbers()
