@@ -119,14 +119,14 @@ QPoint TFormVideoGrab::PlaceBeside(int mode, const QSize &preview, const QRect &
             return p;
     }
     constexpr int Step = 8;
-    QList<QPoint> free;
+    QList<QPoint> clearPlaces;
     for (int y = screen.top(); y + h - 1 <= screen.bottom(); y += Step)
         for (int x = screen.left(); x + w - 1 <= screen.right(); x += Step)
             if (clear(QPoint(x, y)))
-                free << QPoint(x, y);
-    if (!free.isEmpty()) {
-        farthestFirst(free);
-        return free.first();
+                clearPlaces << QPoint(x, y);
+    if (!clearPlaces.isEmpty()) {
+        farthestFirst(clearPlaces);
+        return clearPlaces.first();
     }
     for (const QPoint &p : std::as_const(corners)) {
         if (!QRect(p, preview).intersects(display))
@@ -397,9 +397,9 @@ void TFormVideoGrab::showEvent(QShowEvent *event)
 
 void TFormVideoGrab::closeEvent(QCloseEvent *event)
 {
-    // Its weighings would go without photos: it stays while its scale window is open
-    // (it goes with that window).
-    if (keptWithScale() && parentWidget() && parentWidget()->isVisible()) {
+    // Its weighings would go without photos: it stays while its scale window is open,
+    // minimised too (it goes with that window, which deletes it).
+    if (keptWithScale() && parentWidget()) {
         event->ignore();
         return;
     }

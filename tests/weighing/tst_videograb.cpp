@@ -56,6 +56,8 @@ private slots:
     void placesBesideByMode();
     void placesClearOfEveryControl_data();
     void placesClearOfEveryControl();
+    void staysWhileTheScaleSavesPictures_data();
+    void staysWhileTheScaleSavesPictures();
 
 private:
     // Slot n of the settings: a test pattern (device) or a URL.
@@ -641,6 +643,41 @@ void TestVideoGrab::placesClearOfEveryControl()
                  qPrintable(QStringLiteral("%1,%2 covers %3,%4 %5x%6")
                                 .arg(placed.x()).arg(placed.y()).arg(control.x()).arg(control.y())
                                 .arg(control.width()).arg(control.height())));
+}
+
+void TestVideoGrab::staysWhileTheScaleSavesPictures_data()
+{
+    QTest::addColumn<bool>("savesPictures");
+    QTest::addRow("saves pictures: stays") << true;
+    QTest::addRow("opens its window only: closes") << false;
+}
+
+// A scale that saves pictures keeps its camera window as long as its own window: a
+// close asked for (the window manager's, Alt+F4) is refused; the window goes with the
+// scale window.
+void TestVideoGrab::staysWhileTheScaleSavesPictures()
+{
+    QFETCH(bool, savesPictures);
+    setCameras([](TObjectList<TCamera> &cameras) {
+        cameras.At(0)->SetIsEnabled(true);
+        cameras.At(0)->SetCameraType(TCamera::TypeAnalog);
+        cameras.At(0)->SetVideoSource(testPatternIndex(1));
+    });
+    QVERIFY(configureTestScale([&](TScale &s) {
+        s.SetCamera1Enabled(true);
+        s.SetCameraSavePictures(savesPictures);
+        s.SetCameraAutoOpenWindow(true);
+    }));
+    TFormScale *window = openTestScale();
+    QPointer<TFormVideoGrab> camera = window->CameraWindow;
+    QVERIFY(camera);
+    QVERIFY(QTest::qWaitForWindowExposed(camera));
+    QCOMPARE(camera->close(), !savesPictures);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(!camera.isNull() && camera->isVisible(), savesPictures);
+    QVERIFY(window->parentWidget()->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(camera.isNull());
 }
 
 TARVALO_TEST_MAIN_ON_SCREEN(TestVideoGrab, 1366, 768)
