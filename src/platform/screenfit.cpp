@@ -22,8 +22,8 @@ QMargins frameMargins(const QWidget *window)
 // Fits the window with the margins given; answers the margins it used.
 QMargins fit(QWidget *window, QMargins margins);
 
-// How long a window manager may take to frame a shown window.
-constexpr int FramingWaitMs = 3000;
+// How long a window manager may take to frame a shown window (a busy one takes seconds).
+constexpr int FramingWaitMs = 10000;
 constexpr int FramingPollMs = 25;
 
 // Fits a window once more with its own margins once its window manager has framed it,

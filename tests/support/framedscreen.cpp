@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -203,8 +204,20 @@ bool FramedScreen::waitFramed(QWidget *window, int timeoutMs)
     if (!window || !QTest::qWaitForWindowExposed(window, timeoutMs))
         return false;
     const bool framed = QTest::qWaitFor([window] { return window->frameGeometry() != window->geometry(); }, timeoutMs);
-    // What the program does once framed (its second fit) has its moment.
-    QTest::qWait(150);
+    // What the program and the window manager do once it is framed (a second fit, its
+    // move) has its moment: the window is looked at when it has stayed put for a while.
+    QElapsedTimer settling;
+    settling.start();
+    QRect last = window->frameGeometry();
+    QElapsedTimer still;
+    still.start();
+    while (settling.elapsed() < timeoutMs && still.elapsed() < 400) {
+        QTest::qWait(25);
+        if (window->frameGeometry() != last) {
+            last = window->frameGeometry();
+            still.restart();
+        }
+    }
     return framed;
 }
 
