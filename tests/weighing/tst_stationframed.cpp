@@ -144,13 +144,15 @@ void TestStationFramed::lookAtNewWindows(QStringList &problems)
     }
 }
 
-// The camera window of a scale that saves pictures: no close offered, a close refused,
-// over none of the scale window's controls.
+// The camera window of a scale that saves pictures: no border icons asked for, a close
+// refused, over none of the scale window's controls.
 void TestStationFramed::checkCameraWindow(TFormVideoGrab *camera, QStringList &problems)
 {
     m_cameraSeen = true;
+    // openbox keeps a close in every title bar whatever a window asks: the window
+    // refuses it; it asks for moving only.
     const QStringList allowed = FramedScreen::allowedActions(camera);
-    if (allowed.isEmpty() || allowed.contains(QStringLiteral("CLOSE")))
+    if (allowed.isEmpty() || allowed.contains(QStringLiteral("MAXIMIZE_HORZ")) || allowed.contains(QStringLiteral("RESIZE")))
         problems << QStringLiteral("camera window: the window manager offers %1").arg(allowed.join(QLatin1Char(' ')));
     if (camera->close() || !camera->isVisible())
         problems << QStringLiteral("camera window: closed while its scale window is open");
