@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <memory>
@@ -92,8 +93,16 @@ void ScreenFit::whenFramed(QWidget *window, std::function<void()> then)
     poll->setInterval(FramingPollMs);
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
-    QObject::connect(poll, &QTimer::timeout, window, [window, poll, clock, then = std::move(then)] {
-        if ((!window->isVisible() || frameMargins(window).isNull()) && clock->elapsed() < FramingWaitMs)
+    // Framed: shown on the screen with margins that held for two looks (a window manager
+    // may tell the frame before it has put the window in it).
+    auto seen = std::make_shared<QMargins>();
+    QObject::connect(poll, &QTimer::timeout, window, [window, poll, clock, seen, then = std::move(then)] {
+        const QWindow *handle = window->windowHandle();
+        const QMargins margins =
+            window->isVisible() && handle && handle->isExposed() ? frameMargins(window) : QMargins();
+        const bool framed = !margins.isNull() && margins == *seen;
+        *seen = margins;
+        if (!framed && clock->elapsed() < FramingWaitMs)
             return;
         poll->stop();
         poll->deleteLater();

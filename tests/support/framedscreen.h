@@ -25,7 +25,7 @@ QString start(int width, int height);
 QString unavailable();
 
 // Waits until the window manager has framed the shown window (its frame is known).
-bool waitFramed(QWidget *window, int timeoutMs = 5000);
+bool waitFramed(QWidget *window, int timeoutMs = 10000);
 
 // What a person would miss of a shown, framed top-level window: its frame outside the
 // screen's available area, a bar's commands behind its overflow arrow, an action of a bar
