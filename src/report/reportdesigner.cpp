@@ -2,6 +2,7 @@
 
 #include "platform/language.h"
 #include "platform/messageboxsink.h"
+#include "platform/ribbon/barflowlayout.h"
 #include "platform/screenfit.h"
 #include "report/reportdesignercanvas.h"
 #include "report/reportpropertypanel.h"
@@ -271,10 +272,16 @@ void ReportDesigner::createDocks()
 
 void ReportDesigner::createActions()
 {
-    m_toolBar = addToolBar(QString());
-    m_toolBar->setObjectName(QStringLiteral("designerToolBar"));
-    m_toolBar->setMovable(false);
-    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    // Bars by what their commands do, in as many rows as the window's width asks for:
+    // every command in sight in every language, none in an overflow menu.
+    auto *rows = new BarRows(this);
+    rows->setObjectName(QStringLiteral("designerToolBars"));
+    setMenuWidget(rows);
+    const auto startBar = [this, rows](const char *name) {
+        m_toolBar = rows->addBar(QLatin1String(name));
+        m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    };
+    startBar("designerToolBar");
     auto add = [this](const char *name, QStyle::StandardPixmap icon, const QKeySequence &key,
                       std::function<void()> slot) {
         auto *a = new QAction(this);
@@ -292,10 +299,10 @@ void ReportDesigner::createActions()
     m_toolBar->addAction(add("actSave", QStyle::SP_DialogSaveButton, QKeySequence::Save, [this] { save(false); }));
     m_toolBar->addAction(add("actSaveAs", QStyle::SP_CustomBase, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
                              [this] { save(true); }));
-    m_toolBar->addSeparator();
+    startBar("designerEditBar");
     m_toolBar->addAction(add("actUndo", QStyle::SP_ArrowBack, QKeySequence::Undo, [this] { undo(); }));
     m_toolBar->addAction(add("actRedo", QStyle::SP_ArrowForward, QKeySequence::Redo, [this] { redo(); }));
-    m_toolBar->addSeparator();
+    startBar("designerToolsBar");
 
     auto *tools = new QActionGroup(this);
     auto addTool = [&](const char *name, Tool tool, QStyle::StandardPixmap icon) {
@@ -310,7 +317,7 @@ void ReportDesigner::createActions()
     addTool("actMemo", MemoTool, QStyle::SP_FileDialogDetailedView);
     addTool("actPicture", PictureTool, QStyle::SP_DesktopIcon);
     addTool("actLine", LineTool, QStyle::SP_ToolBarHorizontalExtensionButton);
-    m_toolBar->addSeparator();
+    startBar("designerInsertBar");
 
     m_bandMenu = new QMenu(this);
     for (ReportBand::Kind kind : {ReportBand::Title, ReportBand::PageHeader, ReportBand::MasterData,
@@ -342,7 +349,7 @@ void ReportDesigner::createActions()
     m_toolBar->addWidget(pageButton);
 
     m_toolBar->addAction(add("actDelete", QStyle::SP_TrashIcon, QKeySequence(), [this] { removeSelection(); }));
-    m_toolBar->addSeparator();
+    startBar("designerViewBar");
 
     m_zoomBox = new QComboBox;
     m_zoomBox->setObjectName(QStringLiteral("zoomBox"));
@@ -394,7 +401,8 @@ void ReportDesigner::retranslate()
         b->setText(Lang::text("Dodaj pasmo", "Add band", "Band hinzufügen", ""));
     if (auto *b = findChild<QToolButton *>(QStringLiteral("btnPage")))
         b->setText(Lang::text("Dodaj stronę", "Add page", "Seite hinzufügen", ""));
-    m_toolBar->setWindowTitle(Lang::text("Narzędzia", "Tools", "Werkzeuge", ""));
+    for (QToolBar *bar : findChildren<QToolBar *>())
+        bar->setWindowTitle(Lang::text("Narzędzia", "Tools", "Werkzeuge", ""));
     m_propertyDock->setWindowTitle(Lang::text("Właściwości", "Properties", "Eigenschaften", ""));
     m_treeDock->setWindowTitle(Lang::text("Obiekty", "Objects", "Objekte", ""));
     m_paletteDock->setWindowTitle(Lang::text("Zmienne i pola", "Variables and fields", "Variablen und Felder", ""));

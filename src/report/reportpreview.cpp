@@ -1,6 +1,7 @@
 #include "report/reportpreview.h"
 
 #include "platform/savefiledialog.h"
+#include "platform/ribbon/barflowlayout.h"
 #include "platform/screenfit.h"
 #include "report/report.h"
 #include "report/reportrenderer.h"
@@ -97,10 +98,17 @@ void ReportPreviewDialog::buildUi()
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto *bar = new QToolBar(this);
-    bar->setObjectName(QStringLiteral("previewToolBar"));
-    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    layout->addWidget(bar);
+    // Bars by what their commands do, in as many rows as the window's width asks for:
+    // every command in sight in every language, none in an overflow menu.
+    auto *rows = new BarRows(this);
+    rows->setObjectName(QStringLiteral("previewToolBars"));
+    layout->addWidget(rows);
+    QToolBar *bar = nullptr;
+    auto startBar = [&](const char *name) {
+        bar = rows->addBar(QLatin1String(name));
+        bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    };
+    startBar("previewToolBar");
 
     auto addAction = [&](const char *textKey, const char *name, QStyle::StandardPixmap icon, auto slot) {
         QAction *action = bar->addAction(style()->standardIcon(icon), ReportTexts::text(textKey));
@@ -119,7 +127,7 @@ void ReportPreviewDialog::buildUi()
     print->setShortcut(QKeySequence::Print);
     addAction("previewExportPdf", "actExportPdf", QStyle::SP_DialogSaveButton, &ReportPreviewDialog::askExportPdf);
     addAction("previewExportPng", "actExportPng", QStyle::SP_DialogSaveButton, &ReportPreviewDialog::askExportPng);
-    bar->addSeparator();
+    startBar("previewPagesBar");
     m_actFirst = iconOnly(addAction("previewFirstPage", "actFirstPage", QStyle::SP_MediaSkipBackward,
                            &ReportPreviewDialog::firstPage));
     m_actPrior = iconOnly(addAction("previewPriorPage", "actPriorPage", QStyle::SP_MediaSeekBackward,
@@ -137,7 +145,7 @@ void ReportPreviewDialog::buildUi()
                           &ReportPreviewDialog::nextPage));
     m_actLast = iconOnly(addAction("previewLastPage", "actLastPage", QStyle::SP_MediaSkipForward,
                           &ReportPreviewDialog::lastPage));
-    bar->addSeparator();
+    startBar("previewZoomBar");
     iconOnly(addAction("previewZoomOut", "actZoomOut", QStyle::SP_ArrowDown, &ReportPreviewDialog::zoomOut));
     m_zoomCombo = new QComboBox(bar);
     m_zoomCombo->setObjectName(QStringLiteral("zoomCombo"));
@@ -148,7 +156,7 @@ void ReportPreviewDialog::buildUi()
     bar->addWidget(m_zoomCombo);
     connect(m_zoomCombo, &QComboBox::activated, this, &ReportPreviewDialog::zoomChosen);
     iconOnly(addAction("previewZoomIn", "actZoomIn", QStyle::SP_ArrowUp, &ReportPreviewDialog::zoomIn));
-    bar->addSeparator();
+    startBar("previewCloseBar");
     addAction("previewClose", "actClose", QStyle::SP_DialogCloseButton, &QDialog::reject);
 
     m_scroll = new QScrollArea(this);

@@ -28,6 +28,7 @@
 #include "platform/language.h"
 #include "platform/ribbon/mdiwindows.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCloseEvent>
 #include <QPainter>
@@ -38,6 +39,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollArea>
@@ -48,6 +50,7 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -575,9 +578,19 @@ void TFormScale::PlaceCameraWindow()
         return;
     QWidget *frame = qobject_cast<QMdiSubWindow *>(parentWidget()) ? parentWidget() : this;
     const auto global = [](const QWidget *w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
-    // The weight and what is said about it: the info panel and the display.
-    const QRect display = global(pnlScaleInfo).united(global(pnlDisplay));
-    CameraWindow->ShowBeside(global(frame), display);
+    // The weight and what is said about it (the info panel and the display) first, then
+    // every control the operator uses: the preview covers none of them.
+    QList<QRect> keepClear{global(pnlScaleInfo).united(global(pnlDisplay))};
+    const QRect inside = global(frame);
+    for (QWidget *w : findChildren<QWidget *>()) {
+        if (!w->isVisible() || w->window() != window())
+            continue;
+        if (qobject_cast<QAbstractButton *>(w) || qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<QComboBox *>(w)
+            || qobject_cast<QLineEdit *>(w) || qobject_cast<QAbstractSlider *>(w)
+            || qobject_cast<QAbstractItemView *>(w) || qobject_cast<QTextEdit *>(w))
+            keepClear << global(w).intersected(inside);
+    }
+    CameraWindow->ShowBeside(inside, keepClear);
 }
 
 void TFormScale::CreateWeightHeader()

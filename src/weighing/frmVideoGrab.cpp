@@ -6,7 +6,9 @@
 #include "platform/clock.h"
 #include "platform/exceptionsink.h"
 #include "platform/language.h"
+#include "platform/screenfit.h"
 #include "platform/videograbber.h"
+#include "platform/windowhints.h"
 #include "weighing/cItemCustomScale.h"
 
 #include <QAction>
@@ -16,7 +18,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QPointer>
 #include <QScreen>
+#include <QShowEvent>
 #include <QGuiApplication>
 #include <algorithm>
 #include <QTimer>
@@ -39,7 +43,7 @@ TFormVideoGrab::TFormVideoGrab(QWidget *owner, TCustomScale *scale)
     setWindowTitle(Lang::text("Podgląd obrazu z kamer", "The preview image from the cameras",
                               "Vorschaubild der Kameras", "Vista previa de las cámaras"));
     // A scale that saves pictures keeps its preview open as long as the scale window.
-    if (scale->CameraSavePictures())
+    if (keptWithScale())
         setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
     TimerStartPreview = new QTimer(this);
@@ -69,11 +73,16 @@ TFormVideoGrab::TFormVideoGrab(QWidget *owner, TCustomScale *scale)
     }
 }
 
-QPoint TFormVideoGrab::PlaceBeside(int mode, const QSize &preview, const QRect &scaleWindow, const QRect &display,
-                                   const QRect &screen)
+QPoint TFormVideoGrab::PlaceBeside(int mode, const QSize &preview, const QRect &scaleWindow,
+                                   const QList<QRect> &keepClear, const QRect &screen)
 {
     const int w = preview.width();
     const int h = preview.height();
+    const auto clear = [&](const QPoint &p) {
+        const QRect r(p, preview);
+        return screen.contains(r)
+               && std::none_of(keepClear.cbegin(), keepClear.cend(), [&](const QRect &c) { return r.intersects(c); });
+    };
     // Along the window's edge, kept on the screen where the edge allows.
     const auto alongY = [&](int top) {
         return std::clamp(top, screen.top(), std::max(screen.top(), screen.bottom() - h + 1));
@@ -88,19 +97,37 @@ QPoint TFormVideoGrab::PlaceBeside(int mode, const QSize &preview, const QRect &
     const QList<QPoint> places =
         mode == 3 ? QList<QPoint>{below, above, right, left} : QList<QPoint>{right, left, below, above};
     for (const QPoint &p : places) {
-        if (screen.contains(QRect(p, preview)))
+        if (clear(p))
             return p;
     }
-    // No room beside the window: a corner of the screen that leaves the display clear,
-    // the farthest from it first.
+    // No room beside the window: over a part of it without controls, the farthest from
+    // the display first; the corners of the screen before any other place.
+    const QRect display = keepClear.isEmpty() ? QRect() : keepClear.first();
+    const QPoint centre = display.isValid() ? display.center() : scaleWindow.center();
+    const auto farthestFirst = [&](QList<QPoint> &points) {
+        std::stable_sort(points.begin(), points.end(), [&](const QPoint &a, const QPoint &b) {
+            return (QRect(a, preview).center() - centre).manhattanLength()
+                   > (QRect(b, preview).center() - centre).manhattanLength();
+        });
+    };
     QList<QPoint> corners{screen.topLeft(), QPoint(screen.right() - w + 1, screen.top()),
                           QPoint(screen.left(), screen.bottom() - h + 1),
                           QPoint(screen.right() - w + 1, screen.bottom() - h + 1)};
-    const QPoint centre = display.center();
-    std::stable_sort(corners.begin(), corners.end(), [&](const QPoint &a, const QPoint &b) {
-        return (QRect(a, preview).center() - centre).manhattanLength()
-               > (QRect(b, preview).center() - centre).manhattanLength();
-    });
+    farthestFirst(corners);
+    for (const QPoint &p : std::as_const(corners)) {
+        if (clear(p))
+            return p;
+    }
+    constexpr int Step = 8;
+    QList<QPoint> clearPlaces;
+    for (int y = screen.top(); y + h - 1 <= screen.bottom(); y += Step)
+        for (int x = screen.left(); x + w - 1 <= screen.right(); x += Step)
+            if (clear(QPoint(x, y)))
+                clearPlaces << QPoint(x, y);
+    if (!clearPlaces.isEmpty()) {
+        farthestFirst(clearPlaces);
+        return clearPlaces.first();
+    }
     for (const QPoint &p : std::as_const(corners)) {
         if (!QRect(p, preview).intersects(display))
             return p;
@@ -108,17 +135,36 @@ QPoint TFormVideoGrab::PlaceBeside(int mode, const QSize &preview, const QRect &
     return corners.first();
 }
 
-void TFormVideoGrab::ShowBeside(const QRect &scaleWindow, const QRect &display)
+void TFormVideoGrab::ShowBeside(const QRect &scaleWindow, const QList<QRect> &keepClear)
 {
     const QScreen *on = screen() ? screen() : QGuiApplication::primaryScreen();
     if (!on) {
         show();
         return;
     }
-    const QSize frameExtra = isVisible() ? frameGeometry().size() - size() : QSize(0, 0);
+    // Before the window manager has framed the window its frame is not known: taken to
+    // be as the owner's window is framed, and placed again once it is known.
+    const QMargins own(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
+                       frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
+    QMargins margins = own;
+    if (margins.isNull() && parentWidget()) {
+        const QWidget *main = parentWidget()->window();
+        margins = QMargins(main->geometry().left() - main->frameGeometry().left(),
+                           main->geometry().top() - main->frameGeometry().top(),
+                           main->frameGeometry().right() - main->geometry().right(),
+                           main->frameGeometry().bottom() - main->geometry().bottom());
+    }
     const int mode = TManagerSettings::GetInstance()->Current()->CameraWindowMode();
-    move(PlaceBeside(mode, size() + frameExtra, scaleWindow, display, on->availableGeometry()));
+    const QSize frameSize = size().grownBy(margins);
+    move(PlaceBeside(mode, frameSize, scaleWindow, keepClear, on->availableGeometry()));
     show();
+    if (own.isNull()) {
+        QPointer<TFormVideoGrab> self(this);
+        ScreenFit::whenFramed(this, [self, scaleWindow, keepClear, margins] {
+            if (self && self->frameGeometry().size() != self->size().grownBy(margins))
+                self->ShowBeside(scaleWindow, keepClear);
+        });
+    }
 }
 
 TFormVideoGrab::~TFormVideoGrab()
@@ -336,8 +382,27 @@ QList<int> TFormVideoGrab::TakeSnapshots(int photoType)
     return missing;
 }
 
+bool TFormVideoGrab::keptWithScale() const
+{
+    return m_scale && m_scale->CameraSavePictures();
+}
+
+void TFormVideoGrab::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Qt's flags give a window without border icons a close function all the same.
+    if (keptWithScale())
+        WindowHints::withoutBorderIcons(this);
+}
+
 void TFormVideoGrab::closeEvent(QCloseEvent *event)
 {
+    // Its weighings would go without photos: it stays while its scale window is open,
+    // minimised too (it goes with that window, which deletes it).
+    if (keptWithScale() && parentWidget()) {
+        event->ignore();
+        return;
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (!VideoFailed)
         stopAll();

@@ -58,12 +58,21 @@ public:
     // the operator keeps seeing the weight: a column of pictures (vertical mode) right or
     // left of the window, a row (horizontal mode) below or above it, the square
     // (symmetric mode) right, left, below or above; the first place wholly on the screen
-    // wins, along the window's edge. Where none is, the corner of the screen farthest from
-    // the weight display that leaves the display clear.
-    static QPoint PlaceBeside(int mode, const QSize &preview, const QRect &scaleWindow, const QRect &display,
+    // wins, along the window's edge. Where none is, a place on the screen over none of
+    // the window's controls (keepClear, the weight display first), the corners first and
+    // the farthest from the display first; where there is none of those either, the
+    // corner farthest from the display that leaves the display clear.
+    static QPoint PlaceBeside(int mode, const QSize &preview, const QRect &scaleWindow, const QList<QRect> &keepClear,
                               const QRect &screen);
-    // Moves the window beside the scale window (both in screen coordinates) and shows it.
-    void ShowBeside(const QRect &scaleWindow, const QRect &display);
+    static QPoint PlaceBeside(int mode, const QSize &preview, const QRect &scaleWindow, const QRect &display,
+                              const QRect &screen)
+    {
+        return PlaceBeside(mode, preview, scaleWindow, QList<QRect>{display}, screen);
+    }
+    // Moves the window beside the scale window, clear of its controls (all in screen
+    // coordinates, the weight display first), and shows it; placed again once the window
+    // manager has framed it, when its frame is known.
+    void ShowBeside(const QRect &scaleWindow, const QList<QRect> &keepClear);
     static QString VideoErrorCaption() { return QStringLiteral("VIDEO ERROR"); }
 
     void actRefreshExecute();
@@ -75,9 +84,12 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void SetupCameras();
+    // Keeps the window with the pictures of a scale that saves them.
+    bool keptWithScale() const;
     void stopAll();
     void markFailed(const QString &message);
 

@@ -54,6 +54,10 @@ private slots:
     void previewStandsClearOfTheDisplay();
     void placesBesideByMode_data();
     void placesBesideByMode();
+    void placesClearOfEveryControl_data();
+    void placesClearOfEveryControl();
+    void staysWhileTheScaleSavesPictures_data();
+    void staysWhileTheScaleSavesPictures();
 
 private:
     // Slot n of the settings: a test pattern (device) or a URL.
@@ -603,6 +607,77 @@ void TestVideoGrab::placesBesideByMode()
     const QPoint corner = TFormVideoGrab::PlaceBeside(mode, QSize(320, 240), full, top, screen);
     QVERIFY(!QRect(corner, QSize(320, 240)).intersects(top));
     QVERIFY(screen.contains(QRect(corner, QSize(320, 240))));
+}
+
+void TestVideoGrab::placesClearOfEveryControl_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QSize>("preview");
+    QTest::addColumn<QList<QRect>>("controls");
+    // A scale window filling a 1366 x 768 screen: the display at its top, the weighing
+    // button at the right end of a row below it, the attribute editors on its left.
+    const QRect display(0, 30, 1366, 200);
+    const QRect weigh(1100, 240, 260, 60);
+    const QRect editors(0, 240, 700, 400);
+    QTest::addRow("symmetric, one camera") << 1 << QSize(322, 265) << QList<QRect>{display, weigh, editors};
+    QTest::addRow("vertical, two cameras") << 2 << QSize(322, 505) << QList<QRect>{display, weigh, editors};
+    QTest::addRow("horizontal, two cameras") << 3 << QSize(642, 265) << QList<QRect>{display, weigh, editors};
+    // Buttons along the bottom too: only the room between them is left.
+    QTest::addRow("buttons in every corner")
+        << 1 << QSize(322, 265)
+        << QList<QRect>{display, weigh, editors, QRect(0, 700, 200, 60), QRect(1166, 700, 200, 60)};
+}
+
+// No room beside a scale window that fills the screen: the preview goes over a part of
+// it where none of its controls is.
+void TestVideoGrab::placesClearOfEveryControl()
+{
+    QFETCH(int, mode);
+    QFETCH(QSize, preview);
+    QFETCH(QList<QRect>, controls);
+    const QRect screen(0, 0, 1366, 768);
+    const QRect placed(TFormVideoGrab::PlaceBeside(mode, preview, screen, controls, screen), preview);
+    QVERIFY2(screen.contains(placed), qPrintable(QStringLiteral("%1,%2").arg(placed.x()).arg(placed.y())));
+    for (const QRect &control : std::as_const(controls))
+        QVERIFY2(!placed.intersects(control),
+                 qPrintable(QStringLiteral("%1,%2 covers %3,%4 %5x%6")
+                                .arg(placed.x()).arg(placed.y()).arg(control.x()).arg(control.y())
+                                .arg(control.width()).arg(control.height())));
+}
+
+void TestVideoGrab::staysWhileTheScaleSavesPictures_data()
+{
+    QTest::addColumn<bool>("savesPictures");
+    QTest::addRow("saves pictures: stays") << true;
+    QTest::addRow("opens its window only: closes") << false;
+}
+
+// A scale that saves pictures keeps its camera window as long as its own window: a
+// close asked for (the window manager's, Alt+F4) is refused; the window goes with the
+// scale window.
+void TestVideoGrab::staysWhileTheScaleSavesPictures()
+{
+    QFETCH(bool, savesPictures);
+    setCameras([](TObjectList<TCamera> &cameras) {
+        cameras.At(0)->SetIsEnabled(true);
+        cameras.At(0)->SetCameraType(TCamera::TypeAnalog);
+        cameras.At(0)->SetVideoSource(testPatternIndex(1));
+    });
+    QVERIFY(configureTestScale([&](TScale &s) {
+        s.SetCamera1Enabled(true);
+        s.SetCameraSavePictures(savesPictures);
+        s.SetCameraAutoOpenWindow(true);
+    }));
+    TFormScale *window = openTestScale();
+    QPointer<TFormVideoGrab> camera = window->CameraWindow;
+    QVERIFY(camera);
+    QVERIFY(QTest::qWaitForWindowExposed(camera));
+    QCOMPARE(camera->close(), !savesPictures);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(!camera.isNull() && camera->isVisible(), savesPictures);
+    QVERIFY(window->parentWidget()->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(camera.isNull());
 }
 
 TARVALO_TEST_MAIN_ON_SCREEN(TestVideoGrab, 1366, 768)

@@ -1,5 +1,7 @@
 #include "platform/ribbon/barflowlayout.h"
 
+#include <QResizeEvent>
+#include <QToolBar>
 #include <QWidget>
 
 #include <algorithm>
@@ -105,4 +107,31 @@ int BarFlowLayout::arrange(const QRect &rect, bool apply) const
     }
     const QMargins margins = contentsMargins();
     return y + rowHeight - rect.y() + margins.bottom();
+}
+
+BarRows::BarRows(QWidget *parent) : QWidget(parent)
+{
+    m_rows = new BarFlowLayout(this);
+    m_rows->setContentsMargins(0, 0, 0, 0);
+    m_rows->setSpacing(0);
+}
+
+QToolBar *BarRows::addBar(const QString &objectName)
+{
+    auto *bar = new QToolBar(this);
+    bar->setObjectName(objectName);
+    bar->setMovable(false);
+    // Without a shrink flag a layout gives the bar at least its size hint: all its buttons.
+    bar->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    m_rows->addWidget(bar);
+    m_bars.append(bar);
+    return bar;
+}
+
+void BarRows::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const int needed = m_rows->heightForWidth(event->size().width());
+    if (needed > 0 && minimumHeight() != needed)
+        setMinimumHeight(needed);
 }

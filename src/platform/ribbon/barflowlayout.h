@@ -2,6 +2,9 @@
 
 #include <QLayout>
 #include <QList>
+#include <QWidget>
+
+class QToolBar;
 
 // The bars of a window side by side, left to right, in as many rows as the window's
 // width asks for: a bar that does not fit beside the one before starts a new row. Each
@@ -32,4 +35,24 @@ private:
     int arrange(const QRect &rect, bool apply) const;
 
     QList<QLayoutItem *> m_items;
+};
+
+// Bars of a window in rows (a BarFlowLayout), each bar showing every command it holds:
+// placed where a window would put a single tool bar. Its height follows the rows its width
+// asks for, also where its parent does not ask it (a main window's menu widget).
+class BarRows : public QWidget
+{
+public:
+    explicit BarRows(QWidget *parent = nullptr);
+
+    // A new bar at the end, never squeezed below its buttons.
+    QToolBar *addBar(const QString &objectName);
+    QList<QToolBar *> bars() const { return m_bars; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    BarFlowLayout *m_rows = nullptr;
+    QList<QToolBar *> m_bars;
 };

@@ -1,0 +1,116 @@
+#include "platform/ribbon/barflowlayout.h"
+#include "platform/screenfit.h"
+#include "platform/windowhints.h"
+#include "support/framedscreen.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QScreen>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+// The platform's window rules under a real window manager (openbox on Xvfb, 1366 x 768):
+// a window without border icons is offered no close, a window fitted before it is framed
+// lies wholly on the screen once it is, and bars in rows show all their commands.
+
+class TestWindowFramed : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        TARVALO_REQUIRE_FRAMED_SCREEN();
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    }
+
+    void withoutBorderIconsLeavesMovingOnly_data()
+    {
+        QTest::addColumn<bool>("hinted");
+        QTest::addRow("Qt's flags only: maximise and resize offered") << false;
+        QTest::addRow("without border icons") << true;
+    }
+    // Qt's flags for a title without buttons leave the window manager's maximise and
+    // resize allowed (its close too: openbox never lets a window take its close away, the
+    // window refuses a close itself).
+    void withoutBorderIconsLeavesMovingOnly()
+    {
+        QFETCH(bool, hinted);
+        QWidget owner;
+        owner.resize(400, 300);
+        owner.show();
+        QWidget tool(&owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        tool.resize(320, 240);
+        tool.winId();
+        if (hinted)
+            WindowHints::withoutBorderIcons(&tool);
+        tool.show();
+        QVERIFY(FramedScreen::waitFramed(&tool));
+        QStringList allowed;
+        QVERIFY(QTest::qWaitFor([&] { return !(allowed = FramedScreen::allowedActions(&tool)).isEmpty(); }, 5000));
+        const QString text = allowed.join(QLatin1Char(' '));
+        QVERIFY2(allowed.contains(QStringLiteral("MOVE")), qPrintable(text));
+        QVERIFY2(allowed.contains(QStringLiteral("MAXIMIZE_HORZ")) == !hinted, qPrintable(text));
+        QVERIFY2(allowed.contains(QStringLiteral("RESIZE")) == !hinted, qPrintable(text));
+        // It keeps its title bar.
+        QVERIFY(tool.frameGeometry().top() < tool.geometry().top());
+    }
+
+    void fittedAgainOnceFramed_data()
+    {
+        QTest::addColumn<bool>("parented");
+        QTest::addRow("no window behind") << false;
+        QTest::addRow("over a framed window") << true;
+    }
+    // A window as tall as the screen, fitted before the window manager framed it.
+    void fittedAgainOnceFramed()
+    {
+        QFETCH(bool, parented);
+        QWidget main;
+        main.resize(600, 400);
+        if (parented) {
+            main.show();
+            QVERIFY(FramedScreen::waitFramed(&main));
+        }
+        QDialog tall(parented ? &main : nullptr);
+        tall.resize(900, 1000);
+        tall.move(100, 0);
+        ScreenFit::keepOnScreen(&tall);
+        tall.show();
+        QVERIFY(FramedScreen::waitFramed(&tall));
+        const QRect available = tall.screen()->availableGeometry();
+        QVERIFY2(available.contains(tall.frameGeometry()), qPrintable(FramedScreen::rectText(tall.frameGeometry())));
+        QCOMPARE(tall.frameGeometry().bottom(), available.bottom());
+        // Moved by the user afterwards: left where the user put it.
+        tall.resize(500, 300);
+        tall.move(700, 400);
+        QTest::qWait(500);
+        QCOMPARE(tall.size(), QSize(500, 300));
+        QCOMPARE(tall.frameGeometry().topLeft(), QPoint(700, 400));
+    }
+
+    // Bars in rows at a width too small for one row: every command in sight.
+    void barRowsShowEveryCommand()
+    {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *rows = new BarRows(&window);
+        layout->addWidget(rows);
+        layout->addStretch(1);
+        for (int b = 0; b < 4; ++b) {
+            QToolBar *bar = rows->addBar(QStringLiteral("bar%1").arg(b));
+            bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+            for (int a = 0; a < 3; ++a)
+                bar->addAction(QStringLiteral("Ausführlicher Befehl %1.%2").arg(b).arg(a));
+        }
+        window.resize(700, 400);
+        window.show();
+        QVERIFY(FramedScreen::waitFramed(&window));
+        QVERIFY(rows->height() > rows->bars().first()->height());
+        const QStringList problems = FramedScreen::problemsOf(&window, QStringLiteral("bars"));
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+};
+
+TARVALO_TEST_MAIN_FRAMED(TestWindowFramed, 1366, 768)
+
+#include "tst_windowframed.moc"
