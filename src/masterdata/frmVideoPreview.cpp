@@ -37,6 +37,8 @@ void TFormVideoPreview::setupCamera()
         m_grabber = new VideoGrabber(this);
         m_grabber->setObjectName(QStringLiteral("VideoGrabber"));
         connect(m_grabber, &VideoGrabber::failed, this, &TFormVideoPreview::markError);
+        connect(m_grabber, &VideoGrabber::resumed, this, &TFormVideoPreview::resumed);
+        m_grabber->SetFailureText(QStringLiteral("VIDEO ERROR"));
         if (m_camera->Fps() > 0)
             m_grabber->SetFrameRate(m_camera->Fps());
         if (m_camera->VideoRotation() > 0)
@@ -79,7 +81,8 @@ void TFormVideoPreview::setupCamera()
             m_grabber->SetIPSize(TManagerCamera::GetInstance()->GetSizeValue(m_camera->VideoSize()));
         }
         setFixedSize(m_grabber->size());
-        setWindowTitle(windowTitle() + QStringLiteral("  %1x%2").arg(size.width()).arg(size.height()));
+        m_caption = windowTitle() + QStringLiteral("  %1x%2").arg(size.width()).arg(size.height());
+        setWindowTitle(m_caption);
         m_startTimer->start();
     } catch (const std::exception &e) {
         markError(QString::fromUtf8(e.what()));
@@ -92,6 +95,12 @@ void TFormVideoPreview::markError(const QString &message)
     setWindowTitle(QStringLiteral("VIDEO ERROR"));
     // Logged, not shown: the caption says it.
     ExceptionSink::report(message, QStringLiteral("EVideoError"), QStringLiteral("TFormVideoPreview"));
+}
+
+void TFormVideoPreview::resumed()
+{
+    m_error = false;
+    setWindowTitle(m_caption);
 }
 
 void TFormVideoPreview::startPreview()

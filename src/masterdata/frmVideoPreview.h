@@ -26,6 +26,7 @@ protected:
 private:
     void setupCamera();
     void markError(const QString &message);
+    void resumed();
     void startPreview();
     void stopPreview();
 
@@ -34,4 +35,5 @@ private:
     QTimer *m_startTimer = nullptr;
     QMenu *m_popup = nullptr;
     bool m_error = false;
+    QString m_caption;
 };

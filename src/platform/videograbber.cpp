@@ -5,6 +5,7 @@
 #include <gst/video/video.h>
 
 #include "platform/videograbber.h"
+#include "platform/clock.h"
 #include "platform/lazylibrary.h"
 
 #include <QContextMenuEvent>
@@ -338,6 +339,15 @@ struct VideoGrabberPrivate
         gst_object_unref(sink);
     }
 
+    // A motion-JPEG stream over HTTP is one stream: told so, the demuxer hands its
+    // first picture on at once; otherwise the decoder waits for streams that never come.
+    static void elementAdded(GstBin *, GstBin *, GstElement *element, gpointer)
+    {
+        if (g_str_has_prefix(GST_OBJECT_NAME(element), "multipartdemux")
+            && g_object_class_find_property(G_OBJECT_GET_CLASS(element), "single-stream"))
+            g_object_set(element, "single-stream", TRUE, nullptr);
+    }
+
     static void sourceSetup(GstElement *, GstElement *source, gpointer data)
     {
         auto *self = static_cast<VideoGrabberPrivate *>(data);
@@ -449,8 +459,17 @@ VideoGrabber::VideoGrabber(QWidget *parent) : QWidget(parent), d(new VideoGrabbe
     m_startTimer = new QTimer(this);
     m_startTimer->setSingleShot(true);
     connect(m_startTimer, &QTimer::timeout, this, [this] {
-        if (FramesReceived() == 0)
+        if (!m_streamHadFrame)
             fail(tr("No picture from the camera within %1 ms.").arg(m_startTimer->interval()));
+    });
+    m_watchTimer = new QTimer(this);
+    m_watchTimer->setInterval(500);
+    connect(m_watchTimer, &QTimer::timeout, this, &VideoGrabber::watchFrames);
+    m_restartTimer = new QTimer(this);
+    m_restartTimer->setSingleShot(true);
+    connect(m_restartTimer, &QTimer::timeout, this, [this] {
+        if (m_wanted)
+            startStream();
     });
     m_switchTimer = new QTimer(this);
     m_switchTimer->setInterval(MultiplexSwitchMs);
@@ -630,6 +649,7 @@ bool VideoGrabber::buildPipeline()
                 d->httpTimeoutS = m_connectionTimeout > 0 ? qMax(1, m_connectionTimeout / 1000) : 0;
                 g_signal_connect(source, "source-setup", G_CALLBACK(&VideoGrabberPrivate::sourceSetup), d);
                 g_signal_connect(source, "pad-added", G_CALLBACK(&VideoGrabberPrivate::padAdded), d);
+                g_signal_connect(pipeline, "deep-element-added", G_CALLBACK(&VideoGrabberPrivate::elementAdded), d);
                 // A single JPEG behind an HTTP URL ends after one picture: it is fetched again.
                 m_stillImages = parsed.scheme().startsWith(QLatin1String("http"));
             }
@@ -712,6 +732,15 @@ bool VideoGrabber::StartPreview()
         m_frame = QImage();
         m_frames = 0;
     }
+    m_wanted = true;
+    return startStream();
+}
+
+bool VideoGrabber::startStream()
+{
+    stopStream();
+    m_streamHadFrame = false;
+    m_watchTimer->start();
     if (m_role == MultiplexSlave) {
         // The pictures come from the master.
         m_slaveRunning = true;
@@ -719,13 +748,12 @@ bool VideoGrabber::StartPreview()
         return true;
     }
     if (!buildPipeline()) {
-        m_failed = true;
-        emit failed(m_error);
+        fail(m_error);
         return false;
     }
     if (gst_element_set_state(GST_ELEMENT(m_pipeline), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
         pollBus(); // the bus says why
-        if (!m_failed)
+        if (m_pipeline)
             fail(tr("The camera could not be opened."));
         return false;
     }
@@ -741,7 +769,16 @@ bool VideoGrabber::StartPreview()
 
 void VideoGrabber::StopPreview()
 {
+    m_wanted = false;
     m_slaveRunning = false;
+    m_restartTimer->stop();
+    m_watchTimer->stop();
+    stopStream();
+}
+
+void VideoGrabber::stopStream()
+{
+    ++m_generation;
     m_switchTimer->stop();
     m_busTimer->stop();
     m_startTimer->stop();
@@ -789,40 +826,80 @@ void VideoGrabber::pollBus()
 
 void VideoGrabber::fail(const QString &message)
 {
-    StopPreview();
+    // A slave keeps taking its master's pictures: they come again when the master does.
+    stopStream();
+    m_watchTimer->stop();
+    const bool first = !m_failed;
     m_failed = true;
-    m_error = masked(message);
-    emit failed(m_error);
+    update();
+    if (m_wanted)
+        m_restartTimer->start(RestartDelayMs);
+    // Reported once per outage; the attempts to open the stream again are quiet.
+    if (first) {
+        m_error = masked(message);
+        emit failed(m_error);
+    }
+}
+
+void VideoGrabber::watchFrames()
+{
+    if (m_streamHadFrame && !IsDelivering())
+        fail(tr("No picture from the camera for %1 s.")
+                 .arg((Clock::msecsSinceStart() - m_lastFrameTicks) / 1000));
+}
+
+bool VideoGrabber::IsDelivering() const
+{
+    return m_wanted && !m_failed && m_streamHadFrame
+           && Clock::msecsSinceStart() - m_lastFrameTicks <= StaleFrameMs;
+}
+
+void VideoGrabber::noteFrame()
+{
+    m_lastFrameTicks = Clock::msecsSinceStart();
+    m_streamHadFrame = true;
+    if (m_failed) {
+        m_failed = false;
+        m_error.clear();
+        m_restartTimer->stop();
+        m_watchTimer->start();
+        emit resumed();
+    }
 }
 
 void VideoGrabber::takeFrame(const QImage &image)
 {
-    if (m_role == MultiplexMaster && !m_slaves.isEmpty()) {
-        {
-            QMutexLocker lock(&m_lock);
-            m_frame = image;
-            ++m_frames;
-        }
-        // Streaming thread: the first pictures after a switch may still show the old input.
-        const int input = m_routeInput;
-        if (input < 0)
-            return;
-        if (m_skipFrames > 0) {
-            --m_skipFrames;
-            return;
-        }
-        QMetaObject::invokeMethod(
-            this, [this, image, input] { routeFrame(image, input); }, Qt::QueuedConnection);
-        return;
-    }
     {
         QMutexLocker lock(&m_lock);
         m_frame = image;
         ++m_frames;
     }
+    const int generation = m_generation;
+    if (m_role == MultiplexMaster && !m_slaves.isEmpty()) {
+        // Streaming thread: the first pictures after a switch may still show the old input.
+        int input = m_routeInput;
+        if (input >= 0 && m_skipFrames > 0) {
+            --m_skipFrames;
+            input = -1;
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, image, input, generation] {
+                if (generation != m_generation)
+                    return;
+                noteFrame();
+                if (input >= 0)
+                    routeFrame(image, input);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     QMetaObject::invokeMethod(
         this,
-        [this] {
+        [this, generation] {
+            if (generation != m_generation)
+                return;
+            noteFrame();
             update();
             emit frameReady();
         },
@@ -922,7 +999,7 @@ QImage VideoGrabber::CurrentFrame() const
 bool VideoGrabber::SaveFrameToJpeg(const QString &fileName) const
 {
     const QImage frame = CurrentFrame();
-    if (frame.isNull())
+    if (frame.isNull() || !IsDelivering())
         return false;
     return frame.save(fileName, "JPG", m_jpegQuality >= 1 && m_jpegQuality <= 100 ? m_jpegQuality : -1);
 }
@@ -931,6 +1008,12 @@ void VideoGrabber::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
+    if (m_failed) {
+        // Not the last picture: it would pass for the scene of now.
+        painter.setPen(Qt::white);
+        painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, m_failureText);
+        return;
+    }
     const QImage frame = CurrentFrame();
     if (!frame.isNull())
         painter.drawImage(rect(), frame);

@@ -114,23 +114,40 @@ public:
 
     // How long a start may wait for the first picture before it counts as failed.
     static constexpr int DefaultStartTimeoutMs = 5000;
+    // A camera sends a picture a second at the least (the lowest frame rate, and the
+    // pace at which a still-image camera is fetched): a last picture older than three of
+    // those intervals is not the scene of now, and the camera counts as not delivering.
+    static constexpr int StaleFrameMs = 3000;
+    // How long a camera that stopped delivering waits before it opens its stream again.
+    static constexpr int RestartDelayMs = 2000;
 
     // Builds and starts the stream; false with ErrorString when it cannot be built.
-    // A stream that fails later (refused, no picture in time) emits failed().
+    // A stream that fails later (refused, ended, no picture in time) emits failed().
+    // A camera that fails or stops delivering opens its stream again every
+    // RestartDelayMs until pictures come (resumed()), as long as the preview is on.
     bool StartPreview();
     void StopPreview();
     bool IsPreviewing() const { return m_pipeline != nullptr || m_slaveRunning; }
     bool HasFailed() const { return m_failed; }
+    // The preview is on and its last picture is recent (GUI thread).
+    bool IsDelivering() const;
     QString ErrorString() const { return m_error; }
     int FramesReceived() const;
     QImage CurrentFrame() const;
     // Writes the current frame as JPEG (JpegQuality 1 to 100, else the default); false
-    // when there is no frame yet or the file cannot be written.
+    // when there is no frame yet, the camera is not delivering (its last frame shows an
+    // earlier scene) or the file cannot be written.
     bool SaveFrameToJpeg(const QString &fileName) const;
+    // Shown in place of the picture while the camera is not delivering.
+    void SetFailureText(const QString &text) { m_failureText = text; }
+    const QString &FailureText() const { return m_failureText; }
 
 signals:
     void frameReady();
+    // Once per outage: the camera could not start, or stopped delivering.
     void failed(const QString &message);
+    // Pictures come again after failed().
+    void resumed();
     void deviceChanged();
 
 protected:
@@ -140,9 +157,13 @@ protected:
 private:
     friend struct VideoGrabberPrivate;
     bool buildPipeline();
+    bool startStream();
+    void stopStream();
     void pollBus();
     void fail(const QString &message);
+    void watchFrames();
     void takeFrame(const QImage &image);
+    void noteFrame();
     void routeFrame(const QImage &image, int input);
     void switchInput();
     void selectInput(int input);
@@ -180,6 +201,14 @@ private:
     QTimer *m_busTimer = nullptr;
     QTimer *m_startTimer = nullptr;
     QTimer *m_reloadTimer = nullptr;
+    QTimer *m_watchTimer = nullptr;
+    QTimer *m_restartTimer = nullptr;
+    // Frames of a stream already stopped are not noted: each stream has its generation.
+    std::atomic<int> m_generation{0};
+    bool m_wanted = false;
+    bool m_streamHadFrame = false;
+    qint64 m_lastFrameTicks = 0;
+    QString m_failureText;
     bool m_failed = false;
     bool m_stillImages = false;
     QString m_error;

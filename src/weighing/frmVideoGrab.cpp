@@ -234,6 +234,7 @@ void TFormVideoGrab::SetupCameras()
             // No picture of its own: the slaves show it.
             m_master->hide();
             connect(m_master, &VideoGrabber::failed, this, &TFormVideoGrab::markFailed);
+            connect(m_master, &VideoGrabber::resumed, this, &TFormVideoGrab::cameraResumed);
         }
         for (int k = 1; k <= cameras.Count() && k <= TCamera::SlotCount; ++k) {
             const TCamera *camera = cameras.At(k - 1);
@@ -244,6 +245,7 @@ void TFormVideoGrab::SetupCameras()
             grabber->SetPopupMenu(m_popup);
             grabber->resize(frame);
             grabber->SetTimeOverlay(kTimeOverlay);
+            grabber->SetFailureText(VideoErrorCaption());
             if (camera->CameraType() == TCamera::TypeAnalog && m_master) {
                 grabber->AttachToMaster(m_master, k - 1);
             } else if (camera->CameraType() == TCamera::TypeAnalog) {
@@ -270,6 +272,7 @@ void TFormVideoGrab::SetupCameras()
             if (camera->VideoRotation() > 0)
                 grabber->SetRotation(camera->VideoRotation());
             connect(grabber, &VideoGrabber::failed, this, &TFormVideoGrab::markFailed);
+            connect(grabber, &VideoGrabber::resumed, this, &TFormVideoGrab::cameraResumed);
             m_cameras.append({k, grabber});
         }
 
@@ -284,8 +287,15 @@ void TFormVideoGrab::SetupCameras()
             setFixedSize(client);
         TimerStartPreview->start();
     } catch (const std::exception &e) {
+        m_setupFailed = true;
         markFailed(QString::fromUtf8(e.what()));
     }
+}
+
+QString TFormVideoGrab::NormalCaption()
+{
+    return Lang::text("Podgląd obrazu z kamer", "The preview image from the cameras", "Vorschaubild der Kameras",
+                      "Vista previa de las cámaras");
 }
 
 void TFormVideoGrab::markFailed(const QString &message)
@@ -294,6 +304,18 @@ void TFormVideoGrab::markFailed(const QString &message)
     setWindowTitle(VideoErrorCaption());
     ExceptionSink::report(message, QStringLiteral("EVideoError"), kFormClass);
     emit videoFailed(message);
+}
+
+void TFormVideoGrab::cameraResumed()
+{
+    // The caption tells of the window's cameras: it clears when none of them fails.
+    if (m_setupFailed || (m_master && m_master->HasFailed()))
+        return;
+    for (const TCameraGrabber &camera : std::as_const(m_cameras))
+        if (camera.Grabber->HasFailed())
+            return;
+    VideoFailed = false;
+    setWindowTitle(NormalCaption());
 }
 
 void TFormVideoGrab::TimerStartPreviewTimer()
@@ -330,8 +352,8 @@ void TFormVideoGrab::actRefreshExecute()
     delete m_master;
     m_master = nullptr;
     VideoFailed = false;
-    setWindowTitle(Lang::text("Podgląd obrazu z kamer", "The preview image from the cameras",
-                              "Vorschaubild der Kameras", "Vista previa de las cámaras"));
+    m_setupFailed = false;
+    setWindowTitle(NormalCaption());
     SetupCameras();
 }
 

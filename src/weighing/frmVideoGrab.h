@@ -42,8 +42,8 @@ public:
     VideoGrabber *Master() const { return m_master; }
     const QList<TCameraGrabber> &Cameras() const { return m_cameras; }
 
-    // Appends a photo of every camera with a frame to the scale's weighing; answers the
-    // numbers of the cameras that gave none.
+    // Appends a photo of every camera that is delivering (its last frame shows the scene
+    // of now) to the scale's weighing; answers the numbers of the cameras that gave none.
     QList<int> TakeSnapshots(int photoType);
 
     // Where camera n of a scale writes its snapshot at a time.
@@ -92,9 +92,12 @@ private:
     bool keptWithScale() const;
     void stopAll();
     void markFailed(const QString &message);
+    void cameraResumed();
+    static QString NormalCaption();
 
     TCustomScale *m_scale = nullptr;
     QMenu *m_popup = nullptr;
     VideoGrabber *m_master = nullptr;
     QList<TCameraGrabber> m_cameras;
+    bool m_setupFailed = false;
 };

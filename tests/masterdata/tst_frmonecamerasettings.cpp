@@ -11,6 +11,7 @@
 #include "platform/videograbber.h"
 #include "support/desktopdoubles.h"
 #include "support/exceptioncapture.h"
+#include "support/httpcamera.h"
 #include "support/testdatadir.h"
 #include "support/testmain.h"
 
@@ -18,6 +19,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -44,6 +46,7 @@ private slots:
     void testRefusesMissingChoices();
     void previewShowsTheLivePictureAtTheEditedSize();
     void previewOfAnUnreachableCameraSaysVideoError();
+    void previewOfACameraThatGoesAwaySaysVideoErrorUntilItIsBack();
     void helpStartsWithTokenAndLanguage_data();
     void helpStartsWithTokenAndLanguage();
 
@@ -309,6 +312,39 @@ void TestFrmOneCameraSettings::previewOfAnUnreachableCameraSaysVideoError()
     // Logged, not shown.
     QCOMPARE(m_boxes->count(), 0);
     QVERIFY(!m_errors->entries.isEmpty());
+}
+
+void TestFrmOneCameraSettings::previewOfACameraThatGoesAwaySaysVideoErrorUntilItIsBack()
+{
+    HttpCameraServer server;
+    server.setColor(Qt::red);
+    QVERIFY2(server.start(), qPrintable(server.errorString()));
+    TCamera *c = camera(2);
+    c->SetCameraType(TCamera::TypeIP);
+    c->SetUrl(server.url());
+    c->SetConnectionTimeout(2000);
+    TFormOneCameraSettings page(nullptr, c);
+    QVERIFY(page.Test());
+    QVERIFY(m_preview);
+    const QString caption = m_preview->windowTitle();
+    QTRY_VERIFY_WITH_TIMEOUT(m_preview->Grabber()->IsDelivering(), 8000);
+
+    server.stop();
+    QTRY_COMPARE_WITH_TIMEOUT(m_preview->windowTitle(), QStringLiteral("VIDEO ERROR"), 8000);
+    QVERIFY(m_preview->VideoError());
+    // The picture gives way to the same words.
+    QCOMPARE(m_preview->Grabber()->FailureText(), QStringLiteral("VIDEO ERROR"));
+    const QImage shown = m_preview->Grabber()->grab().toImage();
+    const QRgb middle = shown.pixel(shown.width() / 4, shown.height() * 3 / 4);
+    QVERIFY2(qRed(middle) < 60, qPrintable(QColor(middle).name()));
+
+    server.setColor(Qt::green);
+    QVERIFY2(server.start(), qPrintable(server.errorString()));
+    QTRY_COMPARE_WITH_TIMEOUT(m_preview->windowTitle(), caption, 15000);
+    QVERIFY(!m_preview->VideoError());
+    QTRY_VERIFY_WITH_TIMEOUT(qGreen(m_preview->Grabber()->CurrentFrame().pixel(160, 200)) > 150, 5000);
+    QCOMPARE(m_errors->entries.size(), 1);
+    QCOMPARE(m_boxes->count(), 0);
 }
 
 void TestFrmOneCameraSettings::helpStartsWithTokenAndLanguage_data()

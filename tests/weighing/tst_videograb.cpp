@@ -3,7 +3,10 @@
 #include "masterdata/cManagerCamera.h"
 #include "platform/messageboxsink.h"
 #include "platform/videograbber.h"
+#include "platform/clock.h"
 #include "support/exceptioncapture.h"
+#include "support/fakeclock.h"
+#include "support/httpcamera.h"
 #include "support/rtspserver.h"
 #include "support/testdatadir.h"
 #include "support/testmainonscreen.h"
@@ -27,6 +30,30 @@
 
 #include <functional>
 
+// The mean colour of a picture below its time overlay.
+static QColor meanColor(const QImage &image)
+{
+    qint64 r = 0, g = 0, b = 0, n = 0;
+    for (int y = image.height() / 4; y < image.height(); y += 5)
+        for (int x = 0; x < image.width(); x += 5, ++n) {
+            const QRgb p = image.pixel(x, y);
+            r += qRed(p);
+            g += qGreen(p);
+            b += qBlue(p);
+        }
+    return n ? QColor(int(r / n), int(g / n), int(b / n)) : QColor();
+}
+
+static bool isRed(const QColor &c)
+{
+    return c.red() > 150 && c.green() < 90 && c.blue() < 90;
+}
+
+static bool isGreen(const QColor &c)
+{
+    return c.green() > 90 && c.red() < 90 && c.blue() < 90;
+}
+
 // The camera preview of a scale window: its layout, the snapshot files, live pictures
 // from GStreamer's test source and from an RTSP server on loopback, and a weighing that
 // stores a JPEG from each camera (or saves without one when a camera fails).
@@ -49,6 +76,8 @@ private slots:
     void weighingStoresAJpegFromEachCamera_data();
     void weighingStoresAJpegFromEachCamera();
     void unreachableCameraGivesVideoErrorAndTheWeighingStillSaves();
+    void cameraThatStopsDeliveringGivesNoPhotoUntilItIsBack_data();
+    void cameraThatStopsDeliveringGivesNoPhotoUntilItIsBack();
     void logsNeverShowCameraCredentials();
     void previewStandsClearOfTheDisplay_data();
     void previewStandsClearOfTheDisplay();
@@ -475,6 +504,121 @@ void TestVideoGrab::unreachableCameraGivesVideoErrorAndTheWeighingStillSaves()
     QCOMPARE(m_boxes->count(), 1);
     QCOMPARE(m_boxes->last().kind, MessageBoxKind::Saved);
     QCOMPARE(window->CameraWindow->windowTitle(), QStringLiteral("VIDEO ERROR"));
+}
+
+void TestVideoGrab::cameraThatStopsDeliveringGivesNoPhotoUntilItIsBack_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("hangs");
+    QTest::addRow("motion JPEG, server stopped") << int(HttpCameraServer::MotionJpeg) << false;
+    QTest::addRow("motion JPEG, server hangs") << int(HttpCameraServer::MotionJpeg) << true;
+    QTest::addRow("still JPEG, server stopped") << int(HttpCameraServer::StillJpeg) << false;
+}
+
+void TestVideoGrab::cameraThatStopsDeliveringGivesNoPhotoUntilItIsBack()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, hangs);
+    FakeClock clock(QDateTime(QDate(2026, 12, 16), QTime(4, 50)));
+    HttpCameraServer server{HttpCameraServer::Mode(mode)};
+    server.setColor(Qt::red);
+    QVERIFY2(server.start(), qPrintable(server.errorString()));
+    setCameras([&server](TObjectList<TCamera> &cameras) {
+        cameras.At(0)->SetIsEnabled(true);
+        cameras.At(0)->SetCameraType(TCamera::TypeIP);
+        cameras.At(0)->SetUrl(server.url());
+        cameras.At(0)->SetConnectionTimeout(2000);
+    });
+    QVERIFY(configureTestScale([](TScale &s) { s.SetCamera1Enabled(true); }));
+    TFormScale *window = openTestScale();
+    TFormVideoGrab *preview = window->CameraWindow;
+    QVERIFY(preview);
+    QVERIFY2(waitForPictures(preview, 10000), qPrintable(m_errors->all()));
+    VideoGrabber *camera = preview->Cameras().at(0).Grabber;
+    const QString caption = preview->windowTitle();
+    QCOMPARE(caption, QStringLiteral("The preview image from the cameras"));
+
+    auto weigh = [&](int net) {
+        window->trbNetValue->setValue(net);
+        QTest::mouseClick(window->btnDoWeighting, Qt::LeftButton);
+        return m_case->db().scalar("select max(ID) from WEIGHTING").toInt();
+    };
+    auto photoCount = [&](int weighing) {
+        return m_case->db()
+            .scalar("select count(*) from WEIGHTING_PHOTO where ID_WEIGHTING = :W", {{"W", weighing}})
+            .toInt();
+    };
+    auto photo = [&](int weighing) {
+        const QByteArray jpeg =
+            m_case->db()
+                .scalar("select FILE_PHOTO from WEIGHTING_PHOTO where ID_WEIGHTING = :W", {{"W", weighing}})
+                .toByteArray();
+        return QImage::fromData(jpeg, "JPG");
+    };
+
+    const int first = weigh(40);
+    QCOMPARE(photoCount(first), 1);
+    QVERIFY2(isRed(meanColor(photo(first))), qPrintable(meanColor(photo(first)).name()));
+
+    // The camera goes away; what it sent before is all taken in, then time passes.
+    if (hangs)
+        server.setFrozen(true);
+    else
+        server.stop();
+    int frames = camera->FramesReceived();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            QTest::qWait(300);
+            const bool still = camera->FramesReceived() == frames;
+            frames = camera->FramesReceived();
+            return still;
+        }(),
+        5000);
+    clock.advance(VideoGrabber::StaleFrameMs + 1000);
+
+    // Its last frame shows an earlier scene: the weighing is saved without it.
+    const int second = weigh(55);
+    QVERIFY(second > first);
+    QCOMPARE(photoCount(second), 0);
+    QCOMPARE(m_boxes->count(MessageBoxKind::Warning), 0);
+    QCOMPARE(m_boxes->last().kind, MessageBoxKind::Saved);
+
+    // The preview says so in place of the old picture.
+    QTRY_COMPARE_WITH_TIMEOUT(preview->windowTitle(), TFormVideoGrab::VideoErrorCaption(), 5000);
+    QVERIFY(preview->VideoFailed);
+    QVERIFY(!camera->IsDelivering());
+    const QImage shown = camera->grab().toImage();
+    QVERIFY2(!isRed(meanColor(shown)), qPrintable(meanColor(shown).name()));
+    int bright = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            bright += qGray(shown.pixel(x, y)) > 128;
+    QVERIFY2(bright > 20, "the failure text is drawn");
+    QCOMPARE(m_errors->entries.size(), 1);
+    const int attempts = server.requests();
+    // It keeps trying, quietly: one entry in the log for the outage.
+    QTest::qWait(VideoGrabber::RestartDelayMs + 2500);
+    if (hangs)
+        QVERIFY2(server.requests() > attempts, "the camera is asked again");
+    QCOMPARE(m_errors->entries.size(), 1);
+    QCOMPARE(photoCount(weigh(60)), 0);
+
+    // Back again with other pictures: preview and photos resume by themselves.
+    server.setColor(Qt::green);
+    if (hangs)
+        server.setFrozen(false);
+    else
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
+    QTRY_COMPARE_WITH_TIMEOUT(preview->windowTitle(), caption, 15000);
+    QVERIFY(!preview->VideoFailed);
+    QTRY_VERIFY_WITH_TIMEOUT(isGreen(meanColor(camera->CurrentFrame())), 5000);
+    QVERIFY(camera->IsDelivering());
+    const QImage back = camera->grab().toImage();
+    QVERIFY2(isGreen(meanColor(back)), qPrintable(meanColor(back).name()));
+    const int last = weigh(70);
+    QCOMPARE(photoCount(last), 1);
+    QVERIFY2(isGreen(meanColor(photo(last))), qPrintable(meanColor(photo(last)).name()));
+    QCOMPARE(m_errors->entries.size(), 1);
 }
 
 void TestVideoGrab::logsNeverShowCameraCredentials()
