@@ -5,6 +5,7 @@
 #include "masterdata/uAncestorForFormAttribute.h"
 #include "platform/messageboxsink.h"
 #include "report/reporttesthelpers.h"
+#include "scales/TcpIpTransmission.h"
 #include "scales/Transmission.h"
 #include "scales/cManagerScaleTransmission.h"
 #include "support/cupsserver.h"
@@ -28,6 +29,8 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
@@ -41,6 +44,7 @@
 #include <QTest>
 #include <QtTest/qtestspontaneevent.h>
 #include <QScrollArea>
+#include <QTemporaryDir>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -69,6 +73,7 @@ private slots:
     void displayGivesEveryValueItsRoom();
     void printKeyPressedTwiceInOneReadWeighsOnce();
     void wheelScrollsThePanelAndLeavesTheValues();
+    void tcpScaleWithoutItsModuleSaysWhy();
 
 private:
     // Scale 301 on the pseudo-terminal with the Dovrel continuous protocol; weighing type
@@ -658,6 +663,61 @@ void TestFrmScale::wheelScrollsThePanelAndLeavesTheValues()
     QCOMPARE(bar->value(), 0);
     colour->hidePopup();
     QCOMPARE(window->CustomScale()->WeightingItem()->IdWeightingType(), 302);
+}
+
+// A station whose TCP module cannot be loaded: its TCP scale's window says so where the
+// connection is shown (no "LACK OF COMMUNICATION" as for a pulled cable), its status line
+// names the address and the reason, and the log has the loader's own words. The window
+// runs in a copy of this program that has no module beside it.
+void TestFrmScale::tcpScaleWithoutItsModuleSaysWhy()
+{
+    static const char withoutModule[] = "TARVALO_TEST_WITHOUT_TCP_MODULE";
+    if (!qEnvironmentVariableIsSet(withoutModule)) {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString program = dir.filePath(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+        QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), program));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("libtarvalo_tcplink.so"))));
+        QProcess copy;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(withoutModule), QStringLiteral("1"));
+        copy.setProcessEnvironment(env);
+        copy.start(program, {QStringLiteral("tcpScaleWithoutItsModuleSaysWhy")});
+        QVERIFY(copy.waitForStarted());
+        QVERIFY(copy.waitForFinished(180000));
+        const QByteArray shown = copy.readAllStandardOutput() + copy.readAllStandardError();
+        QCOMPARE(copy.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(copy.exitCode() == 0, shown.constData());
+        QVERIFY2(shown.contains("PASS   : TestFrmScale::tcpScaleWithoutItsModuleSaysWhy()"), shown.constData());
+        return;
+    }
+
+    const int scaleId = configure([](TScale &s) {
+        s.SetIdMeasurerConnection(2);
+        s.SetTcpIp(QStringLiteral("127.0.0.1"));
+        s.SetTcpIpPort(4001);
+    });
+    TFormScale *window = open(scaleId, "Weighbridge");
+    auto *link = qobject_cast<TTcpIpTransmission *>(window->TransmissionManager()->Transmission.get());
+    QVERIFY(link);
+    QVERIFY(!link->Socket);
+    const QString reason = QStringLiteral("The library libtarvalo_tcplink.so (Tarvalo) is missing or cannot be loaded.");
+    QCOMPARE(link->LastError, reason);
+    QTest::qWait(100);
+    QCOMPARE(window->lblScaleInfo->text(), reason);
+    QVERIFY2(window->lblStatusText->text().endsWith(QStringLiteral(": TCP/IP connection error")),
+             qPrintable(window->lblStatusText->text()));
+    QCOMPARE(window->StatusDetail(),
+             QStringLiteral("An error has occurred while connecting to the 127.0.0.1:4001!\n") + reason);
+    QCOMPARE(m_errors->entries.size(), 1);
+    const ExceptionSink::Entry logged = m_errors->entries.first();
+    QCOMPARE(logged.className, QStringLiteral("ELibraryNotLoaded"));
+    QVERIFY2(logged.message.startsWith(reason + QLatin1Char(' ')), qPrintable(logged.message));
+    // The loader's own reason names the path it tried.
+    QVERIFY2(logged.message.contains(QCoreApplication::applicationDirPath()), qPrintable(logged.message));
+    m_errors->entries.clear();
+    // Nothing weighs, and no frame ever came.
+    QCOMPARE(m_case->db().scalar("select count(*) from WEIGHTING").toInt(), 0);
 }
 
 TARVALO_TEST_MAIN(TestFrmScale)
