@@ -31,6 +31,14 @@ void TServiceUser::CheckLogin(TUser &user, TResultRec &result)
         return;
     const QString login = user.Login().trimmed();
     const QString password = user.Password().trimmed();
+    // Without the crypto library every password would be refused as wrong: say why instead.
+    const QString unavailable = TPasswordHash::Unavailable();
+    if (!unavailable.isEmpty()) {
+        result.Success = false;
+        result.Code = -2;
+        result.Msg = unavailable;
+        return;
+    }
     try {
         const QSqlRecord salt = TServiceDb::Execute(QStringLiteral("USER_SELECT_SALT"), TDbParams{{"LOGIN", login}});
         const QString settings = DbValue::toString(salt, "PASSW_SALT");

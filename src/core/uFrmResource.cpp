@@ -1,6 +1,7 @@
 #include "core/uFrmResource.h"
 
 #include "platform/language.h"
+#include "platform/qttranslations.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -121,6 +122,10 @@ TFormResources::TFormResources(QObject *parent)
     : QObject(parent)
 {
     UpdateStrings();
+    // Made first, so that it follows a language change before the button captions do:
+    // the station's own captions stay above Qt's translations.
+    if (QCoreApplication::instance())
+        new QtDialogTranslations(this);
     connect(&LanguageDispatcher::instance(), &LanguageDispatcher::languageChanged, this,
             &TFormResources::onLanguageChanged);
     if (QCoreApplication::instance()) {

@@ -1,5 +1,6 @@
 #include "core/uPasswordHash.h"
 
+#include "platform/language.h"
 #include "platform/lazylibrary.h"
 
 #include <QRandomGenerator>
@@ -18,8 +19,8 @@ struct Crypto : LazyLibrary
 
     Crypto()
     {
-        QLibrary lib(QStringLiteral("crypto"), 3);
-        if (!load(lib))
+        QLibrary lib;
+        if (!loadSystem(lib, "crypto", 3, QStringLiteral("OpenSSL")))
             return;
         if (!resolve(lib, pbkdf2, "PKCS5_PBKDF2_HMAC") || !resolve(lib, sha256, "EVP_sha256"))
             pbkdf2 = nullptr;
@@ -28,9 +29,8 @@ struct Crypto : LazyLibrary
 
 const Crypto &crypto()
 {
+    // A library that cannot be loaded is logged by the loader, once.
     static const Crypto loaded;
-    if (!loaded.pbkdf2)
-        qWarning("No password can be checked or set: %s", qPrintable(loaded.loadError));
     return loaded;
 }
 
@@ -83,6 +83,17 @@ QByteArray TPasswordHash::Pbkdf2HmacSha256(const QByteArray &password, const QBy
                               reinterpret_cast<const unsigned char *>(salt.constData()), int(salt.size()),
                               iterations, lib.sha256(), keyLength, reinterpret_cast<unsigned char *>(derived.data()));
     return ok == 1 ? derived : QByteArray();
+}
+
+QString TPasswordHash::Unavailable()
+{
+    const Crypto &lib = crypto();
+    if (lib.pbkdf2)
+        return QString();
+    return Lang::text("Nie można sprawdzić ani ustawić żadnego hasła. ", "No password can be checked or set. ",
+                      "Es kann kein Kennwort geprüft oder gesetzt werden. ",
+                      "No se puede comprobar ni establecer ninguna contraseña. ")
+        + lib.missingText();
 }
 
 QString TPasswordHash::CreateRecord(const QString &password, int iterations)

@@ -41,6 +41,10 @@ public:
     // record should be made anew the next time its password is known.
     static bool NeedsRehash(const QString &settings);
 
+    // Why no password can be checked or set, in the station's language (the crypto
+    // library cannot be loaded); empty when passwords work.
+    static QString Unavailable();
+
     // A random password of letters and digits for a first installation (no look-alike
     // characters such as 0/O and 1/l).
     static QString GeneratePassword(int length = 16);

@@ -2,6 +2,7 @@
 
 #include "designer/uDesignerPalette.h"
 #include "platform/language.h"
+#include "platform/qttranslations.h"
 #include "platform/savefiledialog.h"
 #include "platform/screenfit.h"
 #include "report/reportdesigner.h"
@@ -64,6 +65,8 @@ TFormMainReportDesignerVQK::TFormMainReportDesignerVQK(const QStringList &argume
       m_programDir(programDir.isEmpty() ? QCoreApplication::applicationDirPath() : programDir)
 {
     setObjectName(QStringLiteral("FormMainReportDesignerVQK"));
+    // Qt's own dialogs (open, save, print) follow the designer's language.
+    new QtDialogTranslations(this);
     OpenFileChooser = [this] { return RunOpenDialogReport(); };
     SaveFileChooser = [this](const QString &current) { return RunSaveDialogReport(current); };
     buildWindow();

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLibrary>
 #include <QString>
 
@@ -10,24 +11,55 @@
 // that lacks one of them is not used at all.
 struct LazyLibrary
 {
+    // The loader's own reason (the last path it tried, the missing call): for the log.
     QString loadError;
+    // The library that could not be loaded or lacks a call ("libcups.so.2"); empty while
+    // all is well.
+    QString missingFile;
+    // What the library is, by its own name ("CUPS").
+    QString product;
+
+    bool isMissing() const { return !missingFile.isEmpty(); }
+    // The station's words for a library that cannot be used, naming it; empty when it can.
+    QString missingText() const { return isMissing() ? missingText(missingFile, product) : QString(); }
+    static QString missingText(const QString &file, const QString &product);
 
 protected:
-    bool load(QLibrary &lib)
+    // A library of the system by its name and major version ("cups", 2: libcups.so.2).
+    // A failure is logged once, with the loader's reason.
+    bool loadSystem(QLibrary &lib, const char *name, int version, const QString &productName)
     {
+        lib.setFileNameAndVersion(QString::fromLatin1(name), version);
+        return load(lib, QStringLiteral("lib%1.so.%2").arg(QLatin1String(name)).arg(version), productName);
+    }
+    bool load(QLibrary &lib, const QString &file, const QString &productName)
+    {
+        product = productName;
         if (lib.load())
             return true;
         loadError = lib.errorString();
+        missingFile = file;
+        reportMissing();
         return false;
     }
     template <class F> bool resolve(QLibrary &lib, F &f, const char *name)
     {
         f = reinterpret_cast<F>(lib.resolve(name));
-        // QLibrary leaves no reason of its own for a missing call.
-        if (!f && loadError.isEmpty())
+        if (f)
+            return true;
+        // QLibrary leaves no reason of its own for a missing call. Only the first missing
+        // call is reported: the library is not used after it.
+        if (missingFile.isEmpty()) {
             loadError = QStringLiteral("Cannot resolve symbol \"%1\" in %2").arg(QLatin1String(name), lib.fileName());
-        return f != nullptr;
+            missingFile = QFileInfo(lib.fileName()).fileName();
+            reportMissing();
+        }
+        return false;
     }
+
+private:
+    // To the application's exception handler: the station's words and the loader's reason.
+    void reportMissing() const;
 };
 
 // A module of the program itself, beside its executable (not a library of the system),
@@ -39,15 +71,15 @@ template <class F> struct ProgramModule : LazyLibrary
     ProgramModule(const char *file, const char *symbol)
     {
         QLibrary lib(QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(file)));
-        if (load(lib))
+        if (load(lib, QLatin1String(file), QStringLiteral("Tarvalo")))
             resolve(lib, entry, symbol);
     }
 
-    // The entry point, or null with the reason in error.
+    // The entry point, or null with the station's words for the missing module in error.
     F entryOr(QString *error) const
     {
         if (!entry && error)
-            *error = loadError;
+            *error = missingText();
         return entry;
     }
 };

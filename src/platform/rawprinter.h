@@ -16,9 +16,14 @@ QString defaultPrinter();
 QStringList printers();
 
 // Sends data as one raw job named title to printerName (empty: the default
-// destination). False with *error filled when there is no such printer, no default
-// printer, or CUPS refuses the job; *jobId gets the job's id on success.
+// destination). False with *error filled, in the station's language, when CUPS cannot be
+// loaded or reached, there is no such printer or no default printer, or CUPS refuses the
+// job; *jobId gets the job's id on success.
 bool send(const QString &printerName, const QByteArray &data, const QString &title,
           QString *error = nullptr, int *jobId = nullptr);
+
+// Why no job can reach CUPS now, in the station's language: its library is missing, or
+// its scheduler does not answer. Empty when CUPS answers.
+QString unavailableReason();
 
 } // namespace RawPrinter

@@ -82,13 +82,12 @@ struct GstApi : LazyLibrary
 
     GstApi()
     {
-        QLibrary glib(QStringLiteral("glib-2.0"), 0);
-        QLibrary gobject(QStringLiteral("gobject-2.0"), 0);
-        QLibrary gst(QStringLiteral("gstreamer-1.0"), 0);
-        QLibrary app(QStringLiteral("gstapp-1.0"), 0);
-        QLibrary video(QStringLiteral("gstvideo-1.0"), 0);
-        for (QLibrary *lib : {&glib, &gobject, &gst, &app, &video}) {
-            if (!load(*lib))
+        QLibrary glib, gobject, gst, app, video;
+        const std::pair<QLibrary *, const char *> libraries[] = {
+            {&glib, "glib-2.0"}, {&gobject, "gobject-2.0"}, {&gst, "gstreamer-1.0"},
+            {&app, "gstapp-1.0"}, {&video, "gstvideo-1.0"}};
+        for (const auto &[lib, name] : libraries) {
+            if (!loadSystem(*lib, name, 0, QStringLiteral("GStreamer")))
                 return;
         }
         bool ok = true;
@@ -381,9 +380,15 @@ namespace VideoDevices {
 
 bool Available(QString *error)
 {
+    // Asked anew each time: the station's language may have changed since the first call.
+    if (!gstApi().isLoaded()) {
+        if (error)
+            *error = gstApi().isMissing() ? gstApi().missingText()
+                                          : LazyLibrary::missingText(QStringLiteral("libgstreamer-1.0.so.0"),
+                                                                     QStringLiteral("GStreamer"));
+        return false;
+    }
     static const QString failure = [] {
-        if (!gstApi().isLoaded())
-            return QStringLiteral("GStreamer could not be loaded: %1").arg(gstApi().loadError);
         GError *err = nullptr;
         if (gst_init_check(nullptr, nullptr, &err))
             return QString();

@@ -129,6 +129,13 @@ bool dotMatrixBytes(const PreparedReport &report, const ReportPrintOptions &opti
     return true;
 }
 
+// No default printer: because CUPS is missing or does not answer, or because none is set.
+static QString noDefaultPrinter()
+{
+    const QString reason = RawPrinter::unavailableReason();
+    return reason.isEmpty() ? ReportTexts::text("errNoDefaultPrinter") : reason;
+}
+
 bool print(const PreparedReport &report, const ReportPrintOptions &options, QString *error)
 {
     if (report.isEmpty())
@@ -141,7 +148,7 @@ bool print(const PreparedReport &report, const ReportPrintOptions &options, QStr
         if (printer.isEmpty()) {
             printer = RawPrinter::defaultPrinter();
             if (printer.isEmpty())
-                return setError(error, ReportTexts::text("errNoDefaultPrinter"));
+                return setError(error, noDefaultPrinter());
         }
         QString message;
         if (!RawPrinter::send(printer, bytes, report.title, &message))
@@ -153,11 +160,16 @@ bool print(const PreparedReport &report, const ReportPrintOptions &options, QStr
     if (options.printerName.trimmed().isEmpty()) {
         info = QPrinterInfo::defaultPrinter();
         if (info.isNull())
-            return setError(error, ReportTexts::text("errNoDefaultPrinter"));
+            return setError(error, noDefaultPrinter());
     } else {
         info = QPrinterInfo::printerInfo(options.printerName.trimmed());
-        if (info.isNull())
-            return setError(error, ReportTexts::text("errNoPrinter").arg(options.printerName.trimmed()));
+        if (info.isNull()) {
+            // Qt lists no printer at all when CUPS is missing or does not answer: say that.
+            const QString name = options.printerName.trimmed();
+            const QString reason = RawPrinter::unavailableReason();
+            return setError(error, reason.isEmpty() ? ReportTexts::text("errNoPrinter").arg(name)
+                                                    : ReportTexts::text("errRawPrint").arg(name, reason));
+        }
     }
     QPrinter printer(info, QPrinter::HighResolution);
     printer.setFullPage(true);

@@ -160,8 +160,8 @@ struct Xlsx : LazyLibrary
 
     Xlsx()
     {
-        QLibrary lib(QStringLiteral("xlsxwriter"), 4);
-        if (!load(lib))
+        QLibrary lib;
+        if (!loadSystem(lib, "xlsxwriter", 4, QStringLiteral("libxlsxwriter")))
             return;
         // All or none: a half-resolved library is not used.
         const bool all = resolve(lib, workbook_new, "workbook_new")
@@ -245,7 +245,7 @@ bool writeXlsx(const Table &table, const QString &fileName, const TableExporter:
     const Xlsx &x = xlsx();
     if (!x.isLoaded()) {
         if (error)
-            *error = QStringLiteral("Spreadsheets need libxlsxwriter, which could not be loaded: %1").arg(x.loadError);
+            *error = x.missingText();
         return false;
     }
     // The writer needs a path of its own; the workbook is built there and only a complete

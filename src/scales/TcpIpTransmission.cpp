@@ -119,14 +119,10 @@ bool TTcpIpTransmission::OpenSocket()
         return false;
     }
     if (!Socket) {
-        // Reported as a failed attempt, retried at each time-out like any other.
-        m_closeRequested = false;
+        // No socket can start connecting: the window shows why (a module that did not
+        // load will not load on a later attempt either, so nothing is retried).
         LastError = m_loadError;
-        QMetaObject::invokeMethod(this, [this] {
-            if (!m_closeRequested)
-                SessionConnected(-1);
-        }, Qt::QueuedConnection);
-        return true;
+        return false;
     }
     if (Socket->state() == TcpLink::State::Unconnected) {
         m_closeRequested = false;

@@ -7,13 +7,14 @@
 
 TManagerCustomScale::TManagerCustomScale()
 {
-    PrintReceipt = [](int weighingId) { TManagerReceipt::GetInstance()->PrintReceipt(weighingId, false, true); };
+    PrintReceipt = [](int weighingId) { return TManagerReceipt::GetInstance()->PrintReceipt(weighingId, false, true); };
 }
 TManagerCustomScale::~TManagerCustomScale() = default;
 
 void TManagerCustomScale::SaveWeighing(int actionType, int userId, TResultRec &result, TCustomScale &customScale,
                                        const QString &seriesText)
 {
+    LastReceiptError.clear();
     const bool isNew = customScale.WeightingItem()->Id() <= 0;
     if (isNew) {
         ValidateScale(customScale, result);
@@ -24,8 +25,11 @@ void TManagerCustomScale::SaveWeighing(int actionType, int userId, TResultRec &r
     if (const TItemSettings *settings = TManagerSettings::GetInstance()->Current())
         format = settings->IdSeriesFormatNum();
     m_service.SaveWeighing(actionType, userId, result, nullptr, customScale, seriesText, format);
-    if (isNew && result.Success && customScale.ReceiptAutoPrint() && PrintReceipt)
-        PrintReceipt(result.Code);
+    if (isNew && result.Success && customScale.ReceiptAutoPrint() && PrintReceipt) {
+        const TResultRec printed = PrintReceipt(result.Code);
+        if (!printed.Success)
+            LastReceiptError = printed.Msg.isEmpty() ? TManagerReceipt::NotPrintedText(QString()) : printed.Msg;
+    }
 }
 
 void TManagerCustomScale::ValidateScale(const TCustomScale &customScale, TResultRec &result) const

@@ -30,8 +30,12 @@ public:
     void LoadWeighingPhotos(int weighingId, TObjectList<TFilePicture> &pictures);
 
     // Prints the ticket of a new weighing when the scale's auto-print is on: the
-    // ticket manager's silent print unless replaced (tests count the calls).
-    std::function<void(int weighingId)> PrintReceipt;
+    // ticket manager's silent print unless replaced (tests count the calls). Its Msg
+    // says why a ticket was not printed.
+    std::function<TResultRec(int weighingId)> PrintReceipt;
+    // Why the ticket of the weighing last saved was not printed, in the station's
+    // language; empty when it was printed or none was asked for. The weighing stays saved.
+    QString LastReceiptError;
 
     TServiceCustomScale &Service() { return m_service; }
 

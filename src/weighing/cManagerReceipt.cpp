@@ -7,6 +7,7 @@
 #include "masterdata/cManagerLicence.h"
 #include "platform/clock.h"
 #include "platform/exceptionsink.h"
+#include "platform/language.h"
 #include "scales/cManagerScales.h"
 #include "weighing/cManagerWeightingList.h"
 
@@ -18,12 +19,34 @@ namespace {
 
 const QString SeriesDataSetName = QStringLiteral("dsSeries");
 
-// The log's texts for a ticket that is not produced (they are logged, never shown).
-const char *const NoWeighing = "There is no weighing with id %1: no ticket was printed.";
-const char *const NoScale = "The scale of weighing %1 is not known: no ticket was printed.";
-const char *const NoLayout = "The ticket layout %1 is missing: no ticket was printed.";
-const char *const NotPrinted = "The ticket could not be printed: %1";
 constexpr int AttributeBands = 10;
+
+// Why a ticket was not produced, in the station's language: logged, and returned for the
+// window that asked for it.
+QString noWeighing(int id)
+{
+    return Lang::text("Nie ma ważenia o identyfikatorze %1: nie wydrukowano kwitu.",
+                      "There is no weighing with id %1: no ticket was printed.",
+                      "Es gibt keine Wägung mit der ID %1: es wurde kein Wiegeschein gedruckt.",
+                      "No existe ningún pesaje con el identificador %1: no se imprimió ningún ticket.")
+        .arg(id);
+}
+QString noScale(int id)
+{
+    return Lang::text("Waga ważenia %1 jest nieznana: nie wydrukowano kwitu.",
+                      "The scale of weighing %1 is not known: no ticket was printed.",
+                      "Die Waage der Wägung %1 ist unbekannt: es wurde kein Wiegeschein gedruckt.",
+                      "La báscula del pesaje %1 es desconocida: no se imprimió ningún ticket.")
+        .arg(id);
+}
+QString noLayout(const QString &fileName)
+{
+    return Lang::text("Brak szablonu kwitu %1: nie wydrukowano kwitu.",
+                      "The ticket layout %1 is missing: no ticket was printed.",
+                      "Die Wiegeschein-Vorlage %1 fehlt: es wurde kein Wiegeschein gedruckt.",
+                      "Falta la plantilla del ticket %1: no se imprimió ningún ticket.")
+        .arg(fileName);
+}
 
 QString dateTimeText(const QDateTime &value)
 {
@@ -68,6 +91,13 @@ TResultRec TManagerReceipt::fail(const QString &message)
     return result;
 }
 
+QString TManagerReceipt::NotPrintedText(const QString &reason)
+{
+    return Lang::text("Nie można wydrukować kwitu: %1", "The ticket could not be printed: %1",
+                      "Der Wiegeschein konnte nicht gedruckt werden: %1", "No se pudo imprimir el ticket: %1")
+        .arg(reason);
+}
+
 QString TManagerReceipt::ReceiptFileName(const TScale &scale, bool seriesMode)
 {
     const QString dir = THelpFunctions::GetReportsDir();
@@ -87,12 +117,12 @@ TResultRec TManagerReceipt::PrepareReceipt(int weighingId, bool seriesMode)
     m_weighting->SetID(weighingId);
     if (weighingId <= 0 || !m_service.LoadWeighing(*m_weighting)) {
         reset();
-        return fail(QString::fromLatin1(NoWeighing).arg(weighingId));
+        return fail(noWeighing(weighingId));
     }
 
     m_scale = TManagerScales::GetInstance()->GetScaleById(m_weighting->IdScale());
     if (!m_scale)
-        return fail(QString::fromLatin1(NoScale).arg(weighingId));
+        return fail(noScale(weighingId));
     const bool graphic = m_scale->ReceiptPrintGraphic();
 
     if (!seriesMode && graphic && m_scale->PhotoPrint() && weighingId > 0) {
@@ -106,9 +136,9 @@ TResultRec TManagerReceipt::PrepareReceipt(int weighingId, bool seriesMode)
 
     const QString fileName = ReceiptFileName(*m_scale, seriesMode);
     if (!QFileInfo(fileName).isFile())
-        return fail(QString::fromLatin1(NoLayout).arg(fileName));
+        return fail(noLayout(fileName));
     if (!m_report.load(fileName))
-        return fail(QString::fromLatin1(NotPrinted).arg(m_report.errorString()));
+        return fail(NotPrintedText(m_report.errorString()));
 
     ReportTextOptions &text = m_report.textOptions();
     if (!graphic) {
@@ -121,7 +151,7 @@ TResultRec TManagerReceipt::PrepareReceipt(int weighingId, bool seriesMode)
 
     m_printingDate = Clock::now();
     if (!m_report.prepare())
-        return fail(QString::fromLatin1(NotPrinted).arg(m_report.errorString()));
+        return fail(NotPrintedText(m_report.errorString()));
     TResultRec result;
     result.Success = true;
     result.Code = weighingId;
@@ -138,7 +168,7 @@ TResultRec TManagerReceipt::PrintReceipt(int weighingId, bool seriesMode, bool p
         if (print) {
             const QString printer = m_scale->ReceiptDefaultPrinter() ? QString() : m_scale->ReceiptPrinterName();
             if (!m_report.print(printer, qMax(1, m_scale->ReceiptCopyNbr())))
-                return fail(QString::fromLatin1(NotPrinted).arg(m_report.errorString()));
+                return fail(NotPrintedText(m_report.errorString()));
         } else if (ShowPreview) {
             ShowPreview(m_report, QApplication::activeWindow());
         }

@@ -47,6 +47,9 @@ public:
     // Sum over the series rows of gross (1), tare (2) or net (3); 0 for other kinds.
     double SeriesSum(int kind) const;
 
+    // "The ticket could not be printed: " and the reason, in the station's language.
+    static QString NotPrintedText(const QString &reason);
+
     // The layout file the ticket of a weighing on this scale uses: series or standard,
     // graphic or text, or the scale's own copy while that file exists.
     static QString ReceiptFileName(const TScale &scale, bool seriesMode);

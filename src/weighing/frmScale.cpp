@@ -622,22 +622,35 @@ void TFormScale::OpenTransmission()
     if (!link)
         return;
     link->OnData = [this] { OnScaleData(); };
-    if (link->Open()) {
+    const bool opened = link->Open();
+    if (opened) {
         if (link->PrintMode)
             showInfo(lblScaleInfo->text(), false);
     } else if (m_scale->IdMeasurerConnection() == 1) {
         ShowStatus(TScaleWeighingLogic::Error, strtxtFormScale016,
                    QString(strtxtCOM_Open_Error).replace(QLatin1String("%s"), m_scale->PortCom()));
     } else if (m_scale->IdMeasurerConnection() == 2) {
-        ShowStatus(TScaleWeighingLogic::Error, strtxtFormScale021,
-                   QString(strtxtTCPIP_Open_Error)
-                       .replace(QLatin1String("%s"), m_scale->TcpIp())
-                       .replace(QLatin1String("%d"), QString::number(m_scale->TcpIpPort())));
+        QString detail = QString(strtxtTCPIP_Open_Error)
+                             .replace(QLatin1String("%s"), m_scale->TcpIp())
+                             .replace(QLatin1String("%d"), QString::number(m_scale->TcpIpPort()));
+        // A link that cannot even start connecting (its module did not load) is no pulled
+        // cable: the connection text says why, in place of "no connection".
+        if (!link->LastError.isEmpty()) {
+            detail += QLatin1Char('\n') + link->LastError;
+            // A sentence, not a state word: it wraps rather than widening the window.
+            lblScaleInfo->setWordWrap(true);
+            lblScaleInfo2->setWordWrap(true);
+            showInfo(link->LastError, true);
+        }
+        ShowStatus(TScaleWeighingLogic::Error, strtxtFormScale021, detail);
     }
     if (link->PrintMode) {
         DisableManualWeighing();
-        lblScaleInfo->setText(strtxtFormScale006);
-        lblScaleInfo2->setText(strtxtFormScale006);
+        const bool reasonShown = !opened && m_scale->IdMeasurerConnection() == 2 && !link->LastError.isEmpty();
+        if (!reasonShown) {
+            lblScaleInfo->setText(strtxtFormScale006);
+            lblScaleInfo2->setText(strtxtFormScale006);
+        }
     }
     if (m_scale->IsAutoStableWeighing())
         DisableManualWeighing();

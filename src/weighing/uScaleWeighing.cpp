@@ -178,12 +178,14 @@ bool TScaleWeighingLogic::DoWeighing()
         && TakeSnapshots)
         TakeSnapshots();
     TResultRec result;
+    QString ticketError;
     if (Save) {
         Save(result);
     } else {
         const QString series = SeriesText ? SeriesText().trimmed() : QString();
-        TManagerCustomScale::GetInstance()->SaveWeighing(ActionScaleWindow, TServiceDb::CurrentUserId(), result,
-                                                         m_scale, series);
+        TManagerCustomScale *manager = TManagerCustomScale::GetInstance();
+        manager->SaveWeighing(ActionScaleWindow, TServiceDb::CurrentUserId(), result, m_scale, series);
+        ticketError = manager->LastReceiptError;
     }
     if (!result.Success) {
         status(Error, strtxtFormScale015, result.Msg.isEmpty() ? strtxtFormScale002 : result.Msg);
@@ -191,7 +193,14 @@ bool TScaleWeighingLogic::DoWeighing()
     }
     // Before any box: a load that stays on the scale must not count as a new load.
     m_scale.TrackMinimumGross(true, 0);
-    status(Information, strtxtFormScale014, strtxtFormScale001);
+    if (ticketError.isEmpty()) {
+        status(Information, strtxtFormScale014, strtxtFormScale001);
+    } else {
+        // The weighing is saved; its missing ticket is said where an unattended station
+        // shows it without a box to close.
+        status(Error, strtxtFormScale014 + QStringLiteral(". ") + ticketError,
+               strtxtFormScale001 + QLatin1Char('\n') + ticketError);
+    }
     if (OnSaved)
         OnSaved(result);
     // The minimum was reset before the boxes; what the frames meanwhile showed counts.

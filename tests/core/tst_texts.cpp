@@ -1,9 +1,14 @@
 #include "core/uFrmResource.h"
 #include "platform/language.h"
+#include "platform/qttranslations.h"
+#include "support/machinerequirement.h"
 #include "support/testdatadir.h"
 #include "support/testmain.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -192,6 +197,7 @@ private slots:
     void standardCaptions_data();
     void standardCaptions();
     void qtButtonBoxFollowsTheLanguage();
+    void qtDialogTextsFollowTheLanguage();
 
     void generatorWritesOneVariablePerKey();
     void generatorRejectsBadTables_data();
@@ -414,6 +420,31 @@ void TestTexts::qtButtonBoxFollowsTheLanguage()
     QCoreApplication::processEvents();
     QTRY_COMPARE(plain(box.button(QDialogButtonBox::Yes)), QStringLiteral("Sí"));
     QCOMPARE(plain(box.button(QDialogButtonBox::Cancel)), QStringLiteral("Cancelar"));
+}
+
+// Qt's own dialog texts come in the station's language with the resource form, and the
+// station's captions of the standard buttons stay above Qt's own.
+void TestTexts::qtDialogTextsFollowTheLanguage()
+{
+    for (const char *file : {"qtbase_pl.qm", "qtbase_de.qm", "qtbase_es.qm"}) {
+        if (!QFile::exists(QDir(QtDialogTranslations::directory()).filePath(QLatin1String(file))))
+            TARVALO_MISSING(QStringLiteral("Qt's translation %1 is not installed").arg(QLatin1String(file)));
+    }
+    QVERIFY(m_form->findChild<QtDialogTranslations *>());
+    const auto qt = [](const char *context, const char *text) { return QCoreApplication::translate(context, text); };
+    // Polish from the start.
+    QCOMPARE(QFileInfo(m_form->findChild<QtDialogTranslations *>()->loadedFile()).fileName(), QStringLiteral("qtbase_pl.qm"));
+    QCOMPARE(qt("QFileDialog", "File &name:"), QStringLiteral("Nazwa &pliku:"));
+    ActiveLanguage german(LanguageDispatcher::German);
+    QCOMPARE(qt("QFileDialog", "File &name:"), QStringLiteral("Datei&name:"));
+    QCOMPARE(qt("QPrintDialog", "Print"), QStringLiteral("Drucken"));
+    LanguageDispatcher::instance().setActiveLanguage(LanguageDispatcher::Spanish);
+    QCOMPARE(qt("QFileDialog", "File &name:"), QStringLiteral("&Nombre de fichero:"));
+    // The station's own caption, not Qt's.
+    QCOMPARE(qt("QPlatformTheme", "OK"), TFormResources::StandardText(TFormResources::DialogText::OK));
+    LanguageDispatcher::instance().setActiveLanguage(LanguageDispatcher::English);
+    QVERIFY(m_form->findChild<QtDialogTranslations *>()->loadedFile().isEmpty());
+    QCOMPARE(qt("QFileDialog", "File &name:"), QStringLiteral("File &name:"));
 }
 
 void TestTexts::generatorWritesOneVariablePerKey()

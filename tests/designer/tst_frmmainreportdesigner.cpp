@@ -1,11 +1,13 @@
 #include "designer/frmMainReportDesignerVQK.h"
 #include "platform/language.h"
 #include "platform/messageboxsink.h"
+#include "platform/qttranslations.h"
 #include "report/report.h"
 #include "report/reportdesigner.h"
 #include "report/reportdesignercanvas.h"
 #include "report/reportpropertypanel.h"
 #include "report/reporttexts.h"
+#include "support/machinerequirement.h"
 #include "support/savedialoganswer.h"
 #include "support/testdatadir.h"
 #include "support/testmain.h"
@@ -382,6 +384,34 @@ private slots:
         QByteArray expected = before;
         expected.replace(storedElement, "<LANGUAGE>" + QByteArray::number(written) + "</LANGUAGE>");
         QCOMPARE(TestDataDir::readFile(catalogue), expected);
+    }
+
+    // Qt's own dialogs (save, open, print) speak the designer's language from the start
+    // and follow the language menu; English needs no translation.
+    void qtDialogsFollowTheLanguage()
+    {
+        for (const char *file : {"qtbase_de.qm", "qtbase_pl.qm"}) {
+            if (!QFile::exists(QDir(QtDialogTranslations::directory()).filePath(QLatin1String(file))))
+                TARVALO_MISSING(QStringLiteral("Qt's translation %1 is not installed").arg(QLatin1String(file)));
+        }
+        ProgramFolder program(ProgramFolder::Valid);
+        const auto qt = [](const char *context, const char *text) { return QCoreApplication::translate(context, text); };
+        {
+            TFormMainReportDesignerVQK form({QStringLiteral("-DE"), program.filePath(QStringLiteral("lang")),
+                                             program.filePath(QStringLiteral("reports"))},
+                                            program.path());
+            QVERIFY(form.isVisible());
+            QCOMPARE(qt("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
+            QCOMPARE(qt("QFileDialog", "File &name:"), QStringLiteral("Datei&name:"));
+            form.findChild<QAction *>(QStringLiteral("actLangEN"))->trigger();
+            QCOMPARE(qt("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+            QCOMPARE(qt("QFileDialog", "File &name:"), QStringLiteral("File &name:"));
+            form.findChild<QAction *>(QStringLiteral("actLangPL"))->trigger();
+            QCOMPARE(qt("QPlatformTheme", "Cancel"), QStringLiteral("Anuluj"));
+            QCOMPARE(qt("QPrintDialog", "Print"), QStringLiteral("Drukowanie"));
+        }
+        // Gone with the window.
+        QCOMPARE(qt("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
     }
 
     // A default ticket edited in the designer: a memo moved, a variable inserted from

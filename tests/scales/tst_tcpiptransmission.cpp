@@ -1,5 +1,6 @@
 #include "scales/drivers/indTcpIp_Dovrel_Q310_Cont.h"
 #include "indicatorsim/indicatorsimulator.h"
+#include "platform/language.h"
 #include "support/linktimers.h"
 #include "support/testmain.h"
 
@@ -182,30 +183,33 @@ void TestTcpIpTransmission::moduleThatCannotLoadIsReported_data()
                                                  << "TarvaloCreateTcpLink";
 }
 
-// A station whose TCP module cannot load still runs its TCP scales: each link, each time
-// it tries, reports the attempt as failed with the loader's reason. The program runs as a
-// copy of this test where the module is not, and prints every reason it was given.
+// A station whose TCP module cannot load: no link can start connecting, so Open fails at
+// once with the station's words for the missing module (the window shows them), and
+// nothing is retried or reported as a lost connection. The loader's own reason goes to the
+// log, once. The program runs as a copy of this test where the module is not, and prints
+// every reason it was given.
 void TestTcpIpTransmission::moduleThatCannotLoadIsReported()
 {
     QFETCH(QString, beside);
     QFETCH(QString, reason);
     if (qEnvironmentVariableIsSet(kWithoutModule)) {
         // The copy: links made one after another, on the heap and on the stack, each
-        // tried twice.
+        // tried twice, on an English station.
+        LanguageDispatcher::instance().setActiveLanguage(LanguageDispatcher::English);
         const auto tryLink = [](TTcpIPDovrel_Q310_Cont &link) {
             link.SetHost("127.0.0.1");
             link.SetPort(freePort());
             QList<bool> seen;
             link.OnData = [&] { seen.append(link.Online); };
             QVERIFY(!link.Socket);
-            QVERIFY(link.Open());
-            QTRY_COMPARE(seen, QList<bool>{false});
-            std::printf("reason: %s\n", qPrintable(link.LastError));
-            QVERIFY(link.TimeoutTimer->Enabled());
-            QVERIFY(link.TimeoutTimer->Fire());
-            QTRY_COMPARE(seen.size(), 3); // the period's report, then the attempt's
-            QVERIFY(!seen.contains(true));
-            std::printf("reason: %s\n", qPrintable(link.LastError));
+            for (int attempt = 0; attempt < 2; ++attempt) {
+                QVERIFY(!link.Open());
+                std::printf("reason: %s\n", qPrintable(link.LastError));
+                QTest::qWait(20);
+                QVERIFY(seen.isEmpty());
+                QVERIFY(!link.TimeoutTimer->Enabled());
+                QVERIFY(!link.Online);
+            }
             link.Close();
         };
         for (int i = 0; i < 3; ++i) {
@@ -254,10 +258,17 @@ void TestTcpIpTransmission::moduleThatCannotLoadIsReported()
         if (line.startsWith("reason: "))
             reasons << QString::fromLocal8Bit(line.mid(8));
     QCOMPARE(reasons.size(), 12);
-    for (const QString &r : std::as_const(reasons)) {
-        QVERIFY2(r.contains(module), qPrintable(r));
-        QVERIFY2(r.contains(reason), qPrintable(r));
-    }
+    for (const QString &r : std::as_const(reasons))
+        QCOMPARE(r, QStringLiteral("The library libtarvalo_tcplink.so (Tarvalo) is missing or cannot be loaded."));
+    // Logged once (no handler in the copy: as a warning), with the loader's own reason.
+    const QList<QByteArray> logged = shown.split('\n');
+    QStringList entries;
+    for (const QByteArray &line : logged)
+        if (line.contains("ELibraryNotLoaded"))
+            entries << QString::fromLocal8Bit(line);
+    QCOMPARE(entries.size(), 1);
+    QVERIFY2(entries.first().contains(module), qPrintable(entries.first()));
+    QVERIFY2(entries.first().contains(reason), qPrintable(entries.first()));
 }
 
 TARVALO_TEST_MAIN(TestTcpIpTransmission)

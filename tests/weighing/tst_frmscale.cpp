@@ -5,6 +5,7 @@
 #include "masterdata/uAncestorForFormAttribute.h"
 #include "platform/messageboxsink.h"
 #include "report/reporttesthelpers.h"
+#include "scales/TcpIpTransmission.h"
 #include "scales/Transmission.h"
 #include "scales/cManagerScaleTransmission.h"
 #include "support/cupsserver.h"
@@ -13,6 +14,7 @@
 #include "indicatorsim/indicatorsimulator.h"
 #include "support/linktimers.h"
 #include "support/machinerequirement.h"
+#include "support/testdatadir.h"
 #include "indicatorsim/ptypair.h"
 #include "support/testmain.h"
 #include "weighing/cItemCustomScale.h"
@@ -21,6 +23,10 @@
 #include "weighing/frmScale.h"
 #include "weighing/frmVideoGrab.h"
 #include "weighingfixture.h"
+#include "platform/language.h"
+#include "report/reporttexts.h"
+
+#include <cups/cups.h>
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -28,6 +34,8 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
@@ -40,7 +48,9 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QtTest/qtestspontaneevent.h>
+#include <QScopeGuard>
 #include <QScrollArea>
+#include <QTemporaryDir>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -69,6 +79,9 @@ private slots:
     void displayGivesEveryValueItsRoom();
     void printKeyPressedTwiceInOneReadWeighsOnce();
     void wheelScrollsThePanelAndLeavesTheValues();
+    void ticketThatIsNotPrintedIsSaid_data();
+    void ticketThatIsNotPrintedIsSaid();
+    void tcpScaleWithoutItsModuleSaysWhy();
 
 private:
     // Scale 301 on the pseudo-terminal with the Dovrel continuous protocol; weighing type
@@ -658,6 +671,179 @@ void TestFrmScale::wheelScrollsThePanelAndLeavesTheValues()
     QCOMPARE(bar->value(), 0);
     colour->hidePopup();
     QCOMPARE(window->CustomScale()->WeightingItem()->IdWeightingType(), 302);
+}
+
+void TestFrmScale::ticketThatIsNotPrintedIsSaid_data()
+{
+    QTest::addColumn<bool>("cupsRuns");   // false: CUPS_SERVER names a socket nobody listens on
+    QTest::addColumn<bool>("graphic");    // the graphic ticket (Qt's printing) or the text one (raw)
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("title");   // what the status line says after its time
+    QTest::addColumn<QString>("reason");  // the part that says why
+
+    const int en = LanguageDispatcher::English;
+    const QString notPrinted = QStringLiteral("Weighing OK. The ticket could not be printed: ");
+    QTest::addRow("missing queue, graphic ticket")
+        << true << true << en << notPrinted << QStringLiteral("The printer \"gone_queue\" does not exist.");
+    QTest::addRow("missing queue, text ticket")
+        << true << false << en << notPrinted
+        << QStringLiteral("Printing to \"gone_queue\" failed: The printer \"gone_queue\" does not exist.");
+    QTest::addRow("CUPS unavailable, graphic ticket")
+        << false << true << en << notPrinted
+        << QStringLiteral("Printing to \"gone_queue\" failed: The print server CUPS (%1) cannot be reached.");
+    QTest::addRow("CUPS unavailable, text ticket")
+        << false << false << en << notPrinted
+        << QStringLiteral("Printing to \"gone_queue\" failed: The print server CUPS (%1) cannot be reached.");
+    QTest::addRow("missing queue, German station")
+        << true << false << int(LanguageDispatcher::German)
+        << QStringLiteral("Wägung OK. Der Wiegeschein konnte nicht gedruckt werden: ")
+        << QStringLiteral("Drucken auf \"gone_queue\" ist fehlgeschlagen: Der Drucker \"gone_queue\" existiert nicht.");
+    QTest::addRow("CUPS unavailable, Spanish station")
+        << false << true << int(LanguageDispatcher::Spanish)
+        << QStringLiteral("Pesaje correcto. No se pudo imprimir el ticket: ")
+        << QStringLiteral("La impresión en \"gone_queue\" ha fallado: "
+                          "No se puede contactar con el servidor de impresión CUPS (%1).");
+    QTest::addRow("CUPS unavailable, Polish station")
+        << false << false << int(LanguageDispatcher::Polish)
+        << QStringLiteral("Ważenie OK. Nie można wydrukować kwitu: ")
+        << QStringLiteral("Drukowanie na \"gone_queue\" nie powiodło się: Serwer wydruku CUPS (%1) nie odpowiada.");
+}
+
+// A ticket printed automatically after a weighing that does not reach a printer: the
+// weighing stays saved and "Weighing OK", and the status line (no box: an unattended
+// station must not wait for a click) says that the ticket was not printed and why, in the
+// station's language; the reason also reaches the log.
+void TestFrmScale::ticketThatIsNotPrintedIsSaid()
+{
+    QFETCH(bool, cupsRuns);
+    QFETCH(bool, graphic);
+    QFETCH(int, language);
+    QFETCH(QString, title);
+    QFETCH(QString, reason);
+
+    std::unique_ptr<CupsServer> cups;
+    QTemporaryDir nowhere;
+    const QByteArray previousServer = qgetenv("CUPS_SERVER");
+    const bool hadServer = qEnvironmentVariableIsSet("CUPS_SERVER");
+    const auto restoreServer = qScopeGuard([&] {
+        if (cupsRuns)
+            return;
+        if (hadServer)
+            qputenv("CUPS_SERVER", previousServer);
+        else
+            qunsetenv("CUPS_SERVER");
+        cupsSetServer(nullptr);
+    });
+    if (cupsRuns) {
+        cups = std::make_unique<CupsServer>();
+        QString why;
+        if (!cups->start(&why))
+            TARVALO_MISSING(QStringLiteral("CUPS cannot run here: ") + why);
+        QString error;
+        QVERIFY2(cups->addQueue(QStringLiteral("station_default"), true, &error), qPrintable(error));
+    } else {
+        const QString socket = nowhere.filePath(QStringLiteral("cups.sock"));
+        qputenv("CUPS_SERVER", QFile::encodeName(socket));
+        cupsSetServer(nullptr);
+        reason = reason.arg(socket);
+    }
+
+    const auto restoreLanguage = qScopeGuard([] {
+        LanguageDispatcher::instance().setActiveLanguage(LanguageDispatcher::English);
+        ReportTexts::resetToDefaults();
+    });
+    LanguageDispatcher::instance().setActiveLanguage(language);
+    // The station's report engine texts, as the main window loads them.
+    const QString engineTexts = TestPaths::sourceDir() + QStringLiteral("/resources/fr_localization/")
+        + ReportTexts::fileNameForLanguage(language);
+    QVERIFY2(ReportTexts::loadFile(engineTexts), qPrintable(engineTexts));
+
+    QVERIFY(m_case->configureScale(TScale::TestScaleId, [graphic](TScale &s) {
+        s.SetIdUnit(25);
+        s.SetAccuracy(0);
+        s.SetIsActive(true);
+        s.SetReceiptAutoPrint(true);
+        s.SetReceiptPrintGraphic(graphic);
+        s.SetReceiptDefaultPrinter(false);
+        s.SetReceiptPrinterName(QStringLiteral("gone_queue"));
+    }));
+    QVERIFY(m_case->link(302, TScale::TestScaleId, 301, true));
+    TFormScale *window = open(TScale::TestScaleId, "Test scale");
+    window->trbNetValue->setValue(40);
+    QTest::mouseClick(window->btnDoWeighting, Qt::LeftButton);
+
+    // Saved, and said to be saved by the box that closes itself; no other box.
+    QCOMPARE(m_case->db().scalar("select count(*) from WEIGHTING").toInt(), 1);
+    QCOMPARE(m_boxes->count(), 1);
+    QCOMPARE(m_boxes->last().kind, MessageBoxKind::Saved);
+    QCOMPARE(m_boxes->last().text, QString(strtxtFormScale001));
+
+    const QString status = window->lblStatusText->text();
+    const int afterTime = status.indexOf(QStringLiteral(": ")) + 2;
+    QCOMPARE(status.mid(afterTime), title + reason);
+    QCOMPARE(window->lblStatusIcon->property("statusKind").toInt(), int(TScaleWeighingLogic::Error));
+    QCOMPARE(window->StatusDetail(), QString(strtxtFormScale001) + QLatin1Char('\n') + title.mid(title.indexOf(QStringLiteral(". ")) + 2) + reason);
+
+    // The log has it too.
+    QVERIFY2(m_errors->contains(reason), qPrintable(m_errors->all()));
+    m_errors->entries.clear();
+    if (cups)
+        QVERIFY(cups->waitForJobs(QStringLiteral("station_default"), 1, 500).isEmpty());
+}
+
+// A station whose TCP module cannot be loaded: its TCP scale's window says so where the
+// connection is shown (no "LACK OF COMMUNICATION" as for a pulled cable), its status line
+// names the address and the reason, and the log has the loader's own words. The window
+// runs in a copy of this program that has no module beside it.
+void TestFrmScale::tcpScaleWithoutItsModuleSaysWhy()
+{
+    static const char withoutModule[] = "TARVALO_TEST_WITHOUT_TCP_MODULE";
+    if (!qEnvironmentVariableIsSet(withoutModule)) {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString program = dir.filePath(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+        QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), program));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("libtarvalo_tcplink.so"))));
+        QProcess copy;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(withoutModule), QStringLiteral("1"));
+        copy.setProcessEnvironment(env);
+        copy.start(program, {QStringLiteral("tcpScaleWithoutItsModuleSaysWhy")});
+        QVERIFY(copy.waitForStarted());
+        QVERIFY(copy.waitForFinished(180000));
+        const QByteArray shown = copy.readAllStandardOutput() + copy.readAllStandardError();
+        QCOMPARE(copy.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(copy.exitCode() == 0, shown.constData());
+        QVERIFY2(shown.contains("PASS   : TestFrmScale::tcpScaleWithoutItsModuleSaysWhy()"), shown.constData());
+        return;
+    }
+
+    const int scaleId = configure([](TScale &s) {
+        s.SetIdMeasurerConnection(2);
+        s.SetTcpIp(QStringLiteral("127.0.0.1"));
+        s.SetTcpIpPort(4001);
+    });
+    TFormScale *window = open(scaleId, "Weighbridge");
+    auto *link = qobject_cast<TTcpIpTransmission *>(window->TransmissionManager()->Transmission.get());
+    QVERIFY(link);
+    QVERIFY(!link->Socket);
+    const QString reason = QStringLiteral("The library libtarvalo_tcplink.so (Tarvalo) is missing or cannot be loaded.");
+    QCOMPARE(link->LastError, reason);
+    QTest::qWait(100);
+    QCOMPARE(window->lblScaleInfo->text(), reason);
+    QVERIFY2(window->lblStatusText->text().endsWith(QStringLiteral(": TCP/IP connection error")),
+             qPrintable(window->lblStatusText->text()));
+    QCOMPARE(window->StatusDetail(),
+             QStringLiteral("An error has occurred while connecting to the 127.0.0.1:4001!\n") + reason);
+    QCOMPARE(m_errors->entries.size(), 1);
+    const ExceptionSink::Entry logged = m_errors->entries.first();
+    QCOMPARE(logged.className, QStringLiteral("ELibraryNotLoaded"));
+    QVERIFY2(logged.message.startsWith(reason + QLatin1Char(' ')), qPrintable(logged.message));
+    // The loader's own reason names the path it tried.
+    QVERIFY2(logged.message.contains(QCoreApplication::applicationDirPath()), qPrintable(logged.message));
+    m_errors->entries.clear();
+    // Nothing weighs, and no frame ever came.
+    QCOMPARE(m_case->db().scalar("select count(*) from WEIGHTING").toInt(), 0);
 }
 
 TARVALO_TEST_MAIN(TestFrmScale)

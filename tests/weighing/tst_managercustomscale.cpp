@@ -368,7 +368,12 @@ void TestManagerCustomScale::editKeepsMeasuredValuesAndHandTare()
 void TestManagerCustomScale::editNeverValidatesNorPrints()
 {
     QList<int> printed;
-    TManagerCustomScale::GetInstance()->PrintReceipt = [&](int id) { printed << id; };
+    TManagerCustomScale::GetInstance()->PrintReceipt = [&](int id) {
+        printed << id;
+        TResultRec done;
+        done.Success = true;
+        return done;
+    };
     QVERIFY(m_case->configureScale(m_scaleId, [](TScale &s) { s.SetReceiptAutoPrint(true); }));
     TCustomScale scale;
     loadScale(scale);

@@ -1,0 +1,19 @@
+#include "platform/lazylibrary.h"
+
+#include "platform/exceptionsink.h"
+#include "platform/language.h"
+
+QString LazyLibrary::missingText(const QString &file, const QString &product)
+{
+    return Lang::text("Brak biblioteki %1 (%2) albo nie można jej załadować.",
+                      "The library %1 (%2) is missing or cannot be loaded.",
+                      "Die Bibliothek %1 (%2) fehlt oder kann nicht geladen werden.",
+                      "Falta la biblioteca %1 (%2) o no se puede cargar.")
+        .arg(file, product);
+}
+
+void LazyLibrary::reportMissing() const
+{
+    ExceptionSink::report(missingText() + QLatin1Char(' ') + loadError, QStringLiteral("ELibraryNotLoaded"),
+                          QStringLiteral("LazyLibrary"));
+}
