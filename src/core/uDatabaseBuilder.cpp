@@ -325,8 +325,62 @@ TDatabaseBuilder::SchemaState TDatabaseBuilder::ReadState(QSqlDatabase db, const
     return state;
 }
 
+bool TDatabaseBuilder::CreateEmpty(const QString &path, const QString &charset, bool forcedWrites, QString *error)
+{
+    setError(error, QString());
+    static const QRegularExpression charsetName(QStringLiteral("^[A-Za-z0-9_]+$"));
+    if (!charsetName.match(charset).hasMatch()) {
+        setError(error, QStringLiteral("Bad character set name: %1").arg(charset));
+        return false;
+    }
+    if (QFileInfo::exists(path)) {
+        setError(error, QStringLiteral("%1 exists; it is left as it is.").arg(path));
+        return false;
+    }
+    QString quoted = path;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+    const QByteArray create = "set sql dialect 3;\ncreate database '" + quoted.toUtf8()
+                              + "' user 'SYSDBA' page_size 8192 default character set " + charset.toLatin1() + ";\n";
+    QString output;
+    if (!runIsql(create, QString(), &output)) {
+        QFile::remove(path);
+        setError(error, output);
+        return false;
+    }
+    if (!QFile::exists(path)) {
+        setError(error, QStringLiteral("isql-fb ended without creating the database: %1").arg(output));
+        return false;
+    }
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // A new database has forced writes on; only a file that needs no safety against a
+    // lost power (a test copy) goes without them.
+    if (!forcedWrites) {
+        const QString beside = QFileInfo(IsqlPath()).dir().filePath(QStringLiteral("gfix"));
+        const QString gfixPath =
+            QFileInfo(beside).isExecutable() ? beside : QStandardPaths::findExecutable(QStringLiteral("gfix"));
+        QProcess gfix;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ISC_USER"), QStringLiteral("SYSDBA"));
+        env.remove(QStringLiteral("ISC_PASSWORD"));
+        gfix.setProcessEnvironment(env);
+        gfix.setProcessChannelMode(QProcess::MergedChannels);
+        if (!gfixPath.isEmpty())
+            gfix.start(gfixPath, {QStringLiteral("-write"), QStringLiteral("async"), path});
+        if (gfixPath.isEmpty() || !gfix.waitForStarted(10000) || !gfix.waitForFinished(60000)
+            || gfix.exitStatus() != QProcess::NormalExit || gfix.exitCode() != 0) {
+            const QString gfixOutput = QString::fromUtf8(gfix.readAll()).trimmed();
+            QFile::remove(path);
+            setError(error, QStringLiteral("Turning forced writes off failed: %1")
+                                .arg(gfixPath.isEmpty() ? QStringLiteral("gfix was not found.")
+                                                        : gfixOutput.isEmpty() ? gfix.errorString() : gfixOutput));
+            return false;
+        }
+    }
+    return true;
+}
+
 bool TDatabaseBuilder::Create(const QString &path, const QString &sqlDir, QString *error, const QString &charset,
-                              const QString &extraSql)
+                              const QString &extraSql, bool forcedWrites)
 {
     setError(error, QString());
     const QFileInfo target(path);
@@ -356,21 +410,11 @@ bool TDatabaseBuilder::Create(const QString &path, const QString &sqlDir, QStrin
     // Built under a name of its own beside the target, then moved into place.
     const QString partial = hiddenPartial(target, QStringLiteral("partial"));
     QFile::remove(partial);
-    QString quoted = partial;
-    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
-    const QByteArray create = "set sql dialect 3;\ncreate database '" + quoted.toUtf8()
-                              + "' user 'SYSDBA' page_size 8192 default character set " + charset.toLatin1() + ";\n";
     QString output;
-    if (!runIsql(create, QString(), &output)) {
-        QFile::remove(partial);
+    if (!CreateEmpty(partial, charset, forcedWrites, &output)) {
         setError(error, QStringLiteral("Creating the database failed: %1").arg(output));
         return false;
     }
-    if (!QFile::exists(partial)) {
-        setError(error, QStringLiteral("isql-fb ended without creating the database: %1").arg(output));
-        return false;
-    }
-    QFile::setPermissions(partial, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     SchemaState state;
     state.State = SchemaState::Empty;
     for (const QString &file : scripts)

@@ -53,8 +53,15 @@ public:
     // Creates the file at path. Never overwrites: an existing file is an error. The
     // file appears only when every script ran; on failure nothing is left behind and
     // error holds the tool's complaint. extraSql runs after the scripts (tests).
+    // forcedWrites false: the file is made without forced writes (test copies, built
+    // faster; a station's database always keeps them).
     static bool Create(const QString &path, const QString &sqlDir, QString *error = nullptr,
-                       const QString &charset = QStringLiteral("UTF8"), const QString &extraSql = QString());
+                       const QString &charset = QStringLiteral("UTF8"), const QString &extraSql = QString(),
+                       bool forcedWrites = true);
+    // The first step of Create: a new empty database file at path (readable by its owner
+    // only) with the set as its default, and with or without forced writes. False with
+    // error when it could not be made; a file made halfway is then removed.
+    static bool CreateEmpty(const QString &path, const QString &charset, bool forcedWrites, QString *error = nullptr);
 
     // Brings the local database file at path up to the folder's scripts. The work is
     // done on a copy that replaces the file only when every missing script ran, so a

@@ -327,7 +327,7 @@ void TestIniXml::forbiddenCharacterIsRefused_data()
     QTest::addRow("instruction before the root")
         << head + "<?p\x1e?>\r\n<CONFIGURATION>\r\n" + group + "</CONFIGURATION>\r\n" << "U+001E";
     QTest::addRow("instruction after the root")
-        << head + "<CONFIGURATION>\r\n" + group + "</CONFIGURATION>\r\n<?p\0?>\r\n" << "U+0000";
+        << head + "<CONFIGURATION>\r\n" + group + "</CONFIGURATION>\r\n<?p\x1e?>\r\n" << "U+001E";
     // Refused by the parser: the message shows no control character either.
     QTest::addRow("instruction name and data with 0x1E") << inside(QByteArray("<?ab\x1e x?>")) << "line 3";
     QTest::addRow("text with 0x1E") << inside(QByteArray("<NOTE>a\x1e" "b</NOTE>")) << "line 3";

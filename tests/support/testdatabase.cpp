@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -30,13 +29,23 @@ QString cacheDir()
 }
 } // namespace
 
+QStringList TestDatabase::builderSources()
+{
+    const QDir source(TestPaths::sourceDir());
+    return {source.filePath(QStringLiteral("src/core/uDatabaseBuilder.cpp")),
+            source.filePath(QStringLiteral("src/core/uDatabaseBuilder.h")),
+            source.filePath(QStringLiteral("tests/support/testdatabase.cpp"))};
+}
+
 QString TestDatabase::cachedFile(const QString &stem, const QByteArray &recipe, const QStringList &inputs,
                                  const Build &build, QString *error)
 {
     QCryptographicHash hash(QCryptographicHash::Sha1);
     hash.addData("async writes\n");
     hash.addData(recipe);
-    for (const QString &file : inputs) {
+    // The file is what the builder's code and this fixture make of the inputs: a change
+    // to either must not be served the file the old code made.
+    for (const QString &file : builderSources() + inputs) {
         QFile f(file);
         if (!f.open(QIODevice::ReadOnly)) {
             if (error)
@@ -113,38 +122,14 @@ bool TestDatabase::runIsql(const QString &database, const QByteArray &script, QS
 
 bool TestDatabase::createEmpty(const QString &path, const QString &charset, QString *error)
 {
-    static const QRegularExpression charsetName(QStringLiteral("^[A-Za-z0-9_]+$"));
-    if (!charsetName.match(charset).hasMatch()) {
-        if (error)
-            *error = QStringLiteral("Bad character set name: %1").arg(charset);
-        return false;
-    }
-    QString quoted = path;
-    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
-    // As the builder creates a station's database.
-    const QByteArray create = "set sql dialect 3;\ncreate database '" + quoted.toUtf8()
-                              + "' user 'SYSDBA' page_size 8192 default character set " + charset.toLatin1() + ";\n";
-    if (!runIsql(QString(), create, error))
-        return false;
-    QProcess gfix;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ISC_USER"), QStringLiteral("SYSDBA"));
-    gfix.setProcessEnvironment(env);
-    gfix.setProcessChannelMode(QProcess::MergedChannels);
-    gfix.start(QStringLiteral("gfix"), {QStringLiteral("-write"), QStringLiteral("async"), path});
-    if (!gfix.waitForFinished(60000) || gfix.exitStatus() != QProcess::NormalExit || gfix.exitCode() != 0) {
-        if (error)
-            *error = QStringLiteral("gfix -write async failed: %1").arg(QString::fromUtf8(gfix.readAll()));
-        return false;
-    }
-    return true;
+    return TDatabaseBuilder::CreateEmpty(path, charset, false, error);
 }
 
 namespace {
-// The scripts applied to an empty database, as the builder applies them to a new one.
+// A new database of the scripts, made by the builder as it makes a station's.
 bool applyScripts(const QString &path, const QString &charset, const QString &sqlDir, QString *error)
 {
-    return TestDatabase::createEmpty(path, charset, error) && TDatabaseBuilder::Upgrade(path, sqlDir, error);
+    return TDatabaseBuilder::Create(path, sqlDir, error, charset, QString(), false);
 }
 
 QString sqlDir()

@@ -11,9 +11,10 @@
 
 // An embedded Firebird database of the schema for one test case.
 //
-// The schema database is built once from database/*.sql with isql-fb and kept in the
-// build folder under a name made from the scripts' content (cachedFile), so every test
-// of a run (and later runs, until a script changes) copies the same file. Each TestDatabase
+// The schema database is built once from database/*.sql by the database builder and
+// kept in the build folder under a name made from the scripts' and the builder's content
+// (cachedFile), so every test of a run (and later runs, until a script or the builder
+// changes) copies the same file. Each TestDatabase
 // gets its own data folder (TARVALO_DATA_DIR) with a fresh copy at the station's local
 // database path, "database/Tarvalo.fdb"; no server is involved.
 //
@@ -60,11 +61,15 @@ public:
     // Makes a database file at the path it is given; false with error on failure.
     using Build = std::function<bool(const QString &path, QString *error)>;
     // A database file built once and kept in the build folder under a name made from
-    // stem, recipe (what else build depends on) and the content of the input files, so
-    // that every test of a run, and later runs until an input changes, copies the same
-    // file instead of running the scripts again. Empty with error on failure.
+    // stem, recipe (what else build depends on), the content of the input files and the
+    // sources of the code that builds it (builderSources), so that every test of a run,
+    // and later runs until one of them changes, copies the same file instead of running
+    // the scripts again. Empty with error on failure.
     static QString cachedFile(const QString &stem, const QByteArray &recipe, const QStringList &inputs,
                               const Build &build, QString *error);
+    // The source files of the database builder and of this fixture (below the source
+    // folder), which every cached file depends on besides its inputs.
+    static QStringList builderSources();
     // The schema file of the scripts whose names sort before firstMissing, as a program
     // of an earlier version built it (each script recorded); built when missing.
     static QString olderSchemaPath(const QString &firstMissing, QString *error);
@@ -72,9 +77,9 @@ public:
     // owner only.
     static bool copyFile(const QString &source, const QString &target, QString *error);
 
-    // A new empty database at path with the set as its default, as the builder creates
-    // one, but without forced writes: test copies need none, and without them a file is
-    // built several times faster (each commit would wait for the disk).
+    // A new empty database at path with the set as its default, made by the builder's
+    // create step without forced writes: test copies need none, and without them a file
+    // is built several times faster (each commit would wait for the disk).
     static bool createEmpty(const QString &path, const QString &charset, QString *error);
     // Runs isql-fb on the script, on the database given (empty: the script creates or
     // connects to one itself); false with the tool's output in error.
