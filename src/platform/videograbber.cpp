@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
@@ -861,6 +862,10 @@ bool VideoGrabber::IsDelivering() const
 
 void VideoGrabber::noteFrame()
 {
+    {
+        QMutexLocker lock(&m_lock);
+        ++m_frames;
+    }
     m_lastFrameTicks = Clock::msecsSinceStart();
     m_streamHadFrame = true;
     if (m_failed) {
@@ -877,7 +882,6 @@ void VideoGrabber::takeFrame(const QImage &image)
     {
         QMutexLocker lock(&m_lock);
         m_frame = image;
-        ++m_frames;
     }
     const int generation = m_generation;
     if (m_role == MultiplexMaster && !m_slaves.isEmpty()) {
@@ -899,16 +903,18 @@ void VideoGrabber::takeFrame(const QImage &image)
             Qt::QueuedConnection);
         return;
     }
-    QMetaObject::invokeMethod(
-        this,
-        [this, generation] {
-            if (generation != m_generation)
-                return;
-            noteFrame();
-            update();
-            emit frameReady();
-        },
-        Qt::QueuedConnection);
+    const auto deliver = [this, generation] {
+        if (generation != m_generation)
+            return;
+        noteFrame();
+        update();
+        emit frameReady();
+    };
+    // A slave's pictures come on the GUI thread already.
+    if (QThread::currentThread() == thread())
+        deliver();
+    else
+        QMetaObject::invokeMethod(this, deliver, Qt::QueuedConnection);
 }
 
 void VideoGrabber::AttachToMaster(VideoGrabber *master, int input)

@@ -16,7 +16,6 @@ class QTimer;
 // so that a test can tell which of them a photo shows. It runs on the test's Qt loop.
 class HttpCameraServer : public QObject
 {
-    Q_OBJECT
 public:
     enum Mode { MotionJpeg, StillJpeg };
     explicit HttpCameraServer(Mode mode = MotionJpeg, QObject *parent = nullptr);

@@ -510,9 +510,10 @@ void TestVideoGrab::cameraThatStopsDeliveringGivesNoPhotoUntilItIsBack_data()
 {
     QTest::addColumn<int>("mode");
     QTest::addColumn<bool>("hangs");
-    QTest::addRow("motion JPEG, server stopped") << int(HttpCameraServer::MotionJpeg) << false;
-    QTest::addRow("motion JPEG, server hangs") << int(HttpCameraServer::MotionJpeg) << true;
+    // The scale window's pictures carry the time overlay, which takes pictures with a
+    // time of their own: a camera's still pictures, fetched one by one.
     QTest::addRow("still JPEG, server stopped") << int(HttpCameraServer::StillJpeg) << false;
+    QTest::addRow("still JPEG, server hangs") << int(HttpCameraServer::StillJpeg) << true;
 }
 
 void TestVideoGrab::cameraThatStopsDeliveringGivesNoPhotoUntilItIsBack()
