@@ -78,8 +78,10 @@ void WindowHints::withoutBorderIcons(QWidget *window)
     // flags (functions and decorations given), functions, decorations, input mode, status.
     constexpr uint32_t FunctionsGiven = 1, DecorationsGiven = 2;
     constexpr uint32_t MoveOnly = 4;
-    constexpr uint32_t BorderAndTitle = 2 | 8;
-    const uint32_t value[5] = {FunctionsGiven | DecorationsGiven, MoveOnly, BorderAndTitle, 0, 0};
+    // A border without a title bar: some window managers (openbox) keep a close button on
+    // every title bar whatever the hints say, so the bar itself goes.
+    constexpr uint32_t BorderOnly = 2;
+    const uint32_t value[5] = {FunctionsGiven | DecorationsGiven, MoveOnly, BorderOnly, 0, 0};
     constexpr uint8_t Replace = 0;
     xcb.changeProperty(connection, Replace, uint32_t(window->winId()), hints, hints, 32, 5, value);
     xcb.flush(connection);

@@ -30,8 +30,9 @@ private slots:
         QTest::addRow("without border icons") << true;
     }
     // Qt's flags for a title without buttons leave the window manager's maximise and
-    // resize allowed (its close too: openbox never lets a window take its close away, the
-    // window refuses a close itself).
+    // resize allowed, and openbox keeps a close button on any title bar: the window without
+    // border icons has a border and no title bar, so no button at all (a close by key is
+    // refused by the window itself).
     void withoutBorderIconsLeavesMovingOnly()
     {
         QFETCH(bool, hinted);
@@ -51,8 +52,12 @@ private slots:
         QVERIFY2(allowed.contains(QStringLiteral("MOVE")), qPrintable(text));
         QVERIFY2(allowed.contains(QStringLiteral("MAXIMIZE_HORZ")) == !hinted, qPrintable(text));
         QVERIFY2(allowed.contains(QStringLiteral("RESIZE")) == !hinted, qPrintable(text));
-        // It keeps its title bar.
-        QVERIFY(tool.frameGeometry().top() < tool.geometry().top());
+        const int top = tool.geometry().top() - tool.frameGeometry().top();
+        const int bottom = tool.frameGeometry().bottom() - tool.geometry().bottom();
+        if (hinted)
+            QVERIFY2(top == bottom, qPrintable(QStringLiteral("title bar of %1 px").arg(top)));
+        else
+            QVERIFY2(top > bottom, qPrintable(QStringLiteral("no title bar: %1 px over %2").arg(top).arg(bottom)));
     }
 
     void fittedAgainOnceFramed_data()

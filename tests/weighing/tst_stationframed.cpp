@@ -149,11 +149,14 @@ void TestStationFramed::lookAtNewWindows(QStringList &problems)
 void TestStationFramed::checkCameraWindow(TFormVideoGrab *camera, QStringList &problems)
 {
     m_cameraSeen = true;
-    // openbox keeps a close in every title bar whatever a window asks: the window
-    // refuses it; it asks for moving only.
+    // openbox keeps a close in every title bar whatever a window asks: the window has a
+    // border without a title bar, asks for moving only, and refuses a close by key.
     const QStringList allowed = FramedScreen::allowedActions(camera);
     if (allowed.isEmpty() || allowed.contains(QStringLiteral("MAXIMIZE_HORZ")) || allowed.contains(QStringLiteral("RESIZE")))
         problems << QStringLiteral("camera window: the window manager offers %1").arg(allowed.join(QLatin1Char(' ')));
+    const int titleBar = camera->geometry().top() - camera->frameGeometry().top();
+    if (titleBar != camera->frameGeometry().bottom() - camera->geometry().bottom())
+        problems << QStringLiteral("camera window: a title bar of %1 px with the window manager's buttons").arg(titleBar);
     if (camera->close() || !camera->isVisible())
         problems << QStringLiteral("camera window: closed while its scale window is open");
     auto *scale = qobject_cast<TFormScale *>(camera->parentWidget());
