@@ -963,7 +963,7 @@ void TestFrmWeightingList::saveListTextKeepsEveryCellStartInert_data()
     QTest::newRow("formula after a tab") << "Dry\t+SUM(1+1)"
                                          << "Dry\t'+SUM(1+1)";
     QTest::newRow("formula after a carriage return") << "Dry\r=1+1"
-                                                     << "Dry\r'=1+1";
+                                                     << "Dry '=1+1";
     QTest::newRow("formula after a line feed") << "Dry\n@SUM(1+1)"
                                                << "Dry '@SUM(1+1)";
     QTest::newRow("tab at the start") << "\t=1+1"
