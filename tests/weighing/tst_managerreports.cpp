@@ -430,7 +430,7 @@ void TestManagerReports::datesPrintWholeInTheirColumn()
     };
     QList<Word> words;
     static const QRegularExpression wordPattern(QStringLiteral(
-        R"(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)"));
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
     for (auto it = wordPattern.globalMatch(QString::fromUtf8(tool.readAllStandardOutput())); it.hasNext();) {
         const QRegularExpressionMatch w = it.next();
         words.append({w.captured(5), QRectF(QPointF(w.captured(1).toDouble(), w.captured(2).toDouble()),
