@@ -75,6 +75,8 @@ TFormDictionaries::TFormDictionaries(QWidget *parent)
     m_toolBar->addSeparator();
     m_toolBar->addAction(actDictAddItem);
     m_toolBar->addAction(actDictDelItem);
+    // Long captions (German, Spanish) wrap rather than hide behind the overflow button.
+    showWholeToolBar(m_toolBar);
 
     m_grid = new GridMasterDetailView(this);
     m_grid->setObjectName(QStringLiteral("gridDictionaries"));

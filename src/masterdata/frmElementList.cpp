@@ -67,6 +67,8 @@ TFormElementList::TFormElementList(int idElementType, QWidget *parent)
     m_toolBar->addAction(actElemEdit);
     m_toolBar->addAction(actElemDelItem);
     m_toolBar->addAction(actElemSave);
+    // Long captions (German, Spanish) wrap rather than hide behind the overflow button.
+    showWholeToolBar(m_toolBar);
 
     m_grid = new GridTableView(this);
     m_grid->setObjectName(QStringLiteral("gridElementsTableView"));

@@ -60,6 +60,10 @@ public:
         xAxis->setTitleText(xTitle);
         auto *yAxis = new QValueAxis;
         yAxis->setTitleText(yTitle);
+        // A value is never shown cut short ("3…"): where the label area is narrow the
+        // labels take the room they need.
+        xAxis->setTruncateLabels(false);
+        yAxis->setTruncateLabels(false);
         chart()->addAxis(xAxis, Qt::AlignBottom);
         chart()->addAxis(yAxis, Qt::AlignLeft);
         for (QAbstractSeries *series : chart()->series()) {

@@ -426,9 +426,11 @@ void TFormWeightingList::FitOpeningWidth()
     if (room > 0)
         wanted = std::min(wanted, room);
     wanted = std::max(wanted, width());
-    // The list first; the tree keeps at least a quarter where both do not fit.
+    // The list first, its columns whole; the tree takes the rest while that leaves it a
+    // readable width, otherwise its own width up to a quarter.
     const int available = wanted - around - splitter->handleWidth();
-    const int treeShare = std::clamp(available - grid, std::min(tree, available / 4), available);
+    const int least = std::min(vstDetails->fontMetrics().averageCharWidth() * 12, tree);
+    const int treeShare = available - grid >= least ? available - grid : std::min(tree, available / 4);
     splitter->setSizes({available - treeShare, treeShare});
     if (wanted != width())
         outer->resize(outer->width() + wanted - width(), outer->height());

@@ -187,9 +187,8 @@ void TestStationFramed::previews(QStringList &problems)
     QVERIFY(list->gridWeighings->focusRow(TManagerWeightingList::GetInstance()->Query()->RowOfId(501)));
     QVERIFY(FramedScreen::inspectModal([&] { list->actWeightReceipt->trigger(); }, look));
     QVERIFY(FramedScreen::inspectModal([&] { list->actSaveList->trigger(); }, look));
-    list->actEdit->trigger();
-    QCoreApplication::processEvents();
-    problems << FramedScreen::problemsOf(list->window(), QStringLiteral("main window with the stored weighing"));
+    // The stored weighing opens modally over the list.
+    QVERIFY(FramedScreen::inspectModal([&] { list->actEdit->trigger(); }, look));
 
     // A series' ticket.
     TFormSeries *series = TFormSeries::Instance();
@@ -290,6 +289,9 @@ void TestStationFramed::everyWindowWholeOnTheScreen()
     QVERIFY2(m_cameraSeen, "no camera window came with the test scale's window");
     previews(problems);
     problems.removeDuplicates();
+    // Every problem in the log: a failure's own message is cut after a few lines.
+    for (const QString &problem : std::as_const(problems))
+        qWarning().noquote() << problem;
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     QVERIFY(main->close());
 }

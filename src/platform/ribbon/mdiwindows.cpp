@@ -30,7 +30,57 @@ WindowBar::WindowBar(QWidget *parent) : QToolBar(parent)
 
 QSize WindowBar::sizeHint() const
 {
-    return withButtonHeight(QToolBar::sizeHint());
+    // As wide as the windows' whole titles, whatever the captions shortened to fit show.
+    QSize size = QToolBar::sizeHint();
+    const QFontMetrics metrics(font());
+    for (const Entry &e : m_entries) {
+        if (e.action->isVisible())
+            size.rwidth() += metrics.horizontalAdvance(e.button->toolTip()) - metrics.horizontalAdvance(e.button->text());
+    }
+    return withButtonHeight(size);
+}
+
+void WindowBar::resizeEvent(QResizeEvent *event)
+{
+    QToolBar::resizeEvent(event);
+    fitCaptions();
+}
+
+void WindowBar::fitCaptions()
+{
+    QList<const Entry *> shown;
+    for (const Entry &e : m_entries) {
+        if (e.action->isVisible())
+            shown << &e;
+    }
+    if (shown.isEmpty())
+        return;
+    const QFontMetrics metrics(font());
+    // Many open windows share the bar's width: each button's caption is shortened to its
+    // share rather than buttons going behind the overflow button.
+    QList<int> paddings;
+    int whole = 0;
+    for (const Entry *e : std::as_const(shown)) {
+        const int padding = e->button->sizeHint().width() - metrics.horizontalAdvance(e->button->text());
+        paddings << padding;
+        whole += padding + metrics.horizontalAdvance(e->button->toolTip());
+    }
+    const int spacing = style()->pixelMetric(QStyle::PM_ToolBarItemSpacing, nullptr, this);
+    const int frame = 2 * (style()->pixelMetric(QStyle::PM_ToolBarItemMargin, nullptr, this)
+                           + style()->pixelMetric(QStyle::PM_ToolBarFrameWidth, nullptr, this));
+    const int count = int(shown.size());
+    // A few pixels a button to spare, so that rounding never brings the overflow button back.
+    const int room = width() - frame - spacing * count - 4 * count;
+    const bool fits = whole <= room;
+    const int share = fits ? 0 : room / count;
+    const int least = metrics.horizontalAdvance(QStringLiteral("W\u2026"));
+    for (int i = 0; i < count; ++i) {
+        const QString title = shown.at(i)->button->toolTip();
+        const QString text =
+            fits ? title : metrics.elidedText(title, Qt::ElideRight, std::max(share - paddings.at(i), least));
+        if (shown.at(i)->button->text() != text)
+            shown.at(i)->button->setText(text);
+    }
 }
 
 QSize WindowBar::minimumSizeHint() const
@@ -88,13 +138,15 @@ void WindowBar::add(QMdiSubWindow *window)
             area->setActiveSubWindow(guarded);
         guarded->raise();
     });
-    connect(window, &QWidget::windowTitleChanged, button, [button](const QString &title) {
+    connect(window, &QWidget::windowTitleChanged, button, [this, button](const QString &title) {
         button->setText(title);
         button->setToolTip(title);
+        fitCaptions();
     });
     QAction *action = addWidget(button);
     action->setVisible(!window->isHidden());
     m_entries.append(Entry{window, button, action});
+    fitCaptions();
 }
 
 void WindowBar::remove(QObject *window)
@@ -107,6 +159,7 @@ void WindowBar::remove(QObject *window)
             m_entries.removeAt(i--);
         }
     }
+    fitCaptions();
 }
 
 void WindowBar::setShown(QMdiSubWindow *window, bool shown)
@@ -115,6 +168,7 @@ void WindowBar::setShown(QMdiSubWindow *window, bool shown)
         if (e.window.data() == static_cast<QObject *>(window))
             e.action->setVisible(shown);
     }
+    fitCaptions();
 }
 
 void WindowBar::setActive(QMdiSubWindow *window)

@@ -25,6 +25,9 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     friend class MdiWindowManager;
     // Windows are kept as plain objects: a window being destroyed is no longer a
@@ -40,6 +43,8 @@ private:
     void setShown(QMdiSubWindow *window, bool shown);
     void setActive(QMdiSubWindow *window);
     QSize withButtonHeight(QSize size) const;
+    // Shortens the buttons' captions so that every window's button stays in sight.
+    void fitCaptions();
     QList<Entry> m_entries;
     QToolButton *m_probe = nullptr;
 };
