@@ -182,7 +182,10 @@ inline QList<QByteArray> seedFrames(int type)
 }
 
 // Random and damaged input for the parser of a type, in the state of setup.
-inline void fuzz(int type, const QVariantMap &setup, const QList<QByteArray> &seeds)
+// wellFormed: the inputs that may give a valid reading because random bytes formed a frame
+// that the type's parse takes (none when empty).
+inline void fuzz(int type, const QVariantMap &setup, const QList<QByteArray> &seeds,
+                 const ParserFuzz::WellFormed &wellFormed = {})
 {
     ParserFuzz::Options options;
     options.bufferLimit = 160; // no parser here keeps more than a few frames' worth
@@ -193,7 +196,7 @@ inline void fuzz(int type, const QVariantMap &setup, const QList<QByteArray> &se
                 setUp(*link, setup);
             return link;
         },
-        seeds, options);
+        seeds, options, wellFormed);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 

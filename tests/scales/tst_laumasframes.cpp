@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 // The 19-character string of versions 2 to 4: "&", a letter, six characters, a letter,
@@ -53,7 +55,7 @@ private slots:
     void frames_data();
     void frames() { DriverCases::run(); }
     void fuzz_data();
-    void fuzz() { DriverCases::runFuzz(); }
+    void fuzz();
     void modbusCrc_data();
     void modbusCrc();
     void asciiRequests_data();
@@ -249,6 +251,42 @@ void TestLaumasFrames::stableByTime()
     clock.advance(1);
     QVERIFY(read());
     QVERIFY(link->Stable);
+}
+
+// What the continuous strings promise: a frame is "&" and 18 more characters (versions 2
+// to 4) or six characters before CR LF (version 1), and its value field is trimmed of every
+// character up to the blank before it converts. Random bytes that hold such a frame with a
+// digit in its value field give a reading as the indicator's would (seed 20008: "1" and five
+// control characters in characters 10 to 15).
+static bool laumasFrameByChance(int type, const QByteArray &input)
+{
+    const auto digitIn = [](const QByteArray &field) {
+        return std::any_of(field.cbegin(), field.cend(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (type == 33) {
+        for (qsizetype at = input.indexOf("\r\n"); at >= 0; at = input.indexOf("\r\n", at + 1)) {
+            if (at >= 6 && digitIn(input.mid(at - 6, 6)))
+                return true;
+        }
+        return false;
+    }
+    if (type < 34 || type > 36)
+        return false;
+    const int first = type == 34 ? 2 : 9; // the value's first character after the "&"
+    for (qsizetype at = input.indexOf('&'); at >= 0; at = input.indexOf('&', at + 1)) {
+        if (input.size() - at >= 19 && digitIn(input.mid(at + first, 6)))
+            return true;
+    }
+    return false;
+}
+
+void TestLaumasFrames::fuzz()
+{
+    QFETCH(int, type);
+    QFETCH(QVariantMap, setup);
+    QFETCH(QList<QByteArray>, seeds);
+    QVERIFY(!seeds.isEmpty());
+    DriverCases::fuzz(type, setup, seeds, [type](const QByteArray &input) { return laumasFrameByChance(type, input); });
 }
 
 void TestLaumasFrames::fuzz_data()
