@@ -69,6 +69,43 @@ void HttpCameraServer::setColor(const QColor &color)
     image.save(&buffer, "JPG", 90);
 }
 
+void HttpCameraServer::setPictures(const QList<Picture> &cycle)
+{
+    m_cycle = cycle.isEmpty() ? QList<Picture>{WholePicture} : cycle;
+    m_next = 0;
+}
+
+HttpCameraServer::Picture HttpCameraServer::nextPicture()
+{
+    const Picture picture = m_cycle.at(m_next % m_cycle.size());
+    m_next = (m_next + 1) % m_cycle.size();
+    return picture;
+}
+
+QByteArray HttpCameraServer::pictureBytes(Picture picture) const
+{
+    if (picture == WholePicture)
+        return m_jpeg;
+    if (picture == HugePicture) {
+        // The frame header: marker, length, precision, then height and width.
+        QByteArray huge = m_jpeg;
+        const qsizetype frame = huge.indexOf("\xFF\xC0");
+        if (frame >= 0) {
+            for (const qsizetype at : {frame + 5, frame + 7}) {
+                huge[at] = char(30000 >> 8);
+                huge[at + 1] = char(30000 & 0xFF);
+            }
+        }
+        return huge;
+    }
+    // Half of what follows the scan header.
+    const qsizetype scan = m_jpeg.indexOf("\xFF\xDA");
+    if (scan < 0)
+        return m_jpeg.left(m_jpeg.size() / 2);
+    const qsizetype data = scan + 2 + ((uchar(m_jpeg.at(scan + 2)) << 8) | uchar(m_jpeg.at(scan + 3)));
+    return m_jpeg.left(data + (m_jpeg.size() - data) / 2);
+}
+
 QString HttpCameraServer::errorString() const
 {
     return m_server->errorString();
@@ -111,8 +148,12 @@ void HttpCameraServer::read(QTcpSocket *socket)
 void HttpCameraServer::answer(QTcpSocket *socket)
 {
     if (m_mode == StillJpeg) {
-        socket->write("HTTP/1.0 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: "
-                      + QByteArray::number(m_jpeg.size()) + "\r\nConnection: close\r\n\r\n" + m_jpeg);
+        const Picture picture = nextPicture();
+        const QByteArray jpeg = pictureBytes(picture);
+        // A link that drops in the middle of a picture: no length said, the connection ends.
+        const QByteArray length =
+            picture == CutPicture ? QByteArray() : "Content-Length: " + QByteArray::number(jpeg.size()) + "\r\n";
+        socket->write("HTTP/1.0 200 OK\r\nContent-Type: image/jpeg\r\n" + length + "Connection: close\r\n\r\n" + jpeg);
         ++m_framesSent;
         socket->disconnectFromHost();
         return;
@@ -127,9 +168,13 @@ void HttpCameraServer::sendFrames()
     if (m_frozen)
         return;
     m_streams.removeAll(nullptr);
+    if (m_streams.isEmpty())
+        return;
+    // Every client gets the same picture.
+    const QByteArray jpeg = pictureBytes(nextPicture());
     for (const QPointer<QTcpSocket> &socket : std::as_const(m_streams)) {
         socket->write("--" + kBoundary + "\r\nContent-Type: image/jpeg\r\nContent-Length: "
-                      + QByteArray::number(m_jpeg.size()) + "\r\n\r\n" + m_jpeg + "\r\n");
+                      + QByteArray::number(jpeg.size()) + "\r\n\r\n" + jpeg + "\r\n");
         ++m_framesSent;
     }
 }
