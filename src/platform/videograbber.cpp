@@ -27,7 +27,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
 #include <ctime>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <utility>
 
 // GStreamer, with the GLib object system beneath it, is loaded when a camera is first
 // asked for, not with the program: most starts show no camera. The calls below are the
@@ -38,30 +45,45 @@ namespace {
 struct GstApi : LazyLibrary
 {
     decltype(&::g_error_free) g_error_free = nullptr;
+    decltype(&::g_error_new_literal) g_error_new_literal = nullptr;
     decltype(&::g_free) g_free = nullptr;
     decltype(&::g_str_has_prefix) g_str_has_prefix = nullptr;
     decltype(&::g_object_class_find_property) g_object_class_find_property = nullptr;
     decltype(&::g_object_set) g_object_set = nullptr;
+    decltype(&::g_object_set_data_full) g_object_set_data_full = nullptr;
     decltype(&::g_signal_connect_data) g_signal_connect_data = nullptr;
     decltype(&::g_type_check_instance_cast) g_type_check_instance_cast = nullptr;
     decltype(&::g_type_check_instance_is_a) g_type_check_instance_is_a = nullptr;
     decltype(&::gst_bin_add) gst_bin_add = nullptr;
     decltype(&::gst_bin_get_type) gst_bin_get_type = nullptr;
+    decltype(&::gst_buffer_fill) gst_buffer_fill = nullptr;
+    decltype(&::gst_buffer_list_get) gst_buffer_list_get = nullptr;
+    decltype(&::gst_buffer_list_insert) gst_buffer_list_insert = nullptr;
+    decltype(&::gst_buffer_list_length) gst_buffer_list_length = nullptr;
+    decltype(&::gst_buffer_list_new) gst_buffer_list_new = nullptr;
     decltype(&::gst_buffer_map) gst_buffer_map = nullptr;
+    decltype(&::gst_buffer_new_allocate) gst_buffer_new_allocate = nullptr;
     decltype(&::gst_buffer_unmap) gst_buffer_unmap = nullptr;
     decltype(&::gst_bus_pop_filtered) gst_bus_pop_filtered = nullptr;
     decltype(&::gst_caps_get_structure) gst_caps_get_structure = nullptr;
+    decltype(&::gst_caps_new_empty_simple) gst_caps_new_empty_simple = nullptr;
     decltype(&::gst_caps_new_simple) gst_caps_new_simple = nullptr;
+    decltype(&::gst_element_factory_can_sink_any_caps) gst_element_factory_can_sink_any_caps = nullptr;
+    decltype(&::gst_element_factory_get_metadata) gst_element_factory_get_metadata = nullptr;
     decltype(&::gst_element_factory_make) gst_element_factory_make = nullptr;
+    decltype(&::gst_element_get_factory) gst_element_get_factory = nullptr;
     decltype(&::gst_element_get_bus) gst_element_get_bus = nullptr;
     decltype(&::gst_element_get_static_pad) gst_element_get_static_pad = nullptr;
     decltype(&::gst_element_get_type) gst_element_get_type = nullptr;
     decltype(&::gst_element_link) gst_element_link = nullptr;
+    decltype(&::gst_element_post_message) gst_element_post_message = nullptr;
     decltype(&::gst_element_set_state) gst_element_set_state = nullptr;
     decltype(&::gst_init_check) gst_init_check = nullptr;
+    decltype(&::gst_message_new_error) gst_message_new_error = nullptr;
     decltype(&::gst_message_parse_error) gst_message_parse_error = nullptr;
     decltype(&::gst_mini_object_unref) gst_mini_object_unref = nullptr;
     decltype(&::gst_object_unref) gst_object_unref = nullptr;
+    decltype(&::gst_pad_add_probe) gst_pad_add_probe = nullptr;
     decltype(&::gst_pad_get_current_caps) gst_pad_get_current_caps = nullptr;
     decltype(&::gst_pad_is_linked) gst_pad_is_linked = nullptr;
     decltype(&::gst_pad_link) gst_pad_link = nullptr;
@@ -69,6 +91,7 @@ struct GstApi : LazyLibrary
     decltype(&::gst_pipeline_new) gst_pipeline_new = nullptr;
     decltype(&::gst_sample_get_buffer) gst_sample_get_buffer = nullptr;
     decltype(&::gst_sample_get_caps) gst_sample_get_caps = nullptr;
+    decltype(&::gst_stream_error_quark) gst_stream_error_quark = nullptr;
     decltype(&::gst_structure_get_name) gst_structure_get_name = nullptr;
     decltype(&::gst_util_set_object_arg) gst_util_set_object_arg = nullptr;
     decltype(&::gst_app_sink_get_type) gst_app_sink_get_type = nullptr;
@@ -93,30 +116,45 @@ struct GstApi : LazyLibrary
         }
         bool ok = true;
         ok = ok && resolve(glib, g_error_free, "g_error_free");
+        ok = ok && resolve(glib, g_error_new_literal, "g_error_new_literal");
         ok = ok && resolve(glib, g_free, "g_free");
         ok = ok && resolve(glib, g_str_has_prefix, "g_str_has_prefix");
         ok = ok && resolve(gobject, g_object_class_find_property, "g_object_class_find_property");
         ok = ok && resolve(gobject, g_object_set, "g_object_set");
+        ok = ok && resolve(gobject, g_object_set_data_full, "g_object_set_data_full");
         ok = ok && resolve(gobject, g_signal_connect_data, "g_signal_connect_data");
         ok = ok && resolve(gobject, g_type_check_instance_cast, "g_type_check_instance_cast");
         ok = ok && resolve(gobject, g_type_check_instance_is_a, "g_type_check_instance_is_a");
         ok = ok && resolve(gst, gst_bin_add, "gst_bin_add");
         ok = ok && resolve(gst, gst_bin_get_type, "gst_bin_get_type");
+        ok = ok && resolve(gst, gst_buffer_fill, "gst_buffer_fill");
+        ok = ok && resolve(gst, gst_buffer_list_get, "gst_buffer_list_get");
+        ok = ok && resolve(gst, gst_buffer_list_insert, "gst_buffer_list_insert");
+        ok = ok && resolve(gst, gst_buffer_list_length, "gst_buffer_list_length");
+        ok = ok && resolve(gst, gst_buffer_list_new, "gst_buffer_list_new");
         ok = ok && resolve(gst, gst_buffer_map, "gst_buffer_map");
+        ok = ok && resolve(gst, gst_buffer_new_allocate, "gst_buffer_new_allocate");
         ok = ok && resolve(gst, gst_buffer_unmap, "gst_buffer_unmap");
         ok = ok && resolve(gst, gst_bus_pop_filtered, "gst_bus_pop_filtered");
         ok = ok && resolve(gst, gst_caps_get_structure, "gst_caps_get_structure");
+        ok = ok && resolve(gst, gst_caps_new_empty_simple, "gst_caps_new_empty_simple");
         ok = ok && resolve(gst, gst_caps_new_simple, "gst_caps_new_simple");
+        ok = ok && resolve(gst, gst_element_factory_can_sink_any_caps, "gst_element_factory_can_sink_any_caps");
+        ok = ok && resolve(gst, gst_element_factory_get_metadata, "gst_element_factory_get_metadata");
         ok = ok && resolve(gst, gst_element_factory_make, "gst_element_factory_make");
+        ok = ok && resolve(gst, gst_element_get_factory, "gst_element_get_factory");
         ok = ok && resolve(gst, gst_element_get_bus, "gst_element_get_bus");
         ok = ok && resolve(gst, gst_element_get_static_pad, "gst_element_get_static_pad");
         ok = ok && resolve(gst, gst_element_get_type, "gst_element_get_type");
         ok = ok && resolve(gst, gst_element_link, "gst_element_link");
+        ok = ok && resolve(gst, gst_element_post_message, "gst_element_post_message");
         ok = ok && resolve(gst, gst_element_set_state, "gst_element_set_state");
         ok = ok && resolve(gst, gst_init_check, "gst_init_check");
+        ok = ok && resolve(gst, gst_message_new_error, "gst_message_new_error");
         ok = ok && resolve(gst, gst_message_parse_error, "gst_message_parse_error");
         ok = ok && resolve(gst, gst_mini_object_unref, "gst_mini_object_unref");
         ok = ok && resolve(gst, gst_object_unref, "gst_object_unref");
+        ok = ok && resolve(gst, gst_pad_add_probe, "gst_pad_add_probe");
         ok = ok && resolve(gst, gst_pad_get_current_caps, "gst_pad_get_current_caps");
         ok = ok && resolve(gst, gst_pad_is_linked, "gst_pad_is_linked");
         ok = ok && resolve(gst, gst_pad_link, "gst_pad_link");
@@ -124,6 +162,7 @@ struct GstApi : LazyLibrary
         ok = ok && resolve(gst, gst_pipeline_new, "gst_pipeline_new");
         ok = ok && resolve(gst, gst_sample_get_buffer, "gst_sample_get_buffer");
         ok = ok && resolve(gst, gst_sample_get_caps, "gst_sample_get_caps");
+        ok = ok && resolve(gst, gst_stream_error_quark, "gst_stream_error_quark");
         ok = ok && resolve(gst, gst_structure_get_name, "gst_structure_get_name");
         ok = ok && resolve(gst, gst_util_set_object_arg, "gst_util_set_object_arg");
         ok = ok && resolve(app, gst_app_sink_get_type, "gst_app_sink_get_type");
@@ -151,30 +190,45 @@ const GstApi &gstApi()
 } // namespace
 
 #define g_error_free (gstApi().g_error_free)
+#define g_error_new_literal (gstApi().g_error_new_literal)
 #define g_free (gstApi().g_free)
 #define g_str_has_prefix (gstApi().g_str_has_prefix)
 #define g_object_class_find_property (gstApi().g_object_class_find_property)
 #define g_object_set (gstApi().g_object_set)
+#define g_object_set_data_full (gstApi().g_object_set_data_full)
 #define g_signal_connect_data (gstApi().g_signal_connect_data)
 #define g_type_check_instance_cast (gstApi().g_type_check_instance_cast)
 #define g_type_check_instance_is_a (gstApi().g_type_check_instance_is_a)
 #define gst_bin_add (gstApi().gst_bin_add)
 #define gst_bin_get_type (gstApi().gst_bin_get_type)
+#define gst_buffer_fill (gstApi().gst_buffer_fill)
+#define gst_buffer_list_get (gstApi().gst_buffer_list_get)
+#define gst_buffer_list_insert (gstApi().gst_buffer_list_insert)
+#define gst_buffer_list_length (gstApi().gst_buffer_list_length)
+#define gst_buffer_list_new (gstApi().gst_buffer_list_new)
 #define gst_buffer_map (gstApi().gst_buffer_map)
+#define gst_buffer_new_allocate (gstApi().gst_buffer_new_allocate)
 #define gst_buffer_unmap (gstApi().gst_buffer_unmap)
 #define gst_bus_pop_filtered (gstApi().gst_bus_pop_filtered)
+#define gst_caps_new_empty_simple (gstApi().gst_caps_new_empty_simple)
 #define gst_caps_get_structure (gstApi().gst_caps_get_structure)
 #define gst_caps_new_simple (gstApi().gst_caps_new_simple)
+#define gst_element_factory_can_sink_any_caps (gstApi().gst_element_factory_can_sink_any_caps)
+#define gst_element_factory_get_metadata (gstApi().gst_element_factory_get_metadata)
 #define gst_element_factory_make (gstApi().gst_element_factory_make)
+#define gst_element_get_factory (gstApi().gst_element_get_factory)
 #define gst_element_get_bus (gstApi().gst_element_get_bus)
 #define gst_element_get_static_pad (gstApi().gst_element_get_static_pad)
 #define gst_element_get_type (gstApi().gst_element_get_type)
 #define gst_element_link (gstApi().gst_element_link)
+#define gst_element_post_message (gstApi().gst_element_post_message)
 #define gst_element_set_state (gstApi().gst_element_set_state)
 #define gst_init_check (gstApi().gst_init_check)
+#define gst_message_new_error (gstApi().gst_message_new_error)
 #define gst_message_parse_error (gstApi().gst_message_parse_error)
 #define gst_mini_object_unref (gstApi().gst_mini_object_unref)
 #define gst_object_unref (gstApi().gst_object_unref)
+#define gst_pad_add_probe (gstApi().gst_pad_add_probe)
 #define gst_pad_get_current_caps (gstApi().gst_pad_get_current_caps)
 #define gst_pad_is_linked (gstApi().gst_pad_is_linked)
 #define gst_pad_link (gstApi().gst_pad_link)
@@ -182,6 +236,7 @@ const GstApi &gstApi()
 #define gst_pipeline_new (gstApi().gst_pipeline_new)
 #define gst_sample_get_buffer (gstApi().gst_sample_get_buffer)
 #define gst_sample_get_caps (gstApi().gst_sample_get_caps)
+#define gst_stream_error_quark (gstApi().gst_stream_error_quark)
 #define gst_structure_get_name (gstApi().gst_structure_get_name)
 #define gst_util_set_object_arg (gstApi().gst_util_set_object_arg)
 #define gst_app_sink_get_type (gstApi().gst_app_sink_get_type)
@@ -195,9 +250,11 @@ const GstApi &gstApi()
 #define _gst_fraction_type (*gstApi()._gst_fraction_type)
 // The headers' reference-dropping helpers are inline functions bound to the library's
 // symbol; these lead through the loaded library instead.
+#undef gst_buffer_unref
 #undef gst_caps_unref
 #undef gst_message_unref
 #undef gst_sample_unref
+#define gst_buffer_unref(x) gst_mini_object_unref(GST_MINI_OBJECT_CAST(x))
 #define gst_caps_unref(x) gst_mini_object_unref(GST_MINI_OBJECT_CAST(x))
 #define gst_message_unref(x) gst_mini_object_unref(GST_MINI_OBJECT_CAST(x))
 #define gst_sample_unref(x) gst_mini_object_unref(GST_MINI_OBJECT_CAST(x))
@@ -289,18 +346,292 @@ GstElement *make(const char *factory, QString &error)
     return e;
 }
 
+// A compressed picture of the largest size a camera sends stays well below this; a
+// "picture" that grows past it without its end is no picture.
+constexpr qsizetype MaxPictureBytes = 32 * 1024 * 1024;
+
+// Gathers a JPEG byte stream, in pieces of any size, into whole pictures by walking its
+// segments (a picture runs from its start marker to its end marker), and reads each
+// picture's size from its frame header on the way. The decoder is given whole pictures
+// only: one cut short would be decoded with its missing part grey, and a picture that
+// starts again before its end (a motion-JPEG part without its end) is dropped.
+class JpegPictures
+{
+public:
+    enum Outcome { Pending, Complete, TooLarge };
+
+    // Takes the next bytes. Complete: a picture ended in them (take() hands the last one
+    // over); TooLarge: a picture larger than a camera sends; from then on every call.
+    Outcome feed(const uchar *data, qsizetype size)
+    {
+        if (m_refused)
+            return TooLarge;
+        Outcome outcome = Pending;
+        for (qsizetype i = 0; i < size; ++i) {
+            const uchar b = data[i];
+            if (m_state != Seek)
+                m_picture.append(char(b));
+            switch (m_state) {
+            case Seek:
+                if (m_afterFF && b == 0xD8)
+                    startPicture();
+                m_afterFF = b == 0xFF;
+                break;
+            case ExpectMarker:
+                if (b == 0xFF)
+                    m_state = Marker;
+                else
+                    lose(); // not a segment where one must begin
+                break;
+            case Marker:
+                if (marker(b))
+                    outcome = finish();
+                break;
+            case Length1:
+                m_remaining = qsizetype(b) << 8;
+                m_state = Length2;
+                break;
+            case Length2:
+                m_remaining |= b;
+                if (m_remaining < 2) {
+                    lose();
+                    break;
+                }
+                m_remaining -= 2;
+                m_headerBytes = 0;
+                m_state = Segment;
+                if (m_remaining == 0)
+                    endSegment();
+                break;
+            case Segment:
+                if (isFrameHeader(m_segment) && m_headerBytes < 5) {
+                    m_header[m_headerBytes++] = b;
+                    if (m_headerBytes == 5 && tooLarge())
+                        return refuse();
+                }
+                if (--m_remaining == 0)
+                    endSegment();
+                break;
+            case Entropy:
+                if (b == 0xFF)
+                    m_state = EntropyFF;
+                break;
+            case EntropyFF:
+                // Stuffed zero and restart markers belong to the coded data; fill bytes
+                // lead to a marker; any other marker ends it.
+                if (b == 0x00 || (b >= 0xD0 && b <= 0xD7))
+                    m_state = Entropy;
+                else if (b != 0xFF && marker(b))
+                    outcome = finish();
+                break;
+            }
+            if (m_picture.size() > MaxPictureBytes)
+                return refuse();
+        }
+        return outcome;
+    }
+    QByteArray take() { return std::exchange(m_complete, QByteArray()); }
+    // Inside a picture whose end has not come.
+    bool inPicture() const { return m_state != Seek; }
+    bool refused() const { return m_refused; }
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    void reset()
+    {
+        m_state = Seek;
+        m_afterFF = false;
+        m_picture.clear();
+        m_complete.clear();
+    }
+
+private:
+    enum State { Seek, ExpectMarker, Marker, Length1, Length2, Segment, Entropy, EntropyFF };
+
+    static bool isFrameHeader(uchar marker)
+    {
+        // Start-of-frame markers: all of C0 to CF but the table markers C4, C8 and CC.
+        return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    }
+    void startPicture()
+    {
+        m_picture = QByteArray("\xFF\xD8", 2);
+        m_state = ExpectMarker;
+    }
+    // The byte after 0xFF where a marker stands; true at the picture's end.
+    bool marker(uchar b)
+    {
+        if (b == 0xFF) {
+            m_state = Marker; // fill byte
+        } else if (b == 0xD9) {
+            return true;
+        } else if (b == 0xD8) {
+            startPicture(); // the one before was cut short
+        } else if ((b >= 0xD0 && b <= 0xD7) || b == 0x01) {
+            m_state = ExpectMarker; // markers without a segment
+        } else if (b == 0x00) {
+            lose();
+        } else {
+            m_segment = b;
+            m_state = Length1;
+        }
+        return false;
+    }
+    void endSegment() { m_state = m_segment == 0xDA ? Entropy : ExpectMarker; }
+    Outcome finish()
+    {
+        m_complete = std::exchange(m_picture, QByteArray());
+        m_state = Seek;
+        m_afterFF = false;
+        return Complete;
+    }
+    bool tooLarge()
+    {
+        // Precision, then height and width, each in two bytes.
+        m_height = (m_header[1] << 8) | m_header[2];
+        m_width = (m_header[3] << 8) | m_header[4];
+        return m_width > VideoGrabber::MaxPictureSide || m_height > VideoGrabber::MaxPictureSide
+               || qint64(m_width) * m_height > VideoGrabber::MaxPicturePixels;
+    }
+    Outcome refuse()
+    {
+        m_refused = true;
+        reset();
+        return TooLarge;
+    }
+    // Bytes that are no JPEG: the picture is dropped and the next start marker sought.
+    void lose()
+    {
+        m_picture.clear();
+        m_state = Seek;
+        m_afterFF = false;
+    }
+
+    State m_state = Seek;
+    bool m_afterFF = false;
+    bool m_refused = false;
+    uchar m_segment = 0;
+    qsizetype m_remaining = 0;
+    uchar m_header[5] = {};
+    int m_headerBytes = 0;
+    int m_width = 0;
+    int m_height = 0;
+    QByteArray m_picture;
+    QByteArray m_complete;
+};
+
+// The system time in the top left corner of a picture, black, in a strftime format.
+void drawTimeOverlay(QImage &image, const QByteArray &format)
+{
+    if (format.isEmpty())
+        return;
+    char text[128];
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    if (std::strftime(text, sizeof text, format.constData(), &local) == 0)
+        return;
+    QPainter painter(&image);
+    painter.setPen(Qt::black);
+    QFont font(QStringLiteral("Sans"));
+    font.setPointSize(10);
+    painter.setFont(font);
+    painter.drawText(QRect(4, 2, image.width() - 8, 24), Qt::AlignLeft | Qt::AlignTop, QString::fromUtf8(text));
+}
+
+// Stops and frees the streams that cameras let go, one after the other, in a thread of
+// its own: stopping a stream waits for its threads, which may be busy with a picture or
+// a slow network, and the GUI thread waits for none of that.
+class StreamReaper
+{
+public:
+    static StreamReaper &instance()
+    {
+        // Never freed: its thread may outlive the program's end (below).
+        static StreamReaper *reaper = new StreamReaper;
+        static const AtExit drain;
+        return *reaper;
+    }
+    void bury(GstElement *pipeline)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_queue.push_back(pipeline);
+        }
+        m_wake.notify_one();
+    }
+    // Whether every stream let go so far is stopped and freed, waiting up to the time.
+    bool waitIdle(int ms)
+    {
+        std::unique_lock lock(m_mutex);
+        return m_idle.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_queue.empty() && !m_busy; });
+    }
+
+private:
+    // At the program's end the streams still let go are stopped first; one that does not
+    // stop in time is left to the end of the process.
+    struct AtExit
+    {
+        ~AtExit() { instance().waitIdle(10000); }
+    };
+
+    StreamReaper()
+    {
+        std::thread([this] { run(); }).detach();
+    }
+    void run()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return !m_queue.empty(); });
+            GstElement *pipeline = m_queue.front();
+            m_queue.pop_front();
+            m_busy = true;
+            lock.unlock();
+            gst_element_set_state(pipeline, GST_STATE_NULL);
+            gst_object_unref(pipeline);
+            lock.lock();
+            m_busy = false;
+            if (m_queue.empty())
+                m_idle.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_idle;
+    std::deque<GstElement *> m_queue;
+    bool m_busy = false;
+};
+
 } // namespace
 
+// One stream of a camera, owned by its pipeline (freed with it): what its callbacks,
+// which run in the stream's threads, need. A grabber that lets its stream go detaches
+// itself first, so that no callback reaches a grabber that stopped or is deleted.
 struct VideoGrabberPrivate
 {
-    VideoGrabber *q = nullptr;
+    QMutex lock;
+    VideoGrabber *q = nullptr; // none once detached
     GstElement *convertIn = nullptr;
+    QByteArray overlay;
     QString transport;
     QString login;
     QString password;
     guint64 tcpTimeoutUs = 0;
     guint64 udpTimeoutUs = 0;
     int httpTimeoutS = 0;
+    // The time between two pictures taken (0: every picture), and when the next is due;
+    // in the streaming thread only.
+    qint64 frameIntervalNs = 0;
+    qint64 nextFrameNs = 0;
+
+    static void release(gpointer data) { delete static_cast<VideoGrabberPrivate *>(data); }
+
+    void detach()
+    {
+        QMutexLocker locker(&lock);
+        q = nullptr;
+    }
 
     static GstFlowReturn newSample(GstAppSink *sink, gpointer data)
     {
@@ -308,20 +639,145 @@ struct VideoGrabberPrivate
         GstSample *sample = gst_app_sink_pull_sample(sink);
         if (!sample)
             return GST_FLOW_OK;
+        if (self->frameIntervalNs > 0) {
+            const qint64 now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                   std::chrono::steady_clock::now().time_since_epoch())
+                                   .count();
+            if (now < self->nextFrameNs) {
+                gst_sample_unref(sample);
+                return GST_FLOW_OK;
+            }
+            // On the beat; a camera that fell behind starts the beat anew.
+            const qint64 interval = self->frameIntervalNs;
+            self->nextFrameNs = self->nextFrameNs == 0 || now - self->nextFrameNs > interval
+                                    ? now + interval
+                                    : self->nextFrameNs + interval;
+        }
         GstVideoInfo info;
         GstBuffer *buffer = gst_sample_get_buffer(sample);
         GstMapInfo map;
         if (gst_video_info_from_caps(&info, gst_sample_get_caps(sample)) && buffer
             && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
-            const QImage image = QImage(map.data, GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info),
-                                        GST_VIDEO_INFO_PLANE_STRIDE(&info, 0), QImage::Format_RGB32)
-                                     .copy();
+            QImage image = QImage(map.data, GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info),
+                                  GST_VIDEO_INFO_PLANE_STRIDE(&info, 0), QImage::Format_RGB32)
+                               .copy();
             gst_buffer_unmap(buffer, &map);
-            self->q->takeFrame(image);
+            QMutexLocker locker(&self->lock);
+            if (self->q) {
+                // Drawn here, not by an element of the stream: such an element passes no
+                // picture without a time stamp, and a motion-JPEG stream over HTTP has
+                // none. Only while attached: a stream let go may still run at the
+                // program's end, when fonts are gone.
+                drawTimeOverlay(image, self->overlay);
+                self->q->takeFrame(image);
+            }
         }
         gst_sample_unref(sample);
         return GST_FLOW_OK;
     }
+
+    static void postError(GstPad *pad, const QString &text)
+    {
+        GstElement *decoder = GST_PAD_PARENT(pad);
+        GError *error = g_error_new_literal(GST_STREAM_ERROR, GST_STREAM_ERROR_DECODE, text.toUtf8().constData());
+        gst_element_post_message(decoder, gst_message_new_error(GST_OBJECT_CAST(decoder), error, nullptr));
+        g_error_free(error);
+    }
+
+    // The next whole picture among a buffer's bytes, as a buffer of its own with the
+    // buffer's times (or, given asItIs, the buffer itself when it is just the picture);
+    // none while a picture is still coming.
+    static GstBuffer *wholePicture(JpegPictures &pictures, GstBuffer *buffer, bool *asItIs = nullptr)
+    {
+        if (asItIs)
+            *asItIs = false;
+        GstMapInfo map;
+        if (!gst_buffer_map(buffer, &map, GST_MAP_READ))
+            return nullptr;
+        const bool started = pictures.inPicture();
+        const JpegPictures::Outcome outcome = pictures.feed(map.data, qsizetype(map.size));
+        const qsizetype size = qsizetype(map.size);
+        gst_buffer_unmap(buffer, &map);
+        if (outcome != JpegPictures::Complete)
+            return nullptr;
+        const QByteArray picture = pictures.take();
+        if (asItIs && !started && !pictures.inPicture() && picture.size() == size) {
+            *asItIs = true;
+            return buffer;
+        }
+        GstBuffer *out = gst_buffer_new_allocate(nullptr, gsize(picture.size()), nullptr);
+        gst_buffer_fill(out, 0, picture.constData(), gsize(picture.size()));
+        GST_BUFFER_PTS(out) = GST_BUFFER_PTS(buffer);
+        GST_BUFFER_DTS(out) = GST_BUFFER_DTS(buffer);
+        GST_BUFFER_DURATION(out) = GST_BUFFER_DURATION(buffer);
+        return out;
+    }
+
+    // On the sink of a JPEG decoder: it gets whole pictures of a size a camera sends, or
+    // the stream fails; an end of stream inside a picture is the picture cut short.
+    static GstPadProbeReturn pictureProbe(GstPad *pad, GstPadProbeInfo *info, gpointer data)
+    {
+        auto &pictures = *static_cast<JpegPictures *>(data);
+        if (info->type & GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM) {
+            GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
+            switch (GST_EVENT_TYPE(event)) {
+            case GST_EVENT_EOS:
+                if (pictures.refused())
+                    return GST_PAD_PROBE_DROP;
+                if (pictures.inPicture()) {
+                    postError(pad, VideoGrabber::tr("The camera's picture did not arrive whole."));
+                    pictures.reset();
+                    return GST_PAD_PROBE_DROP;
+                }
+                break;
+            case GST_EVENT_STREAM_START:
+            case GST_EVENT_FLUSH_STOP:
+                pictures.reset();
+                break;
+            default:
+                break;
+            }
+            return GST_PAD_PROBE_OK;
+        }
+        if (pictures.refused())
+            return GST_PAD_PROBE_DROP;
+        GstBuffer *picture = nullptr;
+        bool asItIs = false;
+        if (info->type & GST_PAD_PROBE_TYPE_BUFFER) {
+            picture = wholePicture(pictures, GST_PAD_PROBE_INFO_BUFFER(info), &asItIs);
+            if (picture && !asItIs) {
+                gst_buffer_unref(GST_PAD_PROBE_INFO_BUFFER(info));
+                GST_PAD_PROBE_INFO_DATA(info) = picture;
+            }
+        } else if (info->type & GST_PAD_PROBE_TYPE_BUFFER_LIST) {
+            GstBufferList *list = GST_PAD_PROBE_INFO_BUFFER_LIST(info);
+            for (guint i = 0, n = gst_buffer_list_length(list); i < n && !pictures.refused(); ++i) {
+                if (GstBuffer *next = wholePicture(pictures, gst_buffer_list_get(list, i))) {
+                    if (picture)
+                        gst_buffer_unref(picture); // an older picture: the newest is shown
+                    picture = next;
+                }
+            }
+            if (picture && !pictures.refused()) {
+                GstBufferList *out = gst_buffer_list_new();
+                gst_buffer_list_insert(out, -1, picture);
+                gst_mini_object_unref(GST_MINI_OBJECT_CAST(list));
+                GST_PAD_PROBE_INFO_DATA(info) = out;
+            } else if (picture) {
+                gst_buffer_unref(picture);
+                picture = nullptr;
+            }
+        }
+        if (pictures.refused()) {
+            postError(pad, VideoGrabber::tr("The camera sent a picture of %1 x %2 pixels: more than a camera sends.")
+                               .arg(pictures.width())
+                               .arg(pictures.height()));
+            return GST_PAD_PROBE_DROP;
+        }
+        return picture ? GST_PAD_PROBE_OK : GST_PAD_PROBE_DROP;
+    }
+
+    static void deletePictures(gpointer data) { delete static_cast<JpegPictures *>(data); }
 
     static void padAdded(GstElement *, GstPad *pad, gpointer data)
     {
@@ -339,13 +795,38 @@ struct VideoGrabberPrivate
         gst_object_unref(sink);
     }
 
-    // A motion-JPEG stream over HTTP is one stream: told so, the demuxer hands its
-    // first picture on at once; otherwise the decoder waits for streams that never come.
     static void elementAdded(GstBin *, GstBin *, GstElement *element, gpointer)
     {
+        // A motion-JPEG stream over HTTP is one stream: told so, the demuxer hands its
+        // first picture on at once; otherwise the decoder waits for streams that never come.
         if (g_str_has_prefix(GST_OBJECT_NAME(element), "multipartdemux")
             && g_object_class_find_property(G_OBJECT_GET_CLASS(element), "single-stream"))
             g_object_set(element, "single-stream", TRUE, nullptr);
+        if (isJpegDecoder(element)) {
+            GstPad *sink = gst_element_get_static_pad(element, "sink");
+            if (sink) {
+                gst_pad_add_probe(sink,
+                                  GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST
+                                                  | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
+                                  &VideoGrabberPrivate::pictureProbe, new JpegPictures, &deletePictures);
+                gst_object_unref(sink);
+            }
+        }
+    }
+
+    static bool isJpegDecoder(GstElement *element)
+    {
+        // Not the decoding bins, which take any stream (the multipart one too).
+        GstElementFactory *factory = GST_IS_BIN(element) ? nullptr : gst_element_get_factory(element);
+        if (!factory)
+            return false;
+        const gchar *klass = gst_element_factory_get_metadata(factory, GST_ELEMENT_METADATA_KLASS);
+        if (!klass || !strstr(klass, "Codec/Decoder"))
+            return false;
+        GstCaps *jpeg = gst_caps_new_empty_simple("image/jpeg");
+        const bool decodes = gst_element_factory_can_sink_any_caps(factory, jpeg);
+        gst_caps_unref(jpeg);
+        return decodes;
     }
 
     static void sourceSetup(GstElement *, GstElement *source, gpointer data)
@@ -455,9 +936,8 @@ QString Masked(const QString &text, const QString &secret)
 
 } // namespace VideoDevices
 
-VideoGrabber::VideoGrabber(QWidget *parent) : QWidget(parent), d(new VideoGrabberPrivate)
+VideoGrabber::VideoGrabber(QWidget *parent) : QWidget(parent)
 {
-    d->q = this;
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_busTimer = new QTimer(this);
     m_busTimer->setInterval(50);
@@ -482,19 +962,13 @@ VideoGrabber::VideoGrabber(QWidget *parent) : QWidget(parent), d(new VideoGrabbe
     connect(m_switchTimer, &QTimer::timeout, this, &VideoGrabber::switchInput);
     m_reloadTimer = new QTimer(this);
     m_reloadTimer->setSingleShot(true);
-    connect(m_reloadTimer, &QTimer::timeout, this, [this] {
-        if (m_pipeline)
-            gst_element_set_state(GST_ELEMENT(m_pipeline), GST_STATE_NULL);
-        if (m_pipeline)
-            gst_element_set_state(GST_ELEMENT(m_pipeline), GST_STATE_PLAYING);
-    });
+    connect(m_reloadTimer, &QTimer::timeout, this, &VideoGrabber::reloadStill);
     RefreshDevices();
 }
 
 VideoGrabber::~VideoGrabber()
 {
     StopPreview();
-    delete d;
 }
 
 void VideoGrabber::RefreshDevices()
@@ -573,6 +1047,10 @@ bool VideoGrabber::buildPipeline()
         return false;
     }
     GstElement *pipeline = gst_pipeline_new(nullptr);
+    auto *stream = new VideoGrabberPrivate;
+    g_object_set_data_full(G_OBJECT(pipeline), "tarvalo-stream", stream, &VideoGrabberPrivate::release);
+    stream->q = this;
+    stream->overlay = m_overlay.toUtf8();
     GstElement *source = nullptr;
     GstElement *convertIn = make("videoconvert", error);
     GstElement *scale = make("videoscale", error);
@@ -580,7 +1058,6 @@ bool VideoGrabber::buildPipeline()
     GstElement *rate = nullptr;
     GstElement *rateCaps = nullptr;
     GstElement *flip = make("videoflip", error);
-    GstElement *overlay = m_overlay.isEmpty() ? nullptr : make("clockoverlay", error);
     GstElement *convertOut = make("videoconvert", error);
     GstElement *sink = make("appsink", error);
     QSize size;
@@ -624,19 +1101,18 @@ bool VideoGrabber::buildPipeline()
     } else {
         QStringList parts = m_url.split(QLatin1Char('>'));
         const QString url = parts.takeFirst().trimmed();
-        d->transport.clear();
         for (const QString &option : std::as_const(parts)) {
             const QString key = option.section(QLatin1Char('='), 0, 0).trimmed().toLower();
             const QString value = option.section(QLatin1Char('='), 1).trimmed().toLower();
             if (key == QLatin1String("rtsp_transport")) {
                 if (value == QLatin1String("udp"))
-                    d->transport = QStringLiteral("udp");
+                    stream->transport = QStringLiteral("udp");
                 else if (value == QLatin1String("tcp"))
-                    d->transport = QStringLiteral("tcp");
+                    stream->transport = QStringLiteral("tcp");
                 else if (value == QLatin1String("http"))
-                    d->transport = QStringLiteral("tcp+http");
+                    stream->transport = QStringLiteral("tcp+http");
                 else if (value == QLatin1String("udp_multicast"))
-                    d->transport = QStringLiteral("udp-mcast");
+                    stream->transport = QStringLiteral("udp-mcast");
             } else if (key == QLatin1String("maxframerate") && fps <= 0) {
                 fps = value.toInt();
             }
@@ -648,14 +1124,15 @@ bool VideoGrabber::buildPipeline()
             source = make("uridecodebin", error);
             if (source) {
                 g_object_set(source, "uri", url.toUtf8().constData(), nullptr);
-                d->login = m_login;
-                d->password = m_password;
-                d->tcpTimeoutUs = m_connectionTimeout > 0 ? guint64(m_connectionTimeout) * 1000 : 0;
-                d->udpTimeoutUs = m_receiveTimeout > 0 ? guint64(m_receiveTimeout) * 1000 : 0;
-                d->httpTimeoutS = m_connectionTimeout > 0 ? qMax(1, m_connectionTimeout / 1000) : 0;
-                g_signal_connect(source, "source-setup", G_CALLBACK(&VideoGrabberPrivate::sourceSetup), d);
-                g_signal_connect(source, "pad-added", G_CALLBACK(&VideoGrabberPrivate::padAdded), d);
-                g_signal_connect(pipeline, "deep-element-added", G_CALLBACK(&VideoGrabberPrivate::elementAdded), d);
+                stream->login = m_login;
+                stream->password = m_password;
+                stream->tcpTimeoutUs = m_connectionTimeout > 0 ? guint64(m_connectionTimeout) * 1000 : 0;
+                stream->udpTimeoutUs = m_receiveTimeout > 0 ? guint64(m_receiveTimeout) * 1000 : 0;
+                stream->httpTimeoutS = m_connectionTimeout > 0 ? qMax(1, m_connectionTimeout / 1000) : 0;
+                g_signal_connect(source, "source-setup", G_CALLBACK(&VideoGrabberPrivate::sourceSetup), stream);
+                g_signal_connect(source, "pad-added", G_CALLBACK(&VideoGrabberPrivate::padAdded), stream);
+                g_signal_connect(pipeline, "deep-element-added", G_CALLBACK(&VideoGrabberPrivate::elementAdded),
+                                 nullptr);
                 // A single JPEG behind an HTTP URL ends after one picture: it is fetched again.
                 m_stillImages = parsed.scheme().startsWith(QLatin1String("http"));
             }
@@ -663,13 +1140,17 @@ bool VideoGrabber::buildPipeline()
         if (m_ipSize.width() > 0 && m_ipSize.height() > 0)
             size = m_ipSize;
     }
-    if (fps > 0) {
+    if (fps > 0 && m_stillImages) {
+        // The pictures of an HTTP camera carry no time stamps, by which the rate element
+        // would go (it passes none of them): the pictures are thinned out as they arrive.
+        stream->frameIntervalNs = 1000000000 / fps;
+    } else if (fps > 0) {
         rate = make("videorate", error);
         rateCaps = make("capsfilter", error);
     }
 
     if (!error.isEmpty()) {
-        for (GstElement *e : {source, convertIn, scale, sizeCaps, rate, rateCaps, flip, overlay, convertOut, sink})
+        for (GstElement *e : {source, convertIn, scale, sizeCaps, rate, rateCaps, flip, convertOut, sink})
             if (e)
                 gst_object_unref(e);
         gst_object_unref(pipeline);
@@ -690,33 +1171,24 @@ bool VideoGrabber::buildPipeline()
         g_object_set(rate, "drop-only", TRUE, nullptr);
     }
     gst_util_set_object_arg(G_OBJECT(flip), "method", flipMethod(m_rotation));
-    if (overlay) {
-        g_object_set(overlay, "time-format", m_overlay.toUtf8().constData(), "color", guint(0xFF000000), "draw-shadow",
-                     FALSE, "draw-outline", FALSE, "shaded-background", FALSE, "font-desc", "Sans 10", nullptr);
-        gst_util_set_object_arg(G_OBJECT(overlay), "halignment", "left");
-        gst_util_set_object_arg(G_OBJECT(overlay), "valignment", "top");
-    }
     GstCaps *outCaps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", nullptr);
     g_object_set(sink, "caps", outCaps, "max-buffers", guint(1), "drop", TRUE, "sync", FALSE, nullptr);
     gst_caps_unref(outCaps);
     GstAppSinkCallbacks callbacks{};
     callbacks.new_sample = &VideoGrabberPrivate::newSample;
-    gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, d, nullptr);
+    gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, stream, nullptr);
 
     QList<GstElement *> chain = {convertIn, scale, sizeCaps};
     if (rate)
         chain << rate << rateCaps;
-    chain << flip;
-    if (overlay)
-        chain << overlay;
-    chain << convertOut << sink;
+    chain << flip << convertOut << sink;
     gst_bin_add(GST_BIN(pipeline), source);
     for (GstElement *e : chain)
         gst_bin_add(GST_BIN(pipeline), e);
     bool linked = true;
     for (int i = 0; i + 1 < chain.size(); ++i)
         linked = linked && gst_element_link(chain.at(i), chain.at(i + 1));
-    d->convertIn = convertIn;
+    stream->convertIn = convertIn;
     if (m_source == SourceCaptureDevice)
         linked = linked && gst_element_link(source, convertIn);
     if (!linked) {
@@ -725,6 +1197,7 @@ bool VideoGrabber::buildPipeline()
         return false;
     }
     m_pipeline = pipeline;
+    d = stream;
     return true;
 }
 
@@ -753,7 +1226,22 @@ bool VideoGrabber::startStream()
         m_startTimer->start(DefaultStartTimeoutMs);
         return true;
     }
+    if (!openStream())
+        return false;
+    if (m_role == MultiplexMaster && !m_slaves.isEmpty()) {
+        m_routeInput = m_input;
+        m_switchTimer->start();
+    }
+    m_startTimer->start(m_source == SourceIPCamera && m_connectionTimeout > 0 ? m_connectionTimeout
+                                                                              : DefaultStartTimeoutMs);
+    return true;
+}
+
+bool VideoGrabber::openStream()
+{
     if (!buildPipeline()) {
+        m_balance = nullptr;
+        m_sourceElement = nullptr;
         fail(m_error);
         return false;
     }
@@ -764,13 +1252,17 @@ bool VideoGrabber::startStream()
         return false;
     }
     m_busTimer->start();
-    if (m_role == MultiplexMaster && !m_slaves.isEmpty()) {
-        m_routeInput = m_input;
-        m_switchTimer->start();
-    }
-    m_startTimer->start(m_source == SourceIPCamera && m_connectionTimeout > 0 ? m_connectionTimeout
-                                                                              : DefaultStartTimeoutMs);
     return true;
+}
+
+void VideoGrabber::reloadStill()
+{
+    if (!m_pipeline)
+        return;
+    // The next still picture is a new request: a stream of its own, while the ended one
+    // is freed elsewhere. The camera is still the one that delivered a moment ago.
+    releaseStream();
+    openStream();
 }
 
 void VideoGrabber::StopPreview()
@@ -784,19 +1276,27 @@ void VideoGrabber::StopPreview()
 
 void VideoGrabber::stopStream()
 {
-    ++m_generation;
     m_switchTimer->stop();
-    m_busTimer->stop();
     m_startTimer->stop();
+    releaseStream();
+    // After the stream is let go: pictures that it queued before are not noted.
+    ++m_generation;
+}
+
+void VideoGrabber::releaseStream()
+{
+    m_busTimer->stop();
     m_reloadTimer->stop();
-    if (m_pipeline) {
-        // Waits for the streaming threads: no frame arrives after this.
-        gst_element_set_state(GST_ELEMENT(m_pipeline), GST_STATE_NULL);
-        gst_object_unref(GST_ELEMENT(m_pipeline));
-        m_pipeline = nullptr;
-        m_balance = nullptr;
-        m_sourceElement = nullptr;
-    }
+    if (!m_pipeline)
+        return;
+    // No picture of it reaches this grabber from now on; stopping it may take its time
+    // (a picture being decoded, a network that does not answer) and is not waited for.
+    d->detach();
+    d = nullptr;
+    StreamReaper::instance().bury(GST_ELEMENT(m_pipeline));
+    m_pipeline = nullptr;
+    m_balance = nullptr;
+    m_sourceElement = nullptr;
 }
 
 void VideoGrabber::pollBus()
@@ -977,21 +1477,7 @@ QImage VideoGrabber::localEffects(const QImage &image) const
         result = result.transformed(QTransform().rotate(90 * turn));
     if (m_rotation >= 4)
         result = result.mirrored(true, false);
-    if (!m_overlay.isEmpty()) {
-        char text[128];
-        const std::time_t now = std::time(nullptr);
-        std::tm local{};
-        localtime_r(&now, &local);
-        if (std::strftime(text, sizeof text, m_overlay.toUtf8().constData(), &local) > 0) {
-            QPainter painter(&result);
-            painter.setPen(Qt::black);
-            QFont font(QStringLiteral("Sans"));
-            font.setPointSize(10);
-            painter.setFont(font);
-            painter.drawText(QRect(4, 2, result.width() - 8, 24), Qt::AlignLeft | Qt::AlignTop,
-                             QString::fromUtf8(text));
-        }
-    }
+    drawTimeOverlay(result, m_overlay.toUtf8());
     return result;
 }
 

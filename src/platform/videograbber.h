@@ -120,9 +120,17 @@ public:
     static constexpr int StaleFrameMs = 3000;
     // How long a camera that stopped delivering waits before it opens its stream again.
     static constexpr int RestartDelayMs = 2000;
+    // The largest picture a camera sends: 16 megapixels and 8192 pixels a side hold every
+    // camera a weighing station has (4K is 8.3 megapixels) with room to spare. A JPEG
+    // picture whose frame header claims more fails the stream before it is decoded: the
+    // decoder would fill the whole claimed size, however few bytes came with it.
+    static constexpr qint64 MaxPicturePixels = 16 * 1024 * 1024;
+    static constexpr int MaxPictureSide = 8192;
 
     // Builds and starts the stream; false with ErrorString when it cannot be built.
-    // A stream that fails later (refused, ended, no picture in time) emits failed().
+    // A stream that fails later (refused, ended, no picture in time, a picture too large
+    // or cut short) emits failed(). A stream let go stops in a thread of its own: neither
+    // this nor StopPreview waits for it.
     // A camera that fails or stops delivering opens its stream again every
     // RestartDelayMs until pictures come (resumed()), as long as the preview is on.
     bool StartPreview();
@@ -158,7 +166,10 @@ private:
     friend struct VideoGrabberPrivate;
     bool buildPipeline();
     bool startStream();
+    bool openStream();
+    void reloadStill();
     void stopStream();
+    void releaseStream();
     void pollBus();
     void fail(const QString &message);
     void watchFrames();
@@ -215,5 +226,6 @@ private:
     mutable QMutex m_lock;
     QImage m_frame;
     int m_frames = 0;
+    // The running stream's own part, owned by its pipeline.
     struct VideoGrabberPrivate *d = nullptr;
 };

@@ -16,6 +16,8 @@
 #include "weighingfixture.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QMdiArea>
 #include <QMenu>
@@ -54,6 +56,61 @@ static bool isGreen(const QColor &c)
     return c.green() > 90 && c.red() < 90 && c.blue() < 90;
 }
 
+// The mean colour of a picture's bottom quarter: grey where a picture cut short was
+// decoded all the same.
+static QColor bottomColor(const QImage &image)
+{
+    return meanColor(image.copy(0, image.height() * 3 / 4, image.width(), image.height() / 4));
+}
+
+// The time overlay's black text in the top left corner of a picture of one bright colour.
+static bool hasTimeOverlay(const QImage &image)
+{
+    int dark = 0;
+    for (int y = 0; y < qMin(24, image.height()); ++y)
+        for (int x = 0; x < qMin(160, image.width()); ++x)
+            dark += qGray(image.pixel(x, y)) < 50;
+    return dark > 30;
+}
+
+// A line of /proc/self/status in kB ("VmHWM", "VmRSS").
+static qint64 statusKb(const QByteArray &key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(key + ':'))
+            return line.mid(key.size() + 1).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+// The peak of the resident memory starts again from what the process holds now.
+static bool resetMemoryPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
+}
+
+// The longest time the GUI thread went without running its timers, while it lives.
+class GuiGapMeter
+{
+public:
+    GuiGapMeter()
+    {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { m_longest = qMax(m_longest, m_since.restart()); });
+        m_since.start();
+        m_timer.start();
+    }
+    qint64 longestMs() const { return qMax(m_longest, m_since.elapsed()); }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_since;
+    qint64 m_longest = 0;
+};
+
 // The camera preview of a scale window: its layout, the snapshot files, live pictures
 // from GStreamer's test source and from an RTSP server on loopback, and a weighing that
 // stores a JPEG from each camera (or saves without one when a camera fails).
@@ -78,6 +135,11 @@ private slots:
     void unreachableCameraGivesVideoErrorAndTheWeighingStillSaves();
     void cameraThatStopsDeliveringGivesNoPhotoUntilItIsBack_data();
     void cameraThatStopsDeliveringGivesNoPhotoUntilItIsBack();
+    void hostilePictureNeitherStopsTheStationNorBecomesAPhoto_data();
+    void hostilePictureNeitherStopsTheStationNorBecomesAPhoto();
+    void motionJpegPartsWithoutTheirEndAreDropped();
+    void httpCameraKeepsItsFrameRate_data();
+    void httpCameraKeepsItsFrameRate();
     void logsNeverShowCameraCredentials();
     void previewStandsClearOfTheDisplay_data();
     void previewStandsClearOfTheDisplay();
@@ -510,8 +572,10 @@ void TestVideoGrab::cameraThatStopsDeliveringGivesNoPhotoUntilItIsBack_data()
 {
     QTest::addColumn<int>("mode");
     QTest::addColumn<bool>("hangs");
-    // The scale window's pictures carry the time overlay, which takes pictures with a
-    // time of their own: a camera's still pictures, fetched one by one.
+    // The scale window's pictures carry the time overlay; a motion-JPEG stream over HTTP
+    // has no time stamps on its pictures.
+    QTest::addRow("motion JPEG, server stopped") << int(HttpCameraServer::MotionJpeg) << false;
+    QTest::addRow("motion JPEG, server hangs") << int(HttpCameraServer::MotionJpeg) << true;
     QTest::addRow("still JPEG, server stopped") << int(HttpCameraServer::StillJpeg) << false;
     QTest::addRow("still JPEG, server hangs") << int(HttpCameraServer::StillJpeg) << true;
 }
@@ -560,6 +624,8 @@ void TestVideoGrab::cameraThatStopsDeliveringGivesNoPhotoUntilItIsBack()
     const int first = weigh(40);
     QCOMPARE(photoCount(first), 1);
     QVERIFY2(isRed(meanColor(photo(first))), qPrintable(meanColor(photo(first)).name()));
+    QVERIFY2(hasTimeOverlay(photo(first)), "the photo shows the time");
+    QVERIFY2(hasTimeOverlay(camera->grab().toImage()), "the preview shows the time");
 
     // The camera goes away; what it sent before is all taken in, then time passes.
     if (hangs)
@@ -620,6 +686,203 @@ void TestVideoGrab::cameraThatStopsDeliveringGivesNoPhotoUntilItIsBack()
     QCOMPARE(photoCount(last), 1);
     QVERIFY2(isGreen(meanColor(photo(last))), qPrintable(meanColor(photo(last)).name()));
     QCOMPARE(m_errors->entries.size(), 1);
+}
+
+void TestVideoGrab::hostilePictureNeitherStopsTheStationNorBecomesAPhoto_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("picture");
+    QTest::addColumn<QString>("reason"); // in the log
+    const int huge = HttpCameraServer::HugePicture;
+    const int cut = HttpCameraServer::CutPicture;
+    QTest::addRow("still, 30000 x 30000") << int(HttpCameraServer::StillJpeg) << huge << "30000 x 30000";
+    QTest::addRow("motion JPEG, 30000 x 30000 parts") << int(HttpCameraServer::MotionJpeg) << huge << "30000 x 30000";
+    QTest::addRow("still, cut without length") << int(HttpCameraServer::StillJpeg) << cut << "did not arrive whole";
+    QTest::addRow("motion JPEG, cut parts") << int(HttpCameraServer::MotionJpeg) << cut << "No picture";
+}
+
+// A device at the camera's address that sends a picture claiming 30000 x 30000 pixels or
+// a picture cut short: the scale window weighs and saves at once meanwhile, memory stays
+// bounded, the camera says "VIDEO ERROR" and gives no photo; whole pictures bring it back.
+void TestVideoGrab::hostilePictureNeitherStopsTheStationNorBecomesAPhoto()
+{
+    QFETCH(int, mode);
+    QFETCH(int, picture);
+    QFETCH(QString, reason);
+    HttpCameraServer server{HttpCameraServer::Mode(mode)};
+    server.setColor(Qt::red);
+    server.setPictures({HttpCameraServer::Picture(picture)});
+    QVERIFY2(server.start(), qPrintable(server.errorString()));
+    setCameras([&server](TObjectList<TCamera> &cameras) {
+        cameras.At(0)->SetIsEnabled(true);
+        cameras.At(0)->SetCameraType(TCamera::TypeIP);
+        cameras.At(0)->SetUrl(server.url());
+        cameras.At(0)->SetConnectionTimeout(2000);
+    });
+    QVERIFY(configureTestScale([](TScale &s) { s.SetCamera1Enabled(true); }));
+    TFormScale *window = openTestScale();
+    TFormVideoGrab *preview = window->CameraWindow;
+    QVERIFY(preview);
+    VideoGrabber *camera = preview->Cameras().at(0).Grabber;
+    const QString caption = preview->windowTitle();
+
+    auto photoCount = [&](int weighing) {
+        return m_case->db()
+            .scalar("select count(*) from WEIGHTING_PHOTO where ID_WEIGHTING = :W", {{"W", weighing}})
+            .toInt();
+    };
+    // A weighing pressed now is saved now.
+    int net = 10;
+    auto weigh = [&] {
+        const int before = m_case->db().scalar("select count(*) from WEIGHTING").toInt();
+        window->trbNetValue->setValue(++net);
+        QElapsedTimer took;
+        took.start();
+        QTest::mouseClick(window->btnDoWeighting, Qt::LeftButton);
+        const qint64 ms = took.elapsed();
+        const int after = m_case->db().scalar("select count(*) from WEIGHTING").toInt();
+        return after == before + 1 && ms < 2500 ? m_case->db().scalar("select max(ID) from WEIGHTING").toInt() : -1;
+    };
+
+    QVERIFY(resetMemoryPeak());
+    const qint64 rssBefore = statusKb("VmRSS");
+    QVERIFY(rssBefore > 0);
+    {
+        GuiGapMeter gaps;
+        preview->TimerStartPreview->stop();
+        preview->TimerStartPreviewTimer();
+        // The camera is opened, fails and is opened again, twice, while the operator weighs.
+        QElapsedTimer phase;
+        phase.start();
+        int weighings = 0;
+        const auto stoodStill = [&gaps] {
+            return QStringLiteral("the GUI thread stood still for %1 ms").arg(gaps.longestMs()).toUtf8();
+        };
+        while (server.requests() < 3 && phase.elapsed() < 30000) {
+            QTest::qWait(700);
+            QVERIFY2(gaps.longestMs() < 2000, stoodStill().constData());
+            const int id = weigh();
+            QVERIFY2(id > 0, "the weighing is saved at once");
+            QCOMPARE(photoCount(id), 0);
+            ++weighings;
+        }
+        QVERIFY2(server.requests() >= 3, qPrintable(QString::number(server.requests())));
+        QVERIFY(weighings >= 2);
+        QTRY_COMPARE_WITH_TIMEOUT(preview->windowTitle(), TFormVideoGrab::VideoErrorCaption(), 5000);
+        QVERIFY(preview->VideoFailed);
+        const int id = weigh();
+        QVERIFY2(id > 0, "the weighing is saved at once");
+        QCOMPARE(photoCount(id), 0);
+        // Nothing of those pictures was shown or kept.
+        QCOMPARE(camera->FramesReceived(), 0);
+        QVERIFY(camera->CurrentFrame().isNull());
+        QVERIFY2(gaps.longestMs() < 2000, stoodStill().constData());
+    }
+    const qint64 peak = statusKb("VmHWM");
+    QVERIFY2(peak - rssBefore < 300 * 1024,
+             qPrintable(QStringLiteral("memory grew by %1 MB").arg((peak - rssBefore) / 1024)));
+    QVERIFY2(m_errors->contains(reason), qPrintable(m_errors->all()));
+    QCOMPARE(m_case->db().scalar("select count(*) from WEIGHTING_PHOTO").toInt(), 0);
+
+    // Whole pictures again: live pictures and photos.
+    server.setColor(Qt::green);
+    server.setPictures({HttpCameraServer::WholePicture});
+    QTRY_COMPARE_WITH_TIMEOUT(preview->windowTitle(), caption, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(camera->IsDelivering(), 5000);
+    const int last = weigh();
+    QVERIFY(last > 0);
+    QCOMPARE(photoCount(last), 1);
+    const QImage photo =
+        QImage::fromData(m_case->db()
+                             .scalar("select FILE_PHOTO from WEIGHTING_PHOTO where ID_WEIGHTING = :W", {{"W", last}})
+                             .toByteArray(),
+                         "JPG");
+    QVERIFY2(isGreen(bottomColor(photo)), qPrintable(bottomColor(photo).name()));
+}
+
+// A motion-JPEG stream whose every second part ends in the middle of its picture: the
+// whole pictures are shown, the cut ones never (they would show grey below the cut).
+void TestVideoGrab::motionJpegPartsWithoutTheirEndAreDropped()
+{
+    HttpCameraServer server(HttpCameraServer::MotionJpeg);
+    server.setColor(Qt::red);
+    server.setPictures({HttpCameraServer::WholePicture, HttpCameraServer::CutPicture});
+    QVERIFY2(server.start(), qPrintable(server.errorString()));
+    setCameras([&server](TObjectList<TCamera> &cameras) {
+        cameras.At(0)->SetIsEnabled(true);
+        cameras.At(0)->SetCameraType(TCamera::TypeIP);
+        cameras.At(0)->SetUrl(server.url());
+    });
+    TCustomScale scale;
+    scale.SetID(301);
+    scale.SetCameraHandlingEnabled(true);
+    scale.SetCameraSavePictures(true);
+    scale.SetCamera1Enabled(true);
+    TFormVideoGrab window(nullptr, &scale);
+    VideoGrabber *camera = window.Cameras().at(0).Grabber;
+    QStringList shown;
+    int cut = 0;
+    connect(camera, &VideoGrabber::frameReady, this, [&] {
+        const QColor bottom = bottomColor(camera->CurrentFrame());
+        shown << bottom.name();
+        cut += !isRed(bottom);
+    });
+    const int sentBefore = server.framesSent();
+    QVERIFY2(waitForPictures(&window, 10000), qPrintable(m_errors->all()));
+    QTRY_VERIFY_WITH_TIMEOUT(shown.size() >= 8, 10000);
+    QVERIFY2(cut == 0, qPrintable(shown.join(' ')));
+    // The cut parts were sent among them.
+    QVERIFY(server.framesSent() - sentBefore >= 2 * 8 - 1);
+    QVERIFY(camera->IsDelivering());
+    QVERIFY(!window.VideoFailed);
+    QCOMPARE(window.TakeSnapshots(0), QList<int>());
+    const TObjectList<TPhotoDB> &photos = scale.WeightingItem()->Photos();
+    QCOMPARE(photos.Count(), 1);
+    const QImage photo(photos.At(0)->FilePath(), "JPG");
+    QVERIFY2(isRed(bottomColor(photo)), qPrintable(bottomColor(photo).name()));
+    QVERIFY(hasTimeOverlay(photo));
+}
+
+void TestVideoGrab::httpCameraKeepsItsFrameRate_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addRow("motion JPEG") << int(HttpCameraServer::MotionJpeg);
+    QTest::addRow("still JPEG") << int(HttpCameraServer::StillJpeg);
+}
+
+// A frame rate set for an HTTP camera, whose pictures carry no time stamps: its pictures
+// come, at that rate (the camera sends ten a second).
+void TestVideoGrab::httpCameraKeepsItsFrameRate()
+{
+    QFETCH(int, mode);
+    HttpCameraServer server{HttpCameraServer::Mode(mode)};
+    server.setColor(Qt::red);
+    QVERIFY2(server.start(), qPrintable(server.errorString()));
+    setCameras([&server](TObjectList<TCamera> &cameras) {
+        cameras.At(0)->SetIsEnabled(true);
+        cameras.At(0)->SetCameraType(TCamera::TypeIP);
+        cameras.At(0)->SetUrl(server.url());
+        cameras.At(0)->SetFps(2);
+    });
+    TCustomScale scale;
+    scale.SetID(301);
+    scale.SetCameraHandlingEnabled(true);
+    scale.SetCameraSavePictures(true);
+    scale.SetCamera1Enabled(true);
+    TFormVideoGrab window(nullptr, &scale);
+    QVERIFY2(waitForPictures(&window, 10000), qPrintable(m_errors->all()));
+    VideoGrabber *camera = window.Cameras().at(0).Grabber;
+    QVERIFY(isRed(meanColor(camera->CurrentFrame())));
+    QElapsedTimer watch;
+    watch.start();
+    const int before = camera->FramesReceived();
+    QTest::qWait(4000);
+    const int frames = camera->FramesReceived() - before;
+    const double seconds = watch.elapsed() / 1000.0;
+    QVERIFY2(frames >= 2 && frames <= 2 * seconds + 1,
+             qPrintable(QStringLiteral("%1 pictures in %2 s").arg(frames).arg(seconds)));
+    QVERIFY(camera->IsDelivering());
+    QVERIFY(!window.VideoFailed);
 }
 
 void TestVideoGrab::logsNeverShowCameraCredentials()
