@@ -94,7 +94,10 @@ void TFormVideoPreview::markError(const QString &message)
     m_error = true;
     setWindowTitle(QStringLiteral("VIDEO ERROR"));
     // Logged, not shown: the caption says it.
-    ExceptionSink::report(message, QStringLiteral("EVideoError"), QStringLiteral("TFormVideoPreview"));
+    const QString name = VideoDevices::CameraName(
+        m_camera->Id(), m_camera->CameraTypeIsAnalog() ? QString() : m_camera->Url(), m_camera->Password());
+    ExceptionSink::report(name + QStringLiteral(": ") + message, QStringLiteral("EVideoError"),
+                          QStringLiteral("TFormVideoPreview"));
 }
 
 void TFormVideoPreview::resumed()

@@ -934,6 +934,12 @@ QString Masked(const QString &text, const QString &secret)
     return result;
 }
 
+QString CameraName(int number, const QString &url, const QString &password)
+{
+    const QString name = QStringLiteral("Camera %1").arg(number);
+    return url.isEmpty() ? name : name + QStringLiteral(" (%1)").arg(Masked(url, password));
+}
+
 } // namespace VideoDevices
 
 VideoGrabber::VideoGrabber(QWidget *parent) : QWidget(parent)

@@ -37,6 +37,9 @@ int TestPatternCount();
 // Hides user and password of a URL (and the given secret anywhere in the text), for
 // every log line and error message.
 QString Masked(const QString &text, const QString &secret = QString());
+// A camera as its log lines name it: "Camera 2 (rtsp://***@host/cam)", by its number and
+// its URL without user and password (without a URL: its number only).
+QString CameraName(int number, const QString &url = QString(), const QString &password = QString());
 // Whether the GStreamer library could be started.
 bool Available(QString *error = nullptr);
 } // namespace VideoDevices

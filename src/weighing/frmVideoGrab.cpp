@@ -233,7 +233,9 @@ void TFormVideoGrab::SetupCameras()
             m_master->SetVideoSource(VideoGrabber::SourceCaptureDevice);
             // No picture of its own: the slaves show it.
             m_master->hide();
-            connect(m_master, &VideoGrabber::failed, this, &TFormVideoGrab::markFailed);
+            connect(m_master, &VideoGrabber::failed, this, [this](const QString &message) {
+                markFailed(QStringLiteral("Capture card of %1: %2").arg(VideoDevices::CameraName(1), message));
+            });
             connect(m_master, &VideoGrabber::resumed, this, &TFormVideoGrab::cameraResumed);
         }
         for (int k = 1; k <= cameras.Count() && k <= TCamera::SlotCount; ++k) {
@@ -271,7 +273,11 @@ void TFormVideoGrab::SetupCameras()
                 grabber->SetJpegQuality(camera->JpegQuality());
             if (camera->VideoRotation() > 0)
                 grabber->SetRotation(camera->VideoRotation());
-            connect(grabber, &VideoGrabber::failed, this, &TFormVideoGrab::markFailed);
+            // With four cameras the log says which one failed.
+            const QString name = VideoDevices::CameraName(k, camera->CameraTypeIsAnalog() ? QString() : camera->Url(),
+                                                          camera->Password());
+            connect(grabber, &VideoGrabber::failed, this,
+                    [this, name](const QString &message) { markFailed(name + QStringLiteral(": ") + message); });
             connect(grabber, &VideoGrabber::resumed, this, &TFormVideoGrab::cameraResumed);
             m_cameras.append({k, grabber});
         }

@@ -309,9 +309,10 @@ void TestFrmOneCameraSettings::previewOfAnUnreachableCameraSaysVideoError()
     QVERIFY(m_preview);
     QTRY_COMPARE_WITH_TIMEOUT(m_preview->windowTitle(), QStringLiteral("VIDEO ERROR"), 6000);
     QVERIFY(m_preview->VideoError());
-    // Logged, not shown.
+    // Logged, not shown, naming the camera.
     QCOMPARE(m_boxes->count(), 0);
     QVERIFY(!m_errors->entries.isEmpty());
+    QVERIFY2(m_errors->contains(QStringLiteral("Camera 4 (rtsp://127.0.0.1:1/none): ")), qPrintable(m_errors->all()));
 }
 
 void TestFrmOneCameraSettings::previewOfACameraThatGoesAwaySaysVideoErrorUntilItIsBack()

@@ -782,6 +782,7 @@ void TestVideoGrab::hostilePictureNeitherStopsTheStationNorBecomesAPhoto()
     QVERIFY2(peak - rssBefore < 300 * 1024,
              qPrintable(QStringLiteral("memory grew by %1 MB").arg((peak - rssBefore) / 1024)));
     QVERIFY2(m_errors->contains(reason), qPrintable(m_errors->all()));
+    QVERIFY2(m_errors->contains(QStringLiteral("Camera 1 (%1)").arg(server.url())), qPrintable(m_errors->all()));
     QCOMPARE(m_case->db().scalar("select count(*) from WEIGHTING_PHOTO").toInt(), 0);
 
     // Whole pictures again: live pictures and photos.
@@ -918,6 +919,10 @@ void TestVideoGrab::logsNeverShowCameraCredentials()
     QVERIFY2(!log.contains("Pw4Secret"), qPrintable(log));
     QVERIFY2(!log.contains("Ur2Secret"), qPrintable(log));
     QCOMPARE(window.windowTitle(), QStringLiteral("VIDEO ERROR"));
+    // Each line names its camera: its number and its URL without user and password.
+    QVERIFY2(m_errors->contains(QStringLiteral("Camera 1 (rtsp://***@127.0.0.1:%1/cam): ").arg(port)), qPrintable(log));
+    QVERIFY2(m_errors->contains(QStringLiteral("Camera 2 (rtsp://***@127.0.0.1:%1/other): ").arg(port)),
+             qPrintable(log));
     QCOMPARE(VideoDevices::Masked(QStringLiteral("open rtsp://u:p@host/x failed")),
              QStringLiteral("open rtsp://***@host/x failed"));
 }
