@@ -154,6 +154,12 @@ private:
     // Slot n of the settings: a test pattern (device) or a URL.
     void setCameras(const std::function<void(TObjectList<TCamera> &)> &edit);
     static int testPatternIndex(int n);
+    // Slot 1 of the settings an IP camera at the URL, the others as they are.
+    void setIpCamera(const QString &url, int connectionTimeout = 0, int fps = 0);
+    // Camera 1 of scale 301 that saves its pictures, without a scale window.
+    static void useCameraOne(TCustomScale &scale);
+    int photoCount(int weighing);
+    QImage photo(int weighing);
     bool configureTestScale(const std::function<void(TScale &)> &extra);
     TFormScale *openTestScale();
     static bool waitForPictures(TFormVideoGrab *window, int timeoutMs = 8000);
@@ -208,6 +214,41 @@ void TestVideoGrab::setCameras(const std::function<void(TObjectList<TCamera> &)>
     manager->SaveCameras(result);
     QVERIFY2(result.Success, qPrintable(result.Msg));
     manager->ReloadNeeded = true;
+}
+
+void TestVideoGrab::setIpCamera(const QString &url, int connectionTimeout, int fps)
+{
+    setCameras([&](TObjectList<TCamera> &cameras) {
+        cameras.At(0)->SetIsEnabled(true);
+        cameras.At(0)->SetCameraType(TCamera::TypeIP);
+        cameras.At(0)->SetUrl(url);
+        cameras.At(0)->SetConnectionTimeout(connectionTimeout);
+        cameras.At(0)->SetFps(fps);
+    });
+}
+
+void TestVideoGrab::useCameraOne(TCustomScale &scale)
+{
+    scale.SetID(301);
+    scale.SetCameraHandlingEnabled(true);
+    scale.SetCameraSavePictures(true);
+    scale.SetCamera1Enabled(true);
+}
+
+int TestVideoGrab::photoCount(int weighing)
+{
+    return m_case->db()
+        .scalar("select count(*) from WEIGHTING_PHOTO where ID_WEIGHTING = :W", {{"W", weighing}})
+        .toInt();
+}
+
+QImage TestVideoGrab::photo(int weighing)
+{
+    const QByteArray jpeg =
+        m_case->db()
+            .scalar("select FILE_PHOTO from WEIGHTING_PHOTO where ID_WEIGHTING = :W", {{"W", weighing}})
+            .toByteArray();
+    return QImage::fromData(jpeg, "JPG");
 }
 
 int TestVideoGrab::testPatternIndex(int n)
@@ -588,12 +629,7 @@ void TestVideoGrab::cameraThatStopsDeliveringGivesNoPhotoUntilItIsBack()
     HttpCameraServer server{HttpCameraServer::Mode(mode)};
     server.setColor(Qt::red);
     QVERIFY2(server.start(), qPrintable(server.errorString()));
-    setCameras([&server](TObjectList<TCamera> &cameras) {
-        cameras.At(0)->SetIsEnabled(true);
-        cameras.At(0)->SetCameraType(TCamera::TypeIP);
-        cameras.At(0)->SetUrl(server.url());
-        cameras.At(0)->SetConnectionTimeout(2000);
-    });
+    setIpCamera(server.url(), 2000);
     QVERIFY(configureTestScale([](TScale &s) { s.SetCamera1Enabled(true); }));
     TFormScale *window = openTestScale();
     TFormVideoGrab *preview = window->CameraWindow;
@@ -607,18 +643,6 @@ void TestVideoGrab::cameraThatStopsDeliveringGivesNoPhotoUntilItIsBack()
         window->trbNetValue->setValue(net);
         QTest::mouseClick(window->btnDoWeighting, Qt::LeftButton);
         return m_case->db().scalar("select max(ID) from WEIGHTING").toInt();
-    };
-    auto photoCount = [&](int weighing) {
-        return m_case->db()
-            .scalar("select count(*) from WEIGHTING_PHOTO where ID_WEIGHTING = :W", {{"W", weighing}})
-            .toInt();
-    };
-    auto photo = [&](int weighing) {
-        const QByteArray jpeg =
-            m_case->db()
-                .scalar("select FILE_PHOTO from WEIGHTING_PHOTO where ID_WEIGHTING = :W", {{"W", weighing}})
-                .toByteArray();
-        return QImage::fromData(jpeg, "JPG");
     };
 
     const int first = weigh(40);
@@ -713,12 +737,7 @@ void TestVideoGrab::hostilePictureNeitherStopsTheStationNorBecomesAPhoto()
     server.setColor(Qt::red);
     server.setPictures({HttpCameraServer::Picture(picture)});
     QVERIFY2(server.start(), qPrintable(server.errorString()));
-    setCameras([&server](TObjectList<TCamera> &cameras) {
-        cameras.At(0)->SetIsEnabled(true);
-        cameras.At(0)->SetCameraType(TCamera::TypeIP);
-        cameras.At(0)->SetUrl(server.url());
-        cameras.At(0)->SetConnectionTimeout(2000);
-    });
+    setIpCamera(server.url(), 2000);
     QVERIFY(configureTestScale([](TScale &s) { s.SetCamera1Enabled(true); }));
     TFormScale *window = openTestScale();
     TFormVideoGrab *preview = window->CameraWindow;
@@ -726,11 +745,6 @@ void TestVideoGrab::hostilePictureNeitherStopsTheStationNorBecomesAPhoto()
     VideoGrabber *camera = preview->Cameras().at(0).Grabber;
     const QString caption = preview->windowTitle();
 
-    auto photoCount = [&](int weighing) {
-        return m_case->db()
-            .scalar("select count(*) from WEIGHTING_PHOTO where ID_WEIGHTING = :W", {{"W", weighing}})
-            .toInt();
-    };
     // A weighing pressed now is saved now.
     int net = 10;
     auto weigh = [&] {
@@ -793,12 +807,7 @@ void TestVideoGrab::hostilePictureNeitherStopsTheStationNorBecomesAPhoto()
     const int last = weigh();
     QVERIFY(last > 0);
     QCOMPARE(photoCount(last), 1);
-    const QImage photo =
-        QImage::fromData(m_case->db()
-                             .scalar("select FILE_PHOTO from WEIGHTING_PHOTO where ID_WEIGHTING = :W", {{"W", last}})
-                             .toByteArray(),
-                         "JPG");
-    QVERIFY2(isGreen(bottomColor(photo)), qPrintable(bottomColor(photo).name()));
+    QVERIFY2(isGreen(bottomColor(photo(last))), qPrintable(bottomColor(photo(last)).name()));
 }
 
 // A motion-JPEG stream whose every second part ends in the middle of its picture: the
@@ -809,16 +818,9 @@ void TestVideoGrab::motionJpegPartsWithoutTheirEndAreDropped()
     server.setColor(Qt::red);
     server.setPictures({HttpCameraServer::WholePicture, HttpCameraServer::CutPicture});
     QVERIFY2(server.start(), qPrintable(server.errorString()));
-    setCameras([&server](TObjectList<TCamera> &cameras) {
-        cameras.At(0)->SetIsEnabled(true);
-        cameras.At(0)->SetCameraType(TCamera::TypeIP);
-        cameras.At(0)->SetUrl(server.url());
-    });
+    setIpCamera(server.url());
     TCustomScale scale;
-    scale.SetID(301);
-    scale.SetCameraHandlingEnabled(true);
-    scale.SetCameraSavePictures(true);
-    scale.SetCamera1Enabled(true);
+    useCameraOne(scale);
     TFormVideoGrab window(nullptr, &scale);
     VideoGrabber *camera = window.Cameras().at(0).Grabber;
     QStringList shown;
@@ -859,17 +861,9 @@ void TestVideoGrab::httpCameraKeepsItsFrameRate()
     HttpCameraServer server{HttpCameraServer::Mode(mode)};
     server.setColor(Qt::red);
     QVERIFY2(server.start(), qPrintable(server.errorString()));
-    setCameras([&server](TObjectList<TCamera> &cameras) {
-        cameras.At(0)->SetIsEnabled(true);
-        cameras.At(0)->SetCameraType(TCamera::TypeIP);
-        cameras.At(0)->SetUrl(server.url());
-        cameras.At(0)->SetFps(2);
-    });
+    setIpCamera(server.url(), 0, 2);
     TCustomScale scale;
-    scale.SetID(301);
-    scale.SetCameraHandlingEnabled(true);
-    scale.SetCameraSavePictures(true);
-    scale.SetCamera1Enabled(true);
+    useCameraOne(scale);
     TFormVideoGrab window(nullptr, &scale);
     QVERIFY2(waitForPictures(&window, 10000), qPrintable(m_errors->all()));
     VideoGrabber *camera = window.Cameras().at(0).Grabber;
