@@ -423,13 +423,7 @@ QString separatedDocument(const Table &table, QChar separator, bool quoted)
     auto field = [quoted, separator](const QString &cellText, bool isText = true) {
         if (quoted)
             return TableExporter::csvField(isText ? TableExporter::inertText(cellText) : cellText);
-        QString plain = isText ? TableExporter::inertPlainText(cellText, separator) : cellText;
-        // A line ends at CR as well as LF for many readers: a break of any kind in a text
-        // is one blank, so each row stays on its own line.
-        plain.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-        plain.replace(u'\r', u' ');
-        plain.replace(u'\n', u' ');
-        return plain;
+        return isText ? TableExporter::inertPlainText(cellText, separator) : cellText;
     };
     QString out;
     QStringList line;
@@ -577,22 +571,36 @@ QString TableExporter::inertText(const QString &text)
 
 QString TableExporter::inertPlainText(const QString &text, QChar separator)
 {
-    const QString cell = inertText(text);
+    // A line ends at CR as well as LF for many readers: a break of any kind is one blank,
+    // so that each row stays on its own line. The blanks join what stood around the
+    // breaks into one cell, so cells are made inert only after this.
+    QString flat = text;
+    flat.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    flat.replace(u'\r', u' ');
+    flat.replace(u'\n', u' ');
+    // A reader starts a cell at the text's start, after the separator and after a tab.
+    // The cell that starts there runs to the next separator (the text's first one to its
+    // end, as a reader that takes the line whole sees it); one that would start a formula
+    // as a whole, even after blanks a reader may trim, gets the apostrophe.
     QString out;
-    out.reserve(cell.size() + 2);
+    out.reserve(flat.size() + 4);
     qsizetype start = 0;
-    for (qsizetype i = 0; i <= cell.size(); ++i) {
-        const bool end = i == cell.size();
-        if (!end) {
-            const QChar ch = cell.at(i);
-            if (ch != separator && ch != u'\t' && ch != u'\r' && ch != u'\n')
-                continue;
-        }
-        const QString piece = cell.mid(start, i - start);
-        out += start == 0 ? piece : inertText(piece);
-        if (!end)
-            out += cell.at(i);
-        start = i + 1;
+    while (start <= flat.size()) {
+        qsizetype next = start;
+        while (next < flat.size() && flat.at(next) != separator && flat.at(next) != u'\t')
+            ++next;
+        const qsizetype nextSeparator = start == 0 ? -1 : flat.indexOf(separator, start);
+        const QString cell = flat.mid(start, (nextSeparator < 0 ? flat.size() : nextSeparator) - start);
+        qsizetype blanks = 0;
+        while (blanks < cell.size() && cell.at(blanks) == u' ')
+            ++blanks;
+        const QString core = cell.mid(blanks);
+        if (inertText(core) != core)
+            out += u'\'';
+        out += QStringView(flat).mid(start, next - start);
+        if (next < flat.size())
+            out += flat.at(next);
+        start = next + 1;
     }
     return out;
 }
