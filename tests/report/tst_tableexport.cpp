@@ -212,12 +212,13 @@ QStringList expectedTexts(const QVariantList &values)
     return texts;
 }
 
-// A list of any size whose cells are their row numbers: as little as a cell can be, so
-// that a list larger than a sheet stays quick to build.
+// A list of any size whose cells are their row numbers, a short text or a date: as little
+// as a cell can be, so that a list larger than a sheet stays quick to build.
 class CountingModel final : public QAbstractTableModel
 {
 public:
-    CountingModel(int rows, int columns) : m_rows(rows), m_columns(columns) {}
+    enum Kind { Numbers, Texts, Dates };
+    CountingModel(int rows, int columns, Kind kind = Numbers) : m_rows(rows), m_columns(columns), m_kind(kind) {}
     int rowCount(const QModelIndex &parent = QModelIndex()) const override { return parent.isValid() ? 0 : m_rows; }
     int columnCount(const QModelIndex &parent = QModelIndex()) const override
     {
@@ -225,7 +226,17 @@ public:
     }
     QVariant data(const QModelIndex &index, int role) const override
     {
-        return role == Qt::DisplayRole ? QVariant(index.row()) : QVariant();
+        if (role != Qt::DisplayRole)
+            return QVariant();
+        switch (m_kind) {
+        case Texts:
+            return QStringLiteral("Dry");
+        case Dates:
+            return QDate(2026, 12, 14);
+        case Numbers:
+            break;
+        }
+        return index.row();
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
@@ -236,6 +247,7 @@ public:
 private:
     int m_rows;
     int m_columns;
+    Kind m_kind;
 };
 
 // The umask a test sets, and the one before it back when the test ends.
@@ -762,10 +774,14 @@ void TestTableExport::xlsxLargerThanASheetIsRefused_data()
 {
     QTest::addColumn<int>("rows");
     QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("kind");
     // The header takes the first of the sheet's 1,048,576 rows.
-    QTest::addRow("rows past the sheet's last") << 1048580 << 1;
-    QTest::addRow("one row past the sheet's last") << 1048576 << 1;
-    QTest::addRow("columns past the sheet's last") << 2 << 16385;
+    QTest::addRow("rows past the sheet's last") << 1048580 << 1 << int(CountingModel::Numbers);
+    QTest::addRow("one row past the sheet's last") << 1048576 << 1 << int(CountingModel::Numbers);
+    QTest::addRow("columns past the sheet's last") << 2 << 16385 << int(CountingModel::Numbers);
+    // Texts and dates are written each their own way: each is refused past the sheet too.
+    QTest::addRow("texts one row past the sheet's last") << 1048576 << 1 << int(CountingModel::Texts);
+    QTest::addRow("dates one row past the sheet's last") << 1048576 << 1 << int(CountingModel::Dates);
 }
 
 // A list the sheet cannot hold is not saved with cells missing: the export says why, and
@@ -774,6 +790,7 @@ void TestTableExport::xlsxLargerThanASheetIsRefused()
 {
     QFETCH(int, rows);
     QFETCH(int, columns);
+    QFETCH(int, kind);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("list.xlsx"));
     const QString older = dir.filePath(QStringLiteral("older.xlsx"));
@@ -782,7 +799,7 @@ void TestTableExport::xlsxLargerThanASheetIsRefused()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("an older list");
     }
-    CountingModel model(rows, columns);
+    CountingModel model(rows, columns, CountingModel::Kind(kind));
     QElapsedTimer clock;
     clock.start();
     // A list of a million rows takes seconds: it is refused once, over the older file.
