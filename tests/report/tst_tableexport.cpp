@@ -304,6 +304,8 @@ private slots:
     void xlsxLargerThanASheetIsRefused_data();
     void xlsxLargerThanASheetIsRefused();
     void xlsxAsLargeAsASheetIsWritten();
+    void xlsxTextLongerThanACellIsRefused_data();
+    void xlsxTextLongerThanACellIsRefused();
     void textFileHasNoCellStartingAFormula_data();
     void textFileHasNoCellStartingAFormula();
     void filesGetTheUmaskMode_data();
@@ -833,6 +835,57 @@ void TestTableExport::xlsxAsLargeAsASheetIsWritten()
     qInfo("export of 1048575 rows: %lld ms", qint64(clock.elapsed()));
     const QString sheet = unzipped(path, QStringLiteral("xl/worksheets/sheet1.xml"));
     QVERIFY(sheet.contains(QStringLiteral("<c r=\"A1048576\"><v>1048574</v></c>")));
+}
+
+void TestTableExport::xlsxTextLongerThanACellIsRefused_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("refused");
+    QTest::addRow("40,000 characters") << QString(40000, u'x') << true;
+    QTest::addRow("one more than a cell holds") << QString(32768, u'x') << true;
+    QTest::addRow("as many as a cell holds") << QString(32767, u'x') << false;
+    // Control characters are not kept in a cell, so they do not count.
+    QTest::addRow("as many and carriage returns") << QString(32767, u'x') + QString(10, u'\r') << false;
+}
+
+// A text a spreadsheet cell cannot hold is not cut without a word: the export is refused
+// with the reason, and the file chosen is neither written nor, when it was there, changed.
+void TestTableExport::xlsxTextLongerThanACellIsRefused()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, refused);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("list.xlsx"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("an older list");
+    }
+    QStandardItemModel model(0, 2);
+    model.setHorizontalHeaderLabels({QStringLiteral("Weighing number"), QStringLiteral("Remark")});
+    for (const QString &remark : {QStringLiteral("short"), text}) {
+        auto *number = new QStandardItem;
+        number->setData(model.rowCount() + 1, Qt::DisplayRole);
+        auto *cell = new QStandardItem;
+        cell->setData(remark, Qt::DisplayRole);
+        model.appendRow({number, cell});
+    }
+    QString error;
+    const bool written = TableExporter::exportModel(model, path, TableExporter::Options(), &error);
+    QCOMPARE(written, !refused);
+    if (refused) {
+        // Which file, which cell (the list's second row, column Remark), how long, and the limit.
+        for (const QString &part : {path, QStringLiteral("2"), QStringLiteral("Remark"), QString::number(text.size()),
+                                    QStringLiteral("32767")})
+            QVERIFY2(error.contains(part), qPrintable(part + QStringLiteral(" | ") + error));
+        QCOMPARE(TestDataDir::readFile(path), QByteArray("an older list"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("list.xlsx")});
+        return;
+    }
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    // Written whole, not cut.
+    QCOMPARE(readSheet(path).values.value(QStringLiteral("B3")), QString(32767, u'x'));
 }
 
 namespace {
