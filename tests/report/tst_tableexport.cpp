@@ -591,6 +591,31 @@ QStandardItemModel *formulaModel(QObject *parent)
     return model;
 }
 
+// A text list of one row, the text and the number -3.25, under the header and the number's
+// "Net", saved with the separator: the file's bytes; false, with the reason shown, when
+// it was not saved.
+bool textList(const QString &header, const QString &text, QChar separator, QByteArray &written)
+{
+    QTemporaryDir dir;
+    QStandardItemModel model(0, 2);
+    model.setHorizontalHeaderLabels({header, QStringLiteral("Net")});
+    auto *cell = new QStandardItem;
+    cell->setData(text, Qt::DisplayRole);
+    auto *number = new QStandardItem;
+    number->setData(-3.25, Qt::DisplayRole);
+    model.appendRow({cell, number});
+    const QString path = dir.filePath(QStringLiteral("list.txt"));
+    TableExporter::Options options;
+    options.separator = separator;
+    QString error;
+    if (!TableExporter::exportModel(model, path, options, &error)) {
+        qWarning("%s", qPrintable(error));
+        return false;
+    }
+    written = TestDataDir::readFile(path);
+    return true;
+}
+
 } // namespace
 
 void TestTableExport::formulaTextsAreInert_data()
@@ -670,23 +695,10 @@ void TestTableExport::textFileCellStartsAreInert()
     QFETCH(QString, text);
     QFETCH(QChar, separator);
     QFETCH(QByteArray, line);
-    QTemporaryDir dir;
-    QStandardItemModel model(0, 2);
-    model.setHorizontalHeaderLabels({QStringLiteral("Remark;=1"), QStringLiteral("Net")});
-    auto *cell = new QStandardItem;
-    cell->setData(text, Qt::DisplayRole);
-    auto *number = new QStandardItem;
-    number->setData(-3.25, Qt::DisplayRole);
-    model.appendRow({cell, number});
-    const QString path = dir.filePath(QStringLiteral("list.txt"));
-    TableExporter::Options options;
-    options.separator = separator;
-    QString error;
-    QVERIFY2(TableExporter::exportModel(model, path, options, &error), qPrintable(error));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray written;
+    QVERIFY(textList(QStringLiteral("Remark;=1"), text, separator, written));
     const QByteArray header = separator == u';' ? QByteArray("Remark;'=1;Net\n") : QByteArray("Remark;=1,Net\n");
-    QCOMPARE(file.readAll(), header + line);
+    QCOMPARE(written, header + line);
 }
 
 // A spreadsheet stores such texts as strings, never as formulas: they stay as typed.
@@ -940,21 +952,10 @@ void TestTableExport::textFileHasNoCellStartingAFormula()
     QFETCH(QString, text);
     QFETCH(QChar, separator);
     QFETCH(QString, line);
-    QTemporaryDir dir;
-    QStandardItemModel model(0, 2);
-    model.setHorizontalHeaderLabels({QStringLiteral("Remark"), QStringLiteral("Net")});
-    auto *cell = new QStandardItem;
-    cell->setData(text, Qt::DisplayRole);
-    auto *number = new QStandardItem;
-    number->setData(-3.25, Qt::DisplayRole);
-    model.appendRow({cell, number});
-    const QString path = dir.filePath(QStringLiteral("list.txt"));
-    TableExporter::Options options;
-    options.separator = separator;
-    QString error;
-    QVERIFY2(TableExporter::exportModel(model, path, options, &error), qPrintable(error));
+    QByteArray written;
+    QVERIFY(textList(QStringLiteral("Remark"), text, separator, written));
     const QStringList lines =
-        fileText(path).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")), Qt::SkipEmptyParts);
+        QString::fromUtf8(written).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 2);
     QCOMPARE(formulaCells(lines.at(1), separator), QStringList());
     QCOMPARE(lines.at(1), line);
