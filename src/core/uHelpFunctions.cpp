@@ -38,8 +38,9 @@ QString withSlash(const QString &path)
     return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
 }
 
-// Delphi-like general format: up to 15 significant digits, trailing zeros dropped,
-// scientific only for more than 15 integer digits or magnitudes below 0.00001.
+// The general number format: up to 15 significant digits, trailing zeros dropped, and a
+// mantissa with "E" and exponent (1.5E20) only for more than 15 integer digits or
+// magnitudes below 0.00001.
 QString generalFormat(double value)
 {
     if (std::isnan(value))

@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <QTextStream>
 #include <QXmlStreamReader>
 
@@ -89,6 +90,7 @@ TIniXml::TIniXml(const QString &fileName) : m_fileName(fileName.trimmed())
     }
     const QByteArray content = file.readAll();
     checkDepth(content);
+    checkEncoding(content);
     QString error;
     int line = 0;
     int column = 0;
@@ -141,6 +143,29 @@ void TIniXml::checkDepth(const QByteArray &content) const
         }
         if (token == QXmlStreamReader::EndElement)
             --depth;
+    }
+}
+
+void TIniXml::checkEncoding(const QByteArray &content) const
+{
+    // The parser reads a byte that the declared encoding has no character for as U+FFFD,
+    // which XML allows: a NUL or a U+001E, refused in a UTF-8 file, would pass unseen and
+    // the next save would write U+FFFD in its place. A file that is not wholly the text
+    // it declares is refused as it is. Without a declaration the file is UTF-8, whose
+    // wrong bytes the parser refuses itself; an encoding it does not know, too.
+    QXmlStreamReader reader(content);
+    if (reader.readNext() != QXmlStreamReader::StartDocument || reader.documentEncoding().isEmpty())
+        return;
+    const QString encoding = reader.documentEncoding().toString();
+    QStringDecoder decoder(qPrintable(encoding));
+    if (!decoder.isValid())
+        return;
+    const QString text = decoder.decode(content);
+    if (decoder.hasError()) {
+        throw TException(QStringLiteral("The settings file %1 is not valid XML (it declares the encoding %2, and some "
+                                        "of its bytes are no %2 characters).")
+                             .arg(m_fileName, encoding),
+                         QStringLiteral("EDOMParseError"));
     }
 }
 

@@ -9,9 +9,10 @@
 // Reading a missing key creates its empty elements. A changed document is written back
 // (atomically) when the object is destroyed or saved.
 //
-// A file that is not well-formed XML, larger than MaxFileSize or nested deeper than
-// MaxDepth throws a TException from the constructor and is left untouched. Every save
-// leaves the file readable by its owner only.
+// A file that is not well-formed XML, not wholly the text its declared encoding says,
+// larger than MaxFileSize or nested deeper than MaxDepth throws a TException from the
+// constructor and is left untouched. Every save leaves the file readable by its owner
+// only.
 class TIniXml
 {
 public:
@@ -52,6 +53,7 @@ public:
 
 private:
     void checkDepth(const QByteArray &content) const;
+    void checkEncoding(const QByteArray &content) const;
     bool readText(const QString &path, QString &text);
 
     QString m_fileName;

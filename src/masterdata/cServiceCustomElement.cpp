@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <QSaveFile>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTime>
@@ -318,12 +319,20 @@ void TServiceCustomElement::DownloadFile(int idFile, QString &path, TResultRec &
         if (found) {
             if (useStoredName)
                 path = QDir(QFileInfo(path).absolutePath()).filePath(SafeFileName(name));
-            QFile file(path);
-            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            // Written beside the chosen file and put in its place only when whole: a full
+            // disk leaves an older file as it was. A new file gets the mode the user's umask
+            // gives, a replaced one keeps its own. Unbuffered, so that a short write shows
+            // in write()'s count.
+            QSaveFile file(path);
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
                 throw TException(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
-            if (file.write(bytes) != bytes.size())
+            if (file.write(bytes) != bytes.size()) {
+                const QString reason = file.errorString();
+                file.cancelWriting();
+                throw TException(QStringLiteral("Cannot write %1: %2").arg(path, reason));
+            }
+            if (!file.commit())
                 throw TException(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
-            file.close();
         }
         result.Success = found && QFileInfo::exists(path);
     } catch (const TException &e) {

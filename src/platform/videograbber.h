@@ -98,8 +98,9 @@ public:
     int JpegQuality() const { return m_jpegQuality; }
     void SetRotation(int rotation) { m_rotation = rotation; }
     int Rotation() const { return m_rotation; }
-    // A text overlay with the system time in the given strftime format, black on the picture.
-    void SetTimeOverlay(const QString &strftimeFormat) { m_overlay = strftimeFormat; }
+    // A text overlay with the system time, black on the picture. The pattern's %d, %m, %y,
+    // %H, %M and %S stand for the day, month, two-digit year, hour, minute and second.
+    void SetTimeOverlay(const QString &pattern) { m_overlay = pattern; }
     const QString &TimeOverlay() const { return m_overlay; }
     // Saturation of a capture device (a device control); IP cameras have none.
     bool SetSaturation(int value);

@@ -53,8 +53,8 @@ void forEach(const ReportExprNode &node, const std::function<void(const ReportEx
 // separators (with `decimals` decimals when it is 0 or more), dates and times in the
 // short regional format, null as nothing.
 QString toText(const QVariant &value, int decimals = -1);
-// A number from a value; texts are read in the regional or the C format, with either
-// '.' or ',' as decimal separator.
+// A number from a value; texts are read in the regional format or plain (no group
+// separators), with either '.' or ',' as decimal separator.
 bool toNumber(const QVariant &value, double &number);
 
 } // namespace ReportExpression

@@ -208,6 +208,23 @@ QString refusedCellText(const Table &table, const Xlsx &x, lxw_error refused)
         .arg(LXW_COL_MAX);
 }
 
+// The most characters a spreadsheet cell holds.
+constexpr qsizetype kCellTextMax = 32767;
+
+// Which text a cell cannot hold, in the station's language: the list's row (counted from
+// 1, below the header) and the column's header, its length and the limit.
+QString cellTooLongText(const Table &table, qsizetype row, int column, qsizetype length)
+{
+    return Lang::text("tekst w wierszu %1, w kolumnie „%2”, ma %3 znaków, a komórka arkusza mieści najwyżej %4",
+                      "the text in row %1, column \"%2\", has %3 characters, a sheet's cell holds at most %4",
+                      "der Text in Zeile %1, Spalte „%2“, hat %3 Zeichen, eine Zelle des Tabellenblatts fasst "
+                      "höchstens %4",
+                      "el texto de la fila %1, columna «%2», tiene %3 caracteres, una celda de la hoja admite como "
+                      "máximo %4")
+        .arg(QString::number(row + 1), withoutControls(table.headers.value(column)), QString::number(length),
+             QString::number(kCellTextMax));
+}
+
 // Copies the finished workbook to its place through QSaveFile, as the text exports are
 // written: the file appears whole or not at all, a new file gets the mode the user's
 // umask gives and a replaced one keeps its own.
@@ -286,6 +303,7 @@ bool writeXlsx(const Table &table, const QString &fileName, const TableExporter:
     // A cell the writer refuses (past the sheet's last row or column) would be missing
     // from a file reported as saved: the first refusal ends the export.
     lxw_error refused = LXW_NO_ERROR;
+    QString longText;
     QList<int> widths;
     for (int c = 0; c < table.headers.size() && refused == LXW_NO_ERROR; ++c) {
         const QByteArray header = withoutControls(table.headers.at(c)).toUtf8();
@@ -325,9 +343,14 @@ bool writeXlsx(const Table &table, const QString &fileName, const TableExporter:
                 break;
             }
             case CellKind::Text: {
-                // A spreadsheet cell holds at most 32767 characters.
-                const QByteArray text = withoutControls(cell.text.left(32767)).toUtf8();
-                refused = x.worksheet_write_string(worksheet, xr, xc, text.constData(), nullptr);
+                // A text longer than a cell holds is not cut to fit: the export says so.
+                const QString text = withoutControls(cell.text);
+                if (text.size() > kCellTextMax) {
+                    longText = cellTooLongText(table, r, c, text.size());
+                    refused = LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED;
+                    break;
+                }
+                refused = x.worksheet_write_string(worksheet, xr, xc, text.toUtf8().constData(), nullptr);
                 break;
             }
             }
@@ -343,7 +366,7 @@ bool writeXlsx(const Table &table, const QString &fileName, const TableExporter:
     if (refused != LXW_NO_ERROR) {
         x.lxw_workbook_free(workbook);
         if (error)
-            *error = notWrittenText(fileName, refusedCellText(table, x, refused));
+            *error = notWrittenText(fileName, longText.isEmpty() ? refusedCellText(table, x, refused) : longText);
         return false;
     }
     const lxw_error result = x.workbook_close(workbook);
@@ -423,13 +446,7 @@ QString separatedDocument(const Table &table, QChar separator, bool quoted)
     auto field = [quoted, separator](const QString &cellText, bool isText = true) {
         if (quoted)
             return TableExporter::csvField(isText ? TableExporter::inertText(cellText) : cellText);
-        QString plain = isText ? TableExporter::inertPlainText(cellText, separator) : cellText;
-        // A line ends at CR as well as LF for many readers: a break of any kind in a text
-        // is one blank, so each row stays on its own line.
-        plain.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-        plain.replace(u'\r', u' ');
-        plain.replace(u'\n', u' ');
-        return plain;
+        return isText ? TableExporter::inertPlainText(cellText, separator) : cellText;
     };
     QString out;
     QStringList line;
@@ -577,22 +594,36 @@ QString TableExporter::inertText(const QString &text)
 
 QString TableExporter::inertPlainText(const QString &text, QChar separator)
 {
-    const QString cell = inertText(text);
+    // A line ends at CR as well as LF for many readers: a break of any kind is one blank,
+    // so that each row stays on its own line. The blanks join what stood around the
+    // breaks into one cell, so cells are made inert only after this.
+    QString flat = text;
+    flat.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    flat.replace(u'\r', u' ');
+    flat.replace(u'\n', u' ');
+    // A reader starts a cell at the text's start, after the separator and after a tab.
+    // The cell that starts there runs to the next separator (the text's first one to its
+    // end, as a reader that takes the line whole sees it); one that would start a formula
+    // as a whole, even after blanks a reader may trim, gets the apostrophe.
     QString out;
-    out.reserve(cell.size() + 2);
+    out.reserve(flat.size() + 4);
     qsizetype start = 0;
-    for (qsizetype i = 0; i <= cell.size(); ++i) {
-        const bool end = i == cell.size();
-        if (!end) {
-            const QChar ch = cell.at(i);
-            if (ch != separator && ch != u'\t' && ch != u'\r' && ch != u'\n')
-                continue;
-        }
-        const QString piece = cell.mid(start, i - start);
-        out += start == 0 ? piece : inertText(piece);
-        if (!end)
-            out += cell.at(i);
-        start = i + 1;
+    while (start <= flat.size()) {
+        qsizetype next = start;
+        while (next < flat.size() && flat.at(next) != separator && flat.at(next) != u'\t')
+            ++next;
+        const qsizetype nextSeparator = start == 0 ? -1 : flat.indexOf(separator, start);
+        const QString cell = flat.mid(start, (nextSeparator < 0 ? flat.size() : nextSeparator) - start);
+        qsizetype blanks = 0;
+        while (blanks < cell.size() && cell.at(blanks) == u' ')
+            ++blanks;
+        const QString core = cell.mid(blanks);
+        if (inertText(core) != core)
+            out += u'\'';
+        out += QStringView(flat).mid(start, next - start);
+        if (next < flat.size())
+            out += flat.at(next);
+        start = next + 1;
     }
     return out;
 }

@@ -53,9 +53,9 @@ public:
     // begins with =, +, -, @, a tab or a carriage return would run as a formula, so it
     // gets a leading apostrophe; a signed number stays as it is.
     static QString inertText(const QString &text);
-    // The same for a text file, whose cells have no quotes: a reader starts a cell after
-    // the separator or a tab and a line after a CR or LF, so the text after each of them
-    // is made inert as a cell's start is.
+    // The same for a text file, whose cells have no quotes: its line breaks become blanks
+    // (a reader would start a line there), and then every cell a reader may find in it,
+    // from the start, after the separator or after a tab, is made inert as a whole.
     static QString inertPlainText(const QString &text, QChar separator);
     static QString csvField(const QString &text);
     static QString htmlEscaped(const QString &text);

@@ -2,7 +2,6 @@
 
 #include "core/cItemAccessGroup.h"
 #include "core/cManagerAccessGroups.h"
-#include "core/cManagerSettings.h"
 #include "core/frmAppMessages.h"
 #include "core/uChildWindowParts.h"
 #include "core/uDesktop.h"
@@ -13,11 +12,11 @@
 #include "platform/language.h"
 #include "platform/nullabledatetimeedit.h"
 #include "platform/savefiledialog.h"
-#include "report/tableexport.h"
 #include "scales/cManagerScales.h"
 #include "weighing/cManagerChartWeightingList.h"
 #include "weighing/cManagerPhotoWeightingList.h"
 #include "weighing/cManagerWeightingList.h"
+#include "weighing/uListExport.h"
 #include "weighing/uPhotoCards.h"
 
 #include <QAction>
@@ -827,33 +826,18 @@ void TFormWeightingList::SaveList()
 {
     if (pageControl->currentIndex() != TabWeighings)
         return;
-    QString chosen;
-    QString file =
-        Desktop().AskSaveFileName(QStringLiteral("Text file (*.txt);;Csv file (*.csv);;Excel file (*.xlsx *.xls)"),
-                                  Lang::text("Zapisz listę ważeń...", "Save list of weighing...",
-                                             "Wägeliste speichern...", "Guardar la lista de pesajes..."),
-                                  &chosen);
-    if (file.isEmpty())
-        return;
-    // A name typed without an extension is saved as the chosen kind of file (text by default).
-    file = SaveFileDialog::withFilterSuffix(file, chosen, QStringLiteral("txt"));
-    TableExporter::Format format;
-    if (!TableExporter::listFormatForFileName(file, &format)) {
-        ShowWarning(TableExporter::listNotWrittenText(file));
-        return;
-    }
-    // Every row of the list, as filtered and sorted on the screen.
-    listManager()->Query()->FetchAll();
-    TableExporter::Options options;
-    for (const GridColumn &column : gridWeighings->filterModel()->columns())
-        if (gridWeighings->isColumnVisible(column.id))
-            options.columns << column.id;
-    options.sheetName = windowTitle();
-    const QString separator = TManagerSettings::GetInstance()->GetExportSeparator();
-    options.separator = separator.isEmpty() ? QChar(u';') : separator.at(0);
-    // The text files hold what the grid shows; the sheet keeps numbers and dates as such.
-    options.role = format == TableExporter::Xlsx ? TDataSourceWeightingList::ExportRole : int(Qt::DisplayRole);
-    QString error;
-    if (!TableExporter::exportModel(*gridWeighings->filterModel(), file, format, options, &error))
-        ShowError(error);
+    ListExport::SaveList(Lang::text("Zapisz listę ważeń...", "Save list of weighing...", "Wägeliste speichern...",
+                                    "Guardar la lista de pesajes..."),
+                         windowTitle(), *gridWeighings->filterModel(),
+                         [this](TableExporter::Format format, TableExporter::Options &options) {
+                             // Every row of the list, as filtered and sorted on the screen.
+                             listManager()->Query()->FetchAll();
+                             for (const GridColumn &column : gridWeighings->filterModel()->columns())
+                                 if (gridWeighings->isColumnVisible(column.id))
+                                     options.columns << column.id;
+                             // The text files hold what the grid shows; the sheet keeps numbers
+                             // and dates as such.
+                             if (format == TableExporter::Xlsx)
+                                 options.role = TDataSourceWeightingList::ExportRole;
+                         });
 }

@@ -1,6 +1,5 @@
 #include "weighing/frmWeightingSeries.h"
 
-#include "core/cManagerSettings.h"
 #include "core/frmAppMessages.h"
 #include "core/uChildWindowParts.h"
 #include "core/uDesktop.h"
@@ -12,9 +11,9 @@
 #include "platform/language.h"
 #include "platform/savefiledialog.h"
 #include "report/memtable.h"
-#include "report/tableexport.h"
 #include "weighing/cItemReports.h"
 #include "weighing/cManagerSeries.h"
+#include "weighing/uListExport.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -568,27 +567,7 @@ void TFormWeightingSeries::actSaveListExecute()
 {
     if (pcMainWeightings->currentIndex() != TabWeighings)
         return;
-    QString chosen;
-    QString file =
-        Desktop().AskSaveFileName(QStringLiteral("Text file (*.txt);;Csv file (*.csv);;Excel file (*.xlsx *.xls)"),
-                                  Lang::text("Zapisz listę ważeń...", "Save list of weighings...",
-                                             "Wägeliste speichern...", "Guardar la lista de pesajes..."),
-                                  &chosen);
-    if (file.isEmpty())
-        return;
-    // A name typed without an extension is saved as the chosen kind of file (text by default).
-    file = SaveFileDialog::withFilterSuffix(file, chosen, QStringLiteral("txt"));
-    TableExporter::Format format;
-    if (!TableExporter::listFormatForFileName(file, &format)) {
-        ShowWarning(TableExporter::listNotWrittenText(file));
-        return;
-    }
-    TableExporter::Options options;
-    options.sheetName = windowTitle();
-    const QString separator = TManagerSettings::GetInstance()->GetExportSeparator();
-    options.separator = separator.isEmpty() ? QChar(u';') : separator.at(0);
-    options.role = Qt::DisplayRole;
-    QString error;
-    if (!TableExporter::exportModel(*m_gridModel, file, format, options, &error))
-        ShowError(error);
+    ListExport::SaveList(Lang::text("Zapisz listę ważeń...", "Save list of weighings...", "Wägeliste speichern...",
+                                    "Guardar la lista de pesajes..."),
+                         windowTitle(), *m_gridModel);
 }

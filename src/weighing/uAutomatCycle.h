@@ -91,7 +91,8 @@ public:
     void MarkFilled(const TWeightingAttribTypeValue *value) { m_filled.insert(value); }
     bool IsFilled(const TWeightingAttribTypeValue *value) const { return m_filled.contains(value); }
 
-    // The log texts carry Delphi-style %s and %d places, filled in order.
+    // The log texts mark their places with %s and %d; each place, whichever of the two,
+    // takes the next argument in order.
     static QString Fill(QString text, const QStringList &args);
 
 private:

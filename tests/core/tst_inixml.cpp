@@ -334,6 +334,20 @@ void TestIniXml::forbiddenCharacterIsRefused_data()
     // What XML allows is read and written back as it loads again.
     QTest::addRow("instruction with a name XML allows") << inside(QByteArray("<?ab x?>")) << QString();
     QTest::addRow("tab and line ends in a text") << inside(QByteArray("<NOTE>a\tb\r\nc</NOTE>")) << QString();
+    // Declared in another encoding: a byte it has no character for would be read as
+    // U+FFFD, unseen by the checks above, and written back so by the next save.
+    const auto declared = [&](const QByteArray &encoding, const QByteArray &piece) {
+        return "<?xml version=\"1.0\" encoding=\"" + encoding + "\"?>\r\n<CONFIGURATION>\r\n" + piece + "\r\n" + group
+               + "</CONFIGURATION>\r\n";
+    };
+    QTest::addRow("UTF-7, text with NUL") << declared("UTF-7", QByteArray("<NOTE>a\0b</NOTE>", 16)) << "encoding UTF-7";
+    QTest::addRow("UTF-7, text with 0x1E") << declared("UTF-7", "<NOTE>a\036b</NOTE>") << "encoding UTF-7";
+    QTest::addRow("UTF-7, instruction name with 0x1E") << declared("UTF-7", "<?a\036b?>") << "encoding UTF-7";
+    QTest::addRow("UTF-7, a folder's backslash") << declared("utf-7", "<PATH>C:\\data</PATH>") << "encoding utf-7";
+    QTest::addRow("US-ASCII, a letter outside it")
+        << declared("US-ASCII", "<NOTE>\xc5\x81</NOTE>") << "encoding US-ASCII";
+    QTest::addRow("UTF-7, what it holds") << declared("UTF-7", "<NOTE>a b</NOTE>") << QString();
+    QTest::addRow("ISO-8859-2, a letter of it") << declared("ISO-8859-2", "<NOTE>\243\363d\274</NOTE>") << QString();
 }
 
 void TestIniXml::forbiddenCharacterIsRefused()

@@ -1,6 +1,7 @@
 #include "masterdatafixture.h"
 #include "support/desktopdoubles.h"
 #include "support/exceptioncapture.h"
+#include "support/filesizelimit.h"
 #include "support/savedialoganswer.h"
 #include "support/testdatadir.h"
 #include "support/testmain.h"
@@ -97,6 +98,8 @@ private slots:
     void saveAsWritesTheStoredBytes();
     void savedFileGetsTheUmaskMode_data();
     void savedFileGetsTheUmaskMode();
+    void savedFileOnAFullDiskLeavesTheOlderOne_data();
+    void savedFileOnAFullDiskLeavesTheOlderOne();
     void saveAsDialogAddsTheStoredExtension_data();
     void saveAsDialogAddsTheStoredExtension();
     void activeElementsKeepTheCurrentOne();
@@ -726,6 +729,57 @@ void TestManagerCustomElement::savedFileGetsTheUmaskMode()
     QVERIFY2(opened.Success, qPrintable(opened.Msg));
     QCOMPARE(::stat(QFile::encodeName(opened.Value.toString()).constData(), &info), 0);
     QCOMPARE(QString::number(info.st_mode & 07777, 8), QStringLiteral("600"));
+}
+
+void TestManagerCustomElement::savedFileOnAFullDiskLeavesTheOlderOne_data()
+{
+    QTest::addColumn<bool>("picture");
+    QTest::addRow("file") << false;
+    QTest::addRow("picture") << true;
+}
+
+// A file saved over an older one on a disk that fills up leaves the older one whole and
+// nothing half written beside it; the user is told that it was not saved.
+void TestManagerCustomElement::savedFileOnAFullDiskLeavesTheOlderOne()
+{
+    QFETCH(bool, picture);
+    const QByteArray stored(256 * 1024, 'n');
+    QVERIFY(m_db->exec(picture ? QStringLiteral("update ELEM_PICTURE set FILE_VALUE = :V where ID = 821")
+                               : QStringLiteral("update ELEM_FILE set FILE_VALUE = :V where ID = 811"),
+                       {{"V", stored}}));
+    auto truck = loaded(Truck);
+    QString target = m_files->filePath(QStringLiteral("aside.bin"));
+    manager()->ChooseSavePath = [&](const QString &, const QString &) { return target; };
+    const auto save = [&]() {
+        TResultRec r;
+        if (picture)
+            manager()->SavePictureAs(truck->Pictures().At(0), r);
+        else
+            manager()->SaveFileAs(truck->Files().At(0), r);
+        return r;
+    };
+    // Read once with room on the disk, so that what the database tidies after the update
+    // is done before the disk is full.
+    QVERIFY(save().Success);
+    target = m_files->writeFile(QStringLiteral("copy.bin"), "an older copy");
+    ExceptionCapture log;
+    TResultRec r;
+    {
+        // Every write past 64 KiB fails, as on a full disk.
+        FileSizeLimit full(64 * 1024);
+        r = save();
+    }
+    QVERIFY(!r.Success);
+    QCOMPARE(r.Msg, strtxtServiceCustomElement005);
+    QVERIFY2(log.contains(target), qPrintable(log.all()));
+    QCOMPARE(TestDataDir::readFile(target), QByteArray("an older copy"));
+    QCOMPARE(QDir(m_files->path()).entryList({QStringLiteral("*copy*")}, QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("copy.bin")});
+    // With room again the same save writes the file whole.
+    r = save();
+    manager()->ChooseSavePath = nullptr;
+    QVERIFY2(r.Success, qPrintable(r.Msg));
+    QCOMPARE(TestDataDir::readFile(target), stored);
 }
 
 void TestManagerCustomElement::saveAsDialogAddsTheStoredExtension_data()

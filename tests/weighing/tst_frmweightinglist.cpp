@@ -962,10 +962,13 @@ void TestFrmWeightingList::saveListTextKeepsEveryCellStartInert_data()
                                                  << "Dry;'=cmd|' /C calc'!A0";
     QTest::newRow("formula after a tab") << "Dry\t+SUM(1+1)"
                                          << "Dry\t'+SUM(1+1)";
+    // A break is a blank, within the cell: no reader starts a cell or a line there.
     QTest::newRow("formula after a carriage return") << "Dry\r=1+1"
-                                                     << "Dry '=1+1";
+                                                     << "Dry =1+1";
     QTest::newRow("formula after a line feed") << "Dry\n@SUM(1+1)"
-                                               << "Dry '@SUM(1+1)";
+                                               << "Dry @SUM(1+1)";
+    QTest::newRow("signed number, a line feed and a formula's rest") << "Dry;+1\n&HYPERLINK(\"x\")"
+                                                                     << "Dry;'+1 &HYPERLINK(\"x\")";
     QTest::newRow("tab at the start") << "\t=1+1"
                                       << "'\t'=1+1";
     QTest::newRow("signed number after the separator") << "Dry;-12.5"
@@ -976,8 +979,8 @@ void TestFrmWeightingList::saveListTextKeepsEveryCellStartInert_data()
                                         << "Gross = 12 t";
 }
 
-// A text file has no quotes: a reader starts a cell after the separator or a tab and a
-// line after a CR or LF, so no such start may begin a formula; numbers stay numbers.
+// A text file has no quotes: a reader starts a cell after the separator or a tab, so no
+// such start may begin a formula; a line break is a blank; numbers stay numbers.
 void TestFrmWeightingList::saveListTextKeepsEveryCellStartInert()
 {
     QFETCH(QString, typeName);
