@@ -30,14 +30,19 @@ protected:
     bool loadSystem(QLibrary &lib, const char *name, int version, const QString &productName)
     {
         lib.setFileNameAndVersion(QString::fromLatin1(name), version);
-        return load(lib, QStringLiteral("lib%1.so.%2").arg(QLatin1String(name)).arg(version), productName);
+        const QString file = QStringLiteral("lib%1.so.%2").arg(QLatin1String(name)).arg(version);
+        return load(lib, file, file, productName);
     }
-    bool load(QLibrary &lib, const QString &file, const QString &productName)
+    // exact: the name the library has on disk or in the loader's search (a path for a
+    // module); file: its file name as the station is told it.
+    bool load(QLibrary &lib, const QString &exact, const QString &file, const QString &productName)
     {
         product = productName;
         if (lib.load())
             return true;
-        loadError = lib.errorString();
+        // Qt's loader tries further names and keeps the reason of its last try, mostly a
+        // file that never was: the log gets the loader's reason for the library itself.
+        loadError = QStringLiteral("Cannot load library %1: %2").arg(exact, loaderReason(exact, lib.errorString()));
         missingFile = file;
         reportMissing();
         return false;
@@ -60,6 +65,9 @@ protected:
 private:
     // To the application's exception handler: the station's words and the loader's reason.
     void reportMissing() const;
+    // Why the system's loader does not load exact, in its own words; otherwise (it does
+    // now) the reason the caller had.
+    static QString loaderReason(const QString &exact, const QString &otherwise);
 };
 
 // A module of the program itself, beside its executable (not a library of the system),
@@ -70,8 +78,9 @@ template <class F> struct ProgramModule : LazyLibrary
 
     ProgramModule(const char *file, const char *symbol)
     {
-        QLibrary lib(QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(file)));
-        if (load(lib, QLatin1String(file), QStringLiteral("Tarvalo")))
+        const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(file));
+        QLibrary lib(path);
+        if (load(lib, path, QLatin1String(file), QStringLiteral("Tarvalo")))
             resolve(lib, entry, symbol);
     }
 

@@ -15,6 +15,7 @@ namespace {
 struct Cups : LazyLibrary
 {
     decltype(&::cupsLastErrorString) cupsLastErrorString = nullptr;
+    decltype(&::cupsLastError) cupsLastError = nullptr;
     decltype(&::cupsGetDefault2) cupsGetDefault2 = nullptr;
     decltype(&::cupsGetDests2) cupsGetDests2 = nullptr;
     decltype(&::cupsFreeDests) cupsFreeDests = nullptr;
@@ -38,6 +39,7 @@ struct Cups : LazyLibrary
             return;
         // All or none: a half-resolved library is not used.
         const bool all = resolve(lib, cupsLastErrorString, "cupsLastErrorString")
+                         && resolve(lib, cupsLastError, "cupsLastError")
                          && resolve(lib, cupsGetDefault2, "cupsGetDefault2")
                          && resolve(lib, cupsGetDests2, "cupsGetDests2")
                          && resolve(lib, cupsFreeDests, "cupsFreeDests")
@@ -73,6 +75,13 @@ void setError(QString *error, const QString &text)
 {
     if (error)
         *error = text;
+}
+
+QString refusedText(const QString &printer)
+{
+    return Lang::text("Drukarka \"%1\" odrzuciła zadanie: %2", "The printer \"%1\" refused the job: %2",
+                      "Der Drucker \"%1\" hat den Auftrag abgelehnt: %2", "La impresora \"%1\" rechazó el trabajo: %2")
+        .arg(printer, lastCupsError());
 }
 
 } // namespace
@@ -138,11 +147,7 @@ bool send(const QString &printerName, const QByteArray &data, const QString &tit
     }
     c.cupsFreeDests(1, dest);
 
-    const auto refused = [&] {
-        return Lang::text("Drukarka \"%1\" odrzuciła zadanie: %2", "The printer \"%1\" refused the job: %2",
-                          "Der Drucker \"%1\" hat den Auftrag abgelehnt: %2", "La impresora \"%1\" rechazó el trabajo: %2")
-            .arg(printer, lastCupsError());
-    };
+    const auto refused = [&] { return refusedText(printer); };
     const int id = c.cupsCreateJob(CUPS_HTTP_DEFAULT, name.constData(), jobTitle.constData(), 0, nullptr);
     if (id <= 0) {
         setError(error, refused());
@@ -168,6 +173,14 @@ bool send(const QString &printerName, const QByteArray &data, const QString &tit
     if (jobId)
         *jobId = id;
     return true;
+}
+
+QString lastJobRefusal(const QString &printerName)
+{
+    const Cups &c = cups();
+    if (!c.isLoaded() || c.cupsLastError() <= IPP_STATUS_OK_CONFLICTING)
+        return QString();
+    return refusedText(printerName);
 }
 
 QString unavailableReason()

@@ -22,6 +22,13 @@ QStringList printers();
 bool send(const QString &printerName, const QByteArray &data, const QString &title,
           QString *error = nullptr, int *jobId = nullptr);
 
+// Why CUPS refused a job just sent to printerName, in the station's language with CUPS's
+// own words; empty when CUPS took it. It reads CUPS's answer to the last request this
+// thread made through libcups, so it is asked right after the job was sent, nothing
+// between: Qt's printing sends its jobs through libcups too and tells nobody when one is
+// refused. What happens to a job after CUPS took it is not known here.
+QString lastJobRefusal(const QString &printerName);
+
 // Why no job can reach CUPS now, in the station's language: its library is missing, or
 // its scheduler does not answer. Empty when CUPS answers.
 QString unavailableReason();

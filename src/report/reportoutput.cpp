@@ -175,7 +175,14 @@ bool print(const PreparedReport &report, const ReportPrintOptions &options, QStr
     printer.setFullPage(true);
     printer.setCopyCount(qMax(1, options.copies));
     printer.setDocName(report.title.isEmpty() ? QStringLiteral("Report") : report.title);
-    return drawPages(report, printer, error, info.printerName());
+    if (!drawPages(report, printer, error, info.printerName()))
+        return false;
+    // The job went to CUPS when the painting ended; Qt says nothing when CUPS refused it
+    // (a queue that does not accept jobs), so CUPS's answer is read here.
+    const QString refused = RawPrinter::lastJobRefusal(info.printerName());
+    if (!refused.isEmpty())
+        return setError(error, ReportTexts::text("errRawPrint").arg(info.printerName(), refused));
+    return true;
 }
 
 } // namespace ReportOutput

@@ -139,6 +139,8 @@ TResultRec TManagerReceipt::PrepareReceipt(int weighingId, bool seriesMode)
         return fail(noLayout(fileName));
     if (!m_report.load(fileName))
         return fail(NotPrintedText(m_report.errorString()));
+    // The layout's own title is the designer's name for it, in one language.
+    m_report.layout().setTitle(heading());
 
     ReportTextOptions &text = m_report.textOptions();
     if (!graphic) {
@@ -264,6 +266,12 @@ QString TManagerReceipt::unitName() const
     return TManagerDictionaries::GetInstance()->GetUnitName(m_weighting->IdUnit());
 }
 
+QString TManagerReceipt::heading() const
+{
+    return SeriesMode ? QString(strtxtManagerReports062)
+                      : QString(strtxtManagerReports001).replace(QLatin1String("%s"), m_weighting->Nbr());
+}
+
 double TManagerReceipt::SeriesSum(int kind) const
 {
     double sum = 0;
@@ -299,9 +307,7 @@ void TManagerReceipt::ReportGetValue(const QString &name, QVariant &value)
     else if (key == QLatin1String("F_002_VALUE")) set(m_licence ? m_licence->Address() : QString());
     else if (key == QLatin1String("F_003_VALUE")) set(m_licence ? m_licence->Phone() : QString());
     else if (key == QLatin1String("F_004_VALUE")) set(m_licence ? m_licence->Location() : QString());
-    else if (key == QLatin1String("F_010_VALUE"))
-        set(SeriesMode ? QString(strtxtManagerReports062)
-                       : QString(strtxtManagerReports001).replace(QLatin1String("%s"), w.Nbr()));
+    else if (key == QLatin1String("F_010_VALUE")) set(heading());
     else if (key == QLatin1String("F_011_TEXT")) set(strtxtManagerReports007);
     else if (key == QLatin1String("F_011_VALUE")) set(dateTimeText(m_printingDate));
     else if (key == QLatin1String("F_040_TEXT")) set(strtxtManagerReports005);

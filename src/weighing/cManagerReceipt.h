@@ -72,6 +72,9 @@ private:
     TResultRec fail(const QString &message);
     QString withDecimals(double value) const;
     QString unitName() const;
+    // The ticket's heading in the station's language ("Weighing receipt No 12"); it names
+    // the print job as well.
+    QString heading() const;
     void loadPhoto(int index);
 
     std::unique_ptr<TWeighting> m_weighting;

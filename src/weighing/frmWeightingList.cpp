@@ -520,9 +520,10 @@ void TFormWeightingList::ApplyTabRules()
     actWeightReceipt->setVisible(weighings);
     actWeightReceipt->setEnabled(weighings);
     actSearchPanel->setVisible(weighings);
+    // Without the chart module there is no chart to zoom or save, only its reason.
     for (QAction *a : m_chartActions) {
         a->setVisible(chart);
-        a->setEnabled(chart);
+        a->setEnabled(chart && m_chart);
     }
     actSaveList->setVisible(weighings);
     actSaveList->setEnabled(weighings);
@@ -806,6 +807,8 @@ void TFormWeightingList::LoadPictures()
 
 void TFormWeightingList::SaveChart()
 {
+    if (!m_chart)
+        return;
     QString chosen;
     QString file = Desktop().AskSaveFileName(QStringLiteral("Bitmap (*.bmp)"),
                                              Lang::text("Zapisz wykres...", "Save chart...", "Diagramm speichern...",

@@ -396,8 +396,11 @@ void TFormWeightingSeries::pcMainWeightingsChange()
     actSaveList->setEnabled(weighings);
     m_groupAction->setVisible(weighings);
     m_axisAction->setVisible(!weighings);
-    for (QAction *action : {actChartZoomIn, actChartZoomOut, actChartDefSize, actChartSave})
+    // Without the chart module there is no chart to zoom or save, only its reason.
+    for (QAction *action : {actChartZoomIn, actChartZoomOut, actChartDefSize, actChartSave}) {
         action->setVisible(!weighings);
+        action->setEnabled(m_chartPanel != nullptr);
+    }
     // The chart of the chosen series shows as soon as its tab is opened, not only after a
     // refresh; without a type and series there is nothing to draw and nothing to warn of.
     if (!weighings && !m_chartLoaded && ChosenSeries(nullptr).size() > 0)
@@ -549,6 +552,8 @@ void TFormWeightingSeries::actChartDefSizeExecute()
 
 void TFormWeightingSeries::actChartSaveExecute()
 {
+    if (!m_chartPanel)
+        return;
     QString chosen;
     QString file = Desktop().AskSaveFileName(QStringLiteral("Bitmap (*.bmp)"),
                                              Lang::text("Zapisz wykres...", "Save chart...", "Diagramm speichern...",

@@ -159,6 +159,10 @@ void TAutomatCycle::SaveWeighing()
             // A photo that could not be stored: the weighing stands, the log says what is missing.
             if (!saved.Info.isEmpty())
                 log(saved.Info, true);
+            // Likewise a ticket that could not be printed.
+            const QString ticketError = TManagerCustomScale::GetInstance()->LastReceiptError;
+            if (!ticketError.isEmpty())
+                log(ticketError, true);
         } else {
             log(saved.Msg.isEmpty() ? strtxtFormAutomat_017 : saved.Msg, true);
         }

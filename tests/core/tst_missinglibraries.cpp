@@ -4,11 +4,10 @@
 #include "platform/videograbber.h"
 #include "report/tableexport.h"
 #include "support/exceptioncapture.h"
-#include "support/machinerequirement.h"
+#include "support/programcopy.h"
 #include "support/testmain.h"
 
-#include <QFileInfo>
-#include <QProcess>
+#include <QFile>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,25 +16,9 @@
 
 namespace {
 
-// Set for a copy of this program that runs where one library of the system is hidden.
+// Set for a copy of this program whose loader finds a stand-in for one library of the
+// system.
 const char kHidden[] = "TARVALO_TEST_HIDDEN_LIBRARY";
-
-// Where the system's loader finds a library by its name, from its cache.
-QString systemPathOf(const QString &soname)
-{
-    QProcess ldconfig;
-    ldconfig.start(QStringLiteral("/sbin/ldconfig"), {QStringLiteral("-p")});
-    if (!ldconfig.waitForFinished(10000))
-        return QString();
-    for (const QByteArray &line : ldconfig.readAllStandardOutput().split('\n')) {
-        const QString text = QString::fromLocal8Bit(line).trimmed();
-        if (text.startsWith(soname + QLatin1Char(' ')) && text.contains(QLatin1String("x86-64"))) {
-            const QString path = text.section(QStringLiteral("=> "), 1).trimmed();
-            return QFileInfo(path).canonicalFilePath();
-        }
-    }
-    return QString();
-}
 
 // What the station is told when it uses what the library gives.
 QString messageOf(const QString &soname)
@@ -59,10 +42,12 @@ QString messageOf(const QString &soname)
 
 } // namespace
 
-// A library of the system that is missing (hidden here by mounting an empty file over it
-// in a mount namespace of a copy of this program) is named to the station in its own
+// A library of the system that cannot be loaded is named to the station in its own
 // language, not by the loader's English account of its last attempt; the loader's words
-// go to the log.
+// go to the log. A copy of this program runs with a loader path whose first folder holds
+// a stand-in of the library's name that is no library: the loader takes it for the
+// library and fails, as for a library that is missing or damaged, and neither root nor
+// any other privilege is needed.
 class TestMissingLibraries : public QObject
 {
     Q_OBJECT
@@ -116,8 +101,8 @@ void TestMissingLibraries::missingLibraryIsNamed()
     QFETCH(int, language);
     QFETCH(QString, message);
 
-    if (qEnvironmentVariableIsSet(kHidden)) {
-        // The copy, where the library is hidden.
+    if (ProgramCopy::isCopy(kHidden)) {
+        // The copy, whose loader finds the stand-in.
         ExceptionCapture log;
         LanguageDispatcher::instance().setActiveLanguage(language);
         std::printf("message: %s\n", messageOf(soname).toUtf8().constData());
@@ -127,37 +112,22 @@ void TestMissingLibraries::missingLibraryIsNamed()
         return;
     }
 
-    const QString hidden = systemPathOf(soname);
-    if (hidden.isEmpty())
-        TARVALO_MISSING(QStringLiteral("%1 is not installed").arg(soname));
-    QProcess probe;
-    probe.start(QStringLiteral("unshare"), {QStringLiteral("-m"), QStringLiteral("true")});
-    if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
-        TARVALO_MISSING(QStringLiteral("no mount namespace can be made here (unshare -m, as root)"));
-
-    QProcess copy;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(kHidden), soname);
-    copy.setProcessEnvironment(env);
-    copy.start(QStringLiteral("unshare"),
-               {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
-                QStringLiteral("mount --bind /dev/null \"$1\" && shift && exec \"$@\""), QStringLiteral("sh"), hidden,
-                QCoreApplication::applicationFilePath(),
-                QStringLiteral("missingLibraryIsNamed:") + QString::fromLatin1(QTest::currentDataTag())});
-    QVERIFY(copy.waitForStarted());
-    QVERIFY(copy.waitForFinished(60000));
-    const QByteArray output = copy.readAllStandardOutput();
-    const QByteArray shown = output + copy.readAllStandardError();
-    QCOMPARE(copy.exitStatus(), QProcess::NormalExit);
-    QVERIFY2(copy.exitCode() == 0, shown.constData());
-    QString said;
-    QStringList logged;
-    for (const QByteArray &line : output.split('\n')) {
-        if (line.startsWith("message: "))
-            said = QString::fromUtf8(line.mid(9));
-        else if (line.startsWith("logged: "))
-            logged << QString::fromUtf8(line.mid(8));
-    }
+    ProgramCopy copy(kHidden);
+    QVERIFY2(copy.isValid(), qPrintable(copy.errorString()));
+    QFile standIn(copy.filePath(soname));
+    QVERIFY(standIn.open(QIODevice::WriteOnly));
+    QVERIFY(standIn.write("not a library\n") > 0);
+    standIn.close();
+    const QString loaderPath = qEnvironmentVariable("LD_LIBRARY_PATH");
+    copy.setEnvironment(QStringLiteral("LD_LIBRARY_PATH"),
+                        loaderPath.isEmpty() ? copy.dir() : copy.dir() + QLatin1Char(':') + loaderPath);
+    // The copy starts at all: nothing it is linked with needs the library.
+    QVERIFY2(copy.run({QStringLiteral("missingLibraryIsNamed:") + QString::fromLatin1(QTest::currentDataTag())}, 60000),
+             copy.shown().constData());
+    const QStringList messages = copy.linesAfter("message: ");
+    const QStringList logged = copy.linesAfter("logged: ");
+    QCOMPARE(messages.size(), 1);
+    const QString said = messages.first();
     QCOMPARE(said, message);
     // No English loader text (a path it tried) in what the station sees.
     QVERIFY(!said.contains(QLatin1Char('/')));
@@ -165,6 +135,10 @@ void TestMissingLibraries::missingLibraryIsNamed()
     QCOMPARE(logged.size(), 1);
     QVERIFY2(logged.first().startsWith(QStringLiteral("ELibraryNotLoaded: ")), qPrintable(logged.first()));
     QVERIFY2(logged.first().contains(soname), qPrintable(logged.first()));
+    // The loader's reason is the one for the stand-in it found, not for a last name it tried.
+    QVERIFY2(logged.first().endsWith(
+                 QStringLiteral("Cannot load library %1: %2: file too short").arg(soname, copy.filePath(soname))),
+             qPrintable(logged.first()));
 }
 
 TARVALO_TEST_MAIN(TestMissingLibraries)

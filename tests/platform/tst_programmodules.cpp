@@ -1,12 +1,10 @@
 #include "platform/chartpanel.h"
 #include "platform/exceptionsink.h"
 #include "platform/language.h"
+#include "support/programcopy.h"
 #include "support/testmain.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
-#include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
 #include <QWidget>
 
@@ -46,7 +44,7 @@ void TestProgramModules::missingChartModuleIsNamed()
 {
     QFETCH(int, language);
     QFETCH(QString, message);
-    if (qEnvironmentVariableIsSet(kWithoutModule)) {
+    if (ProgramCopy::isCopy(kWithoutModule)) {
         QStringList logged;
         ExceptionSink::setHandler([&](const ExceptionSink::Entry &e) { logged << e.className + QStringLiteral(": ") + e.message; });
         LanguageDispatcher::instance().setActiveLanguage(language);
@@ -63,35 +61,25 @@ void TestProgramModules::missingChartModuleIsNamed()
         return;
     }
 
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString program = dir.filePath(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
-    QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), program));
-    QProcess copy;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(kWithoutModule), QStringLiteral("1"));
-    copy.setProcessEnvironment(env);
-    copy.start(program, {QStringLiteral("missingChartModuleIsNamed:") + QString::fromLatin1(QTest::currentDataTag())});
-    QVERIFY(copy.waitForStarted());
-    QVERIFY(copy.waitForFinished(60000));
-    const QByteArray output = copy.readAllStandardOutput();
-    const QByteArray shown = output + copy.readAllStandardError();
-    QCOMPARE(copy.exitStatus(), QProcess::NormalExit);
-    QVERIFY2(copy.exitCode() == 0, shown.constData());
-    QStringList said;
-    QStringList logged;
-    for (const QByteArray &line : output.split('\n')) {
-        if (line.startsWith("message: "))
-            said << QString::fromUtf8(line.mid(9));
-        else if (line.startsWith("logged: "))
-            logged << QString::fromUtf8(line.mid(8));
-    }
+    ProgramCopy copy(kWithoutModule);
+    QVERIFY2(copy.isValid(), qPrintable(copy.errorString()));
+    QVERIFY2(
+        copy.run({QStringLiteral("missingChartModuleIsNamed:") + QString::fromLatin1(QTest::currentDataTag())}, 60000),
+        copy.shown().constData());
+    const QStringList said = copy.linesAfter("message: ");
+    const QStringList logged = copy.linesAfter("logged: ");
     QCOMPARE(said, QStringList({message, message}));
     QCOMPARE(logged.size(), 1);
     QVERIFY2(logged.first().startsWith(QStringLiteral("ELibraryNotLoaded: ") + message + QLatin1Char(' ')),
              qPrintable(logged.first()));
-    // The loader's reason: the path it tried beside the program.
-    QVERIFY2(logged.first().contains(dir.filePath(QStringLiteral("libtarvalo_charts.so"))), qPrintable(logged.first()));
+    // The loader's reason names the file that is missing beside the program, and no
+    // other file (Qt's loader tries names that never were).
+    const QString module = copy.filePath(QStringLiteral("libtarvalo_charts.so"));
+    QVERIFY2(logged.first().contains(module), qPrintable(logged.first()));
+    QVERIFY2(logged.first().endsWith(QStringLiteral("No such file or directory")), qPrintable(logged.first()));
+    const QRegularExpression path(QStringLiteral("/[^\\s:()]+"));
+    for (const QRegularExpressionMatch &m : path.globalMatch(logged.first()))
+        QVERIFY2(m.captured() == module, qPrintable(logged.first()));
 }
 
 TARVALO_TEST_MAIN(TestProgramModules)

@@ -2,14 +2,12 @@
 #include "indicatorsim/indicatorsimulator.h"
 #include "platform/language.h"
 #include "support/linktimers.h"
+#include "support/programcopy.h"
 #include "support/testmain.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QProcess>
 #include <QTcpServer>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
@@ -192,7 +190,7 @@ void TestTcpIpTransmission::moduleThatCannotLoadIsReported()
 {
     QFETCH(QString, beside);
     QFETCH(QString, reason);
-    if (qEnvironmentVariableIsSet(kWithoutModule)) {
+    if (ProgramCopy::isCopy(kWithoutModule)) {
         // The copy: links made one after another, on the heap and on the stack, each
         // tried twice, on an English station.
         LanguageDispatcher::instance().setActiveLanguage(LanguageDispatcher::English);
@@ -226,11 +224,9 @@ void TestTcpIpTransmission::moduleThatCannotLoadIsReported()
         return;
     }
 
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString program = dir.filePath(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
-    QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), program));
-    const QString module = dir.filePath(kModule);
+    ProgramCopy copy(kWithoutModule);
+    QVERIFY2(copy.isValid(), qPrintable(copy.errorString()));
+    const QString module = copy.filePath(kModule);
     if (beside == QLatin1String("text")) {
         QFile file(module);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -239,29 +235,15 @@ void TestTcpIpTransmission::moduleThatCannotLoadIsReported()
         QVERIFY(QFile::copy(QDir(QCoreApplication::applicationDirPath()).filePath(beside), module));
     }
 
-    QProcess copy;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(kWithoutModule), QStringLiteral("1"));
-    copy.setProcessEnvironment(env);
-    copy.setProcessChannelMode(QProcess::SeparateChannels);
-    copy.start(program,
-               {QStringLiteral("moduleThatCannotLoadIsReported:") + QString::fromLatin1(QTest::currentDataTag())});
-    QVERIFY(copy.waitForStarted());
-    QVERIFY(copy.waitForFinished(120000));
-    const QByteArray output = copy.readAllStandardOutput();
-    const QByteArray errors = copy.readAllStandardError();
-    const QByteArray shown = output + errors;
-    QCOMPARE(copy.exitStatus(), QProcess::NormalExit);
-    QVERIFY2(copy.exitCode() == 0, shown.constData());
-    QStringList reasons;
-    for (const QByteArray &line : output.split('\n'))
-        if (line.startsWith("reason: "))
-            reasons << QString::fromLocal8Bit(line.mid(8));
+    QVERIFY2(
+        copy.run({QStringLiteral("moduleThatCannotLoadIsReported:") + QString::fromLatin1(QTest::currentDataTag())}),
+        copy.shown().constData());
+    const QStringList reasons = copy.linesAfter("reason: ");
     QCOMPARE(reasons.size(), 12);
     for (const QString &r : std::as_const(reasons))
         QCOMPARE(r, QStringLiteral("The library libtarvalo_tcplink.so (Tarvalo) is missing or cannot be loaded."));
     // Logged once (no handler in the copy: as a warning), with the loader's own reason.
-    const QList<QByteArray> logged = shown.split('\n');
+    const QList<QByteArray> logged = copy.shown().split('\n');
     QStringList entries;
     for (const QByteArray &line : logged)
         if (line.contains("ELibraryNotLoaded"))

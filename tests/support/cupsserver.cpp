@@ -205,6 +205,15 @@ bool CupsServer::addQueue(const QString &name, bool makeDefault, QString *error)
     return ok;
 }
 
+bool CupsServer::rejectJobs(const QString &name, QString *error)
+{
+    bool ok = false;
+    const QString out = runClient(QStringLiteral("cupsreject"), {name}, &ok);
+    if (!ok && error)
+        *error = QStringLiteral("cupsreject failed: ") + out;
+    return ok;
+}
+
 QList<CupsServer::Job> CupsServer::waitForJobs(const QString &queue, int count, int timeoutMs) const
 {
     const QDir dir(capturePath(queue));
@@ -235,4 +244,21 @@ QList<CupsServer::Job> CupsServer::waitForJobs(const QString &queue, int count, 
     }
     std::sort(jobs.begin(), jobs.end(), [](const Job &a, const Job &b) { return a.id < b.id; });
     return jobs;
+}
+
+CupsUnreachable::CupsUnreachable()
+    : m_socket(QDir(m_dir.path()).filePath(QStringLiteral("cups.sock"))), m_previousServer(qgetenv("CUPS_SERVER")),
+      m_hadPreviousServer(qEnvironmentVariableIsSet("CUPS_SERVER"))
+{
+    qputenv("CUPS_SERVER", QFile::encodeName(m_socket));
+    cupsSetServer(nullptr);
+}
+
+CupsUnreachable::~CupsUnreachable()
+{
+    if (m_hadPreviousServer)
+        qputenv("CUPS_SERVER", m_previousServer);
+    else
+        qunsetenv("CUPS_SERVER");
+    cupsSetServer(nullptr);
 }

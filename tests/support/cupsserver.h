@@ -30,6 +30,8 @@ public:
     bool start(QString *reason);
     // A raw queue whose jobs are captured; optionally the default destination.
     bool addQueue(const QString &name, bool makeDefault, QString *error);
+    // The queue stays and refuses every new job (cupsreject).
+    bool rejectJobs(const QString &name, QString *error);
     // The jobs the queue has printed, in job order, once there are `count` of them
     // (or fewer after timeoutMs).
     QList<Job> waitForJobs(const QString &queue, int count, int timeoutMs = 15000) const;
@@ -45,4 +47,24 @@ private:
     QByteArray m_previousServer;
     bool m_hadPreviousServer = false;
     bool m_started = false;
+};
+
+// CUPS that cannot be reached: while it lives, CUPS_SERVER names a socket in a folder of
+// its own that nobody listens on; the destructor restores the variable.
+class CupsUnreachable
+{
+public:
+    CupsUnreachable();
+    ~CupsUnreachable();
+    CupsUnreachable(const CupsUnreachable &) = delete;
+    CupsUnreachable &operator=(const CupsUnreachable &) = delete;
+
+    // The socket libcups is pointed at.
+    QString socket() const { return m_socket; }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_socket;
+    QByteArray m_previousServer;
+    bool m_hadPreviousServer = false;
 };

@@ -5,6 +5,7 @@
 #include "platform/messageboxsink.h"
 #include "scales/Transmission.h"
 #include "scales/cManagerScaleTransmission.h"
+#include "support/cupsserver.h"
 #include "support/exceptioncapture.h"
 #include "support/fakeclock.h"
 #include "indicatorsim/indicatorsimulator.h"
@@ -71,6 +72,7 @@ private slots:
     void oneLinkServesUploadsAndTheWindow();
     void uploadToAnotherPortLeavesTheWindowsLink();
     void photoThatCannotBeStoredIsLogged();
+    void ticketThatIsNotPrintedIsLogged();
     void indicatorThatFailsToOpenLeavesThePanelRunning();
     void refusedScales_data();
     void refusedScales();
@@ -679,6 +681,39 @@ void TestFrmAutomat::photoThatCannotBeStoredIsLogged()
     QCOMPARE(log.value(1), QStringLiteral("Tarring OK (T: 3420)"));
     QVERIFY(step(window));
     QCOMPARE(m_sim->display().value(0).trimmed(), QStringLiteral("Tarowanie OK"));
+}
+
+// A scale that prints its ticket after each step while CUPS does not answer: the step is
+// stored and the driver told so, and the log says, as for a photo, that the ticket was not
+// printed and why.
+void TestFrmAutomat::ticketThatIsNotPrintedIsLogged()
+{
+    CupsUnreachable nowhere;
+    QVERIFY(prepare([](TScale &s) {
+        s.SetReceiptAutoPrint(true);
+        s.SetReceiptPrintGraphic(true);
+        s.SetReceiptDefaultPrinter(false);
+        s.SetReceiptPrinterName(QStringLiteral("gate_printer"));
+    }));
+    TFormAutomat *window = open();
+    m_indicator->send(IndicatorSimulator::dovrelLine("ST", "GS", 0));
+    QTRY_COMPARE(window->LblMeasure->text(), QStringLiteral("0"));
+    QVERIFY(startCycle(window, kJanCard));
+    QVERIFY(weigh(window, 3420, 1));
+    QCOMPARE(scalar("select cast(VALUE_TARE as integer) from WEIGHTING").toInt(), 3420);
+    const QString reason = QStringLiteral("The ticket could not be printed: Printing to \"gate_printer\" failed: "
+                                          "The print server CUPS (%1) cannot be reached.")
+                               .arg(nowhere.socket());
+    const QStringList log = window->LogLines();
+    QCOMPARE(log.value(0), reason);
+    QCOMPARE(window->LogKind(0), int(TFormAutomat::LogError));
+    QCOMPARE(log.value(1), QStringLiteral("Tarring OK (T: 3420)"));
+    QCOMPARE(window->LogKind(1), int(TFormAutomat::LogSuccess));
+    QVERIFY(step(window));
+    QCOMPARE(m_sim->display().value(0).trimmed(), QStringLiteral("Tarowanie OK"));
+    // The exception log has it as well.
+    QVERIFY2(m_errors->contains(reason), qPrintable(m_errors->all()));
+    m_errors->entries.clear();
 }
 
 void TestFrmAutomat::indicatorThatFailsToOpenLeavesThePanelRunning()

@@ -14,6 +14,7 @@
 #include "indicatorsim/indicatorsimulator.h"
 #include "support/linktimers.h"
 #include "support/machinerequirement.h"
+#include "support/programcopy.h"
 #include "support/testdatadir.h"
 #include "indicatorsim/ptypair.h"
 #include "support/testmain.h"
@@ -26,16 +27,12 @@
 #include "platform/language.h"
 #include "report/reporttexts.h"
 
-#include <cups/cups.h>
-
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
-#include <QFileInfo>
-#include <QProcess>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
@@ -50,10 +47,15 @@
 #include <QtTest/qtestspontaneevent.h>
 #include <QScopeGuard>
 #include <QScrollArea>
-#include <QTemporaryDir>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QWheelEvent>
+
+namespace {
+// Where a ticket's printer stands: CUPS not answering, no such queue, or a queue that
+// exists and refuses jobs.
+enum Printer { CupsDown, QueueMissing, QueueRejects };
+} // namespace
 
 // The scale window on a live indicator: a scale on a pseudo-terminal, the simulator's
 // frames on the display, the operator's weighing in the database.
@@ -675,7 +677,7 @@ void TestFrmScale::wheelScrollsThePanelAndLeavesTheValues()
 
 void TestFrmScale::ticketThatIsNotPrintedIsSaid_data()
 {
-    QTest::addColumn<bool>("cupsRuns");   // false: CUPS_SERVER names a socket nobody listens on
+    QTest::addColumn<int>("printer");     // the printer's state (Printer)
     QTest::addColumn<bool>("graphic");    // the graphic ticket (Qt's printing) or the text one (raw)
     QTest::addColumn<int>("language");
     QTest::addColumn<QString>("title");   // what the status line says after its time
@@ -683,28 +685,40 @@ void TestFrmScale::ticketThatIsNotPrintedIsSaid_data()
 
     const int en = LanguageDispatcher::English;
     const QString notPrinted = QStringLiteral("Weighing OK. The ticket could not be printed: ");
-    QTest::addRow("missing queue, graphic ticket")
-        << true << true << en << notPrinted << QStringLiteral("The printer \"gone_queue\" does not exist.");
+    // CUPS's own words for the refusal follow the station's.
+    const QString refused =
+        QStringLiteral("Printing to \"closed_queue\" failed: The printer \"closed_queue\" refused the job: "
+                       "Destination \"closed_queue\" is not accepting jobs.");
+    QTest::addRow("missing queue, graphic ticket") << int(QueueMissing) << true << en << notPrinted
+                                                   << QStringLiteral("The printer \"gone_queue\" does not exist.");
     QTest::addRow("missing queue, text ticket")
-        << true << false << en << notPrinted
+        << int(QueueMissing) << false << en << notPrinted
         << QStringLiteral("Printing to \"gone_queue\" failed: The printer \"gone_queue\" does not exist.");
+    QTest::addRow("queue rejecting jobs, graphic ticket") << int(QueueRejects) << true << en << notPrinted << refused;
+    QTest::addRow("queue rejecting jobs, text ticket") << int(QueueRejects) << false << en << notPrinted << refused;
     QTest::addRow("CUPS unavailable, graphic ticket")
-        << false << true << en << notPrinted
+        << int(CupsDown) << true << en << notPrinted
         << QStringLiteral("Printing to \"gone_queue\" failed: The print server CUPS (%1) cannot be reached.");
     QTest::addRow("CUPS unavailable, text ticket")
-        << false << false << en << notPrinted
+        << int(CupsDown) << false << en << notPrinted
         << QStringLiteral("Printing to \"gone_queue\" failed: The print server CUPS (%1) cannot be reached.");
     QTest::addRow("missing queue, German station")
-        << true << false << int(LanguageDispatcher::German)
+        << int(QueueMissing) << false << int(LanguageDispatcher::German)
         << QStringLiteral("Wägung OK. Der Wiegeschein konnte nicht gedruckt werden: ")
         << QStringLiteral("Drucken auf \"gone_queue\" ist fehlgeschlagen: Der Drucker \"gone_queue\" existiert nicht.");
+    QTest::addRow("queue rejecting jobs, Polish station, graphic ticket")
+        << int(QueueRejects) << true << int(LanguageDispatcher::Polish)
+        << QStringLiteral("Ważenie OK. Nie można wydrukować kwitu: ")
+        << QStringLiteral(
+               "Drukowanie na \"closed_queue\" nie powiodło się: Drukarka \"closed_queue\" odrzuciła zadanie: "
+               "Destination \"closed_queue\" is not accepting jobs.");
     QTest::addRow("CUPS unavailable, Spanish station")
-        << false << true << int(LanguageDispatcher::Spanish)
+        << int(CupsDown) << true << int(LanguageDispatcher::Spanish)
         << QStringLiteral("Pesaje correcto. No se pudo imprimir el ticket: ")
         << QStringLiteral("La impresión en \"gone_queue\" ha fallado: "
                           "No se puede contactar con el servidor de impresión CUPS (%1).");
     QTest::addRow("CUPS unavailable, Polish station")
-        << false << false << int(LanguageDispatcher::Polish)
+        << int(CupsDown) << false << int(LanguageDispatcher::Polish)
         << QStringLiteral("Ważenie OK. Nie można wydrukować kwitu: ")
         << QStringLiteral("Drukowanie na \"gone_queue\" nie powiodło się: Serwer wydruku CUPS (%1) nie odpowiada.");
 }
@@ -715,37 +729,29 @@ void TestFrmScale::ticketThatIsNotPrintedIsSaid_data()
 // station's language; the reason also reaches the log.
 void TestFrmScale::ticketThatIsNotPrintedIsSaid()
 {
-    QFETCH(bool, cupsRuns);
+    QFETCH(int, printer);
     QFETCH(bool, graphic);
     QFETCH(int, language);
     QFETCH(QString, title);
     QFETCH(QString, reason);
 
+    const QString queue = printer == QueueRejects ? QStringLiteral("closed_queue") : QStringLiteral("gone_queue");
     std::unique_ptr<CupsServer> cups;
-    QTemporaryDir nowhere;
-    const QByteArray previousServer = qgetenv("CUPS_SERVER");
-    const bool hadServer = qEnvironmentVariableIsSet("CUPS_SERVER");
-    const auto restoreServer = qScopeGuard([&] {
-        if (cupsRuns)
-            return;
-        if (hadServer)
-            qputenv("CUPS_SERVER", previousServer);
-        else
-            qunsetenv("CUPS_SERVER");
-        cupsSetServer(nullptr);
-    });
-    if (cupsRuns) {
+    std::unique_ptr<CupsUnreachable> nowhere;
+    if (printer == CupsDown) {
+        nowhere = std::make_unique<CupsUnreachable>();
+        reason = reason.arg(nowhere->socket());
+    } else {
         cups = std::make_unique<CupsServer>();
         QString why;
         if (!cups->start(&why))
             TARVALO_MISSING(QStringLiteral("CUPS cannot run here: ") + why);
         QString error;
         QVERIFY2(cups->addQueue(QStringLiteral("station_default"), true, &error), qPrintable(error));
-    } else {
-        const QString socket = nowhere.filePath(QStringLiteral("cups.sock"));
-        qputenv("CUPS_SERVER", QFile::encodeName(socket));
-        cupsSetServer(nullptr);
-        reason = reason.arg(socket);
+        if (printer == QueueRejects) {
+            QVERIFY2(cups->addQueue(queue, false, &error), qPrintable(error));
+            QVERIFY2(cups->rejectJobs(queue, &error), qPrintable(error));
+        }
     }
 
     const auto restoreLanguage = qScopeGuard([] {
@@ -758,14 +764,14 @@ void TestFrmScale::ticketThatIsNotPrintedIsSaid()
         + ReportTexts::fileNameForLanguage(language);
     QVERIFY2(ReportTexts::loadFile(engineTexts), qPrintable(engineTexts));
 
-    QVERIFY(m_case->configureScale(TScale::TestScaleId, [graphic](TScale &s) {
+    QVERIFY(m_case->configureScale(TScale::TestScaleId, [graphic, queue](TScale &s) {
         s.SetIdUnit(25);
         s.SetAccuracy(0);
         s.SetIsActive(true);
         s.SetReceiptAutoPrint(true);
         s.SetReceiptPrintGraphic(graphic);
         s.SetReceiptDefaultPrinter(false);
-        s.SetReceiptPrinterName(QStringLiteral("gone_queue"));
+        s.SetReceiptPrinterName(queue);
     }));
     QVERIFY(m_case->link(302, TScale::TestScaleId, 301, true));
     TFormScale *window = open(TScale::TestScaleId, "Test scale");
@@ -787,8 +793,10 @@ void TestFrmScale::ticketThatIsNotPrintedIsSaid()
     // The log has it too.
     QVERIFY2(m_errors->contains(reason), qPrintable(m_errors->all()));
     m_errors->entries.clear();
-    if (cups)
+    if (cups) {
         QVERIFY(cups->waitForJobs(QStringLiteral("station_default"), 1, 500).isEmpty());
+        QVERIFY(cups->waitForJobs(queue, 1, 500).isEmpty());
+    }
 }
 
 // A station whose TCP module cannot be loaded: its TCP scale's window says so where the
@@ -798,23 +806,12 @@ void TestFrmScale::ticketThatIsNotPrintedIsSaid()
 void TestFrmScale::tcpScaleWithoutItsModuleSaysWhy()
 {
     static const char withoutModule[] = "TARVALO_TEST_WITHOUT_TCP_MODULE";
-    if (!qEnvironmentVariableIsSet(withoutModule)) {
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString program = dir.filePath(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
-        QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), program));
-        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("libtarvalo_tcplink.so"))));
-        QProcess copy;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(withoutModule), QStringLiteral("1"));
-        copy.setProcessEnvironment(env);
-        copy.start(program, {QStringLiteral("tcpScaleWithoutItsModuleSaysWhy")});
-        QVERIFY(copy.waitForStarted());
-        QVERIFY(copy.waitForFinished(180000));
-        const QByteArray shown = copy.readAllStandardOutput() + copy.readAllStandardError();
-        QCOMPARE(copy.exitStatus(), QProcess::NormalExit);
-        QVERIFY2(copy.exitCode() == 0, shown.constData());
-        QVERIFY2(shown.contains("PASS   : TestFrmScale::tcpScaleWithoutItsModuleSaysWhy()"), shown.constData());
+    if (!ProgramCopy::isCopy(withoutModule)) {
+        ProgramCopy copy(withoutModule);
+        QVERIFY2(copy.isValid(), qPrintable(copy.errorString()));
+        QVERIFY(!QFile::exists(copy.filePath(QStringLiteral("libtarvalo_tcplink.so"))));
+        QVERIFY2(copy.run({QStringLiteral("tcpScaleWithoutItsModuleSaysWhy")}, 180000), copy.shown().constData());
+        QVERIFY2(copy.passed("TestFrmScale::tcpScaleWithoutItsModuleSaysWhy()"), copy.shown().constData());
         return;
     }
 

@@ -14,6 +14,7 @@
 #include "support/desktopdoubles.h"
 #include "support/ziparchive.h"
 #include "support/exceptioncapture.h"
+#include "support/programcopy.h"
 #include "support/savedialoganswer.h"
 #include "support/testdatadir.h"
 #include "support/stationstart.h"
@@ -35,6 +36,7 @@
 #include <QFile>
 #include <QTabBar>
 #include <QImage>
+#include <QLabel>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QApplication>
@@ -135,6 +137,7 @@ private slots:
     void chartOfAnOpenPeriod();
     void chartZoomButtons();
     void chartSavedAsPicture();
+    void noChartNothingToZoomOrSave();
     void picturesFollowScaleAndType();
     void previewFilesAreUnique();
     void receiptActionCallsTheTicketLayer();
@@ -642,6 +645,55 @@ void TestFrmWeightingList::chartSavedAsPicture()
     QCOMPARE(head(typed), QByteArray("BM"));
     QVERIFY(image.load(typed, "BMP"));
     QVERIFY(m_boxes->texts().isEmpty());
+}
+
+// Without the chart module the Chart tab shows why there is no chart; its zoom and "Save
+// chart as picture" stay disabled, so that no picture of that text is saved as the chart.
+// The log names the module's file. The window runs in a copy of this program that has no
+// module beside it.
+void TestFrmWeightingList::noChartNothingToZoomOrSave()
+{
+    static const char withoutModule[] = "TARVALO_TEST_WITHOUT_CHART_MODULE";
+    if (!ProgramCopy::isCopy(withoutModule)) {
+        ProgramCopy copy(withoutModule);
+        QVERIFY2(copy.isValid(), qPrintable(copy.errorString()));
+        QVERIFY2(copy.run({QStringLiteral("noChartNothingToZoomOrSave")}, 180000), copy.shown().constData());
+        QVERIFY2(copy.passed("TestFrmWeightingList::noChartNothingToZoomOrSave()"), copy.shown().constData());
+        return;
+    }
+
+    TFormWeightingList *w = openWindow();
+    w->SetTab(TFormWeightingList::TabChart);
+    const QString reason = QStringLiteral("The library libtarvalo_charts.so (Tarvalo) is missing or cannot be loaded.");
+    auto *label = qobject_cast<QLabel *>(w->chartView);
+    QVERIFY(label);
+    QCOMPARE(label->text(), reason);
+    const QList<QAction *> actions{w->actZoomIn, w->actZoomOut, w->actZoomFit, w->actSaveChart};
+    for (int round = 0; round < 2; ++round) {
+        for (QAction *a : actions) {
+            QVERIFY2(a->isVisible(), qPrintable(a->text()));
+            QVERIFY2(!a->isEnabled(), qPrintable(a->text()));
+        }
+        // Away and back: still nothing to zoom or save.
+        w->SetTab(TFormWeightingList::TabWeighings);
+        QVERIFY(w->actSaveList->isEnabled());
+        w->SetTab(TFormWeightingList::TabChart);
+    }
+    w->actRefresh->trigger();
+    m_desktop->saveFileName = m_case->db().dataDir().path() + "chart";
+    w->actSaveChart->trigger();
+    QVERIFY(m_desktop->askedFilters.isEmpty());
+    QVERIFY(!QFile::exists(m_desktop->saveFileName + ".bmp"));
+    QVERIFY(m_boxes->texts().isEmpty());
+    // Logged once, naming the file that is missing beside the program.
+    QCOMPARE(m_errors->entries.size(), 1);
+    const QString logged = m_errors->entries.first().message;
+    QVERIFY2(logged.startsWith(reason + QLatin1Char(' ')), qPrintable(logged));
+    QVERIFY2(logged.endsWith(
+                 QCoreApplication::applicationDirPath()
+                 + QStringLiteral("/libtarvalo_charts.so: cannot open shared object file: No such file or directory")),
+             qPrintable(logged));
+    m_errors->entries.clear();
 }
 
 void TestFrmWeightingList::picturesFollowScaleAndType()

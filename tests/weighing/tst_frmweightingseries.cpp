@@ -4,6 +4,7 @@
 #include "platform/ribbon/ribbon.h"
 #include "support/desktopdoubles.h"
 #include "support/exceptioncapture.h"
+#include "support/programcopy.h"
 #include "support/savedialoganswer.h"
 #include "support/testdatadir.h"
 #include "support/ziparchive.h"
@@ -64,6 +65,7 @@ private slots:
     void captionsStandBesideTheirChoices_data();
     void captionsStandBesideTheirChoices();
     void chartShowsWhenItsTabIsFirstOpened();
+    void noChartNothingToZoomOrSave();
     void savedList_data();
     void savedList();
     void savedSpreadsheet();
@@ -368,6 +370,44 @@ void TestFrmWeightingSeries::chartShowsWhenItsTabIsFirstOpened()
     QCOMPARE(first->points(), (QList<QPointF>{{1, 100}, {2, 200}, {3, 300}}));
     QCOMPARE(chart->axes(Qt::Horizontal).value(0)->titleText(), QStringLiteral("Next number"));
     QVERIFY(m_boxes->texts().isEmpty());
+}
+
+// Without the chart module the Chart tab shows why there is no chart; its zoom and its
+// save stay disabled, so that no picture of that text is saved as the chart. The window
+// runs in a copy of this program that has no module beside it.
+void TestFrmWeightingSeries::noChartNothingToZoomOrSave()
+{
+    static const char withoutModule[] = "TARVALO_TEST_WITHOUT_CHART_MODULE";
+    if (!ProgramCopy::isCopy(withoutModule)) {
+        ProgramCopy copy(withoutModule);
+        QVERIFY2(copy.isValid(), qPrintable(copy.errorString()));
+        QVERIFY2(copy.run({QStringLiteral("noChartNothingToZoomOrSave")}, 180000), copy.shown().constData());
+        QVERIFY2(copy.passed("TestFrmWeightingSeries::noChartNothingToZoomOrSave()"), copy.shown().constData());
+        return;
+    }
+
+    TFormWeightingSeries *w = open({0, 1}, false);
+    w->SetTab(TFormWeightingSeries::TabChart);
+    auto *label = qobject_cast<QLabel *>(w->chartWeightings);
+    QVERIFY(label);
+    QCOMPARE(label->text(),
+             QStringLiteral("The library libtarvalo_charts.so (Tarvalo) is missing or cannot be loaded."));
+    w->actElemRefresh->trigger();
+    for (QAction *a : {w->actChartZoomIn, w->actChartZoomOut, w->actChartDefSize, w->actChartSave}) {
+        QVERIFY2(a->isVisible(), qPrintable(a->text()));
+        QVERIFY2(!a->isEnabled(), qPrintable(a->text()));
+    }
+    m_desktop->saveFileName = m_case->db().dataDir().filePath(QStringLiteral("chart"));
+    w->actChartSave->trigger();
+    QVERIFY(m_desktop->askedFilters.isEmpty());
+    QVERIFY(!QFile::exists(m_desktop->saveFileName + QStringLiteral(".bmp")));
+    QVERIFY(m_boxes->texts().isEmpty());
+    // The list's own save is not touched.
+    w->SetTab(TFormWeightingSeries::TabWeighings);
+    QVERIFY(w->actSaveList->isEnabled());
+    QCOMPARE(m_errors->entries.size(), 1);
+    QCOMPARE(m_errors->entries.first().className, QStringLiteral("ELibraryNotLoaded"));
+    m_errors->entries.clear();
 }
 
 void TestFrmWeightingSeries::savedList_data()

@@ -1,6 +1,7 @@
 #include "core/cManagerSettings.h"
 #include "core/uHelpFunctions.h"
 #include "masterdata/cManagerLicence.h"
+#include "platform/language.h"
 #include "report/reporttesthelpers.h"
 #include "support/cupsserver.h"
 #include "support/exceptioncapture.h"
@@ -19,6 +20,8 @@
 #include <QFile>
 #include <QImage>
 #include <QPrinterInfo>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 
 Q_DECLARE_METATYPE(std::function<void(TScale &)>)
@@ -80,6 +83,8 @@ private slots:
     void unknownWeighingPrintsNothing();
     void printsSilentlyToTheScalesPrinter();
     void newWeighingPrintsItsTicket();
+    void jobTitleInTheStationsLanguage_data();
+    void jobTitleInTheStationsLanguage();
 
 private:
     // Scale 301 with the given options over the defaults of a graphic ticket; weighing
@@ -707,6 +712,56 @@ void TestManagerReceipt::newWeighingPrintsItsTicket()
     const QString text = QString::fromLatin1(jobs.first().data);
     QVERIFY2(text.contains(QStringLiteral("400.00 kg")) && text.contains(QStringLiteral("Weighing receipt No 1")),
              qPrintable(text));
+}
+
+void TestManagerReceipt::jobTitleInTheStationsLanguage_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<bool>("graphic"); // the graphic ticket (Qt's printing) or the text one (raw)
+    QTest::addColumn<QString>("title");
+    QTest::addRow("Polish, graphic") << int(LanguageDispatcher::Polish) << true << QStringLiteral("Kwit wagowy nr 12");
+    QTest::addRow("English, text") << int(LanguageDispatcher::English) << false
+                                   << QStringLiteral("Weighing receipt No 12");
+    QTest::addRow("German, graphic") << int(LanguageDispatcher::German) << true << QStringLiteral("Wiegeschein Nr. 12");
+    QTest::addRow("Spanish, text") << int(LanguageDispatcher::Spanish) << false
+                                   << QStringLiteral("Ticket de pesaje n.º 12");
+    QTest::addRow("Polish, text") << int(LanguageDispatcher::Polish) << false << QStringLiteral("Kwit wagowy nr 12");
+}
+
+// The print job of a ticket, as CUPS records it, is named by the ticket's heading in the
+// station's language, not by the layout's English name.
+void TestManagerReceipt::jobTitleInTheStationsLanguage()
+{
+    QFETCH(int, language);
+    QFETCH(bool, graphic);
+    QFETCH(QString, title);
+    if (!m_cups) {
+        m_cups = std::make_unique<CupsServer>();
+        if (!m_cups->start(&m_cupsMissing))
+            m_cupsMissing = QStringLiteral("CUPS cannot run here: ") + m_cupsMissing;
+    }
+    if (!m_cupsMissing.isEmpty())
+        TARVALO_MISSING(m_cupsMissing);
+    const QString queue =
+        QStringLiteral("titles_%1").arg(QTest::currentDataTag()).replace(QRegularExpression("\\W"), "_");
+    QString error;
+    QVERIFY2(m_cups->addQueue(queue, false, &error), qPrintable(error));
+    const auto restoreLanguage =
+        qScopeGuard([] { LanguageDispatcher::instance().setActiveLanguage(LanguageDispatcher::English); });
+    LanguageDispatcher::instance().setActiveLanguage(language);
+    QCOMPARE(prepare(1,
+                     [&](TScale &s) {
+                         s.SetReceiptPrinterName(queue);
+                         s.SetReceiptDefaultPrinter(false);
+                         s.SetReceiptPrintGraphic(graphic);
+                     }),
+             301);
+    const int id = weighing(12, 640.5, 40.5, 0, false);
+    const TResultRec r = TManagerReceipt::GetInstance()->PrintReceipt(id, false, true);
+    QVERIFY2(r.Success, qPrintable(r.Msg + m_errors->all()));
+    const auto jobs = m_cups->waitForJobs(queue, 1);
+    QCOMPARE(jobs.size(), 1);
+    QCOMPARE(jobs.first().title, title);
 }
 
 TARVALO_TEST_MAIN(TestManagerReceipt)
