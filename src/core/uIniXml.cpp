@@ -160,7 +160,9 @@ void TIniXml::checkEncoding(const QByteArray &content) const
     QStringDecoder decoder(qPrintable(encoding));
     if (!decoder.isValid())
         return;
-    const QString text = decoder.decode(content);
+    // Decoded only to learn whether the decoder met such a byte.
+    const QString decoded = decoder.decode(content);
+    Q_UNUSED(decoded)
     if (decoder.hasError()) {
         throw TException(QStringLiteral("The settings file %1 is not valid XML (it declares the encoding %2, and some "
                                         "of its bytes are no %2 characters).")

@@ -302,7 +302,7 @@ bool TTransmission::TextToFloat(const QByteArray &text, double &value)
     if (i != n)
         return false;
     bool ok = false;
-    const double v = s.toDouble(&ok); // QByteArray::toDouble always reads "." (C locale)
+    const double v = s.toDouble(&ok); // toDouble takes "." as the decimal point in every language
     if (!ok || !std::isfinite(v))
         return false;
     value = v;

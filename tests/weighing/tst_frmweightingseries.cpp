@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
 #include <QImage>
@@ -69,6 +70,8 @@ private slots:
     void savedList_data();
     void savedList();
     void savedSpreadsheet();
+    void savedListNotWrittenSaysWhy_data();
+    void savedListNotWrittenSaysWhy();
     void savedListKeepsFormulaTextsInert_data();
     void savedListKeepsFormulaTextsInert();
     void saveTypedWithoutExtension_data();
@@ -415,10 +418,13 @@ void TestFrmWeightingSeries::savedList_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("quoted");
     QTest::addColumn<bool>("written");
-    QTest::newRow("csv") << "list.csv" << true << true;
-    QTest::newRow("csv in mixed case") << "list.Csv" << true << true;
-    QTest::newRow("text") << "list.txt" << false << true;
-    QTest::newRow("other extension writes nothing") << "list.pdf" << false << false;
+    QTest::addColumn<int>("separatorId"); // the station's export separator: 1 ";", 2 ","
+    QTest::newRow("csv") << "list.csv" << true << true << 1;
+    QTest::newRow("csv in mixed case") << "list.Csv" << true << true << 1;
+    QTest::newRow("text") << "list.txt" << false << true << 1;
+    QTest::newRow("text, comma from the settings") << "list.txt" << false << true << 2;
+    QTest::newRow("csv, comma from the settings") << "list.csv" << true << true << 2;
+    QTest::newRow("other extension writes nothing") << "list.pdf" << false << false << 1;
 }
 
 void TestFrmWeightingSeries::savedList()
@@ -426,6 +432,8 @@ void TestFrmWeightingSeries::savedList()
     QFETCH(QString, name);
     QFETCH(bool, quoted);
     QFETCH(bool, written);
+    QFETCH(int, separatorId);
+    TManagerSettings::GetInstance()->Current()->SetIdExportSeparator(separatorId);
     TFormWeightingSeries *w = open({0, 1, 2}, true);
     w->actElemRefresh->trigger();
     const QString file = m_case->db().dataDir().filePath(name);
@@ -438,7 +446,7 @@ void TestFrmWeightingSeries::savedList()
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(f.readAll()).split(QRegularExpression(QStringLiteral("\r?\n")),
                                                                     Qt::SkipEmptyParts);
-    const QString separator = TManagerSettings::GetInstance()->GetExportSeparator();
+    const QString separator = separatorId == 2 ? QStringLiteral(",") : QStringLiteral(";");
     const auto line = [&](QStringList cells) {
         if (quoted)
             for (QString &c : cells)
@@ -468,6 +476,32 @@ void TestFrmWeightingSeries::savedSpreadsheet()
     const QString strings = unzipped(file, QStringLiteral("xl/sharedStrings.xml"));
     QVERIFY2(strings.contains(QStringLiteral("Net sum 600.0000  Net average 200.0000")), qPrintable(strings));
     QVERIFY(strings.contains(QStringLiteral("Quarry 2")));
+}
+
+void TestFrmWeightingSeries::savedListNotWrittenSaysWhy_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("kind"); // the message box shown
+    QTest::newRow("another kind of file") << "list.pdf" << int(MessageBoxKind::Warning);
+    QTest::newRow("a folder that is not there") << "no-such-folder/list.csv" << int(MessageBoxKind::Error);
+}
+
+// A list that is not saved is not passed over in silence: the user is told which file
+// was not written, under the dialog's title of this window.
+void TestFrmWeightingSeries::savedListNotWrittenSaysWhy()
+{
+    QFETCH(QString, name);
+    QFETCH(int, kind);
+    TFormWeightingSeries *w = open({0, 1, 2}, true);
+    w->actElemRefresh->trigger();
+    const QString file = m_case->db().dataDir().filePath(name);
+    m_desktop->saveFileName = file;
+    w->actSaveList->trigger();
+    QCOMPARE(m_desktop->askedTitles, QStringList{QStringLiteral("Save list of weighings...")});
+    QVERIFY(!QFile::exists(file));
+    QCOMPARE(m_boxes->texts().size(), 1);
+    QCOMPARE(int(m_boxes->last().kind), kind);
+    QVERIFY2(m_boxes->last().text.contains(QFileInfo(file).fileName()), qPrintable(m_boxes->last().text));
 }
 
 void TestFrmWeightingSeries::savedListKeepsFormulaTextsInert_data()
