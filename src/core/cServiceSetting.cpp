@@ -57,6 +57,18 @@ void TServiceSetting::GetNextWeighingNbr(TResultRec &result)
     }
 }
 
+bool TServiceSetting::NumbersHaveRunOut()
+{
+    if (!TServiceDb::IsConnected())
+        return false;
+    try {
+        return readNext() > LastWeighingNbr;
+    } catch (const std::exception &e) {
+        ExceptionSink::report(e, kLog.Source);
+        return false;
+    }
+}
+
 QString TServiceSetting::NumberRefusal(qint64 number)
 {
     if (number < 1)

@@ -28,6 +28,9 @@ public:
     // fewer than NbrWarnRoom numbers after its next one gives its Code with Info
     // (strtxtServiceSetting005), which offers the lowest number Set takes.
     void GetNextWeighingNbr(TResultRec &result);
+    // Whether the counter has run past LastWeighingNbr, so that no new weighing can be
+    // saved; false without a connection or when it cannot be read.
+    bool NumbersHaveRunOut();
     // Why Set refuses a number without asking the database: below 1
     // (strtxtFormSettings022) or above LastSettableNbr (strtxtServiceSetting002); empty
     // for a number it may take.

@@ -68,7 +68,7 @@ QStringList expectedKeys()
         {"strtxtManagerWeightingSeries", range(1, 3)},
         {"strtxtManagerWeightingTypes", {1, 2, 4, 5}},
         {"strtxtServiceCustomElement", range(1, 5)},
-        {"strtxtServiceCustomScale", range(1, 3)},
+        {"strtxtServiceCustomScale", range(1, 4)},
         {"strtxtServiceDb", range(1, 4)},
         {"strtxtServiceDictionary", {1, 2}},
         {"strtxtServiceElementType", range(1, 3)},
@@ -222,7 +222,7 @@ void TestTexts::cleanup()
 void TestTexts::tableHoldsExactlyTheKeys()
 {
     const QStringList expected = expectedKeys();
-    QCOMPARE(expected.size(), 399);
+    QCOMPARE(expected.size(), 400);
     const QStringList keys = TFormResources::Keys();
     QCOMPARE(TFormResources::KeyCount(), keys.size());
     const QSet<QString> have(keys.cbegin(), keys.cend());
