@@ -108,6 +108,8 @@ QStringList expectedKeys()
         QStringLiteral("strtxtServiceSetting001"),   QStringLiteral("strtxtServiceWeightingList001"),
         QStringLiteral("strtxtTCPIP_Open_Error"),
     };
+    // Why a stored TCP port is no port.
+    keys.append(QStringLiteral("strtxtTCPIP_Port_Error"));
     return keys;
 }
 
@@ -222,7 +224,7 @@ void TestTexts::cleanup()
 void TestTexts::tableHoldsExactlyTheKeys()
 {
     const QStringList expected = expectedKeys();
-    QCOMPARE(expected.size(), 400);
+    QCOMPARE(expected.size(), 401);
     const QStringList keys = TFormResources::Keys();
     QCOMPARE(TFormResources::KeyCount(), keys.size());
     const QSet<QString> have(keys.cbegin(), keys.cend());
