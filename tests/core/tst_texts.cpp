@@ -15,6 +15,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 
 #include <memory>
 
@@ -434,16 +435,30 @@ void TestTexts::qtDialogTextsFollowTheLanguage()
     }
     QVERIFY(m_form->findChild<QtDialogTranslations *>());
     const auto qt = [](const char *context, const char *text) { return QCoreApplication::translate(context, text); };
+    // A button caption as Qt's translation alone gives it.
+    const auto qtAlone = [](const char *file, const char *text) {
+        QTranslator translator;
+        return translator.load(QDir(QtDialogTranslations::directory()).filePath(QLatin1String(file)))
+                   ? translator.translate("QPlatformTheme", text)
+                   : QString();
+    };
     // Polish from the start.
     QCOMPARE(QFileInfo(m_form->findChild<QtDialogTranslations *>()->loadedFile()).fileName(), QStringLiteral("qtbase_pl.qm"));
     QCOMPARE(qt("QFileDialog", "File &name:"), QStringLiteral("Nazwa &pliku:"));
     ActiveLanguage german(LanguageDispatcher::German);
     QCOMPARE(qt("QFileDialog", "File &name:"), QStringLiteral("Datei&name:"));
     QCOMPARE(qt("QPrintDialog", "Print"), QStringLiteral("Drucken"));
+    QCOMPARE(qtAlone("qtbase_de.qm", "Yes to &All"), QStringLiteral("Ja, &alle"));
+    QCOMPARE(qt("QPlatformTheme", "Yes to &All"), QStringLiteral("&Ja für alle"));
     LanguageDispatcher::instance().setActiveLanguage(LanguageDispatcher::Spanish);
     QCOMPARE(qt("QFileDialog", "File &name:"), QStringLiteral("&Nombre de fichero:"));
-    // The station's own caption, not Qt's.
-    QCOMPARE(qt("QPlatformTheme", "OK"), TFormResources::StandardText(TFormResources::DialogText::OK));
+    // After a change the station's captions of the standard buttons stay above Qt's
+    // own; seen where the two differ.
+    QCOMPARE(qtAlone("qtbase_es.qm", "Abort"), QStringLiteral("Interrumpir"));
+    QCOMPARE(qt("QPlatformTheme", "Abort"), QStringLiteral("Anular"));
+    LanguageDispatcher::instance().setActiveLanguage(LanguageDispatcher::Polish);
+    QCOMPARE(qtAlone("qtbase_pl.qm", "Ignore"), QStringLiteral("Zignoruj"));
+    QCOMPARE(qt("QPlatformTheme", "Ignore"), QStringLiteral("Ignoruj"));
     LanguageDispatcher::instance().setActiveLanguage(LanguageDispatcher::English);
     QVERIFY(m_form->findChild<QtDialogTranslations *>()->loadedFile().isEmpty());
     QCOMPARE(qt("QFileDialog", "File &name:"), QStringLiteral("File &name:"));
