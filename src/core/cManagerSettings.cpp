@@ -6,6 +6,7 @@
 #include "core/uFrmResource.h"
 #include "core/uIniXml.h"
 #include "platform/exceptionsink.h"
+#include "platform/language.h"
 
 #include <QFile>
 
@@ -205,7 +206,10 @@ bool TManagerSettings::Load()
     try {
         TIniXml ini(m_fileName);
         if (ini.IsError()) {
-            m_lastError = QStringLiteral("Cannot read the settings file %1: %2").arg(m_fileName, ini.ErrorString());
+            m_lastError = Lang::text("Nie można odczytać pliku ustawień %1: %2", "Cannot read the settings file %1: %2",
+                                     "Die Einstellungsdatei %1 kann nicht gelesen werden: %2",
+                                     "No se puede leer el archivo de configuración %1: %2")
+                              .arg(m_fileName, ini.ErrorString());
             ExceptionSink::report(m_lastError, QStringLiteral("EFOpenError"), kSettingsClass);
             return false;
         }

@@ -33,8 +33,7 @@ void TServiceSetting::GetNextWeighingNbr(TResultRec &result)
     if (!TServiceDb::IsConnected())
         return;
     try {
-        const QSqlRecord out = TServiceDb::Execute(kProcedure, TDbParams{{"WITH_INSERT", 0}, {"NEW_NBR", -1}});
-        const qint64 next = out.value(QStringLiteral("NEXT_NBR")).toLongLong();
+        const qint64 next = readNext();
         // The counter is wider than a weighing's number: past the last one no weighing
         // can be saved until a smaller number is set, and there is no next number to show;
         // the lowest number that can be set is offered instead.
@@ -44,13 +43,11 @@ void TServiceSetting::GetNextWeighingNbr(TResultRec &result)
                 result.Value = lowest;
         } else {
             result.Code = int(next);
-            // Within the last numbers the station still weighs, but the counter is past what
-            // Set takes: a number that leaves room is offered.
-            if (next > LastSettableNbr) {
-                if (const int lowest = LowestSettableNbr(); lowest > 0) {
+            // The station still weighs; once few numbers are left it is told to set a
+            // smaller one while it can, and which.
+            if (LastWeighingNbr - next < NbrWarnRoom) {
+                if (const int lowest = LowestSettableNbr(); lowest > 0)
                     result.Info = withNumbers(strtxtServiceSetting005, {next, LastWeighingNbr, lowest});
-                    result.Value = lowest;
-                }
             }
         }
         result.Success = true;
@@ -60,19 +57,42 @@ void TServiceSetting::GetNextWeighingNbr(TResultRec &result)
     }
 }
 
+bool TServiceSetting::NumbersHaveRunOut()
+{
+    if (!TServiceDb::IsConnected())
+        return false;
+    try {
+        return readNext() > LastWeighingNbr;
+    } catch (const std::exception &e) {
+        ExceptionSink::report(e, kLog.Source);
+        return false;
+    }
+}
+
+QString TServiceSetting::NumberRefusal(qint64 number)
+{
+    if (number < 1)
+        return strtxtFormSettings022;
+    // A number near the end would leave the station a few weighings, then none.
+    if (number > LastSettableNbr)
+        return withNumbers(strtxtServiceSetting002, {LastSettableNbr});
+    return QString();
+}
+
+qint64 TServiceSetting::readNext()
+{
+    const QSqlRecord out = TServiceDb::Execute(kProcedure, TDbParams{{"WITH_INSERT", 0}, {"NEW_NBR", -1}});
+    return out.value(QStringLiteral("NEXT_NBR")).toLongLong();
+}
+
 void TServiceSetting::SetNextWeighingNbr(int number, TResultRec &result)
 {
     THelpFunctions::InitResult(result);
     if (!TServiceDb::IsConnected())
         return;
-    if (number < 1) {
-        result.Msg = strtxtFormSettings022;
-        return;
-    }
-    if (number > LastSettableNbr) {
-        // A number near the end would leave the station a few weighings, then none.
-        result.Code = LastSettableNbr;
-        result.Msg = withNumbers(strtxtServiceSetting002, {LastSettableNbr});
+    if (const QString refusal = NumberRefusal(number); !refusal.isEmpty()) {
+        result.Code = number < 1 ? 0 : LastSettableNbr;
+        result.Msg = refusal;
         return;
     }
     int next = 0;

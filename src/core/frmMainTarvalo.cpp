@@ -308,11 +308,13 @@ bool TFormMainTarvalo::FormCreate()
         new TFormResources(qApp);
     ExceptionSink::setHandler(&TAppLogs::WriteExceptionLog);
 
+    // Until the settings are read the station speaks the language file's default, which
+    // it keeps when its settings file is missing or cannot be read: a refusal of the file,
+    // Qt's reader's part of it included, comes in one language.
+    const int language = TManagerLanguages::DefaultLanguageFromFile(THelpFunctions::GetLanguageFilePath());
+    LanguageDispatcher::instance().setActiveLanguage(language);
     const QString settingsFile = THelpFunctions::GetDataDir() + QStringLiteral("settings.vqk");
     if (!QFile::exists(settingsFile)) {
-        // The language is not set yet: the message comes in the language file's default.
-        const int language = TManagerLanguages::DefaultLanguageFromFile(THelpFunctions::GetLanguageFilePath());
-        LanguageDispatcher::instance().setActiveLanguage(language);
         ShowError(TFormResources::TextIn(strtxtNoSettingsFile, language));
         requestTerminate();
         return false;

@@ -1,6 +1,7 @@
 #include "core/uIniXml.h"
 
 #include "platform/exceptionsink.h"
+#include "platform/language.h"
 
 #include <QFile>
 #include <QLocale>
@@ -82,7 +83,11 @@ TIniXml::TIniXml(const QString &fileName) : m_fileName(fileName.trimmed())
         return;
     }
     if (file.size() > MaxFileSize) {
-        throw TException(QStringLiteral("The settings file %1 is too large (%2 bytes; at most %3 are read).")
+        throw TException(Lang::text("Plik ustawień %1 jest za duży (%2 bajtów; odczytywanych jest najwyżej %3).",
+                                    "The settings file %1 is too large (%2 bytes; at most %3 are read).",
+                                    "Die Einstellungsdatei %1 ist zu groß (%2 Bytes; höchstens %3 werden gelesen).",
+                                    "El archivo de configuración %1 es demasiado grande (%2 bytes; se leen como "
+                                    "máximo %3).")
                              .arg(m_fileName)
                              .arg(file.size())
                              .arg(MaxFileSize),
@@ -101,7 +106,10 @@ TIniXml::TIniXml(const QString &fileName) : m_fileName(fileName.trimmed())
             shown += c.unicode() < 0x20
                          ? QStringLiteral("U+%1").arg(int(c.unicode()), 4, 16, QLatin1Char('0')).toUpper()
                          : QString(c);
-        throw TException(QStringLiteral("The settings file %1 is not valid XML (line %2, column %3: %4).")
+        throw TException(Lang::text("Plik ustawień %1 nie jest poprawnym plikiem XML (wiersz %2, kolumna %3: %4).",
+                                    "The settings file %1 is not valid XML (line %2, column %3: %4).",
+                                    "Die Einstellungsdatei %1 ist kein gültiges XML (Zeile %2, Spalte %3: %4).",
+                                    "El archivo de configuración %1 no es un XML válido (línea %2, columna %3: %4).")
                              .arg(m_fileName)
                              .arg(line)
                              .arg(column)
@@ -110,14 +118,24 @@ TIniXml::TIniXml(const QString &fileName) : m_fileName(fileName.trimmed())
     }
     const int forbidden = forbiddenChar(m_document);
     if (forbidden >= 0) {
-        throw TException(QStringLiteral("The settings file %1 is not valid XML (it holds the character U+%2, which XML "
-                                        "does not allow).")
+        throw TException(Lang::text("Plik ustawień %1 nie jest poprawnym plikiem XML (zawiera znak U+%2, którego XML "
+                                    "nie dopuszcza).",
+                                    "The settings file %1 is not valid XML (it holds the character U+%2, which XML "
+                                    "does not allow).",
+                                    "Die Einstellungsdatei %1 ist kein gültiges XML (sie enthält das Zeichen U+%2, das "
+                                    "XML nicht zulässt).",
+                                    "El archivo de configuración %1 no es un XML válido (contiene el carácter U+%2, "
+                                    "que XML no admite).")
                              .arg(m_fileName)
                              .arg(QString::number(forbidden, 16).toUpper().rightJustified(4, QLatin1Char('0'))),
                          QStringLiteral("EDOMParseError"));
     }
     if (m_document.documentElement().isNull()) {
-        throw TException(QStringLiteral("The settings file %1 has no root element.").arg(m_fileName),
+        throw TException(Lang::text("Plik ustawień %1 nie ma elementu głównego.",
+                                    "The settings file %1 has no root element.",
+                                    "Die Einstellungsdatei %1 hat kein Wurzelelement.",
+                                    "El archivo de configuración %1 no tiene elemento raíz.")
+                             .arg(m_fileName),
                          QStringLiteral("EDOMParseError"));
     }
     m_hasDocument = true;
@@ -133,8 +151,14 @@ void TIniXml::checkDepth(const QByteArray &content) const
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (token == QXmlStreamReader::StartElement && ++depth > MaxDepth) {
-            throw TException(QStringLiteral("The settings file %1 is nested too deeply (line %2, column %3: more than %4 "
-                                            "levels).")
+            throw TException(Lang::text("Plik ustawień %1 jest zagnieżdżony zbyt głęboko (wiersz %2, kolumna %3: "
+                                        "więcej niż %4 poziomów).",
+                                        "The settings file %1 is nested too deeply (line %2, column %3: more than %4 "
+                                        "levels).",
+                                        "Die Einstellungsdatei %1 ist zu tief verschachtelt (Zeile %2, Spalte %3: mehr "
+                                        "als %4 Ebenen).",
+                                        "El archivo de configuración %1 está anidado a demasiada profundidad (línea "
+                                        "%2, columna %3: más de %4 niveles).")
                                  .arg(m_fileName)
                                  .arg(reader.lineNumber())
                                  .arg(reader.columnNumber())

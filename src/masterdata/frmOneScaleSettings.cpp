@@ -11,6 +11,7 @@
 #include "platform/exceptionsink.h"
 #include "platform/language.h"
 #include "scales/cItemScale.h"
+#include "scales/TcpIpTransmission.h"
 #include "scales/cManagerMeasurers.h"
 
 #include <QCheckBox>
@@ -214,8 +215,13 @@ void TFormOneScaleSettings::buildScaleTab(QWidget *page)
     auto *tcpForm = new QFormLayout(m_tsTcpIp);
     auto *ip = line(m_tsTcpIp, "edtTcpIp", 255);
     tcpForm->addRow(QStringLiteral("IP"), ip);
-    auto *ipPort = spin(m_tsTcpIp, "spnTcpIpPort", 0, 65535);
-    tcpForm->addRow(Lang::text("Numer portu", "Port number", "Portnummer", "Número de puerto"), ipPort);
+    m_spnTcpIpPort = spin(m_tsTcpIp, "spnTcpIpPort", 0, TTcpIpTransmission::LastPort);
+    tcpForm->addRow(Lang::text("Numer portu", "Port number", "Portnummer", "Número de puerto"), m_spnTcpIpPort);
+    m_lblTcpIpPortNote = new QLabel(m_tsTcpIp);
+    m_lblTcpIpPortNote->setObjectName(QStringLiteral("lblTcpIpPortNote"));
+    m_lblTcpIpPortNote->setWordWrap(true);
+    m_lblTcpIpPortNote->hide();
+    tcpForm->addRow(m_lblTcpIpPortNote);
     m_tsVirtual = new QWidget;
     m_tsVirtual->setObjectName(QStringLiteral("tsVirtual"));
     auto *virtualLayout = new QVBoxLayout(m_tsVirtual);
@@ -247,7 +253,7 @@ void TFormOneScaleSettings::buildScaleTab(QWidget *page)
     bind(accuracy, "Accuracy");
     bind(portNbr, "MeasurePortNbr");
     bind(ip, "TcpIp");
-    bind(ipPort, "TcpIpPort");
+    bind(m_spnTcpIpPort, "TcpIpPort");
 }
 
 void TFormOneScaleSettings::buildReceiptTab(QWidget *page)
@@ -576,6 +582,10 @@ void TFormOneScaleSettings::BindScale()
     // while it shows it (a number clamped to its range) is not written back. A new
     // scale holds nothing chosen yet: it takes the entries its page shows.
     const bool newScale = m_scale->Id() <= 0;
+    // A stored number that is no port is shown as it is (the box would show its nearest
+    // port), with why it does not connect.
+    const int port = m_scale->TcpIpPort();
+    m_spnTcpIpPort->setRange(qMin(0, port), qMax(TTcpIpTransmission::LastPort, port));
     for (QWidget *control : std::as_const(m_bound)) {
         auto *box = qobject_cast<QComboBox *>(control);
         if (box && !newScale)
@@ -595,9 +605,11 @@ void TFormOneScaleSettings::BindScale()
     connect(m_cmbConnection, &QComboBox::currentIndexChanged, this, &TFormOneScaleSettings::ConnectionChanged);
     connect(m_chkThreshold, &QCheckBox::toggled, this, &TFormOneScaleSettings::UpdateThresholdControls);
     connect(m_chkSavePictures, &QCheckBox::toggled, this, &TFormOneScaleSettings::UpdatePictureControls);
+    connect(m_spnTcpIpPort, &QSpinBox::valueChanged, this, &TFormOneScaleSettings::UpdateTcpPortNote);
     connect(m_chkDefaultPrinter, &QCheckBox::toggled, this, [this](bool checked) { m_cmbPrinter->setEnabled(!checked); });
     UpdateThresholdControls();
     UpdatePictureControls();
+    UpdateTcpPortNote();
     ShowIndicatorHints();
     ConnectionChanged();
 
@@ -756,6 +768,13 @@ void TFormOneScaleSettings::UpdatePictureControls()
     const bool save = m_chkSavePictures->isChecked();
     m_rbDisk->setEnabled(save);
     m_rbDatabase->setEnabled(save);
+}
+
+void TFormOneScaleSettings::UpdateTcpPortNote()
+{
+    const int port = m_spnTcpIpPort->value();
+    m_lblTcpIpPortNote->setText(TTcpIpTransmission::IsPort(port) ? QString() : TTcpIpTransmission::NoPortText(port));
+    m_lblTcpIpPortNote->setVisible(!TTcpIpTransmission::IsPort(port));
 }
 
 void TFormOneScaleSettings::choosePicturesFolder()

@@ -57,6 +57,7 @@ public:
     QWidget *tsVirtual() const { return m_tsVirtual; }
     QComboBox *cmbPortCom() const { return m_cmbPortCom; }
     QLabel *lblNoComPorts() const { return m_lblNoComPorts; }
+    QLabel *lblTcpIpPortNote() const { return m_lblTcpIpPortNote; }
     QComboBox *cmbPrinter() const { return m_cmbPrinter; }
     QLabel *imgLogo() const { return m_imgLogo; }
     QLineEdit *edtReceiptCustom() const { return m_edtReceiptCustom; }
@@ -82,6 +83,8 @@ private:
     void CheckZero();
     void UpdateThresholdControls();
     void UpdatePictureControls();
+    // Says under the TCP port when its number is no port.
+    void UpdateTcpPortNote();
     void refreshWeighingModes(QCheckBox *changed);
     void choosePicturesFolder();
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -104,6 +107,8 @@ private:
     QComboBox *m_cmbPortCom = nullptr;
     QStringList m_portChoices;
     QLabel *m_lblNoComPorts = nullptr;
+    QSpinBox *m_spnTcpIpPort = nullptr;
+    QLabel *m_lblTcpIpPortNote = nullptr;
     QComboBox *m_cmbBaud = nullptr;
     QComboBox *m_cmbFlow = nullptr;
     QComboBox *m_cmbParity = nullptr;

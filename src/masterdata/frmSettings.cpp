@@ -48,6 +48,8 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 namespace {
 
 template<typename List>
@@ -72,6 +74,37 @@ QCheckBox *check(QWidget *parent, const char *name, const QString &caption)
     box->setObjectName(QString::fromLatin1(name));
     return box;
 }
+
+// A number box that keeps every digit typed: a number past its maximum is not cut by
+// dropping the keystroke (which would leave another number to be set) but becomes the
+// maximum when it is taken, which Set then refuses in words.
+class NumberBox : public QSpinBox
+{
+public:
+    using QSpinBox::QSpinBox;
+
+    QValidator::State validate(QString &text, int &pos) const override
+    {
+        const QValidator::State state = QSpinBox::validate(text, pos);
+        return state == QValidator::Invalid && isNumber(text) ? QValidator::Intermediate : state;
+    }
+
+    void fixup(QString &text) const override
+    {
+        QSpinBox::fixup(text);
+        int pos = 0;
+        QString copy = text;
+        if (isNumber(text) && QSpinBox::validate(copy, pos) == QValidator::Invalid)
+            text = textFromValue(maximum());
+    }
+
+private:
+    bool isNumber(const QString &text) const
+    {
+        const QString digits = text.trimmed().remove(locale().groupSeparator());
+        return !digits.isEmpty() && std::all_of(digits.cbegin(), digits.cend(), [](QChar c) { return c.isDigit(); });
+    }
+};
 
 } // namespace
 
@@ -318,10 +351,11 @@ QWidget *TFormSettings::buildGeneralPage()
     numberRow->addWidget(new QLabel(Lang::text("Następny numer ważenia", "Next number of weighing",
                                                "Nächste Wägenummer", "Siguiente número de pesaje"),
                                     number));
-    m_spnNextNbr = new QSpinBox(number);
+    m_spnNextNbr = new NumberBox(number);
     m_spnNextNbr->setObjectName(QStringLiteral("spnNextNbr"));
-    // 0 stays reachable so that Set can say why it is refused.
-    m_spnNextNbr->setRange(0, TServiceSetting::LastSettableNbr);
+    // Every weighing number can be shown and typed; 0 and the numbers Set does not take
+    // stay reachable, so that Set can say why it refuses them.
+    m_spnNextNbr->setRange(0, TServiceSetting::LastWeighingNbr);
     m_btnRefresh = button(number, "btnRefresh", Lang::text("Odśwież", "Refresh", "Aktualisieren", "Actualizar"));
     m_btnSet = button(number, "btnSet", Lang::text("Ustaw", "Set", "Setzen", "Establecer"));
     numberRow->addWidget(m_spnNextNbr);
@@ -625,8 +659,8 @@ void TFormSettings::RefreshWeighingNbr()
     TResultRec result;
     TManagerSettings::GetInstance()->GetNextWeighingNbr(result);
     if (result.Success) {
-        // A counter past what Set takes (or past the weighing numbers, when the station
-        // cannot weigh) is said in the warning; the box offers the lowest number Set takes.
+        // A counter past the weighing numbers has no next number: the warning says why the
+        // station cannot weigh, and the box offers the lowest number Set takes.
         m_spnNextNbr->setValue(result.Value.isValid() ? result.Value.toInt() : result.Code);
         if (!result.Info.isEmpty())
             ShowWarning(result.Info);
@@ -638,9 +672,11 @@ void TFormSettings::SetWeighingNbr()
 {
     if (!m_connected || !m_canEdit)
         return;
+    // What is typed counts, also while the box still has the focus.
+    m_spnNextNbr->interpretText();
     const int value = m_spnNextNbr->value();
-    if (value <= 0) {
-        ShowWarning(strtxtFormSettings022);
+    if (const QString refusal = TServiceSetting::NumberRefusal(value); !refusal.isEmpty()) {
+        ShowWarning(refusal);
         return;
     }
     if (!AskQuestion(strtxtFormSettings021))

@@ -1,5 +1,7 @@
 #include "scales/TcpIpTransmission.h"
 
+#include "core/uFrmResource.h"
+
 TTcpIpTransmission::TTcpIpTransmission(QObject *parent) : TTransmission(parent)
 {
     // Made here, not among the members' initialisers: the loader writes its reason into
@@ -51,9 +53,17 @@ void TTcpIpTransmission::SetPort(int port)
     if (state() != TcpLink::State::Unconnected)
         return;
     // Taken as a 16-bit number, 70000 would reach another device's port 4464.
-    m_portInRange = port >= 0 && port <= 0xFFFF;
+    m_portInRange = IsPort(port);
     m_portSet = port;
     Port = m_portInRange ? quint16(port) : 0;
+}
+
+QString TTcpIpTransmission::NoPortText(int port)
+{
+    // Without the message texts (a tool, not the station) the reason is still given.
+    const QString text = strtxtTCPIP_Port_Error.isEmpty() ? QStringLiteral("%d is not a TCP port (0 to 65535).")
+                                                          : strtxtTCPIP_Port_Error;
+    return QString(text).replace(QLatin1String("%d"), QString::number(port));
 }
 
 void TTcpIpTransmission::SessionConnected(int error)
@@ -115,7 +125,7 @@ bool TTcpIpTransmission::OpenSocket()
 {
     LastError.clear();
     if (!m_portInRange) {
-        LastError = QStringLiteral("%1 is not a TCP port (0 to 65535).").arg(m_portSet);
+        LastError = NoPortText(m_portSet);
         return false;
     }
     if (!Socket) {

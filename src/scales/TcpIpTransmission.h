@@ -24,9 +24,17 @@ public:
     bool IsConnected() const override;
     bool IsClosed() const override;
     // Each takes effect only while the socket is closed. A port outside 0 to 65535 is
-    // no port: Port becomes 0 and Open fails until a port is set.
+    // no port: Port becomes 0 and Open fails until a port is set, with LastError :=
+    // NoPortText.
     void SetHost(const QString &address);
     void SetPort(int port);
+
+    // The largest TCP port.
+    static constexpr int LastPort = 0xFFFF;
+    // Whether a stored number is a TCP port (0 to LastPort).
+    static bool IsPort(int port) { return port >= 0 && port <= LastPort; }
+    // Why a number is no port, in the station's language (strtxtTCPIP_Port_Error).
+    static QString NoPortText(int port);
 
 protected:
     // error 0: connected; otherwise the attempt failed.

@@ -7,6 +7,7 @@
 #include "core/uHelpFunctions.h"
 #include "core/uPasswordHash.h"
 #include "core/uStationSetup.h"
+#include "platform/language.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -374,6 +375,9 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("TarvaloSetup"));
+    // The tool speaks English, also where it passes on a text of the station's own code
+    // (a settings file it cannot read).
+    LanguageDispatcher::instance().setActiveLanguage(LanguageDispatcher::English);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Prepares the data folder of a Tarvalo station: folders, settings "

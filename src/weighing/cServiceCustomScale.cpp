@@ -1,5 +1,6 @@
 #include "weighing/cServiceCustomScale.h"
 
+#include "core/cServiceSetting.h"
 #include "core/uFrmResource.h"
 #include "core/uHelpFunctions.h"
 #include "core/uImageResize.h"
@@ -164,8 +165,16 @@ bool TServiceCustomScale::SaveWeighingOnce(int actionType, int userId, TResultRe
     });
     if (repeat)
         return true;
-    if (done && saved)
+    if (done && saved) {
         result.Code = weighingId;
+    } else if (weighingId <= 0 && !weighting.IsDeleted() && TServiceDb::ConnectionFailure().isEmpty()
+               && TServiceSetting().NumbersHaveRunOut()) {
+        // The database refuses a number past the last one in its own words, which the
+        // log keeps; the station is told what happened and how it weighs again. (A lost
+        // connection is said as such, without another attempt to reach the database.)
+        result.Msg = QString(strtxtServiceCustomScale004)
+                         .replace(QLatin1String("%d"), QString::number(TServiceSetting::LastWeighingNbr));
+    }
     return false;
 }
 

@@ -1,5 +1,6 @@
 #include "core/uIniXml.h"
 #include "platform/exceptionsink.h"
+#include "platform/language.h"
 #include "support/filesizelimit.h"
 #include "support/testdatadir.h"
 #include "support/testmain.h"
@@ -13,6 +14,7 @@ class TestIniXml : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void createsExactFirstContent();
     void readOfMissingKeyAddsEmptyElements();
     void onlyReadingLeavesFileUntouched();
@@ -33,6 +35,12 @@ private slots:
     void forbiddenCharacterIsRefused_data();
     void forbiddenCharacterIsRefused();
 };
+
+void TestIniXml::initTestCase()
+{
+    // The refusals speak the station's language; they are read here in English.
+    LanguageDispatcher::instance().setActiveLanguage(LanguageDispatcher::English);
+}
 
 void TestIniXml::createsExactFirstContent()
 {

@@ -28,6 +28,7 @@
 #include "platform/ribbon/ribbonstatusbar.h"
 #include "report/reporttexts.h"
 #include "support/accessfixture.h"
+#include "support/stationlanguage.h"
 #include "support/testdatabase.h"
 #include "support/testmain.h"
 #include "scales/cServiceScale.h"
@@ -36,6 +37,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -255,6 +257,8 @@ private slots:
     void entriesWaitForTheLogin();
     void damagedSettingsOpenNoDatabase_data();
     void damagedSettingsOpenNoDatabase();
+    void damagedSettingsAreRefusedInOneLanguage_data();
+    void damagedSettingsAreRefusedInOneLanguage();
     void unreachableDatabaseSaysWhy_data();
     void unreachableDatabaseSaysWhy();
     void connectionErrorKinds_data();
@@ -935,6 +939,70 @@ void TestMainWindow::damagedSettingsOpenNoDatabase()
     }
     // Kept for its repair, byte for byte.
     QCOMPARE(TestDataDir::readFile(settingsFile), content);
+}
+
+void TestMainWindow::damagedSettingsAreRefusedInOneLanguage_data()
+{
+    QTest::addColumn<QByteArray>("languageFile"); // empty: none
+    QTest::addColumn<QString>("said");            // the station's own words about the file
+    QTest::addRow("Polish station") << QByteArray("PL\n")
+                                    << "Plik ustawień jest uszkodzony. Plik ustawień %1 nie jest poprawnym plikiem XML "
+                                       "(wiersz 3, kolumna %2: %3).";
+    QTest::addRow("German station") << QByteArray("DE\n")
+                                    << "Die Einstellungsdatei ist beschädigt. Die Einstellungsdatei %1 ist kein "
+                                       "gültiges XML (Zeile 3, Spalte %2: %3).";
+    QTest::addRow("English station") << QByteArray("EN\n")
+                                     << "The settings file is damaged. The settings file %1 is not valid XML (line 3, "
+                                        "column %2: %3).";
+    QTest::addRow("English station without a language file")
+        << QByteArray()
+        << "The settings file is damaged. The settings file %1 is not valid XML (line 3, column %2: %3).";
+}
+
+// A settings file that cannot be read leaves the station in the language file's default,
+// and its refusal is in that language as a whole: the station's words and the XML
+// reader's (Qt's translation), never the reader's words in another language.
+void TestMainWindow::damagedSettingsAreRefusedInOneLanguage()
+{
+    QFETCH(QByteArray, languageFile);
+    QFETCH(QString, said);
+    if (!languageFile.isEmpty())
+        m_db->dataDir().writeFile(QStringLiteral("database/db_lang.vqk"), languageFile);
+    const QByteArray content = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CONFIGURATION>\n"
+                               "<GENERAL><LANGUAGE>2</LANG></GENERAL>\n</CONFIGURATION>\n";
+    const QString settingsFile = m_db->dataDir().writeFile(QStringLiteral("settings.vqk"), content);
+    QString text;
+    {
+        TFormMainTarvalo main(TarvaloComposition());
+        QVERIFY(main.FormCreate());
+        dismissSplash();
+        QVERIFY(main.SettingsDamaged());
+        main.show();
+        main.DeferredStart();
+        QCOMPARE(m_boxes->count(MessageBoxKind::Error), 1);
+        text = m_boxes->last().text;
+        QVERIFY(main.close());
+    }
+    // The reader's reason as Qt words it in the station's language, and in English.
+    const auto parse = [&content](QString *reason, int *column) {
+        int line = 0;
+        QDomDocument().setContent(content, reason, &line, column);
+    };
+    QString reason;
+    int column = 0;
+    parse(&reason, &column);
+    QString english;
+    {
+        const StationLanguage inEnglish(LanguageDispatcher::English);
+        parse(&english, &column);
+    }
+    QVERIFY(!reason.isEmpty());
+    if (said.startsWith(QLatin1String("The ")))
+        QCOMPARE(reason, english);
+    else
+        QVERIFY2(reason != english && !text.contains(english), qPrintable(reason));
+    const QString expected = said.arg(settingsFile).arg(column).arg(reason);
+    QVERIFY2(text.startsWith(expected + QLatin1Char('\n')), qPrintable(text + QStringLiteral("\n") + expected));
 }
 
 void TestMainWindow::unreachableDatabaseSaysWhy_data()

@@ -182,17 +182,10 @@ void TestServiceSetting::numberNearTheEnd()
     TManagerSettings::GetInstance()->GetNextWeighingNbr(next);
     QVERIFY2(next.Success, qPrintable(next.Msg));
     QCOMPARE(next.Code, first + 3);
-    if (first + 3 <= TServiceSetting::LastSettableNbr) {
-        QVERIFY(next.Info.isEmpty());
-        QVERIFY(!next.Value.isValid());
-    } else {
-        // Past what Set takes: said, with the lowest number Set takes.
-        QCOMPARE(next.Info, QStringLiteral("The next weighing receives number %1, close to the largest weighing number "
-                                           "2147483647. Set a smaller next number while weighings can still be saved, "
-                                           "for example 1!")
-                                .arg(first + 3));
-        QCOMPARE(next.Value, QVariant(1));
-    }
+    // Some 47 million numbers are left even after the largest number Set takes: the next
+    // number is read as it is, with nothing to warn of yet.
+    QVERIFY(next.Info.isEmpty());
+    QVERIFY(!next.Value.isValid());
     QVERIFY2(log.entries.isEmpty(), qPrintable(log.all()));
 }
 
@@ -292,8 +285,18 @@ void TestServiceSetting::wayBackBelowStoredNumbers()
     TResultRec r;
     TManagerSettings::GetInstance()->GetNextWeighingNbr(r);
     QVERIFY2(r.Success, qPrintable(r.Msg));
-    QCOMPARE(r.Value, QVariant(4));
-    QVERIFY(!r.Info.isEmpty());
+    if (pastTheEnd) {
+        // No next number: why, and the lowest number Set takes.
+        QCOMPARE(r.Code, 0);
+        QCOMPARE(r.Value, QVariant(4));
+        QVERIFY(!r.Info.isEmpty());
+    } else {
+        // Numbers are left after the highest stored one (and the weighing saved after it):
+        // the next one is read as it is, nothing urgent.
+        QCOMPARE(r.Code, int(stored.last() + 2));
+        QVERIFY(!r.Value.isValid());
+        QVERIFY(r.Info.isEmpty());
+    }
     const int before = r.Code;
 
     TManagerSettings::GetInstance()->SetNextWeighingNbr(number, r);

@@ -15,6 +15,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 
 #include <memory>
 
@@ -68,7 +69,7 @@ QStringList expectedKeys()
         {"strtxtManagerWeightingSeries", range(1, 3)},
         {"strtxtManagerWeightingTypes", {1, 2, 4, 5}},
         {"strtxtServiceCustomElement", range(1, 5)},
-        {"strtxtServiceCustomScale", range(1, 3)},
+        {"strtxtServiceCustomScale", range(1, 4)},
         {"strtxtServiceDb", range(1, 4)},
         {"strtxtServiceDictionary", {1, 2}},
         {"strtxtServiceElementType", range(1, 3)},
@@ -108,6 +109,8 @@ QStringList expectedKeys()
         QStringLiteral("strtxtServiceSetting001"),   QStringLiteral("strtxtServiceWeightingList001"),
         QStringLiteral("strtxtTCPIP_Open_Error"),
     };
+    // Why a stored TCP port is no port.
+    keys.append(QStringLiteral("strtxtTCPIP_Port_Error"));
     return keys;
 }
 
@@ -222,7 +225,7 @@ void TestTexts::cleanup()
 void TestTexts::tableHoldsExactlyTheKeys()
 {
     const QStringList expected = expectedKeys();
-    QCOMPARE(expected.size(), 399);
+    QCOMPARE(expected.size(), 401);
     const QStringList keys = TFormResources::Keys();
     QCOMPARE(TFormResources::KeyCount(), keys.size());
     const QSet<QString> have(keys.cbegin(), keys.cend());
@@ -432,16 +435,30 @@ void TestTexts::qtDialogTextsFollowTheLanguage()
     }
     QVERIFY(m_form->findChild<QtDialogTranslations *>());
     const auto qt = [](const char *context, const char *text) { return QCoreApplication::translate(context, text); };
+    // A button caption as Qt's translation alone gives it.
+    const auto qtAlone = [](const char *file, const char *text) {
+        QTranslator translator;
+        return translator.load(QDir(QtDialogTranslations::directory()).filePath(QLatin1String(file)))
+                   ? translator.translate("QPlatformTheme", text)
+                   : QString();
+    };
     // Polish from the start.
     QCOMPARE(QFileInfo(m_form->findChild<QtDialogTranslations *>()->loadedFile()).fileName(), QStringLiteral("qtbase_pl.qm"));
     QCOMPARE(qt("QFileDialog", "File &name:"), QStringLiteral("Nazwa &pliku:"));
     ActiveLanguage german(LanguageDispatcher::German);
     QCOMPARE(qt("QFileDialog", "File &name:"), QStringLiteral("Datei&name:"));
     QCOMPARE(qt("QPrintDialog", "Print"), QStringLiteral("Drucken"));
+    QCOMPARE(qtAlone("qtbase_de.qm", "Yes to &All"), QStringLiteral("Ja, &alle"));
+    QCOMPARE(qt("QPlatformTheme", "Yes to &All"), QStringLiteral("&Ja für alle"));
     LanguageDispatcher::instance().setActiveLanguage(LanguageDispatcher::Spanish);
     QCOMPARE(qt("QFileDialog", "File &name:"), QStringLiteral("&Nombre de fichero:"));
-    // The station's own caption, not Qt's.
-    QCOMPARE(qt("QPlatformTheme", "OK"), TFormResources::StandardText(TFormResources::DialogText::OK));
+    // After a change the station's captions of the standard buttons stay above Qt's
+    // own; seen where the two differ.
+    QCOMPARE(qtAlone("qtbase_es.qm", "Abort"), QStringLiteral("Interrumpir"));
+    QCOMPARE(qt("QPlatformTheme", "Abort"), QStringLiteral("Anular"));
+    LanguageDispatcher::instance().setActiveLanguage(LanguageDispatcher::Polish);
+    QCOMPARE(qtAlone("qtbase_pl.qm", "Ignore"), QStringLiteral("Zignoruj"));
+    QCOMPARE(qt("QPlatformTheme", "Ignore"), QStringLiteral("Ignoruj"));
     LanguageDispatcher::instance().setActiveLanguage(LanguageDispatcher::English);
     QVERIFY(m_form->findChild<QtDialogTranslations *>()->loadedFile().isEmpty());
     QCOMPARE(qt("QFileDialog", "File &name:"), QStringLiteral("File &name:"));

@@ -3,6 +3,7 @@
 #include "core/uHelpFunctions.h"
 #include "core/uIniXml.h"
 #include "core/uPortCombo.h"
+#include "platform/language.h"
 #include "masterdata/frmOneScaleSettings.h"
 #include "platform/messageboxsink.h"
 #include "scales/cItemScale.h"
@@ -11,6 +12,7 @@
 #include "scales/drivers/uIndicatorTypes.h"
 #include "support/databasecase.h"
 #include "support/desktopdoubles.h"
+#include "support/stationlanguage.h"
 #include "support/testmain.h"
 
 #include <QCheckBox>
@@ -90,6 +92,8 @@ private slots:
     void storedValueNoControlShowsIsKept_data();
     void storedValueNoControlShowsIsKept();
     void typedPortIsKept();
+    void tcpPortThatIsNoPortIsShownAsStored_data();
+    void tcpPortThatIsNoPortIsShownAsStored();
     void portChoicesHoldStableNames();
 
 private:
@@ -664,6 +668,68 @@ void TestFrmOneScaleSettings::typedPortIsKept()
         port->setCurrentIndex(0);
         QCOMPARE(scale->PortCom(), port->itemText(0));
     }
+}
+
+void TestFrmOneScaleSettings::tcpPortThatIsNoPortIsShownAsStored_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("language");
+    QTest::addRow("70000, English") << 70000 << int(LanguageDispatcher::English);
+    QTest::addRow("65536, German") << 65536 << int(LanguageDispatcher::German);
+    QTest::addRow("-1, Polish") << -1 << int(LanguageDispatcher::Polish);
+    QTest::addRow("70000, Spanish") << 70000 << int(LanguageDispatcher::Spanish);
+    QTest::addRow("65535, a port") << 65535 << int(LanguageDispatcher::German);
+}
+
+// A TCP port stored outside 0 to 65535 (a settings file edited by hand) is shown as it
+// is, not as the nearest port, with a note in the station's language that it is no port;
+// OK with another option changed keeps it, and a port typed in its place is taken and
+// ends the note.
+void TestFrmOneScaleSettings::tcpPortThatIsNoPortIsShownAsStored()
+{
+    QFETCH(int, stored);
+    QFETCH(int, language);
+    const StationLanguage speaking(language);
+    TScale *scale = storedScale(4, 2);
+    QVERIFY(scale);
+    scale->SetTcpIpPort(stored);
+    scale->SetIsModified(false);
+    scale->SettingsModified = false;
+    const QString path = QStringLiteral("SCALES/ID_%1/TCP_IP_PORT").arg(scale->Id());
+    TFormOneScaleSettings page(nullptr, scale);
+    page.show();
+    QCOMPARE(page.pcConnection()->currentWidget(), page.tsTcpIp());
+    auto *port = page.findChild<QSpinBox *>(QStringLiteral("spnTcpIpPort"));
+    QVERIFY(port);
+    QCOMPARE(port->value(), stored);
+    QCOMPARE(port->text(), QString::number(stored));
+    const bool isPort = stored >= 0 && stored <= 65535;
+    QCOMPARE(page.lblTcpIpPortNote()->isVisible(), !isPort);
+    if (!isPort) {
+        const QString words = TFormResources::StoredText(u"strtxtTCPIP_Port_Error", language);
+        QVERIFY(words.contains(QLatin1String("%d")));
+        QCOMPARE(page.lblTcpIpPortNote()->text(), QString(words).replace(QLatin1String("%d"), QString::number(stored)));
+    }
+    QVERIFY(!scale->IsModified());
+    QVERIFY(!scale->SettingsModified);
+
+    // Another option changed: the port is saved as it was stored.
+    page.findChild<QCheckBox *>(QStringLiteral("chkReceiptAutoPrint"))->click();
+    QVERIFY(scale->SettingsModified);
+    TResultRec saved = TManagerScales::GetInstance()->Save();
+    QVERIFY2(saved.Success, qPrintable(saved.Msg));
+    QCOMPARE(TIniXml(m_file).ReadString(path), QString::number(stored));
+
+    // A port typed in its place is the scale's, and the note goes.
+    port->setFocus();
+    port->selectAll();
+    QTest::keyClicks(port, QStringLiteral("4001"));
+    QTest::keyClick(port, Qt::Key_Tab);
+    QCOMPARE(scale->TcpIpPort(), 4001);
+    QVERIFY(page.lblTcpIpPortNote()->isHidden());
+    saved = TManagerScales::GetInstance()->Save();
+    QVERIFY2(saved.Success, qPrintable(saved.Msg));
+    QCOMPARE(TIniXml(m_file).ReadString(path), QStringLiteral("4001"));
 }
 
 void TestFrmOneScaleSettings::portChoicesHoldStableNames()

@@ -166,6 +166,8 @@ private slots:
     void setWeighingNumberOfAStoredWeighing();
     void setWeighingNumberNearTheEnd_data();
     void setWeighingNumberNearTheEnd();
+    void warningOnlyWhenFewNumbersAreLeft_data();
+    void warningOnlyWhenFewNumbersAreLeft();
     void counterPastTheLastWeighingNumber();
     void stationWithNumbersNearTheEndWeighsAgain_data();
     void stationWithNumbersNearTheEndWeighsAgain();
@@ -442,48 +444,93 @@ void TestFrmSettings::setWeighingNumberOfAStoredWeighing()
 void TestFrmSettings::setWeighingNumberNearTheEnd_data()
 {
     QTest::addColumn<QString>("typed");
-    QTest::addRow("the largest number taken") << QString::number(TServiceSetting::LastSettableNbr);
-    QTest::addRow("one above it") << QString::number(TServiceSetting::LastSettableNbr + 1);
-    QTest::addRow("two below the last weighing number") << QStringLiteral("2147483646");
-    QTest::addRow("the last weighing number") << QStringLiteral("2147483647");
+    QTest::addColumn<bool>("leave"); // the box loses the focus before Set is pressed
+    QTest::addColumn<bool>("taken"); // else refused: nothing is asked and the counter stays
+    const QString largest = QString::number(TServiceSetting::LastSettableNbr);
+    QTest::addRow("the largest number taken") << largest << true << true;
+    QTest::addRow("the largest number taken, Set at once") << largest << false << true;
+    QTest::addRow("one above it") << QString::number(TServiceSetting::LastSettableNbr + 1) << true << false;
+    QTest::addRow("two below the last weighing number") << QStringLiteral("2147483646") << true << false;
+    QTest::addRow("the last weighing number") << QStringLiteral("2147483647") << false << false;
+    QTest::addRow("the last weighing number, box left") << QStringLiteral("2147483647") << true << false;
+    QTest::addRow("past the weighing numbers") << QStringLiteral("2147483648") << false << false;
+    QTest::addRow("eleven digits, box left") << QStringLiteral("99999999999") << true << false;
 }
 
-// The box and Set share one limit: the box refuses the digit that would pass the largest
-// number Set takes, and Set takes what the box holds; every number Set takes leaves
-// weighings to save and a next number to read.
+// Set takes the number as typed, key by key, or refuses it in the service's words: no
+// keystroke is dropped and no other number is set. After the largest number Set takes
+// and one weighing, every opening shows the real next number and, with some 47 million
+// numbers left, no warning.
 void TestFrmSettings::setWeighingNumberNearTheEnd()
 {
     QFETCH(QString, typed);
+    QFETCH(bool, leave);
+    QFETCH(bool, taken);
+    TResultRec before;
+    TManagerSettings::GetInstance()->GetNextWeighingNbr(before);
+    QVERIFY(before.Success);
     TFormSettings *dialog = open();
-    QCOMPARE(dialog->spnNextNbr()->maximum(), TServiceSetting::LastSettableNbr);
-    QVERIFY(dialog->spnNextNbr()->value() > 0);
+    QCOMPARE(dialog->spnNextNbr()->maximum(), TServiceSetting::LastWeighingNbr);
+    QCOMPARE(dialog->spnNextNbr()->value(), before.Code);
     dialog->spnNextNbr()->setFocus();
     dialog->spnNextNbr()->selectAll();
     QTest::keyClicks(dialog->spnNextNbr(), typed);
-    QTest::keyClick(dialog->spnNextNbr(), Qt::Key_Tab);
-    const int value = dialog->spnNextNbr()->value();
-    QVERIFY2(value <= TServiceSetting::LastSettableNbr, qPrintable(QString::number(value)));
+    QCOMPARE(dialog->spnNextNbr()->text(), typed);
+    if (leave)
+        QTest::keyClick(dialog->spnNextNbr(), Qt::Key_Tab);
     m_boxes->answerNext(MessageBoxAnswer::Yes);
     dialog->btnSet()->click();
-    QCOMPARE(m_boxes->last().kind, MessageBoxKind::Question);
-    QCOMPARE(m_boxes->count(MessageBoxKind::Warning), 0);
-    const int first = value;
-    for (int i = 0; i < 3; ++i)
-        QCOMPARE(weigh(), first + i);
-    dialog->btnRefresh()->click();
-    if (first + 3 <= TServiceSetting::LastSettableNbr) {
-        QCOMPARE(dialog->spnNextNbr()->value(), first + 3);
-        QCOMPARE(m_boxes->count(MessageBoxKind::Warning), 0);
-    } else {
-        // Past what Set takes the station still weighs; the box offers a number Set takes.
+    QCOMPARE(m_boxes->count(MessageBoxKind::Error), 0);
+    if (!taken) {
+        QCOMPARE(m_boxes->count(MessageBoxKind::Question), 0);
         QCOMPARE(m_boxes->last().kind, MessageBoxKind::Warning);
+        QCOMPARE(m_boxes->last().text, QStringLiteral("Enter a number not larger than 2100000000, so that numbers are "
+                                                      "left for the weighings after it!"));
+        QCOMPARE(weigh(), before.Code);
+        return;
+    }
+    QCOMPARE(m_boxes->last().kind, MessageBoxKind::Question);
+    const int first = typed.toInt();
+    QCOMPARE(weigh(), first);
+    delete dialog;
+    dialog = open();
+    QCOMPARE(dialog->spnNextNbr()->value(), first + 1);
+    dialog->btnRefresh()->click();
+    QCOMPARE(dialog->spnNextNbr()->value(), first + 1);
+    QCOMPARE(m_boxes->count(MessageBoxKind::Warning), 0);
+    QCOMPARE(m_boxes->count(MessageBoxKind::Error), 0);
+    QCOMPARE(weigh(), first + 1);
+}
+
+void TestFrmSettings::warningOnlyWhenFewNumbersAreLeft_data()
+{
+    QTest::addColumn<qint64>("next");
+    QTest::addColumn<bool>("warned");
+    const qint64 last = TServiceSetting::LastWeighingNbr;
+    QTest::addRow("after the largest number Set takes") << qint64(TServiceSetting::LastSettableNbr) + 1 << false;
+    QTest::addRow("as many numbers left after it as the warning waits for")
+        << last - TServiceSetting::NbrWarnRoom << false;
+    QTest::addRow("one fewer") << last - TServiceSetting::NbrWarnRoom + 1 << true;
+    QTest::addRow("the last weighing number") << last << true;
+}
+
+// The box shows the number the next weighing receives; the warning to set a smaller one
+// (with a number Set takes) comes once fewer numbers than the warning waits for are left.
+void TestFrmSettings::warningOnlyWhenFewNumbersAreLeft()
+{
+    QFETCH(qint64, next);
+    QFETCH(bool, warned);
+    QVERIFY(m_case->db().exec(QStringLiteral("alter sequence GEN_WEIGHT_NBR restart with %1").arg(next - 1)));
+    TFormSettings *dialog = open();
+    QCOMPARE(dialog->spnNextNbr()->value(), int(next));
+    QCOMPARE(m_boxes->count(MessageBoxKind::Warning), warned ? 1 : 0);
+    if (warned)
         QCOMPARE(m_boxes->last().text, QStringLiteral("The next weighing receives number %1, close to the largest "
                                                       "weighing number 2147483647. Set a smaller next number while "
                                                       "weighings can still be saved, for example 1!")
-                                           .arg(first + 3));
-        QCOMPARE(dialog->spnNextNbr()->value(), 1);
-    }
+                                           .arg(next));
     QCOMPARE(m_boxes->count(MessageBoxKind::Error), 0);
+    QCOMPARE(weigh(), int(next));
 }
 
 // A counter restarted past the last weighing number by hand: the dialog says why the
@@ -513,33 +560,36 @@ void TestFrmSettings::counterPastTheLastWeighingNumber()
 void TestFrmSettings::stationWithNumbersNearTheEndWeighsAgain_data()
 {
     QTest::addColumn<QList<qint64>>("stored");
-    QTest::addColumn<QString>("warning");
+    QTest::addColumn<QString>("warning"); // empty: none
+    QTest::addColumn<int>("shown");
     QTest::addRow("2147483646 and 2147483647 stored, the counter past the end")
         << QList<qint64>{1, 2, 3, 2147483646, 2147483647}
         << QStringLiteral("The weighing number counter has passed the largest weighing number 2147483647: no "
-                          "weighing can be saved until a smaller next number is set!");
-    QTest::addRow("2100000001 the highest stored")
-        << QList<qint64>{1, 2, 3, 2100000001}
-        << QStringLiteral("The next weighing receives number 2100000002, close to the largest weighing number "
-                          "2147483647. Set a smaller next number while weighings can still be saved, for example 4!");
+                          "weighing can be saved until a smaller next number is set!")
+        << 4;
+    // Some 47 million numbers are left: the next one is shown, and nothing is urgent.
+    QTest::addRow("2100000001 the highest stored") << QList<qint64>{1, 2, 3, 2100000001} << QString() << 2100000002;
 }
 
-// Weighings stored with numbers near the end (what an earlier fault left): the dialog
-// says so and offers a number below them; Set takes it without a warning, and the next
-// weighing is saved with it. A number too close below a stored one is refused with a
-// warning that offers the same number.
+// Weighings stored with numbers near the end (what an earlier fault left): a station
+// that cannot weigh is told so and offered a number below them, one that still has
+// numbers left sees its next one; Set takes a number below them without a warning, and
+// the next weighing is saved with it. A number too close below a stored one is refused
+// with a warning that offers a number Set takes.
 void TestFrmSettings::stationWithNumbersNearTheEndWeighsAgain()
 {
     QFETCH(QList<qint64>, stored);
     QFETCH(QString, warning);
+    QFETCH(int, shown);
     for (const qint64 n : stored) {
         QVERIFY(m_case->db().exec(QStringLiteral("alter sequence GEN_WEIGHT_NBR restart with %1").arg(n - 1)));
         QCOMPARE(weigh(), int(n));
     }
     TFormSettings *dialog = open();
-    QCOMPARE(m_boxes->last().kind, MessageBoxKind::Warning);
-    QCOMPARE(m_boxes->last().text, warning);
-    QCOMPARE(dialog->spnNextNbr()->value(), 4);
+    QCOMPARE(m_boxes->count(MessageBoxKind::Warning), warning.isEmpty() ? 0 : 1);
+    if (!warning.isEmpty())
+        QCOMPARE(m_boxes->last().text, warning);
+    QCOMPARE(dialog->spnNextNbr()->value(), shown);
 
     // A number whose room reaches the stored one above it.
     dialog->spnNextNbr()->setValue(int(stored.at(3) - TServiceSetting::NbrRoom));

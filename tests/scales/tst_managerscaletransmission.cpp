@@ -1,3 +1,5 @@
+#include "core/uFrmResource.h"
+#include "platform/language.h"
 #include "scales/SerialTransmission.h"
 #include "scales/TcpIpTransmission.h"
 #include "scales/cItemScale.h"
@@ -6,6 +8,7 @@
 #include "scales/drivers/uIndicatorTypes.h"
 #include "indicatorsim/indicatorsimulator.h"
 #include "support/linktimers.h"
+#include "support/stationlanguage.h"
 #include "indicatorsim/ptypair.h"
 #include "support/testmain.h"
 
@@ -164,19 +167,26 @@ void TestManagerScaleTransmission::tcpSetUp()
 
 void TestManagerScaleTransmission::tcpPortOutOfRangeIsNoPort_data()
 {
-    // Ports that a 16-bit number would turn into the listening one.
+    // Ports that a 16-bit number would turn into the listening one, and the language of
+    // the station that is told why.
     QTest::addColumn<int>("offset");
-    QTest::addRow("65536 above") << 0x10000;
-    QTest::addRow("twice 65536 above") << 0x20000;
-    QTest::addRow("65536 below") << -0x10000;
+    QTest::addColumn<int>("language");
+    QTest::addRow("65536 above, English") << 0x10000 << int(LanguageDispatcher::English);
+    QTest::addRow("65536 above, German") << 0x10000 << int(LanguageDispatcher::German);
+    QTest::addRow("twice 65536 above, Polish") << 0x20000 << int(LanguageDispatcher::Polish);
+    QTest::addRow("65536 below, Spanish") << -0x10000 << int(LanguageDispatcher::Spanish);
 }
 
 // A port outside 0 to 65535 (say 70000 in the settings file) is not used as another port
-// (70000 would reach 4464): the link does not connect, and Open fails, so that the scale
-// window reports the connection error with the port as stored.
+// (70000 would reach 4464): the link does not connect, and Open fails with the reason in
+// the station's language, so that the scale window reports the connection error with
+// the port as stored and why.
 void TestManagerScaleTransmission::tcpPortOutOfRangeIsNoPort()
 {
     QFETCH(int, offset);
+    QFETCH(int, language);
+    const StationLanguage speaking(language);
+    TFormResources texts;
     QTcpServer device;
     QVERIFY(device.listen(QHostAddress::LocalHost, 0));
     TScale scale;
@@ -196,7 +206,10 @@ void TestManagerScaleTransmission::tcpPortOutOfRangeIsNoPort()
     QVERIFY(!device.hasPendingConnections());
     QVERIFY(!link->IsConnected());
     QVERIFY(!link->PollTimer->Enabled());
-    QVERIFY(!link->LastError.isEmpty());
+    const QString port = QString::number(int(device.serverPort()) + offset);
+    const QString reason = TFormResources::StoredText(u"strtxtTCPIP_Port_Error", language);
+    QVERIFY(reason.contains(QLatin1String("%d")));
+    QCOMPARE(link->LastError, QString(reason).replace(QLatin1String("%d"), port));
 
     // The same link with the port the device listens on connects.
     link->SetPort(device.serverPort());

@@ -1,5 +1,8 @@
+#include "core/uFrmResource.h"
 #include "core/uHelpFunctions.h"
+#include "platform/language.h"
 #include "support/exceptioncapture.h"
+#include "support/stationlanguage.h"
 #include "support/testmain.h"
 #include "weighing/cItemCustomScale.h"
 #include "weighing/cManagerCustomScale.h"
@@ -33,6 +36,8 @@ private slots:
     void newWeighingHasNoHistory();
     void weighingAfterTheCounterWasSetBack_data();
     void weighingAfterTheCounterWasSetBack();
+    void saveAfterTheLastNumberSaysTheNumbersRanOut_data();
+    void saveAfterTheLastNumberSaysTheNumbersRanOut();
 
 private:
     // Scale 301 on a Dovrel indicator, two decimals, unit t; weighing type 301 with one
@@ -567,6 +572,76 @@ void TestManagerCustomScale::weighingAfterTheCounterWasSetBack()
                  .toString(),
              QStringLiteral("5/5"));
     QVERIFY2(m_errors->entries.isEmpty(), qPrintable(m_errors->all()));
+}
+
+void TestManagerCustomScale::saveAfterTheLastNumberSaysTheNumbersRanOut_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addRow("Polish") << int(LanguageDispatcher::Polish);
+    QTest::addRow("English") << int(LanguageDispatcher::English);
+    QTest::addRow("German") << int(LanguageDispatcher::German);
+    QTest::addRow("Spanish") << int(LanguageDispatcher::Spanish);
+}
+
+// Two saves take the last two weighing numbers (as two stations may); the database
+// refuses the next one. Nothing of it is stored; the station says in its language that
+// the numbers have run out and how to go on, the database's own words go to the log
+// only, and once a smaller number is set the same weighing is saved with it.
+void TestManagerCustomScale::saveAfterTheLastNumberSaysTheNumbersRanOut()
+{
+    QFETCH(int, language);
+    TCustomScale scale;
+    loadScale(scale);
+    // A new weighing with a count of 7, as the scale window starts the next one.
+    const auto next = [&scale](double gross) {
+        TManagerCustomScale::GetInstance()->FillAttributeValues(301, scale.ListAttributeValues());
+        for (TWeightingAttribTypeValue *v : scale.ListAttributeValues())
+            if (v->IdDictDataType() == 11)
+                v->SetAttrValue(7);
+        scale.WeightingItem()->SetValueGross(gross);
+        scale.WeightingItem()->SetIsModified(true);
+    };
+    QVERIFY(m_case->db().exec(QStringLiteral("alter sequence GEN_WEIGHT_NBR restart with 2147483645")));
+    TResultRec r;
+    for (const int nbr : {2147483646, 2147483647}) {
+        next(10);
+        TManagerCustomScale::GetInstance()->SaveWeighing(0, 1, r, scale, QString());
+        QVERIFY2(r.Success, qPrintable(r.Msg));
+        QCOMPARE(row(QStringLiteral("select WEIGHT_NBR from WEIGHTING where ID = :ID"), TDbParams{{"ID", r.Code}}),
+                 QVariantList{nbr});
+    }
+    const QString counts = QStringLiteral("select (select count(*) from WEIGHTING) || '/' || "
+                                          "(select count(*) from WEIGHT_ATTR_VALUE) from rdb$database");
+    const QString before = m_case->db().scalar(counts).toString();
+    m_errors->entries.clear();
+
+    const StationLanguage speaking(language);
+    next(30);
+    TManagerCustomScale::GetInstance()->SaveWeighing(0, 1, r, scale, QString());
+    QVERIFY(!r.Success);
+    const QString expected = TFormResources::StoredText(u"strtxtServiceCustomScale004", language)
+                                 .replace(QLatin1String("%d"), QLatin1String("2147483647"));
+    QVERIFY(expected.contains(QLatin1String("2147483647")));
+    QCOMPARE(r.Msg, expected);
+    QCOMPARE(m_case->db().scalar(counts).toString(), before);
+    // The database's own words are kept for the log.
+    QVERIFY2(m_errors->contains(QStringLiteral("overflow")), qPrintable(m_errors->all()));
+
+    // As the message says: a smaller next number, and the weighing is saved with it.
+    TManagerSettings::GetInstance()->SetNextWeighingNbr(1, r);
+    QVERIFY2(r.Success, qPrintable(r.Msg));
+    TManagerCustomScale::GetInstance()->SaveWeighing(0, 1, r, scale, QString());
+    QVERIFY2(r.Success, qPrintable(r.Msg));
+    QCOMPARE(
+        row(QStringLiteral("select WEIGHT_NBR, VALUE_GROSS from WEIGHTING where ID = :ID"), TDbParams{{"ID", r.Code}}),
+        (QVariantList{1, 30.0}));
+    QCOMPARE(row(QStringLiteral("select count(*) from WEIGHT_ATTR_VALUE where ID_WEIGHTING = :ID and "
+                                "VALUE_INTEGER = 7"),
+                 TDbParams{{"ID", r.Code}})
+                 .value(0)
+                 .toInt(),
+             1);
+    m_errors->entries.clear();
 }
 
 TARVALO_TEST_MAIN(TestManagerCustomScale)
