@@ -158,6 +158,9 @@ private:
     void setIpCamera(const QString &url, int connectionTimeout = 0, int fps = 0);
     // Camera 1 of scale 301 that saves its pictures, without a scale window.
     static void useCameraOne(TCustomScale &scale);
+    // The test scale's window with camera 1 the IP camera at the URL (2 s to connect);
+    // none when it has no camera window.
+    TFormScale *openScaleWithIpCamera(const QString &url);
     int photoCount(int weighing);
     QImage photo(int weighing);
     bool configureTestScale(const std::function<void(TScale &)> &extra);
@@ -233,6 +236,15 @@ void TestVideoGrab::useCameraOne(TCustomScale &scale)
     scale.SetCameraHandlingEnabled(true);
     scale.SetCameraSavePictures(true);
     scale.SetCamera1Enabled(true);
+}
+
+TFormScale *TestVideoGrab::openScaleWithIpCamera(const QString &url)
+{
+    setIpCamera(url, 2000);
+    if (!configureTestScale([](TScale &s) { s.SetCamera1Enabled(true); }))
+        return nullptr;
+    TFormScale *window = openTestScale();
+    return window->CameraWindow ? window : nullptr;
 }
 
 int TestVideoGrab::photoCount(int weighing)
@@ -629,11 +641,9 @@ void TestVideoGrab::cameraThatStopsDeliveringGivesNoPhotoUntilItIsBack()
     HttpCameraServer server{HttpCameraServer::Mode(mode)};
     server.setColor(Qt::red);
     QVERIFY2(server.start(), qPrintable(server.errorString()));
-    setIpCamera(server.url(), 2000);
-    QVERIFY(configureTestScale([](TScale &s) { s.SetCamera1Enabled(true); }));
-    TFormScale *window = openTestScale();
+    TFormScale *window = openScaleWithIpCamera(server.url());
+    QVERIFY(window);
     TFormVideoGrab *preview = window->CameraWindow;
-    QVERIFY(preview);
     QVERIFY2(waitForPictures(preview, 10000), qPrintable(m_errors->all()));
     VideoGrabber *camera = preview->Cameras().at(0).Grabber;
     const QString caption = preview->windowTitle();
@@ -737,11 +747,9 @@ void TestVideoGrab::hostilePictureNeitherStopsTheStationNorBecomesAPhoto()
     server.setColor(Qt::red);
     server.setPictures({HttpCameraServer::Picture(picture)});
     QVERIFY2(server.start(), qPrintable(server.errorString()));
-    setIpCamera(server.url(), 2000);
-    QVERIFY(configureTestScale([](TScale &s) { s.SetCamera1Enabled(true); }));
-    TFormScale *window = openTestScale();
+    TFormScale *window = openScaleWithIpCamera(server.url());
+    QVERIFY(window);
     TFormVideoGrab *preview = window->CameraWindow;
-    QVERIFY(preview);
     VideoGrabber *camera = preview->Cameras().at(0).Grabber;
     const QString caption = preview->windowTitle();
 
