@@ -113,7 +113,6 @@ void TestMissingLibraries::missingLibraryIsNamed()
     }
 
     ProgramCopy copy(kHidden);
-    QVERIFY2(copy.isValid(), qPrintable(copy.errorString()));
     QFile standIn(copy.filePath(soname));
     QVERIFY(standIn.open(QIODevice::WriteOnly));
     QVERIFY(standIn.write("not a library\n") > 0);

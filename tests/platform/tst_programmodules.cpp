@@ -62,7 +62,6 @@ void TestProgramModules::missingChartModuleIsNamed()
     }
 
     ProgramCopy copy(kWithoutModule);
-    QVERIFY2(copy.isValid(), qPrintable(copy.errorString()));
     QVERIFY2(
         copy.run({QStringLiteral("missingChartModuleIsNamed:") + QString::fromLatin1(QTest::currentDataTag())}, 60000),
         copy.shown().constData());

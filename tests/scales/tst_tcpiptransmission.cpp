@@ -225,7 +225,6 @@ void TestTcpIpTransmission::moduleThatCannotLoadIsReported()
     }
 
     ProgramCopy copy(kWithoutModule);
-    QVERIFY2(copy.isValid(), qPrintable(copy.errorString()));
     const QString module = copy.filePath(kModule);
     if (beside == QLatin1String("text")) {
         QFile file(module);

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 
 ProgramCopy::ProgramCopy(const char *marker) : m_environment(QProcessEnvironment::systemEnvironment())
 {
@@ -35,7 +36,7 @@ bool ProgramCopy::run(const QStringList &arguments, int timeoutMs)
     m_output.clear();
     m_errors.clear();
     m_end.clear();
-    if (!isValid()) {
+    if (!m_errorString.isEmpty()) {
         m_end = m_errorString.toUtf8();
         return false;
     }
@@ -71,7 +72,14 @@ QStringList ProgramCopy::linesAfter(const QByteArray &prefix) const
     return lines;
 }
 
-bool ProgramCopy::passed(const QByteArray &testFunction) const
+bool ProgramCopy::runTestFunction(const char *testFunction, int timeoutMs)
 {
-    return m_output.contains("PASS   : " + testFunction);
+    if (!run({QString::fromLatin1(testFunction)}, timeoutMs))
+        return false;
+    const QRegularExpression passed(QStringLiteral("^PASS   : \\w+::%1\\(\\)$").arg(QLatin1String(testFunction)),
+                                    QRegularExpression::MultilineOption);
+    if (passed.match(QString::fromUtf8(m_output)).hasMatch())
+        return true;
+    m_end = "\nThe copy's log does not say that " + QByteArray(testFunction) + " passed.";
+    return false;
 }

@@ -14,9 +14,16 @@
 //
 //   if (ProgramCopy::isCopy(kMarker)) { ...std::printf("message: %s\n", ...); return; }
 //   ProgramCopy copy(kMarker);
-//   QVERIFY2(copy.isValid(), qPrintable(copy.errorString()));
 //   QVERIFY2(copy.run({"someFunction:" + tag}), copy.shown().constData());
 //   QCOMPARE(copy.linesAfter("message: "), ...);
+//
+// or, where the copy checks for itself:
+//
+//   if (!ProgramCopy::isCopy(kMarker)) {
+//       ProgramCopy copy(kMarker);
+//       QVERIFY2(copy.runTestFunction(QTest::currentTestFunction()), copy.shown().constData());
+//       return;
+//   }
 class ProgramCopy
 {
 public:
@@ -27,8 +34,6 @@ public:
     // Whether this process is a copy made with that marker.
     static bool isCopy(const char *marker);
 
-    bool isValid() const { return m_errorString.isEmpty(); }
-    QString errorString() const { return m_errorString; }
     // The copy's folder, and a file in it.
     QString dir() const { return m_dir.path(); }
     QString filePath(const QString &name) const;
@@ -38,7 +43,7 @@ public:
 
     // Runs the copy with these arguments (a test function, with its row). True when it
     // ended by itself with exit code 0 within timeoutMs; otherwise shown() says what it
-    // printed and how it ended.
+    // printed and how it ended, or why there is no copy.
     bool run(const QStringList &arguments, int timeoutMs = 120000);
 
     // Its standard output, and everything it printed (for failure messages).
@@ -46,8 +51,9 @@ public:
     QByteArray shown() const { return m_output + m_errors + m_end; }
     // The rest of each line of its standard output that starts with prefix, in order.
     QStringList linesAfter(const QByteArray &prefix) const;
-    // Whether its test log reports that testFunction ("TestX::f()") passed.
-    bool passed(const QByteArray &testFunction) const;
+    // Runs one test function of this program in the copy: true when the copy ended well
+    // and its test log reports that function passed.
+    bool runTestFunction(const char *testFunction, int timeoutMs = 120000);
 
 private:
     QTemporaryDir m_dir;

@@ -808,10 +808,8 @@ void TestFrmScale::tcpScaleWithoutItsModuleSaysWhy()
     static const char withoutModule[] = "TARVALO_TEST_WITHOUT_TCP_MODULE";
     if (!ProgramCopy::isCopy(withoutModule)) {
         ProgramCopy copy(withoutModule);
-        QVERIFY2(copy.isValid(), qPrintable(copy.errorString()));
         QVERIFY(!QFile::exists(copy.filePath(QStringLiteral("libtarvalo_tcplink.so"))));
-        QVERIFY2(copy.run({QStringLiteral("tcpScaleWithoutItsModuleSaysWhy")}, 180000), copy.shown().constData());
-        QVERIFY2(copy.passed("TestFrmScale::tcpScaleWithoutItsModuleSaysWhy()"), copy.shown().constData());
+        QVERIFY2(copy.runTestFunction(QTest::currentTestFunction(), 180000), copy.shown().constData());
         return;
     }
 

@@ -383,9 +383,7 @@ void TestFrmWeightingSeries::noChartNothingToZoomOrSave()
     static const char withoutModule[] = "TARVALO_TEST_WITHOUT_CHART_MODULE";
     if (!ProgramCopy::isCopy(withoutModule)) {
         ProgramCopy copy(withoutModule);
-        QVERIFY2(copy.isValid(), qPrintable(copy.errorString()));
-        QVERIFY2(copy.run({QStringLiteral("noChartNothingToZoomOrSave")}, 180000), copy.shown().constData());
-        QVERIFY2(copy.passed("TestFrmWeightingSeries::noChartNothingToZoomOrSave()"), copy.shown().constData());
+        QVERIFY2(copy.runTestFunction(QTest::currentTestFunction(), 180000), copy.shown().constData());
         return;
     }
 

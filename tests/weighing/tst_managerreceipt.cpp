@@ -94,6 +94,8 @@ private:
     int weighing(int nbr, double gross, double tare, int alibi, bool handTare, int series = 0,
                  const QDateTime &at = WeighedAt);
     QString pdfText();
+    // The test's CUPS scheduler, started once; why it cannot run here, or empty.
+    QString startCups();
 
     std::unique_ptr<ExceptionCapture> m_errors;
     std::unique_ptr<WeighingCase> m_case;
@@ -190,6 +192,16 @@ int TestManagerReceipt::weighing(int nbr, double gross, double tare, int alibi, 
                                          {"V", QStringLiteral("Value %1 of %2").arg(i).arg(nbr)}}))
             return 0;
     return id;
+}
+
+QString TestManagerReceipt::startCups()
+{
+    if (!m_cups) {
+        m_cups = std::make_unique<CupsServer>();
+        if (!m_cups->start(&m_cupsMissing))
+            m_cupsMissing = QStringLiteral("CUPS cannot run here: ") + m_cupsMissing;
+    }
+    return m_cupsMissing;
 }
 
 QString TestManagerReceipt::pdfText()
@@ -643,13 +655,8 @@ void TestManagerReceipt::unknownWeighingPrintsNothing()
 
 void TestManagerReceipt::printsSilentlyToTheScalesPrinter()
 {
-    if (!m_cups) {
-        m_cups = std::make_unique<CupsServer>();
-        if (!m_cups->start(&m_cupsMissing))
-            m_cupsMissing = QStringLiteral("CUPS cannot run here: ") + m_cupsMissing;
-    }
-    if (!m_cupsMissing.isEmpty())
-        TARVALO_MISSING(m_cupsMissing);
+    if (const QString missing = startCups(); !missing.isEmpty())
+        TARVALO_MISSING(missing);
     QString error;
     QVERIFY2(m_cups->addQueue(QStringLiteral("gate_printer"), false, &error), qPrintable(error));
     QVERIFY2(m_cups->addQueue(QStringLiteral("office_default"), true, &error), qPrintable(error));
@@ -678,13 +685,8 @@ void TestManagerReceipt::printsSilentlyToTheScalesPrinter()
 
 void TestManagerReceipt::newWeighingPrintsItsTicket()
 {
-    if (!m_cups) {
-        m_cups = std::make_unique<CupsServer>();
-        if (!m_cups->start(&m_cupsMissing))
-            m_cupsMissing = QStringLiteral("CUPS cannot run here: ") + m_cupsMissing;
-    }
-    if (!m_cupsMissing.isEmpty())
-        TARVALO_MISSING(m_cupsMissing);
+    if (const QString missing = startCups(); !missing.isEmpty())
+        TARVALO_MISSING(missing);
     QString error;
     QVERIFY2(m_cups->addQueue(QStringLiteral("dot_matrix"), true, &error), qPrintable(error));
     QCOMPARE(prepare(1, [](TScale &s) {
@@ -735,13 +737,8 @@ void TestManagerReceipt::jobTitleInTheStationsLanguage()
     QFETCH(int, language);
     QFETCH(bool, graphic);
     QFETCH(QString, title);
-    if (!m_cups) {
-        m_cups = std::make_unique<CupsServer>();
-        if (!m_cups->start(&m_cupsMissing))
-            m_cupsMissing = QStringLiteral("CUPS cannot run here: ") + m_cupsMissing;
-    }
-    if (!m_cupsMissing.isEmpty())
-        TARVALO_MISSING(m_cupsMissing);
+    if (const QString missing = startCups(); !missing.isEmpty())
+        TARVALO_MISSING(missing);
     const QString queue =
         QStringLiteral("titles_%1").arg(QTest::currentDataTag()).replace(QRegularExpression("\\W"), "_");
     QString error;
