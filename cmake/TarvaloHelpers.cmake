@@ -70,6 +70,42 @@ function(tarvalo_add_app name)
   target_link_libraries(${name} PRIVATE ${A_LIBS})
 endfunction()
 
+# Test time-outs, one rule for all: a test's own limit (at least three times what it took
+# on a loaded machine, 6 of 8 cores busy beside the suite; 120 s when not given) times the
+# build's factor (sanitized code runs about four times slower) times the machine's,
+# TARVALO_TEST_TIMEOUT_SCALE (2 or 1.5 on a slow or crowded machine): taken from the
+# environment when the build is configured, and kept for later configure runs.
+if(DEFINED ENV{TARVALO_TEST_TIMEOUT_SCALE})
+  set(TARVALO_TEST_TIMEOUT_SCALE "$ENV{TARVALO_TEST_TIMEOUT_SCALE}" CACHE STRING "Factor on every test's time-out" FORCE)
+else()
+  set(TARVALO_TEST_TIMEOUT_SCALE 1 CACHE STRING "Factor on every test's time-out")
+endif()
+if(NOT TARVALO_TEST_TIMEOUT_SCALE MATCHES "^([0-9]+)(\\.([0-9]*))?$")
+  message(FATAL_ERROR "TARVALO_TEST_TIMEOUT_SCALE must be a number such as 2 or 1.5, not \"${TARVALO_TEST_TIMEOUT_SCALE}\"")
+endif()
+string(SUBSTRING "${CMAKE_MATCH_3}00" 0 2 hundredths)
+math(EXPR TARVALO_TEST_TIMEOUT_PERCENT "${CMAKE_MATCH_1} * 100 + ${hundredths}")
+if(TARVALO_TEST_TIMEOUT_PERCENT LESS 1)
+  message(FATAL_ERROR "TARVALO_TEST_TIMEOUT_SCALE must be above 0")
+endif()
+if(TARVALO_SANITIZE)
+  math(EXPR TARVALO_TEST_TIMEOUT_PERCENT "${TARVALO_TEST_TIMEOUT_PERCENT} * 4")
+endif()
+if(NOT TARVALO_TEST_TIMEOUT_PERCENT EQUAL 100)
+  message(STATUS "Test time-outs: ${TARVALO_TEST_TIMEOUT_PERCENT} % of each test's own")
+endif()
+
+# What every test runs in: offscreen, a fixed locale and zone, and where the sources and
+# programs are.
+set(TARVALO_TEST_ENVIRONMENT
+  "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8;TZ=UTC;TARVALO_SOURCE_DIR=${PROJECT_SOURCE_DIR};TARVALO_BIN_DIR=${TARVALO_BIN_DIR}")
+
+# tarvalo_set_test_timeout(test seconds): the test's limit by the rule above.
+function(tarvalo_set_test_timeout test seconds)
+  math(EXPR scaled "(${seconds} * ${TARVALO_TEST_TIMEOUT_PERCENT} + 99) / 100")
+  set_tests_properties(${test} PROPERTIES TIMEOUT ${scaled})
+endfunction()
+
 # tarvalo_add_test(name SOURCES ... [LIBS ...] [ONLY_LIBS] [TIMEOUT seconds] [LABELS ...])
 # A Qt Test executable registered with CTest, run offscreen with a fixed locale
 # and its own data folder so that tests never touch a real station's files.
@@ -108,12 +144,12 @@ function(tarvalo_add_test name)
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 120)
   endif()
-  if(TARVALO_SANITIZE)
-    # Sanitized code runs a few times slower.
-    math(EXPR A_TIMEOUT "${A_TIMEOUT} * 4")
-  endif()
+  tarvalo_set_test_timeout(${name} ${A_TIMEOUT})
   set_tests_properties(${name} PROPERTIES
-    TIMEOUT ${A_TIMEOUT}
     LABELS "${A_LABELS}"
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8;TZ=UTC;TARVALO_SOURCE_DIR=${PROJECT_SOURCE_DIR};TARVALO_BIN_DIR=${TARVALO_BIN_DIR}")
+    ENVIRONMENT "${TARVALO_TEST_ENVIRONMENT}")
+  if(NOT A_ONLY_LIBS)
+    # The schema database its fixtures copy is built before it starts.
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED testdb)
+  endif()
 endfunction()

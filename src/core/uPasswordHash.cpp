@@ -36,6 +36,7 @@ const Crypto &crypto()
 
 const QString kScheme = QStringLiteral("pbkdf2-sha256");
 constexpr int kMaxIterations = 10000000;
+int g_workFactor = TPasswordHash::DefaultIterations;
 
 QByteArray randomBytes(int count)
 {
@@ -96,6 +97,16 @@ QString TPasswordHash::Unavailable()
         + lib.missingText();
 }
 
+int TPasswordHash::WorkFactor()
+{
+    return g_workFactor;
+}
+
+void TPasswordHash::UseTestWorkFactor()
+{
+    g_workFactor = TestIterations;
+}
+
 QString TPasswordHash::CreateRecord(const QString &password, int iterations)
 {
     return DeriveRecord(settingsText(iterations, randomBytes(SaltLength)), password);
@@ -115,7 +126,7 @@ QString TPasswordHash::DeriveRecord(const QString &settings, const QString &pass
 
 QString TPasswordHash::DummySettings()
 {
-    return settingsText(DefaultIterations, randomBytes(SaltLength));
+    return settingsText(WorkFactor(), randomBytes(SaltLength));
 }
 
 bool TPasswordHash::NeedsRehash(const QString &settings)
@@ -124,7 +135,7 @@ bool TPasswordHash::NeedsRehash(const QString &settings)
     QByteArray salt;
     if (!parseSettings(settings, &iterations, &salt))
         return false;
-    return iterations < DefaultIterations || salt.size() < SaltLength;
+    return iterations < WorkFactor() || salt.size() < SaltLength;
 }
 
 QString TPasswordHash::SettingsOf(const QString &record)

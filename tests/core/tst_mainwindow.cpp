@@ -43,6 +43,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QLineEdit>
+#include <QSet>
 #include <QLocalSocket>
 #include <QMenu>
 #include <QMdiSubWindow>
@@ -59,6 +60,7 @@
 
 #include <csignal>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 const QString kPassword = QStringLiteral("Sekret-123");
@@ -116,6 +118,32 @@ bool openedBy(qint64 pid, const QString &file)
     const QString wanted = QFileInfo(file).canonicalFilePath();
     for (const QString &fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
         if (QFileInfo(fds.filePath(fd)).symLinkTarget() == wanted)
+            return true;
+    }
+    return false;
+}
+
+// Whether the process listens on a local socket: the running instance does once its
+// single-instance guard holds, and a later start then finds it.
+bool listensLocally(qint64 pid)
+{
+    QSet<QByteArray> inodes;
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QString &fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char target[64] = {};
+        const ssize_t n = ::readlink(QFile::encodeName(fds.filePath(fd)).constData(), target, sizeof(target) - 1);
+        const QByteArray link(target, n > 0 ? n : 0);
+        if (link.startsWith("socket:[") && link.endsWith(']'))
+            inodes.insert(link.mid(8, link.size() - 9));
+    }
+    QFile table(QStringLiteral("/proc/%1/net/unix").arg(pid));
+    if (inodes.isEmpty() || !table.open(QIODevice::ReadOnly))
+        return false;
+    // "Num RefCount Protocol Flags Type St Inode Path"; the flags 00010000 mark a listener.
+    const QList<QByteArray> rows = table.readAll().split('\n');
+    for (const QByteArray &row : rows) {
+        const QList<QByteArray> fields = row.simplified().split(' ');
+        if (fields.size() >= 7 && fields.at(3) == "00010000" && inodes.contains(fields.at(6)))
             return true;
     }
     return false;
@@ -286,15 +314,12 @@ void TestMainWindow::initTestCase()
 void TestMainWindow::init()
 {
     m_boxes = std::make_unique<MessageBoxSink>();
-    m_db = std::make_unique<TestDatabase>();
+    // The administrator's password as the station setup sets it, in the file every row copies.
+    m_db = std::make_unique<TestDatabase>(QStringLiteral("UTF8"), QString(), kPassword);
     QVERIFY2(m_db->isValid(), qPrintable(m_db->errorString()));
     m_texts = std::make_unique<TFormResources>(nullptr);
     writeSettings(m_db->dataDir().path(), {{QStringLiteral("DATABASE/IS_LOCAL"), QStringLiteral("1")},
                                            {QStringLiteral("GENERAL/LANGUAGE"), QStringLiteral("2")}});
-    // The administrator's password, as the station setup sets it.
-    QVERIFY(m_db->connectShared());
-    QVERIFY(TServiceUser::SetSuperuserPassword(kPassword).Success);
-    TConnectionFb::ReleaseInstance();
 }
 
 void TestMainWindow::cleanup()
@@ -759,7 +784,8 @@ void TestMainWindow::secondStartEndsAndBringsFirstForward()
     first.setProcessChannelMode(QProcess::MergedChannels);
     first.start(program, {});
     QVERIFY(first.waitForStarted());
-    QTest::qWait(1500); // running, splash included
+    // Running: its guard holds and it listens for later starts.
+    QTRY_VERIFY_WITH_TIMEOUT(listensLocally(first.processId()), 60000);
 
     QProcess second;
     second.setProcessEnvironment(env);

@@ -236,7 +236,8 @@ void TestManagerUsers::olderRecordIsRehashedAtLogin()
         QCOMPARE(after, before);
         return;
     }
-    QVERIFY(after.startsWith(QStringLiteral("pbkdf2-sha256$%1$").arg(TPasswordHash::DefaultIterations)));
+    // Made anew at the work factor in force (the tests' own, above the stored 50).
+    QVERIFY(after.startsWith(QStringLiteral("pbkdf2-sha256$%1$").arg(TPasswordHash::WorkFactor())));
     QVERIFY(!TPasswordHash::NeedsRehash(TPasswordHash::SettingsOf(after)));
     // The new record keeps the password, and is not made again at the next login.
     QVERIFY(::login(QStringLiteral("anna"), QStringLiteral("secret")).Success);

@@ -1,6 +1,10 @@
 #include "core/uPasswordHash.h"
+#include "support/testdatadir.h"
 #include "support/testmain.h"
 
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QTest>
 
 class TestPasswordHash : public QObject
@@ -17,6 +21,7 @@ private slots:
     void generatedPasswords();
     void needsRehash_data();
     void needsRehash();
+    void onlyTestsLowerTheWorkFactor();
 };
 
 void TestPasswordHash::pbkdf2Vectors_data()
@@ -57,8 +62,10 @@ void TestPasswordHash::pbkdf2Vectors()
 void TestPasswordHash::recordRoundTrip()
 {
     QVERIFY(TPasswordHash::DefaultIterations >= 600000);
-    QVERIFY(TPasswordHash::CreateRecord(QStringLiteral("x")).startsWith(
-        QStringLiteral("pbkdf2-sha256$%1$").arg(TPasswordHash::DefaultIterations)));
+    // The test main lowered the work factor; new records follow it.
+    QCOMPARE(TPasswordHash::WorkFactor(), TPasswordHash::TestIterations);
+    QVERIFY(TPasswordHash::CreateRecord(QStringLiteral("x"))
+                .startsWith(QStringLiteral("pbkdf2-sha256$%1$").arg(TPasswordHash::TestIterations)));
     const QString record = TPasswordHash::CreateRecord(QStringLiteral("Żółć 42"), 1000);
     QVERIFY(record.startsWith(QLatin1String("pbkdf2-sha256$1000$")));
     // The password itself is never in the record (its salt and hash may hold any digits).
@@ -132,13 +139,15 @@ void TestPasswordHash::needsRehash_data()
     QTest::addColumn<bool>("rehash");
     const QString salt16 = QString::fromLatin1(QByteArray(16, 's').toBase64());
     const QString salt8 = QString::fromLatin1(QByteArray(8, 's').toBase64());
-    const QString current = QString::number(TPasswordHash::DefaultIterations);
+    // Measured against the work factor in force (here the tests' own).
+    const int factor = TPasswordHash::WorkFactor();
+    const QString current = QString::number(factor);
     QTest::addRow("current settings") << QStringLiteral("pbkdf2-sha256$%1$%2").arg(current, salt16) << false;
-    QTest::addRow("more iterations") << QStringLiteral("pbkdf2-sha256$%1$%2").arg(TPasswordHash::DefaultIterations + 1).arg(salt16)
-                                     << false;
-    QTest::addRow("older count") << QStringLiteral("pbkdf2-sha256$25000$%1").arg(salt16) << true;
-    QTest::addRow("one short") << QStringLiteral("pbkdf2-sha256$%1$%2").arg(TPasswordHash::DefaultIterations - 1).arg(salt16)
-                               << true;
+    QTest::addRow("more iterations") << QStringLiteral("pbkdf2-sha256$%1$%2").arg(factor + 1).arg(salt16) << false;
+    QTest::addRow("the program's count")
+        << QStringLiteral("pbkdf2-sha256$%1$%2").arg(TPasswordHash::DefaultIterations).arg(salt16) << false;
+    QTest::addRow("older count") << QStringLiteral("pbkdf2-sha256$%1$%2").arg(factor / 40).arg(salt16) << true;
+    QTest::addRow("one short") << QStringLiteral("pbkdf2-sha256$%1$%2").arg(factor - 1).arg(salt16) << true;
     QTest::addRow("short salt") << QStringLiteral("pbkdf2-sha256$%1$%2").arg(current, salt8) << true;
     QTest::addRow("not ours") << "plain" << false;
     QTest::addRow("empty") << "" << false;
@@ -149,6 +158,25 @@ void TestPasswordHash::needsRehash()
     QFETCH(QString, settings);
     QFETCH(bool, rehash);
     QCOMPARE(TPasswordHash::NeedsRehash(settings), rehash);
+}
+
+void TestPasswordHash::onlyTestsLowerTheWorkFactor()
+{
+    // The program's records carry the full count (the setup program's test checks one
+    // it made): nothing of the program may lower it.
+    const QDir src(QDir(TestPaths::sourceDir()).filePath(QStringLiteral("src")));
+    QVERIFY(src.exists());
+    int files = 0;
+    QDirIterator it(src.path(), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        ++files;
+        if (QFileInfo(path).baseName() == QLatin1String("uPasswordHash"))
+            continue;
+        QVERIFY2(!TestDataDir::readFile(path).contains("UseTestWorkFactor"), qPrintable(src.relativeFilePath(path)));
+    }
+    QVERIFY(files > 100);
 }
 
 TARVALO_TEST_MAIN(TestPasswordHash)

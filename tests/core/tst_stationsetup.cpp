@@ -106,6 +106,8 @@ void TestStationSetup::secondRunKeepsEverything()
     const QByteArray settingsBefore = TestDataDir::readFile(settings);
     const QByteArray databaseBefore = TestDataDir::readFile(database);
     QVERIFY(TPasswordHash::IsRecord(adminBefore));
+    // The program's own work factor: only the tests' main lowers it, never the program.
+    QVERIFY2(adminBefore.startsWith(QLatin1String("pbkdf2-sha256$600000$")), qPrintable(adminBefore));
     const Run again = runSetup(dir);
     QCOMPARE(again.exitCode, 0);
     // It says the station is ready, and made nothing.

@@ -18,6 +18,7 @@
 #include "support/accessfixture.h"
 #include "support/gridhelpers.h"
 #include "support/testdatabase.h"
+#include "support/testmainonscreen.h"
 #include "weighing/cDataSourceSeries.h"
 #include "weighing/cDataSourceWeightingList.h"
 #include "weighing/frmSeries.h"
@@ -289,12 +290,10 @@ void TestStationWindows::initTestCase()
 void TestStationWindows::init()
 {
     m_boxes = std::make_unique<MessageBoxSink>();
-    m_db = std::make_unique<TestDatabase>();
+    // The administrator's password as the station setup sets it, in the file every row copies.
+    m_db = std::make_unique<TestDatabase>(QStringLiteral("UTF8"), QString(), kPassword);
     QVERIFY2(m_db->isValid(), qPrintable(m_db->errorString()));
     m_texts = std::make_unique<TFormResources>(nullptr);
-    QVERIFY(m_db->connectShared());
-    QVERIFY(TServiceUser::SetSuperuserPassword(kPassword).Success);
-    TConnectionFb::ReleaseInstance();
 }
 
 void TestStationWindows::cleanup()
@@ -835,24 +834,6 @@ void TestStationWindows::listsSpeakTheStationLanguage()
 }
 
 // A 1366 x 768 screen, the smallest a station has.
-int main(int argc, char *argv[])
-{
-    QTemporaryDir config;
-    const QString file = config.filePath(QStringLiteral("screen.json"));
-    {
-        QFile json(file);
-        if (!json.open(QIODevice::WriteOnly))
-            return 2;
-        json.write(R"({"synchronousWindowSystemEvents": false, "windowFrameMargins": true,
-                      "screens": [{"name": "Station", "x": 0, "y": 0, "width": 1366, "height": 768,
-                                   "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-    }
-    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + file.toLocal8Bit());
-    QApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    TestStationWindows tc;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&tc, argc, argv);
-}
+TARVALO_TEST_MAIN_ON_SCREEN(TestStationWindows, 1366, 768)
 
 #include "tst_stationwindows.moc"

@@ -207,13 +207,18 @@ inline void addFuzzColumns()
     QTest::addColumn<QList<QByteArray>>("seeds");
 }
 
-inline void runFuzz()
+// frameByChance(type, input): whether random input holds what the type's parse takes as a
+// frame (none may when empty).
+inline void runFuzz(const std::function<bool(int, const QByteArray &)> &frameByChance = {})
 {
     QFETCH(int, type);
     QFETCH(QVariantMap, setup);
     QFETCH(QList<QByteArray>, seeds);
     QVERIFY(!seeds.isEmpty());
-    fuzz(type, setup, seeds);
+    ParserFuzz::WellFormed wellFormed;
+    if (frameByChance)
+        wellFormed = [type, frameByChance](const QByteArray &input) { return frameByChance(type, input); };
+    fuzz(type, setup, seeds, wellFormed);
 }
 
 } // namespace DriverCases

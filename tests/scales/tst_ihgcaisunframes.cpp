@@ -4,6 +4,7 @@
 #include "indicatorsim/outsideprotocols.h"
 #include "support/testmain.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 #include <algorithm>
@@ -28,6 +29,43 @@ QByteArray caisun(const QByteArray &number, quint8 status, char tail = '\0')
 const quint8 kStable = 1 << 6;
 const quint8 kOutOfRange = 1 << 4;
 
+// A field the parsers read as a number: blanks and control characters around an optional
+// sign and digits with one decimal point or comma.
+bool numberIn(const QByteArray &field)
+{
+    static const QRegularExpression number(
+        QStringLiteral("^[\\x00-\\x20]*[+-]?([0-9]+[.,]?[0-9]*|[.,][0-9]+)[\\x00-\\x20]*$"));
+    return number.match(QString::fromLatin1(field)).hasMatch();
+}
+
+// What the records promise: random bytes that hold one, wherever a read may begin, give
+// a reading as the indicator's would (seed 40283: control characters and "8," in
+// characters 2 to 8 of a Caisun record).
+// - IHG TMI (23, 24): 18 characters from "ST" or "US"; the digits in 8 to 14 make a number.
+// - Caisun asked (25): a reply of 12 characters from STX; bytes 4 to 9, reversed, make a number.
+// - Caisun continuous (26): 8 characters; characters 2 to 8 make a number.
+bool ihgCaisunFrameByChance(int type, const QByteArray &input)
+{
+    const qsizetype length = type == 26 ? 8 : type == 25 ? 12 : 18;
+    for (qsizetype at = 0; at + length <= input.size(); ++at) {
+        const QByteArray frame = input.mid(at, length);
+        bool number = false;
+        if (type == 23 || type == 24) {
+            const QByteArray status = frame.left(2);
+            number = (status == "ST" || status == "US") && numberIn(frame.mid(7, 7));
+        } else if (type == 25) {
+            QByteArray digits = frame.mid(3, 6);
+            std::reverse(digits.begin(), digits.end());
+            number = frame.at(0) == '\x02' && numberIn(digits);
+        } else if (type == 26) {
+            number = numberIn(frame.mid(1, 7));
+        }
+        if (number)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 // The IHG TMI LP7510 and Caisun XK315A1 parsers, their checksum and requests.
@@ -38,7 +76,7 @@ private slots:
     void frames_data();
     void frames() { DriverCases::run(); }
     void fuzz_data();
-    void fuzz() { DriverCases::runFuzz(); }
+    void fuzz() { DriverCases::runFuzz(ihgCaisunFrameByChance); }
     void caisunChecksum_data();
     void caisunChecksum();
     void caisunRequest_data();

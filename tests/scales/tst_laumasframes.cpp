@@ -282,11 +282,7 @@ static bool laumasFrameByChance(int type, const QByteArray &input)
 
 void TestLaumasFrames::fuzz()
 {
-    QFETCH(int, type);
-    QFETCH(QVariantMap, setup);
-    QFETCH(QList<QByteArray>, seeds);
-    QVERIFY(!seeds.isEmpty());
-    DriverCases::fuzz(type, setup, seeds, [type](const QByteArray &input) { return laumasFrameByChance(type, input); });
+    DriverCases::runFuzz(laumasFrameByChance);
 }
 
 void TestLaumasFrames::fuzz_data()

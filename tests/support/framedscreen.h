@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/machinerequirement.h"
+#include "support/testmain.h"
 
 #include <QApplication>
 #include <QRect>
@@ -60,6 +61,7 @@ QString rectText(const QRect &r);
     int main(int argc, char *argv[])                                                                         \
     {                                                                                                        \
         FramedScreen::start(width, height);                                                                  \
+        TestMain::setUpProcess();                                                                            \
         QApplication app(argc, argv);                                                                        \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                                             \
         TestObject tc;                                                                                       \

@@ -2,6 +2,7 @@
 
 #include "core/uConnectionFb.h"
 #include "core/uDatabaseBuilder.h"
+#include "core/uPasswordHash.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -195,6 +196,65 @@ QString TestDatabase::olderSchemaPath(const QString &firstMissing, QString *erro
         error);
 }
 
+namespace {
+// The built-in administrator's password stored on a database file through the procedure
+// the station's setup calls, as a record at the work factor in force.
+bool storeSuperuserPassword(const QString &path, const QString &password, QString *error)
+{
+    const QString name = QStringLiteral("TestDatabaseBuild%1").arg(++g_serial);
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
+        db.setDatabaseName(path);
+        db.setUserName(QStringLiteral("SYSDBA"));
+        if (db.open() && db.transaction()) {
+            QSqlQuery q(db);
+            ok = q.prepare(QStringLiteral("execute procedure USER_PASSWORD_UPDATE(:ID, :PASSW, :ID_USER)"));
+            q.bindValue(QStringLiteral(":ID"), 1);
+            q.bindValue(QStringLiteral(":PASSW"), TPasswordHash::CreateRecord(password));
+            q.bindValue(QStringLiteral(":ID_USER"), 1);
+            ok = ok && q.exec() && q.next() && q.value(0).toInt() == 2;
+            *error = ok ? QString()
+                        : QStringLiteral("The administrator's password was not stored: %1").arg(q.lastError().text());
+            q.finish();
+            ok = ok && db.commit();
+        } else {
+            *error = db.lastError().text();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+} // namespace
+
+QString TestDatabase::superuserTemplatePath(const QString &charset, const QString &extraSql, const QString &password,
+                                            QString *error)
+{
+    const QString plain = templatePath(charset, extraSql, error);
+    if (plain.isEmpty())
+        return QString();
+    const QByteArray recipe = charset.toUtf8() + '\n' + extraSql.toUtf8() + '\n' + password.toUtf8() + '\n'
+                              + QByteArray::number(TPasswordHash::WorkFactor());
+    const QString stem =
+        QStringLiteral("admin-%1-%2")
+            .arg(charset,
+                 QString::fromLatin1(QCryptographicHash::hash(recipe, QCryptographicHash::Sha1).toHex().left(8)));
+    // The record is what the password code makes: a change to it must not be served the old one.
+    const QStringList inputs = TDatabaseBuilder::ScriptFiles(sqlDir())
+                               << QDir(TestPaths::sourceDir()).filePath(QStringLiteral("src/core/uPasswordHash.cpp"));
+    return cachedFile(
+        stem, recipe, inputs,
+        [&](const QString &path, QString *buildError) {
+            if (!QFile::copy(plain, path)) {
+                *buildError = QStringLiteral("Cannot copy %1").arg(plain);
+                return false;
+            }
+            return storeSuperuserPassword(path, password, buildError);
+        },
+        error);
+}
+
 bool TestDatabase::copyFile(const QString &source, const QString &target, QString *error)
 {
     QDir().mkpath(QFileInfo(target).absolutePath());
@@ -207,14 +267,16 @@ bool TestDatabase::copyFile(const QString &source, const QString &target, QStrin
     return true;
 }
 
-TestDatabase::TestDatabase(const QString &charset, const QString &extraSql)
+TestDatabase::TestDatabase(const QString &charset, const QString &extraSql, const QString &superuserPassword)
     : m_dataDir(std::make_unique<TestDataDir>())
 {
     if (!m_dataDir->isValid()) {
         m_error = QStringLiteral("No temporary data folder");
         return;
     }
-    const QString source = templatePath(charset, extraSql, &m_error);
+    const QString source = superuserPassword.isEmpty()
+                               ? templatePath(charset, extraSql, &m_error)
+                               : superuserTemplatePath(charset, extraSql, superuserPassword, &m_error);
     if (source.isEmpty())
         return;
     m_path = TConnectionFb::LocalDatabasePath();

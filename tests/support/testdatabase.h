@@ -30,8 +30,11 @@ class TestDatabase
 public:
     // charset: the database's default character set. extraSql runs after the schema
     // scripts when the file is built (isql syntax, "set term" allowed); databases with
-    // another set or extra SQL are built once per run as well.
-    explicit TestDatabase(const QString &charset = QStringLiteral("UTF8"), const QString &extraSql = QString());
+    // another set or extra SQL are built once per run as well. superuserPassword: the
+    // built-in administrator's password (none: as a new station's, without one), set
+    // when the file is built, as the station's setup sets it.
+    explicit TestDatabase(const QString &charset = QStringLiteral("UTF8"), const QString &extraSql = QString(),
+                          const QString &superuserPassword = QString());
     ~TestDatabase();
     TestDatabase(const TestDatabase &) = delete;
     TestDatabase &operator=(const TestDatabase &) = delete;
@@ -57,6 +60,10 @@ public:
     // The schema file for the set and extra SQL, built when missing; empty with error
     // on failure.
     static QString templatePath(const QString &charset, const QString &extraSql, QString *error);
+
+    // That file with the built-in administrator's password set; built when missing.
+    static QString superuserTemplatePath(const QString &charset, const QString &extraSql, const QString &password,
+                                         QString *error);
 
     // Makes a database file at the path it is given; false with error on failure.
     using Build = std::function<bool(const QString &path, QString *error)>;

@@ -37,6 +37,7 @@ inline bool offscreenScreen(const QTemporaryDir &config, int width, int height)
         QTemporaryDir screenConfig;                                                      \
         if (!TestMain::offscreenScreen(screenConfig, width, height))                     \
             return 2;                                                                    \
+        TestMain::setUpProcess();                                                        \
         QApplication app(argc, argv);                                                    \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                         \
         TestObject tc;                                                                   \

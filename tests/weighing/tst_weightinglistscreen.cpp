@@ -240,6 +240,7 @@ int main(int argc, char *argv[])
         if (!TestMain::offscreenScreen(screenConfig, 1366, 768))
             return 2;
     }
+    TestMain::setUpProcess();
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
     TestWeightingListScreen test;
