@@ -1,5 +1,7 @@
 #include "platform/screenfit.h"
 
+#include "platform/x11calls.h"
+
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
@@ -8,6 +10,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -20,12 +23,32 @@ QMargins frameMargins(const QWidget *window)
                     frame.bottom() - inner.bottom());
 }
 
+// Windows that the window manager leaves alone (menus, tool tips): never framed.
+bool bypassesWindowManager(const QWidget *window)
+{
+    const Qt::WindowType type = window->windowType();
+    return type == Qt::Popup || type == Qt::ToolTip || window->windowFlags().testFlag(Qt::BypassWindowManagerHint);
+}
+
+// The same area of the screen, told in whole pixels of two sizes.
+bool sameArea(const QRect &a, const QRect &b, qreal ratio)
+{
+    const int slack = ratio > 1.0 ? 1 : 0;
+    return std::abs(a.left() - b.left()) <= slack && std::abs(a.top() - b.top()) <= slack
+           && std::abs(a.width() - b.width()) <= slack && std::abs(a.height() - b.height()) <= slack;
+}
+
 // Fits the window with the margins given; answers the margins it used.
 QMargins fit(QWidget *window, QMargins margins);
 
-// How long a window manager may take to frame a shown window (a busy one takes seconds).
+// Where the window manager does not tell its frames: how long it may take to frame a
+// shown window (a busy one takes seconds).
 constexpr int FramingWaitMs = 10000;
 constexpr int FramingPollMs = 25;
+// A window manager that tells its frames is waited for as long as it takes; after a while
+// less often.
+constexpr int FramingSlowPollAfterMs = 2000;
+constexpr int FramingSlowPollMs = 100;
 
 // Fits a window once more with its own margins once its window manager has framed it,
 // where they differ from the ones it was fitted with. Only once: what the user does with
@@ -36,9 +59,8 @@ void refitWhenFramed(QWidget *window, const QMargins &used)
     if (window->property(watching).toBool())
         return;
     window->setProperty(watching, true);
-    ScreenFit::whenFramed(window, [window, used] {
+    ScreenFit::whenFramed(window, [window, used](const QMargins &own) {
         window->setProperty(watching, false);
-        const QMargins own = frameMargins(window);
         if (own.isNull() || own == used
             || (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
             return;
@@ -85,7 +107,7 @@ QMargins fit(QWidget *window, QMargins margins)
 
 } // namespace
 
-void ScreenFit::whenFramed(QWidget *window, std::function<void()> then)
+void ScreenFit::whenFramed(QWidget *window, std::function<void(const QMargins &)> then)
 {
     if (!window)
         return;
@@ -93,20 +115,37 @@ void ScreenFit::whenFramed(QWidget *window, std::function<void()> then)
     poll->setInterval(FramingPollMs);
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
-    // Framed: shown on the screen with margins that held for two looks (a window manager
-    // may tell the frame before it has put the window in it).
     auto seen = std::make_shared<QMargins>();
     QObject::connect(poll, &QTimer::timeout, window, [window, poll, clock, seen, then = std::move(then)] {
         const QWindow *handle = window->windowHandle();
-        const QMargins margins =
-            window->isVisible() && handle && handle->isExposed() ? frameMargins(window) : QMargins();
+        const bool shown = window->isVisible() && handle && handle->isExposed();
+        const auto done = [&](const QMargins &margins) {
+            poll->stop();
+            poll->deleteLater();
+            then(margins);
+        };
+        const bool onX = X11Calls::onX();
+        const X11Calls::FrameNotice notice = handle ? X11Calls::frameNotice(window) : X11Calls::FrameNotice();
+        if (onX && (!handle || notice.tellsFrames) && !bypassesWindowManager(window)) {
+            // Framed when the window manager says so: the window in its frame, the frame's
+            // margins told, and the window where the server has it (Qt has taken in where
+            // the window manager put it). However long a busy one takes.
+            if (shown && notice.framed && sameArea(notice.geometry, window->geometry(), window->devicePixelRatioF()))
+                return done(notice.margins);
+            if (clock->elapsed() > FramingSlowPollAfterMs)
+                poll->setInterval(FramingSlowPollMs);
+            return;
+        }
+        // No window manager, or a window it does not manage: nobody frames it.
+        if (onX && shown && (!notice.windowManager || bypassesWindowManager(window)))
+            return done(QMargins());
+        // Without the window manager's word: shown on the screen with margins that held for
+        // two looks (a window manager may tell the frame before it has put the window in it).
+        const QMargins margins = shown ? frameMargins(window) : QMargins();
         const bool framed = !margins.isNull() && margins == *seen;
         *seen = margins;
-        if (!framed && clock->elapsed() < FramingWaitMs)
-            return;
-        poll->stop();
-        poll->deleteLater();
-        then();
+        if (framed || clock->elapsed() >= FramingWaitMs)
+            done(margins);
     });
     poll->start();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QMargins>
+
 #include <functional>
 
 class QWidget;
@@ -15,8 +17,11 @@ namespace ScreenFit {
 // frame becomes known (unless the user has resized it by then).
 void keepOnScreen(QWidget *window);
 
-// Runs then once the window manager has framed the shown window (its frame margins are
-// known), or when it has not done so within a few seconds. Once.
-void whenFramed(QWidget *window, std::function<void()> then);
+// Runs then once, with the window's frame margins, once the window manager has framed the
+// shown window. On X by the window manager's own word: the window taken into its frame and
+// the frame's margins told, however long a busy window manager takes (where no window
+// manager runs, at once with no margins). Where the window manager does not tell its
+// frames, once the margins Qt knows have held for two looks, or after a few seconds.
+void whenFramed(QWidget *window, std::function<void(const QMargins &margins)> then);
 
 } // namespace ScreenFit

@@ -41,6 +41,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -576,21 +577,40 @@ void TFormScale::PlaceCameraWindow()
 {
     if (!CameraWindow)
         return;
-    QWidget *frame = qobject_cast<QMdiSubWindow *>(parentWidget()) ? parentWidget() : this;
-    const auto global = [](const QWidget *w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
-    // The weight and what is said about it (the info panel and the display) first, then
-    // every control the operator uses: the preview covers none of them.
-    QList<QRect> keepClear{global(pnlScaleInfo).united(global(pnlDisplay))};
-    const QRect inside = global(frame);
-    for (QWidget *w : findChildren<QWidget *>()) {
-        if (!w->isVisible() || w->window() != window())
-            continue;
-        if (qobject_cast<QAbstractButton *>(w) || qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<QComboBox *>(w)
-            || qobject_cast<QLineEdit *>(w) || qobject_cast<QAbstractSlider *>(w)
-            || qobject_cast<QAbstractItemView *>(w) || qobject_cast<QTextEdit *>(w))
-            keepClear << global(w).intersected(inside);
-    }
-    CameraWindow->ShowBeside(inside, keepClear);
+    // Asked again when the preview is placed again (once framed): this window is laid out
+    // by then.
+    CameraWindow->ShowBeside([self = QPointer<TFormScale>(this)] {
+        TFormVideoGrab::Surroundings around;
+        if (!self)
+            return around;
+        QWidget *frame = qobject_cast<QMdiSubWindow *>(self->parentWidget()) ? self->parentWidget() : self.data();
+        const auto global = [](const QWidget *w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
+        // The weight and what is said about it (the info panel and the display) first, then
+        // every control the operator uses and the status line: the preview covers none of them.
+        around.KeepClear << global(self->pnlScaleInfo).united(global(self->pnlDisplay));
+        around.ScaleWindow = global(frame);
+        if (self->statusBarInfo->isVisible())
+            around.KeepClear << global(self->statusBarInfo).intersected(around.ScaleWindow);
+        for (QWidget *w : self->findChildren<QWidget *>()) {
+            if (!w->isVisible() || w->window() != self->window())
+                continue;
+            if (qobject_cast<QAbstractButton *>(w) || qobject_cast<QAbstractSpinBox *>(w)
+                || qobject_cast<QComboBox *>(w) || qobject_cast<QLineEdit *>(w) || qobject_cast<QAbstractSlider *>(w)
+                || qobject_cast<QAbstractItemView *>(w) || qobject_cast<QTextEdit *>(w))
+                around.KeepClear << global(w).intersected(around.ScaleWindow);
+        }
+        // Nor the main window's own bars above and below its child windows (its ribbon): the
+        // pictures are rather shown smaller.
+        if (frame != self && frame->parentWidget() && frame->window() != frame->parentWidget()) {
+            const QRect area = global(frame->parentWidget());
+            const QRect main = global(frame->window());
+            for (const QRect &bar : {QRect(main.topLeft(), QPoint(main.right(), area.top() - 1)),
+                                     QRect(QPoint(main.left(), area.bottom() + 1), main.bottomRight())})
+                if (!bar.isEmpty())
+                    around.KeepClear << bar;
+        }
+        return around;
+    });
 }
 
 void TFormScale::CreateWeightHeader()

@@ -18,12 +18,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QShowEvent>
 #include <QGuiApplication>
-#include <algorithm>
 #include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace {
 const QString kFormClass = QStringLiteral("TFormVideoGrab");
@@ -62,6 +66,7 @@ TFormVideoGrab::TFormVideoGrab(QWidget *owner, TCustomScale *scale)
     m_popup->addAction(actRefresh);
     connect(actRefresh, &QAction::triggered, this, &TFormVideoGrab::actRefreshExecute);
 
+    m_picture = FrameSize();
     SetupCameras();
 
     // Placed when its scale window is shown (ShowBeside); until then centred on the
@@ -73,17 +78,21 @@ TFormVideoGrab::TFormVideoGrab(QWidget *owner, TCustomScale *scale)
     }
 }
 
-QPoint TFormVideoGrab::PlaceBeside(int mode, const QSize &preview, const QRect &scaleWindow,
-                                   const QList<QRect> &keepClear, const QRect &screen)
+namespace {
+// A place on the screen where the preview covers none of the controls to keep clear.
+bool clearAt(const QRect &r, const QList<QRect> &keepClear, const QRect &screen)
+{
+    return screen.contains(r)
+           && std::none_of(keepClear.cbegin(), keepClear.cend(), [&](const QRect &c) { return r.intersects(c); });
+}
+
+// The places beside the window for a preview of that size, in the mode's order: a column
+// of pictures right or left, a row below or above; along the window's edge, kept on the
+// screen where the edge allows.
+QList<QPoint> besidePlaces(int mode, const QSize &preview, const QRect &scaleWindow, const QRect &screen)
 {
     const int w = preview.width();
     const int h = preview.height();
-    const auto clear = [&](const QPoint &p) {
-        const QRect r(p, preview);
-        return screen.contains(r)
-               && std::none_of(keepClear.cbegin(), keepClear.cend(), [&](const QRect &c) { return r.intersects(c); });
-    };
-    // Along the window's edge, kept on the screen where the edge allows.
     const auto alongY = [&](int top) {
         return std::clamp(top, screen.top(), std::max(screen.top(), screen.bottom() - h + 1));
     };
@@ -94,54 +103,116 @@ QPoint TFormVideoGrab::PlaceBeside(int mode, const QSize &preview, const QRect &
     const QPoint left(scaleWindow.left() - w, alongY(scaleWindow.top()));
     const QPoint below(alongX(scaleWindow.left()), scaleWindow.bottom() + 1);
     const QPoint above(alongX(scaleWindow.left()), scaleWindow.top() - h);
-    const QList<QPoint> places =
-        mode == 3 ? QList<QPoint>{below, above, right, left} : QList<QPoint>{right, left, below, above};
-    for (const QPoint &p : places) {
-        if (clear(p))
+    return mode == 3 ? QList<QPoint>{below, above, right, left} : QList<QPoint>{right, left, below, above};
+}
+
+// The screen's corners for a preview of that size, the farthest from the display first.
+QList<QPoint> cornersFarthestFirst(const QSize &preview, const QPoint &display, const QRect &screen)
+{
+    const int w = preview.width();
+    const int h = preview.height();
+    QList<QPoint> corners{screen.topLeft(), QPoint(screen.right() - w + 1, screen.top()),
+                          QPoint(screen.left(), screen.bottom() - h + 1),
+                          QPoint(screen.right() - w + 1, screen.bottom() - h + 1)};
+    std::stable_sort(corners.begin(), corners.end(), [&](const QPoint &a, const QPoint &b) {
+        return (QRect(a, preview).center() - display).manhattanLength()
+               > (QRect(b, preview).center() - display).manhattanLength();
+    });
+    return corners;
+}
+
+// A place anywhere on the screen (over the scale window) clear of its controls: the
+// corners first, then the farthest from the display.
+std::optional<QPoint> clearPlace(const QSize &preview, const QPoint &display, const QList<QRect> &keepClear,
+                                 const QRect &screen)
+{
+    for (const QPoint &p : cornersFarthestFirst(preview, display, screen)) {
+        if (clearAt(QRect(p, preview), keepClear, screen))
+            return p;
+    }
+    constexpr int Step = 8;
+    std::optional<QPoint> best;
+    int farthest = -1;
+    for (int y = screen.top(); y + preview.height() - 1 <= screen.bottom(); y += Step)
+        for (int x = screen.left(); x + preview.width() - 1 <= screen.right(); x += Step) {
+            const QRect r(QPoint(x, y), preview);
+            const int distance = (r.center() - display).manhattanLength();
+            if (distance > farthest && clearAt(r, keepClear, screen)) {
+                best = r.topLeft();
+                farthest = distance;
+            }
+        }
+    return best;
+}
+
+QPoint displayCentre(const QList<QRect> &keepClear, const QRect &scaleWindow)
+{
+    const QRect display = keepClear.isEmpty() ? QRect() : keepClear.first();
+    return display.isValid() ? display.center() : scaleWindow.center();
+}
+} // namespace
+
+QPoint TFormVideoGrab::PlaceBeside(int mode, const QSize &preview, const QRect &scaleWindow,
+                                   const QList<QRect> &keepClear, const QRect &screen)
+{
+    for (const QPoint &p : besidePlaces(mode, preview, scaleWindow, screen)) {
+        if (clearAt(QRect(p, preview), keepClear, screen))
             return p;
     }
     // No room beside the window: over a part of it without controls, the farthest from
     // the display first; the corners of the screen before any other place.
+    const QPoint centre = displayCentre(keepClear, scaleWindow);
+    if (const std::optional<QPoint> clear = clearPlace(preview, centre, keepClear, screen))
+        return *clear;
     const QRect display = keepClear.isEmpty() ? QRect() : keepClear.first();
-    const QPoint centre = display.isValid() ? display.center() : scaleWindow.center();
-    const auto farthestFirst = [&](QList<QPoint> &points) {
-        std::stable_sort(points.begin(), points.end(), [&](const QPoint &a, const QPoint &b) {
-            return (QRect(a, preview).center() - centre).manhattanLength()
-                   > (QRect(b, preview).center() - centre).manhattanLength();
-        });
-    };
-    QList<QPoint> corners{screen.topLeft(), QPoint(screen.right() - w + 1, screen.top()),
-                          QPoint(screen.left(), screen.bottom() - h + 1),
-                          QPoint(screen.right() - w + 1, screen.bottom() - h + 1)};
-    farthestFirst(corners);
-    for (const QPoint &p : std::as_const(corners)) {
-        if (clear(p))
-            return p;
-    }
-    constexpr int Step = 8;
-    QList<QPoint> clearPlaces;
-    for (int y = screen.top(); y + h - 1 <= screen.bottom(); y += Step)
-        for (int x = screen.left(); x + w - 1 <= screen.right(); x += Step)
-            if (clear(QPoint(x, y)))
-                clearPlaces << QPoint(x, y);
-    if (!clearPlaces.isEmpty()) {
-        farthestFirst(clearPlaces);
-        return clearPlaces.first();
-    }
-    for (const QPoint &p : std::as_const(corners)) {
+    const QList<QPoint> corners = cornersFarthestFirst(preview, centre, screen);
+    for (const QPoint &p : corners) {
         if (!QRect(p, preview).intersects(display))
             return p;
     }
     return corners.first();
 }
 
-void TFormVideoGrab::ShowBeside(const QRect &scaleWindow, const QList<QRect> &keepClear)
+TFormVideoGrab::Placement TFormVideoGrab::PlaceClear(int mode, int count, const QSize &picture, const QMargins &frame,
+                                                     const QRect &scaleWindow, const QList<QRect> &keepClear,
+                                                     const QRect &screen)
 {
-    const QScreen *on = screen() ? screen() : QGuiApplication::primaryScreen();
-    if (!on) {
-        show();
-        return;
+    const auto preview = [&](const QSize &p) { return Layout(mode, count, p).grownBy(frame); };
+    if (count <= 0 || picture.isEmpty())
+        return {picture, PlaceBeside(mode, preview(picture), scaleWindow, keepClear, screen)};
+    // Smaller pictures keep the aspect of the set size.
+    const auto scaled = [&](int width) {
+        return QSize(width, std::max(1, int(std::lround(double(width) * picture.height() / picture.width()))));
+    };
+    // Beside the window, as large as the room there allows, down to a quarter of the size.
+    const int smallest = std::max(1, (picture.width() + 3) / 4);
+    for (int width = picture.width(); width >= smallest; --width) {
+        const QSize size = preview(scaled(width));
+        for (const QPoint &p : besidePlaces(mode, size, scaleWindow, screen)) {
+            if (clearAt(QRect(p, size), keepClear, screen))
+                return {scaled(width), p};
+        }
     }
+    // No room beside it (a window as large as the screen): over a part of it without
+    // controls, as large as that part allows (down to an eighth of the set size; a place
+    // that holds a picture holds any smaller one too).
+    const QPoint centre = displayCentre(keepClear, scaleWindow);
+    const int tiniest = std::max(1, picture.width() / 8);
+    if (clearPlace(preview(scaled(tiniest)), centre, keepClear, screen)) {
+        int fits = tiniest;
+        int tooLarge = picture.width() + 1;
+        while (tooLarge - fits > 1) {
+            const int width = fits + (tooLarge - fits) / 2;
+            (clearPlace(preview(scaled(width)), centre, keepClear, screen) ? fits : tooLarge) = width;
+        }
+        return {scaled(fits), *clearPlace(preview(scaled(fits)), centre, keepClear, screen)};
+    }
+    return {scaled(tiniest), PlaceBeside(mode, preview(scaled(tiniest)), scaleWindow, keepClear, screen)};
+}
+
+void TFormVideoGrab::ShowBeside(std::function<Surroundings()> surroundings)
+{
+    m_surroundings = std::move(surroundings);
     // Before the window manager has framed the window its frame is not known: taken to
     // be as the owner's window is framed, and placed again once it is known.
     const QMargins own(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
@@ -154,17 +225,69 @@ void TFormVideoGrab::ShowBeside(const QRect &scaleWindow, const QList<QRect> &ke
                            main->frameGeometry().right() - main->geometry().right(),
                            main->frameGeometry().bottom() - main->geometry().bottom());
     }
-    const int mode = TManagerSettings::GetInstance()->Current()->CameraWindowMode();
-    const QSize frameSize = size().grownBy(margins);
-    move(PlaceBeside(mode, frameSize, scaleWindow, keepClear, on->availableGeometry()));
+    placeBeside(margins);
     show();
-    if (own.isNull()) {
+    if (!m_watchClear) {
+        // The scale window lays itself out again (its editors, its weight) after the preview
+        // was placed: the preview keeps clear of its controls until the operator moves it.
+        m_watchClear = new QTimer(this);
+        m_watchClear->setObjectName(QStringLiteral("TimerKeepClear"));
+        m_watchClear->setInterval(250);
+        connect(m_watchClear, &QTimer::timeout, this, &TFormVideoGrab::keepClear);
+        m_watchClear->start();
+    }
+    if (own.isNull() && !m_placedWhenFramed) {
+        m_placedWhenFramed = true;
         QPointer<TFormVideoGrab> self(this);
-        ScreenFit::whenFramed(this, [self, scaleWindow, keepClear, margins] {
-            if (self && self->frameGeometry().size() != self->size().grownBy(margins))
-                self->ShowBeside(scaleWindow, keepClear);
+        ScreenFit::whenFramed(this, [self](const QMargins &framed) {
+            if (self && !self->m_movedByOperator)
+                self->placeBeside(framed);
         });
     }
+}
+
+void TFormVideoGrab::placeBeside(const QMargins &frame)
+{
+    const QScreen *on = screen() ? screen() : QGuiApplication::primaryScreen();
+    const Surroundings around = m_surroundings ? m_surroundings() : Surroundings();
+    if (!on || !around.ScaleWindow.isValid())
+        return;
+    const int mode = TManagerSettings::GetInstance()->Current()->CameraWindowMode();
+    const Placement placed = PlaceClear(mode, int(m_cameras.size()), FrameSize(), frame, around.ScaleWindow,
+                                        around.KeepClear, on->availableGeometry());
+    if (!m_cameras.isEmpty())
+        layOutPictures(placed.Picture);
+    move(placed.TopLeft);
+}
+
+void TFormVideoGrab::keepClear()
+{
+    if (m_movedByOperator || !isVisible() || !m_surroundings)
+        return;
+    const QRect frame = frameGeometry();
+    const QRect inner = geometry();
+    if (frame == inner)
+        return; // not framed yet: placed once it is
+    const Surroundings around = m_surroundings();
+    const QScreen *on = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!on || clearAt(frame, around.KeepClear, on->availableGeometry()))
+        return;
+    placeBeside(QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                         frame.bottom() - inner.bottom()));
+}
+
+void TFormVideoGrab::layOutPictures(const QSize &picture)
+{
+    m_picture = picture;
+    QList<QPoint> positions;
+    const int mode = TManagerSettings::GetInstance()->Current()->CameraWindowMode();
+    const QSize client = Layout(mode, int(m_cameras.size()), picture, &positions);
+    for (int i = 0; i < m_cameras.size(); ++i) {
+        m_cameras.at(i).Grabber->setGeometry(QRect(positions.at(i), picture));
+        m_cameras.at(i).Grabber->show();
+    }
+    if (client.isValid())
+        setFixedSize(client);
 }
 
 TFormVideoGrab::~TFormVideoGrab()
@@ -213,7 +336,8 @@ QSize TFormVideoGrab::Layout(int mode, int count, const QSize &frame, QList<QPoi
 void TFormVideoGrab::SetupCameras()
 {
     try {
-        const QSize frame = FrameSize();
+        // The size the pictures were last shown at (smaller where the room is short).
+        const QSize frame = m_picture;
         TManagerCamera *manager = TManagerCamera::GetInstance();
         const TObjectList<TCamera> &cameras = manager->GetCameras();
         const bool multiplex = TManagerSettings::GetInstance()->Current()->CameraMultiplex() && cameras.Count() > 0;
@@ -282,15 +406,7 @@ void TFormVideoGrab::SetupCameras()
             m_cameras.append({k, grabber});
         }
 
-        QList<QPoint> positions;
-        const int mode = TManagerSettings::GetInstance()->Current()->CameraWindowMode();
-        const QSize client = Layout(mode, m_cameras.size(), frame, &positions);
-        for (int i = 0; i < m_cameras.size(); ++i) {
-            m_cameras.at(i).Grabber->move(positions.at(i));
-            m_cameras.at(i).Grabber->show();
-        }
-        if (client.isValid())
-            setFixedSize(client);
+        layOutPictures(frame);
         TimerStartPreview->start();
     } catch (const std::exception &e) {
         m_setupFailed = true;
@@ -421,6 +537,35 @@ void TFormVideoGrab::showEvent(QShowEvent *event)
     // Qt's flags give a window without border icons a close function all the same.
     if (keptWithScale())
         WindowHints::withoutBorderIcons(this);
+}
+
+void TFormVideoGrab::mousePressEvent(QMouseEvent *event)
+{
+    // Without a title bar the window is moved by its pictures.
+    if (event->button() == Qt::LeftButton) {
+        m_dragFrom = event->globalPosition().toPoint() - pos();
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void TFormVideoGrab::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_dragFrom && (event->buttons() & Qt::LeftButton)) {
+        move(event->globalPosition().toPoint() - *m_dragFrom);
+        m_movedByOperator = true;
+        event->accept();
+        return;
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void TFormVideoGrab::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_dragFrom.reset();
+    QWidget::mouseReleaseEvent(event);
 }
 
 void TFormVideoGrab::closeEvent(QCloseEvent *event)

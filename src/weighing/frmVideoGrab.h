@@ -2,13 +2,16 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QMenu;
@@ -69,10 +72,34 @@ public:
     {
         return PlaceBeside(mode, preview, scaleWindow, QList<QRect>{display}, screen);
     }
-    // Moves the window beside the scale window, clear of its controls (all in screen
-    // coordinates, the weight display first), and shows it; placed again once the window
-    // manager has framed it, when its frame is known.
-    void ShowBeside(const QRect &scaleWindow, const QList<QRect> &keepClear);
+    // The size of the pictures and the place of the window (its frame of those margins)
+    // beside a scale window, clear of its controls: the pictures at their set size where the
+    // room beside the window allows (PlaceBeside's places), else as large as the room beside
+    // it allows, keeping their aspect, down to a quarter of their size; where there is no
+    // such room (a window as large as the screen), over a part of the window without
+    // controls, as large as that part allows, down to an eighth; where none is, an eighth
+    // where PlaceBeside puts it.
+    struct Placement
+    {
+        QSize Picture;
+        QPoint TopLeft;
+    };
+    static Placement PlaceClear(int mode, int count, const QSize &picture, const QMargins &frame,
+                                const QRect &scaleWindow, const QList<QRect> &keepClear, const QRect &screen);
+    // What the window keeps clear of beside a scale window, in screen coordinates: the
+    // scale window (its frame) and its controls, the weight display first.
+    struct Surroundings
+    {
+        QRect ScaleWindow;
+        QList<QRect> KeepClear;
+    };
+    // Moves the window beside the scale window, clear of its controls as surroundings tells
+    // them at the time, with its pictures as large as that allows, and shows it; placed
+    // again once the window manager has framed it (its frame known, the scale window laid
+    // out by then). The operator moves it by dragging a picture.
+    void ShowBeside(std::function<Surroundings()> surroundings);
+    // The size the pictures are shown at.
+    QSize PictureSize() const { return m_picture; }
     static QString VideoErrorCaption() { return QStringLiteral("VIDEO ERROR"); }
 
     void actRefreshExecute();
@@ -85,9 +112,16 @@ signals:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void SetupCameras();
+    void placeBeside(const QMargins &frame);
+    // Placed again where the scale window's controls have come under it.
+    void keepClear();
+    void layOutPictures(const QSize &picture);
     // Keeps the window with the pictures of a scale that saves them.
     bool keptWithScale() const;
     void stopAll();
@@ -100,4 +134,13 @@ private:
     VideoGrabber *m_master = nullptr;
     QList<TCameraGrabber> m_cameras;
     bool m_setupFailed = false;
+    QSize m_picture;
+    // The scale window it goes beside and what it keeps clear of there (ShowBeside).
+    std::function<Surroundings()> m_surroundings;
+    bool m_placedWhenFramed = false;
+    QTimer *m_watchClear = nullptr;
+    // Where the pointer holds the window while it is dragged; once dragged it stays where
+    // the operator put it.
+    std::optional<QPoint> m_dragFrom;
+    bool m_movedByOperator = false;
 };

@@ -93,6 +93,31 @@ private slots:
         QCOMPARE(tall.frameGeometry().topLeft(), QPoint(700, 400));
     }
 
+    // A window manager that frames the window only long after it is shown (a machine too
+    // busy to run it): the window is fitted once it is framed, however late.
+    void fittedOnceFramedHoweverLate()
+    {
+        QDialog tall;
+        tall.resize(900, 1000);
+        tall.move(100, 0);
+        ScreenFit::keepOnScreen(&tall);
+        struct Held
+        {
+            Held() { FramedScreen::holdWindowManager(true); }
+            ~Held() { FramedScreen::holdWindowManager(false); }
+        };
+        {
+            const Held held;
+            tall.show();
+            // Longer than any fixed wait for a window manager would be.
+            QTest::qWait(12000);
+        }
+        QVERIFY(FramedScreen::waitFramed(&tall, 30000));
+        const QRect available = tall.screen()->availableGeometry();
+        QVERIFY2(available.contains(tall.frameGeometry()), qPrintable(FramedScreen::rectText(tall.frameGeometry())));
+        QCOMPARE(tall.frameGeometry().bottom(), available.bottom());
+    }
+
     // Bars in rows at a width too small for one row: every command in sight.
     void barRowsShowEveryCommand()
     {

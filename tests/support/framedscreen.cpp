@@ -1,5 +1,8 @@
 #include "support/framedscreen.h"
 
+#include "platform/screenfit.h"
+#include "platform/x11calls.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QDialog>
@@ -20,6 +23,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <chrono>
@@ -30,6 +34,8 @@
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
+#include <memory>
+#include <optional>
 #include <unistd.h>
 #include <vector>
 
@@ -51,6 +57,7 @@ struct Children
     }
 };
 Children g_children;
+pid_t g_windowManager = -1;
 
 pid_t spawn(const QList<QByteArray> &args, int keepFd = -1)
 {
@@ -107,15 +114,8 @@ xcb_atom_t atom(xcb_connection_t *c, const char *name)
 }
 
 // Whether a window manager that follows the EWMH runs on the display.
-bool windowManagerRuns(const QByteArray &display)
+bool windowManagerRuns(xcb_connection_t *c, xcb_window_t root)
 {
-    xcb_connection_t *c = xcb_connect(display.constData(), nullptr);
-    if (!c || xcb_connection_has_error(c)) {
-        if (c)
-            xcb_disconnect(c);
-        return false;
-    }
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     const xcb_atom_t check = atom(c, "_NET_SUPPORTING_WM_CHECK");
     bool runs = false;
     if (xcb_get_property_reply_t *reply =
@@ -123,8 +123,60 @@ bool windowManagerRuns(const QByteArray &display)
         runs = xcb_get_property_value_length(reply) >= 4;
         std::free(reply);
     }
-    xcb_disconnect(c);
     return runs;
+}
+
+bool reparented(xcb_connection_t *c, xcb_window_t window)
+{
+    xcb_query_tree_reply_t *tree = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr);
+    if (!tree)
+        return false;
+    const bool inFrame = tree->parent != tree->root;
+    std::free(tree);
+    return inFrame;
+}
+
+// Waits until the window manager on the display manages windows: openbox says that it runs
+// (_NET_SUPPORTING_WM_CHECK) a while before it does, and a window mapped in between is never
+// managed. A probe window is mapped, and another while none is taken into a frame (the first
+// ones may fall into that gap too).
+QString waitUntilManaging(const QByteArray &display, std::chrono::steady_clock::time_point until)
+{
+    xcb_connection_t *c = xcb_connect(display.constData(), nullptr);
+    if (!c || xcb_connection_has_error(c)) {
+        if (c)
+            xcb_disconnect(c);
+        return QStringLiteral("no connection to the X server");
+    }
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    QString why = QStringLiteral("openbox did not take over the display");
+    while (!windowManagerRuns(c, screen->root) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::vector<xcb_window_t> probes;
+    bool managed = false;
+    auto probeWait = std::chrono::milliseconds(250);
+    while (!managed && std::chrono::steady_clock::now() < until) {
+        const xcb_window_t probe = xcb_generate_id(c);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, screen->root, 0, 0, 16, 16, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          screen->root_visual, 0, nullptr);
+        xcb_map_window(c, probe);
+        xcb_flush(c);
+        probes.push_back(probe);
+        const auto next = std::min(until, std::chrono::steady_clock::now() + probeWait);
+        while (!managed && std::chrono::steady_clock::now() < next) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            managed = std::any_of(probes.cbegin(), probes.cend(), [c](xcb_window_t w) { return reparented(c, w); });
+        }
+        // A loaded machine: the next probe is given longer.
+        probeWait = std::min(probeWait * 2, std::chrono::milliseconds(4000));
+    }
+    if (managed)
+        why.clear();
+    for (xcb_window_t probe : probes)
+        xcb_destroy_window(c, probe);
+    xcb_flush(c);
+    xcb_disconnect(c);
+    return why;
 }
 
 // Parts of a window that scroll (what they hold may lie out of sight by design), and child
@@ -184,12 +236,10 @@ QString FramedScreen::start(int width, int height)
     if (openbox < 0)
         return g_unavailable = QStringLiteral("openbox did not start");
     g_children.pids << openbox;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (!windowManagerRuns(display)) {
-        if (std::chrono::steady_clock::now() > until)
-            return g_unavailable = QStringLiteral("openbox did not take over the display");
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    g_windowManager = openbox;
+    if (const QString why = waitUntilManaging(display, std::chrono::steady_clock::now() + std::chrono::seconds(30));
+        !why.isEmpty())
+        return g_unavailable = why;
     qputenv("QT_QPA_PLATFORM", "xcb");
     return g_unavailable = QString();
 }
@@ -199,22 +249,44 @@ QString FramedScreen::unavailable()
     return g_unavailable;
 }
 
+void FramedScreen::holdWindowManager(bool held)
+{
+    if (g_windowManager > 0)
+        ::kill(g_windowManager, held ? SIGSTOP : SIGCONT);
+}
+
 bool FramedScreen::waitFramed(QWidget *window, int timeoutMs)
 {
     if (!window || !QTest::qWaitForWindowExposed(window, timeoutMs))
         return false;
-    const bool framed = QTest::qWaitFor([window] { return window->frameGeometry() != window->geometry(); }, timeoutMs);
+    // Framed by the window manager's word, and Qt's own account of the frame following it.
+    auto told = std::make_shared<std::optional<QMargins>>();
+    ScreenFit::whenFramed(window, [told](const QMargins &margins) { *told = margins; });
+    QPointer<QWidget> guarded(window);
+    const auto margins = [&guarded] {
+        const QRect frame = guarded->frameGeometry();
+        const QRect inner = guarded->geometry();
+        return QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                        frame.bottom() - inner.bottom());
+    };
+    const bool onX = X11Calls::onX();
+    const bool framed =
+        QTest::qWaitFor([&] { return !guarded || told->has_value(); }, timeoutMs) && guarded
+        && (!onX
+            || QTest::qWaitFor([&] { return !guarded || margins() == X11Calls::frameNotice(guarded).margins; },
+                               timeoutMs))
+        && guarded;
     // What the program and the window manager do once it is framed (a second fit, its
     // move) has its moment: the window is looked at when it has stayed put for a while.
     QElapsedTimer settling;
     settling.start();
-    QRect last = window->frameGeometry();
+    QRect last = guarded ? guarded->frameGeometry() : QRect();
     QElapsedTimer still;
     still.start();
-    while (settling.elapsed() < timeoutMs && still.elapsed() < 400) {
+    while (guarded && settling.elapsed() < timeoutMs && still.elapsed() < 400) {
         QTest::qWait(25);
-        if (window->frameGeometry() != last) {
-            last = window->frameGeometry();
+        if (guarded && guarded->frameGeometry() != last) {
+            last = guarded->frameGeometry();
             still.restart();
         }
     }
@@ -225,6 +297,10 @@ QStringList FramedScreen::problemsOf(QWidget *window, const QString &name)
 {
     QStringList problems;
     QCoreApplication::processEvents();
+    // A window the window manager never took into a frame is not where a person would
+    // find it (nor movable, nor fitted to its frame).
+    if (const X11Calls::FrameNotice notice = X11Calls::frameNotice(window); notice.tellsFrames && !notice.framed)
+        problems << QStringLiteral("%1: not framed by the window manager").arg(name);
     const QRect available = window->screen() ? window->screen()->availableGeometry() : QRect();
     // A maximised window's border may lie beyond the screen's edge by the window
     // manager's design (and its frame is told late): the window itself fills the screen.

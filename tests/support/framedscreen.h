@@ -19,19 +19,26 @@ class QWidget;
 namespace FramedScreen {
 
 // Starts the server with one screen of width x height and the window manager on it, and
-// points Qt there (before the application is made). Empty when both run; else why not,
-// and the application is left offscreen. Both end with the test program.
+// points Qt there (before the application is made); returns once the window manager frames
+// the windows mapped (a probe window taken into a frame). Empty when both run; else why
+// not, and the application is left offscreen. Both end with the test program.
 QString start(int width, int height);
 // What start() said.
 QString unavailable();
 
-// Waits until the window manager has framed the shown window (its frame is known).
+// Stops the window manager (held) or lets it go on, as a machine too busy to run it would:
+// windows shown meanwhile are framed only when it goes on.
+void holdWindowManager(bool held);
+
+// Waits until the window manager has framed the shown window, by its own word (as the
+// program's screen fit decides it), and Qt's account of the frame agrees; then until the
+// window has stayed put for a moment. False when it was not framed within the time.
 bool waitFramed(QWidget *window, int timeoutMs = 10000);
 
-// What a person would miss of a shown, framed top-level window: its frame outside the
-// screen's available area, a bar's commands behind its overflow arrow, an action of a bar
-// without its button, a button not wholly in sight (clipped by its parents or covered by
-// its siblings, or cut by the window or the screen). Widgets inside scrolled areas (lists,
+// What a person would miss of a shown top-level window: not framed by the window manager,
+// its frame outside the screen's available area, a bar's commands behind its overflow
+// arrow, an action of a bar without its button, a button not wholly in sight (clipped by
+// its parents or covered by its siblings, or cut by the window or the screen). Widgets inside scrolled areas (lists,
 // scroll areas) scroll by design and are not looked at. Each problem is named after name.
 QStringList problemsOf(QWidget *window, const QString &name);
 

@@ -137,8 +137,17 @@ void TestStationFramed::lookAtNewWindows(QStringList &problems)
         if (!w->isVisible() || m_seen.contains(w) || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip)
             continue;
         m_seen.insert(w);
-        FramedScreen::waitFramed(w);
-        problems << FramedScreen::problemsOf(w, QString::fromLatin1(w->metaObject()->className()));
+        const QString name = QString::fromLatin1(w->metaObject()->className());
+        QPointer<QWidget> guarded(w);
+        const bool framed = FramedScreen::waitFramed(w);
+        // A window that went meanwhile has nothing to show.
+        if (!guarded || !guarded->isVisible())
+            continue;
+        if (!framed) {
+            problems << QStringLiteral("%1: not framed by the window manager").arg(name);
+            continue;
+        }
+        problems << FramedScreen::problemsOf(w, name);
         if (auto *camera = qobject_cast<TFormVideoGrab *>(w))
             checkCameraWindow(camera, problems);
     }

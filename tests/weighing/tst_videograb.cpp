@@ -149,6 +149,8 @@ private slots:
     void placesClearOfEveryControl();
     void staysWhileTheScaleSavesPictures_data();
     void staysWhileTheScaleSavesPictures();
+    void picturesShrinkRatherThanCover_data();
+    void picturesShrinkRatherThanCover();
 
 private:
     // Slot n of the settings: a test pattern (device) or a URL.
@@ -1093,6 +1095,73 @@ void TestVideoGrab::staysWhileTheScaleSavesPictures()
     QVERIFY(window->parentWidget()->close());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(camera.isNull());
+}
+
+void TestVideoGrab::picturesShrinkRatherThanCover_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QRect>("window");
+    QTest::addColumn<bool>("setSize");
+    // A scale window of its opening size below the main window's bars on a 1366 x 768
+    // screen leaves 600 px on its right: one camera or a column of two keep their size.
+    const QRect station(0, 120, 766, 648);
+    QTest::addRow("symmetric, one camera") << 1 << 1 << station << true;
+    QTest::addRow("vertical, two cameras") << 2 << 2 << station << true;
+    QTest::addRow("symmetric, two cameras") << 1 << 2 << station << false;
+    QTest::addRow("horizontal, two cameras") << 3 << 2 << station << false;
+    QTest::addRow("symmetric, four cameras") << 1 << 4 << station << false;
+    QTest::addRow("vertical, four cameras") << 2 << 4 << station << false;
+    QTest::addRow("horizontal, four cameras") << 3 << 4 << station << false;
+    // Over a part of the window without controls, as large as the pictures fit there.
+    QTest::addRow("window as large as the screen, four cameras") << 1 << 4 << QRect(0, 0, 1366, 768) << true;
+    QTest::addRow("window as large as the screen, vertical") << 2 << 4 << QRect(0, 0, 1366, 768) << false;
+}
+
+// Where the room beside the scale window is short, the pictures are shown smaller (with
+// their aspect) rather than over the window's controls.
+void TestVideoGrab::picturesShrinkRatherThanCover()
+{
+    QFETCH(int, mode);
+    QFETCH(int, count);
+    QFETCH(QRect, window);
+    QFETCH(bool, setSize);
+    const QRect screen(0, 0, 1366, 768);
+    const QMargins frame(1, 1, 1, 1);
+    // The weight at the top, the weighing button and the status line at the bottom, an
+    // attribute editor between them.
+    const QList<QRect> controls{QRect(window.left(), window.top() + 30, window.width(), 150),
+                                QRect(window.left() + 4, window.bottom() - 80, window.width() - 8, 50),
+                                QRect(window.left(), window.bottom() - 20, window.width(), 21),
+                                QRect(window.left() + 4, window.top() + 190, 400, 30)};
+    const TFormVideoGrab::Placement placed =
+        TFormVideoGrab::PlaceClear(mode, count, QSize(320, 240), frame, window, controls, screen);
+    const QRect rect(placed.TopLeft, TFormVideoGrab::Layout(mode, count, placed.Picture).grownBy(frame));
+    const QString text = QStringLiteral("%1,%2 %3x%4, pictures %5x%6")
+                             .arg(rect.x())
+                             .arg(rect.y())
+                             .arg(rect.width())
+                             .arg(rect.height())
+                             .arg(placed.Picture.width())
+                             .arg(placed.Picture.height());
+    QVERIFY2(screen.contains(rect), qPrintable(text));
+    for (const QRect &control : controls)
+        QVERIFY2(!rect.intersects(control), qPrintable(text));
+    if (setSize) {
+        QCOMPARE(placed.Picture, QSize(320, 240));
+    } else {
+        QVERIFY2(placed.Picture.width() < 320 && placed.Picture.width() >= 80, qPrintable(text));
+        QVERIFY2(std::abs(placed.Picture.width() * 3 - placed.Picture.height() * 4) <= 4, qPrintable(text));
+    }
+    if (window != screen) {
+        // Beside the window, as large as the room there allows: one size larger leaves it.
+        QVERIFY2(!rect.intersects(window), qPrintable(text));
+        if (!setSize) {
+            const QSize larger(placed.Picture.width() + 4, placed.Picture.height() + 3);
+            QVERIFY2(TFormVideoGrab::PlaceClear(mode, count, larger, frame, window, controls, screen).Picture != larger,
+                     qPrintable(text));
+        }
+    }
 }
 
 TARVALO_TEST_MAIN_ON_SCREEN(TestVideoGrab, 1366, 768)

@@ -4,6 +4,7 @@
 #include "platform/messageboxsink.h"
 #include "support/accessfixture.h"
 #include "support/exceptioncapture.h"
+#include "support/framedscreen.h"
 #include "support/machinerequirement.h"
 #include "support/stationstart.h"
 #include "support/testmainonscreen.h"
@@ -15,14 +16,11 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QProcess>
 #include <QScreen>
 #include <QScrollBar>
-#include <QStandardPaths>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -34,62 +32,6 @@ using W = WeighingListCase::Weighing;
 using Col = TDataSourceWeightingList::ColumnId;
 
 namespace {
-// An X server with the station's smallest screen and a window manager, for as long as
-// the test runs: the windows are framed and placed as on a station.
-class StationScreen
-{
-public:
-    bool start(QString *why)
-    {
-        const QString server = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        const QString manager = QStandardPaths::findExecutable(QStringLiteral("openbox"));
-        if (server.isEmpty() || manager.isEmpty()) {
-            *why = QStringLiteral("Xvfb and openbox are needed");
-            return false;
-        }
-        // The server names its display on its output once it takes clients.
-        m_server.start(server, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                QStringLiteral("0"), QStringLiteral("1366x768x24"), QStringLiteral("-nolisten"),
-                                QStringLiteral("tcp"), QStringLiteral("-noreset")});
-        QByteArray display;
-        QElapsedTimer waited;
-        waited.start();
-        while (!display.contains('\n') && waited.elapsed() < 15000 && m_server.state() != QProcess::NotRunning) {
-            m_server.waitForReadyRead(100);
-            display += m_server.readAllStandardOutput();
-        }
-        if (!display.contains('\n')) {
-            *why = QStringLiteral("Xvfb did not start: ") + QString::fromLocal8Bit(m_server.readAllStandardError());
-            return false;
-        }
-        qputenv("DISPLAY", ":" + display.trimmed());
-        qputenv("QT_QPA_PLATFORM", "xcb");
-        m_manager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_manager.start(manager, {QStringLiteral("--sm-disable")});
-        if (!m_manager.waitForStarted(5000)) {
-            *why = QStringLiteral("openbox did not start");
-            return false;
-        }
-        return true;
-    }
-
-    ~StationScreen()
-    {
-        for (QProcess *p : {&m_manager, &m_server}) {
-            if (p->state() == QProcess::NotRunning)
-                continue;
-            p->terminate();
-            if (!p->waitForFinished(3000))
-                p->kill();
-            p->waitForFinished(1000);
-        }
-    }
-
-private:
-    QProcess m_server;
-    QProcess m_manager;
-};
-
 // The room a cell's text takes in a grid: the text and the margins the style draws it in.
 int textRoom(QAbstractItemView *view, const QString &text)
 {
@@ -167,7 +109,7 @@ void TestWeightingListScreen::opensWithItsColumnsWhole()
     QAction *entry = station->Action(QStringLiteral("actWeightings"));
     QTRY_VERIFY(entry->isEnabled());
     // The main window framed and fitted to the screen first, as a person would wait.
-    QTest::qWait(700);
+    QVERIFY(FramedScreen::waitFramed(station.get()));
     entry->trigger();
     auto *list = qobject_cast<TFormWeightingList *>(station->FindChildWindow(QStringLiteral("TFormWeightingList")));
     QVERIFY(list);
@@ -227,10 +169,8 @@ void TestWeightingListScreen::opensWithItsColumnsWhole()
 
 int main(int argc, char *argv[])
 {
-    StationScreen screen;
     QTemporaryDir screenConfig;
-    QString why;
-    if (!screen.start(&why)) {
+    if (const QString why = FramedScreen::start(1366, 768); !why.isEmpty()) {
         if (MachineRequirement::inCi()) {
             fprintf(stderr, "Missing in CI: %s\n", qPrintable(why));
             return 1;
