@@ -93,6 +93,7 @@ struct GstApi : LazyLibrary
     decltype(&::gst_sample_get_caps) gst_sample_get_caps = nullptr;
     decltype(&::gst_stream_error_quark) gst_stream_error_quark = nullptr;
     decltype(&::gst_structure_get_name) gst_structure_get_name = nullptr;
+    decltype(&::gst_task_cleanup_all) gst_task_cleanup_all = nullptr;
     decltype(&::gst_util_set_object_arg) gst_util_set_object_arg = nullptr;
     decltype(&::gst_app_sink_get_type) gst_app_sink_get_type = nullptr;
     decltype(&::gst_app_sink_pull_sample) gst_app_sink_pull_sample = nullptr;
@@ -164,6 +165,7 @@ struct GstApi : LazyLibrary
         ok = ok && resolve(gst, gst_sample_get_caps, "gst_sample_get_caps");
         ok = ok && resolve(gst, gst_stream_error_quark, "gst_stream_error_quark");
         ok = ok && resolve(gst, gst_structure_get_name, "gst_structure_get_name");
+        ok = ok && resolve(gst, gst_task_cleanup_all, "gst_task_cleanup_all");
         ok = ok && resolve(gst, gst_util_set_object_arg, "gst_util_set_object_arg");
         ok = ok && resolve(app, gst_app_sink_get_type, "gst_app_sink_get_type");
         ok = ok && resolve(app, gst_app_sink_pull_sample, "gst_app_sink_pull_sample");
@@ -238,6 +240,7 @@ const GstApi &gstApi()
 #define gst_sample_get_caps (gstApi().gst_sample_get_caps)
 #define gst_stream_error_quark (gstApi().gst_stream_error_quark)
 #define gst_structure_get_name (gstApi().gst_structure_get_name)
+#define gst_task_cleanup_all (gstApi().gst_task_cleanup_all)
 #define gst_util_set_object_arg (gstApi().gst_util_set_object_arg)
 #define gst_app_sink_get_type (gstApi().gst_app_sink_get_type)
 #define gst_app_sink_pull_sample (gstApi().gst_app_sink_pull_sample)
@@ -568,10 +571,16 @@ public:
 
 private:
     // At the program's end the streams still let go are stopped first; one that does not
-    // stop in time is left to the end of the process.
+    // stop in time is left to the end of the process. Once all are stopped, the stream
+    // threads that GStreamer keeps in its pool are ended too: the time is drawn in them,
+    // and each keeps its own font cache for as long as it lives.
     struct AtExit
     {
-        ~AtExit() { instance().waitIdle(10000); }
+        ~AtExit()
+        {
+            if (instance().waitIdle(10000))
+                gst_task_cleanup_all();
+        }
     };
 
     StreamReaper()
@@ -664,12 +673,22 @@ struct VideoGrabberPrivate
             gst_buffer_unmap(buffer, &map);
             QMutexLocker locker(&self->lock);
             if (self->q) {
-                // Drawn here, not by an element of the stream: such an element passes no
-                // picture without a time stamp, and a motion-JPEG stream over HTTP has
-                // none. Only while attached: a stream let go may still run at the
-                // program's end, when fonts are gone.
-                drawTimeOverlay(image, self->overlay);
-                self->q->takeFrame(image);
+                // The time is drawn by us, not by an element of the stream: such an element
+                // passes no picture without a time stamp, and a motion-JPEG stream over HTTP
+                // has none. It is drawn on the GUI thread: text drawn in a stream's thread
+                // gives that thread a font cache of its own, kept as long as GStreamer keeps
+                // the thread in its pool. A picture of a stream let go meanwhile is dropped.
+                VideoGrabber *grabber = self->q;
+                const int generation = grabber->m_generation;
+                QMetaObject::invokeMethod(
+                    grabber,
+                    [grabber, generation, image, overlay = self->overlay]() mutable {
+                        if (generation != grabber->m_generation)
+                            return;
+                        drawTimeOverlay(image, overlay);
+                        grabber->takeFrame(image);
+                    },
+                    Qt::QueuedConnection);
             }
         }
         gst_sample_unref(sample);
