@@ -47,6 +47,7 @@ struct GstApi : LazyLibrary
     decltype(&::g_error_free) g_error_free = nullptr;
     decltype(&::g_error_new_literal) g_error_new_literal = nullptr;
     decltype(&::g_free) g_free = nullptr;
+    decltype(&::g_quark_from_static_string) g_quark_from_static_string = nullptr;
     decltype(&::g_str_has_prefix) g_str_has_prefix = nullptr;
     decltype(&::g_object_class_find_property) g_object_class_find_property = nullptr;
     decltype(&::g_object_set) g_object_set = nullptr;
@@ -65,6 +66,7 @@ struct GstApi : LazyLibrary
     decltype(&::gst_buffer_new_allocate) gst_buffer_new_allocate = nullptr;
     decltype(&::gst_buffer_unmap) gst_buffer_unmap = nullptr;
     decltype(&::gst_bus_pop_filtered) gst_bus_pop_filtered = nullptr;
+    decltype(&::gst_caps_from_string) gst_caps_from_string = nullptr;
     decltype(&::gst_caps_get_structure) gst_caps_get_structure = nullptr;
     decltype(&::gst_caps_new_empty_simple) gst_caps_new_empty_simple = nullptr;
     decltype(&::gst_caps_new_simple) gst_caps_new_simple = nullptr;
@@ -81,6 +83,8 @@ struct GstApi : LazyLibrary
     decltype(&::gst_init_check) gst_init_check = nullptr;
     decltype(&::gst_message_new_error) gst_message_new_error = nullptr;
     decltype(&::gst_message_parse_error) gst_message_parse_error = nullptr;
+    decltype(&::gst_mini_object_get_qdata) gst_mini_object_get_qdata = nullptr;
+    decltype(&::gst_mini_object_set_qdata) gst_mini_object_set_qdata = nullptr;
     decltype(&::gst_mini_object_unref) gst_mini_object_unref = nullptr;
     decltype(&::gst_object_unref) gst_object_unref = nullptr;
     decltype(&::gst_pad_add_probe) gst_pad_add_probe = nullptr;
@@ -119,6 +123,7 @@ struct GstApi : LazyLibrary
         ok = ok && resolve(glib, g_error_free, "g_error_free");
         ok = ok && resolve(glib, g_error_new_literal, "g_error_new_literal");
         ok = ok && resolve(glib, g_free, "g_free");
+        ok = ok && resolve(glib, g_quark_from_static_string, "g_quark_from_static_string");
         ok = ok && resolve(glib, g_str_has_prefix, "g_str_has_prefix");
         ok = ok && resolve(gobject, g_object_class_find_property, "g_object_class_find_property");
         ok = ok && resolve(gobject, g_object_set, "g_object_set");
@@ -137,6 +142,7 @@ struct GstApi : LazyLibrary
         ok = ok && resolve(gst, gst_buffer_new_allocate, "gst_buffer_new_allocate");
         ok = ok && resolve(gst, gst_buffer_unmap, "gst_buffer_unmap");
         ok = ok && resolve(gst, gst_bus_pop_filtered, "gst_bus_pop_filtered");
+        ok = ok && resolve(gst, gst_caps_from_string, "gst_caps_from_string");
         ok = ok && resolve(gst, gst_caps_get_structure, "gst_caps_get_structure");
         ok = ok && resolve(gst, gst_caps_new_empty_simple, "gst_caps_new_empty_simple");
         ok = ok && resolve(gst, gst_caps_new_simple, "gst_caps_new_simple");
@@ -153,6 +159,8 @@ struct GstApi : LazyLibrary
         ok = ok && resolve(gst, gst_init_check, "gst_init_check");
         ok = ok && resolve(gst, gst_message_new_error, "gst_message_new_error");
         ok = ok && resolve(gst, gst_message_parse_error, "gst_message_parse_error");
+        ok = ok && resolve(gst, gst_mini_object_get_qdata, "gst_mini_object_get_qdata");
+        ok = ok && resolve(gst, gst_mini_object_set_qdata, "gst_mini_object_set_qdata");
         ok = ok && resolve(gst, gst_mini_object_unref, "gst_mini_object_unref");
         ok = ok && resolve(gst, gst_object_unref, "gst_object_unref");
         ok = ok && resolve(gst, gst_pad_add_probe, "gst_pad_add_probe");
@@ -194,6 +202,7 @@ const GstApi &gstApi()
 #define g_error_free (gstApi().g_error_free)
 #define g_error_new_literal (gstApi().g_error_new_literal)
 #define g_free (gstApi().g_free)
+#define g_quark_from_static_string (gstApi().g_quark_from_static_string)
 #define g_str_has_prefix (gstApi().g_str_has_prefix)
 #define g_object_class_find_property (gstApi().g_object_class_find_property)
 #define g_object_set (gstApi().g_object_set)
@@ -213,6 +222,7 @@ const GstApi &gstApi()
 #define gst_buffer_unmap (gstApi().gst_buffer_unmap)
 #define gst_bus_pop_filtered (gstApi().gst_bus_pop_filtered)
 #define gst_caps_new_empty_simple (gstApi().gst_caps_new_empty_simple)
+#define gst_caps_from_string (gstApi().gst_caps_from_string)
 #define gst_caps_get_structure (gstApi().gst_caps_get_structure)
 #define gst_caps_new_simple (gstApi().gst_caps_new_simple)
 #define gst_element_factory_can_sink_any_caps (gstApi().gst_element_factory_can_sink_any_caps)
@@ -228,6 +238,8 @@ const GstApi &gstApi()
 #define gst_init_check (gstApi().gst_init_check)
 #define gst_message_new_error (gstApi().gst_message_new_error)
 #define gst_message_parse_error (gstApi().gst_message_parse_error)
+#define gst_mini_object_get_qdata (gstApi().gst_mini_object_get_qdata)
+#define gst_mini_object_set_qdata (gstApi().gst_mini_object_set_qdata)
 #define gst_mini_object_unref (gstApi().gst_mini_object_unref)
 #define gst_object_unref (gstApi().gst_object_unref)
 #define gst_pad_add_probe (gstApi().gst_pad_add_probe)
@@ -522,15 +534,16 @@ private:
     QByteArray m_complete;
 };
 
-// The system time in the top left corner of a picture, black, in a strftime format.
-void drawTimeOverlay(QImage &image, const QByteArray &format)
+// A time in the top left corner of a picture, black, in a strftime format: the time the
+// picture arrived, so that it never shows a later time than the scene it holds.
+void drawTimeOverlay(QImage &image, const QByteArray &format, qint64 msecsSinceEpoch)
 {
     if (format.isEmpty())
         return;
     char text[128];
-    const std::time_t now = std::time(nullptr);
+    const std::time_t when = std::time_t(msecsSinceEpoch / 1000);
     std::tm local{};
-    localtime_r(&now, &local);
+    localtime_r(&when, &local);
     if (std::strftime(text, sizeof text, format.constData(), &local) == 0)
         return;
     QPainter painter(&image);
@@ -539,6 +552,32 @@ void drawTimeOverlay(QImage &image, const QByteArray &format)
     font.setPointSize(10);
     painter.setFont(font);
     painter.drawText(QRect(4, 2, image.width() - 8, 24), Qt::AlignLeft | Qt::AlignTop, QString::fromUtf8(text));
+}
+
+qint64 wallMsecs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// When a whole compressed picture arrived, kept on its buffer while it waits to be decoded.
+GQuark arrivalQuark()
+{
+    static const GQuark quark = g_quark_from_static_string("tarvalo-arrival");
+    return quark;
+}
+
+static_assert(sizeof(gpointer) >= sizeof(qint64), "the arrival time is kept in a pointer");
+
+void markArrival(GstBuffer *buffer, qint64 msecsSinceEpoch)
+{
+    gst_mini_object_set_qdata(GST_MINI_OBJECT_CAST(buffer), arrivalQuark(),
+                              reinterpret_cast<gpointer>(quintptr(msecsSinceEpoch)), nullptr);
+}
+
+qint64 arrivalOf(GstBuffer *buffer)
+{
+    return qint64(reinterpret_cast<quintptr>(gst_mini_object_get_qdata(GST_MINI_OBJECT_CAST(buffer), arrivalQuark())));
 }
 
 // Stops and frees the streams that cameras let go, one after the other, in a thread of
@@ -622,7 +661,11 @@ struct VideoGrabberPrivate
     QMutex lock;
     VideoGrabber *q = nullptr; // none once detached
     GstElement *convertIn = nullptr;
-    QByteArray overlay;
+    // Compressed pictures wait here for the decoder: one place, which a newer picture takes,
+    // so that a camera sending faster than the station decodes shows its newest picture and
+    // never a backlog. Its own thread decodes.
+    GstElement *jpegQueue = nullptr;
+    GstElement *jpegDecoder = nullptr;
     QString transport;
     QString login;
     QString password;
@@ -633,6 +676,8 @@ struct VideoGrabberPrivate
     // in the streaming thread only.
     qint64 frameIntervalNs = 0;
     qint64 nextFrameNs = 0;
+    // When the picture now being decoded arrived (0: a stream that comes decoded).
+    std::atomic<qint64> decodingArrival{0};
 
     static void release(gpointer data) { delete static_cast<VideoGrabberPrivate *>(data); }
 
@@ -648,6 +693,8 @@ struct VideoGrabberPrivate
         GstSample *sample = gst_app_sink_pull_sample(sink);
         if (!sample)
             return GST_FLOW_OK;
+        const qint64 decodedArrival = self->decodingArrival.exchange(0);
+        const qint64 arrival = decodedArrival > 0 ? decodedArrival : wallMsecs();
         if (self->frameIntervalNs > 0) {
             const qint64 now = std::chrono::duration_cast<std::chrono::nanoseconds>(
                                    std::chrono::steady_clock::now().time_since_epoch())
@@ -672,27 +719,29 @@ struct VideoGrabberPrivate
                                .copy();
             gst_buffer_unmap(buffer, &map);
             QMutexLocker locker(&self->lock);
-            if (self->q) {
-                // The time is drawn by us, not by an element of the stream: such an element
-                // passes no picture without a time stamp, and a motion-JPEG stream over HTTP
-                // has none. It is drawn on the GUI thread: text drawn in a stream's thread
-                // gives that thread a font cache of its own, kept as long as GStreamer keeps
-                // the thread in its pool. A picture of a stream let go meanwhile is dropped.
-                VideoGrabber *grabber = self->q;
-                const int generation = grabber->m_generation;
-                QMetaObject::invokeMethod(
-                    grabber,
-                    [grabber, generation, image, overlay = self->overlay]() mutable {
-                        if (generation != grabber->m_generation)
-                            return;
-                        drawTimeOverlay(image, overlay);
-                        grabber->takeFrame(image);
-                    },
-                    Qt::QueuedConnection);
-            }
+            if (self->q)
+                self->q->offerFrame(std::move(image), arrival);
         }
         gst_sample_unref(sample);
         return GST_FLOW_OK;
+    }
+
+    // On the source of the compressed pictures' queue: the picture that goes to the
+    // decoder now is the one the next decoded picture shows.
+    static GstPadProbeReturn decodingProbe(GstPad *, GstPadProbeInfo *info, gpointer data)
+    {
+        auto *self = static_cast<VideoGrabberPrivate *>(data);
+        GstBuffer *buffer = nullptr;
+        if (info->type & GST_PAD_PROBE_TYPE_BUFFER) {
+            buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+        } else if (info->type & GST_PAD_PROBE_TYPE_BUFFER_LIST) {
+            GstBufferList *list = GST_PAD_PROBE_INFO_BUFFER_LIST(info);
+            const guint n = gst_buffer_list_length(list);
+            buffer = n > 0 ? gst_buffer_list_get(list, n - 1) : nullptr;
+        }
+        if (buffer)
+            self->decodingArrival = arrivalOf(buffer);
+        return GST_PAD_PROBE_OK;
     }
 
     static void postError(GstPad *pad, const QString &text)
@@ -787,6 +836,8 @@ struct VideoGrabberPrivate
                 picture = nullptr;
             }
         }
+        if (picture && !pictures.refused())
+            markArrival(picture, wallMsecs());
         if (pictures.refused()) {
             postError(pad, VideoGrabber::tr("The camera sent a picture of %1 x %2 pixels: more than a camera sends.")
                                .arg(pictures.width())
@@ -801,17 +852,27 @@ struct VideoGrabberPrivate
     static void padAdded(GstElement *, GstPad *pad, gpointer data)
     {
         auto *self = static_cast<VideoGrabberPrivate *>(data);
-        GstPad *sink = gst_element_get_static_pad(self->convertIn, "sink");
-        if (!gst_pad_is_linked(sink)) {
-            GstCaps *caps = gst_pad_get_current_caps(pad);
-            if (!caps)
-                caps = gst_pad_query_caps(pad, nullptr);
-            const gchar *name = gst_structure_get_name(gst_caps_get_structure(caps, 0));
-            if (g_str_has_prefix(name, "video/"))
-                gst_pad_link(pad, sink);
-            gst_caps_unref(caps);
+        GstCaps *caps = gst_pad_get_current_caps(pad);
+        if (!caps)
+            caps = gst_pad_query_caps(pad, nullptr);
+        const gchar *name = gst_structure_get_name(gst_caps_get_structure(caps, 0));
+        // Compressed pictures go through the queue to the decoder, decoded ones straight on;
+        // the first stream of either kind is shown.
+        const bool jpeg = g_str_has_prefix(name, "image/jpeg") && self->jpegQueue;
+        const bool video = g_str_has_prefix(name, "video/");
+        gst_caps_unref(caps);
+        GstPad *convertSink = gst_element_get_static_pad(self->convertIn, "sink");
+        if ((jpeg || video) && !gst_pad_is_linked(convertSink)) {
+            if (jpeg) {
+                GstPad *queueSink = gst_element_get_static_pad(self->jpegQueue, "sink");
+                if (gst_element_link(self->jpegDecoder, self->convertIn))
+                    gst_pad_link(pad, queueSink);
+                gst_object_unref(queueSink);
+            } else {
+                gst_pad_link(pad, convertSink);
+            }
         }
-        gst_object_unref(sink);
+        gst_object_unref(convertSink);
     }
 
     static void elementAdded(GstBin *, GstBin *, GstElement *element, gpointer)
@@ -821,31 +882,6 @@ struct VideoGrabberPrivate
         if (g_str_has_prefix(GST_OBJECT_NAME(element), "multipartdemux")
             && g_object_class_find_property(G_OBJECT_GET_CLASS(element), "single-stream"))
             g_object_set(element, "single-stream", TRUE, nullptr);
-        if (isJpegDecoder(element)) {
-            GstPad *sink = gst_element_get_static_pad(element, "sink");
-            if (sink) {
-                gst_pad_add_probe(sink,
-                                  GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST
-                                                  | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
-                                  &VideoGrabberPrivate::pictureProbe, new JpegPictures, &deletePictures);
-                gst_object_unref(sink);
-            }
-        }
-    }
-
-    static bool isJpegDecoder(GstElement *element)
-    {
-        // Not the decoding bins, which take any stream (the multipart one too).
-        GstElementFactory *factory = GST_IS_BIN(element) ? nullptr : gst_element_get_factory(element);
-        if (!factory)
-            return false;
-        const gchar *klass = gst_element_factory_get_metadata(factory, GST_ELEMENT_METADATA_KLASS);
-        if (!klass || !strstr(klass, "Codec/Decoder"))
-            return false;
-        GstCaps *jpeg = gst_caps_new_empty_simple("image/jpeg");
-        const bool decodes = gst_element_factory_can_sink_any_caps(factory, jpeg);
-        gst_caps_unref(jpeg);
-        return decodes;
     }
 
     static void sourceSetup(GstElement *, GstElement *source, gpointer data)
@@ -1075,7 +1111,6 @@ bool VideoGrabber::buildPipeline()
     auto *stream = new VideoGrabberPrivate;
     g_object_set_data_full(G_OBJECT(pipeline), "tarvalo-stream", stream, &VideoGrabberPrivate::release);
     stream->q = this;
-    stream->overlay = m_overlay.toUtf8();
     GstElement *source = nullptr;
     GstElement *convertIn = make("videoconvert", error);
     GstElement *scale = make("videoscale", error);
@@ -1147,8 +1182,20 @@ bool VideoGrabber::buildPipeline()
             error = tr("The camera URL is not valid: %1").arg(masked(url));
         } else {
             source = make("uridecodebin", error);
-            if (source) {
+            stream->jpegQueue = make("queue", error);
+            stream->jpegDecoder = make("jpegdec", error);
+            if (source && stream->jpegQueue && stream->jpegDecoder) {
                 g_object_set(source, "uri", url.toUtf8().constData(), nullptr);
+                // JPEG pictures (motion JPEG, still pictures, RTSP's JPEG) come out of the
+                // decoding bin undecoded, to be decoded past the one-place queue.
+                GstCaps *untilJpeg = gst_caps_from_string("video/x-raw(ANY); audio/x-raw(ANY); text/x-raw(ANY); "
+                                                          "subpicture/x-dvd; subpicture/x-dvb; subpicture/x-pgs; "
+                                                          "image/jpeg");
+                g_object_set(source, "caps", untilJpeg, nullptr);
+                gst_caps_unref(untilJpeg);
+                g_object_set(stream->jpegQueue, "max-size-buffers", guint(1), "max-size-bytes", guint(0),
+                             "max-size-time", guint64(0), nullptr);
+                gst_util_set_object_arg(G_OBJECT(stream->jpegQueue), "leaky", "downstream");
                 stream->login = m_login;
                 stream->password = m_password;
                 stream->tcpTimeoutUs = m_connectionTimeout > 0 ? guint64(m_connectionTimeout) * 1000 : 0;
@@ -1175,7 +1222,8 @@ bool VideoGrabber::buildPipeline()
     }
 
     if (!error.isEmpty()) {
-        for (GstElement *e : {source, convertIn, scale, sizeCaps, rate, rateCaps, flip, convertOut, sink})
+        for (GstElement *e : {source, stream->jpegQueue, stream->jpegDecoder, convertIn, scale, sizeCaps, rate,
+                              rateCaps, flip, convertOut, sink})
             if (e)
                 gst_object_unref(e);
         gst_object_unref(pipeline);
@@ -1214,6 +1262,24 @@ bool VideoGrabber::buildPipeline()
     for (int i = 0; i + 1 < chain.size(); ++i)
         linked = linked && gst_element_link(chain.at(i), chain.at(i + 1));
     stream->convertIn = convertIn;
+    if (stream->jpegQueue) {
+        // Linked to the rest once the source shows a JPEG stream.
+        gst_bin_add(GST_BIN(pipeline), stream->jpegQueue);
+        gst_bin_add(GST_BIN(pipeline), stream->jpegDecoder);
+        linked = linked && gst_element_link(stream->jpegQueue, stream->jpegDecoder);
+        // Only whole pictures of a size a camera sends reach the queue, so that it keeps a
+        // picture, not a piece of one, and nothing too large is ever decoded.
+        GstPad *queueSink = gst_element_get_static_pad(stream->jpegQueue, "sink");
+        gst_pad_add_probe(queueSink,
+                          GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST
+                                          | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
+                          &VideoGrabberPrivate::pictureProbe, new JpegPictures, &VideoGrabberPrivate::deletePictures);
+        gst_object_unref(queueSink);
+        GstPad *queueSource = gst_element_get_static_pad(stream->jpegQueue, "src");
+        gst_pad_add_probe(queueSource, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
+                          &VideoGrabberPrivate::decodingProbe, stream, nullptr);
+        gst_object_unref(queueSource);
+    }
     if (m_source == SourceCaptureDevice)
         linked = linked && gst_element_link(source, convertIn);
     if (!linked) {
@@ -1306,6 +1372,8 @@ void VideoGrabber::stopStream()
     releaseStream();
     // After the stream is let go: pictures that it queued before are not noted.
     ++m_generation;
+    QMutexLocker lock(&m_lock);
+    m_incoming = QImage();
 }
 
 void VideoGrabber::releaseStream()
@@ -1402,44 +1470,63 @@ void VideoGrabber::noteFrame()
     }
 }
 
-void VideoGrabber::takeFrame(const QImage &image)
+void VideoGrabber::offerFrame(QImage image, qint64 arrivalMsecs)
+{
+    // Streaming thread. One place per camera: a picture the GUI thread has not taken yet
+    // gives way to the newer one, so neither pictures nor calls pile up for it.
+    bool post = false;
+    {
+        QMutexLocker lock(&m_lock);
+        m_incoming = std::move(image);
+        m_incomingArrival = arrivalMsecs;
+        m_incomingGeneration = m_generation;
+        post = !std::exchange(m_incomingPosted, true);
+    }
+    if (post)
+        QMetaObject::invokeMethod(this, &VideoGrabber::takeIncoming, Qt::QueuedConnection);
+}
+
+void VideoGrabber::takeIncoming()
+{
+    QImage image;
+    qint64 arrival = 0;
+    int generation = 0;
+    {
+        QMutexLocker lock(&m_lock);
+        image = std::exchange(m_incoming, QImage());
+        arrival = m_incomingArrival;
+        generation = m_incomingGeneration;
+        m_incomingPosted = false;
+    }
+    // A picture of a stream let go meanwhile is dropped.
+    if (image.isNull() || generation != m_generation)
+        return;
+    // Drawn here, not in the stream's thread: text drawn there gives that thread a font
+    // cache of its own, kept as long as GStreamer keeps the thread in its pool.
+    drawTimeOverlay(image, m_overlay.toUtf8(), arrival);
+    takeFrame(image, arrival);
+}
+
+void VideoGrabber::takeFrame(const QImage &image, qint64 arrivalMsecs)
 {
     {
         QMutexLocker lock(&m_lock);
         m_frame = image;
     }
-    const int generation = m_generation;
+    noteFrame();
     if (m_role == MultiplexMaster && !m_slaves.isEmpty()) {
-        // Streaming thread: the first pictures after a switch may still show the old input.
+        // The first pictures after a switch may still show the old input.
         int input = m_routeInput;
         if (input >= 0 && m_skipFrames > 0) {
             --m_skipFrames;
             input = -1;
         }
-        QMetaObject::invokeMethod(
-            this,
-            [this, image, input, generation] {
-                if (generation != m_generation)
-                    return;
-                noteFrame();
-                if (input >= 0)
-                    routeFrame(image, input);
-            },
-            Qt::QueuedConnection);
+        if (input >= 0)
+            routeFrame(image, input, arrivalMsecs);
         return;
     }
-    const auto deliver = [this, generation] {
-        if (generation != m_generation)
-            return;
-        noteFrame();
-        update();
-        emit frameReady();
-    };
-    // A slave's pictures come on the GUI thread already.
-    if (QThread::currentThread() == thread())
-        deliver();
-    else
-        QMetaObject::invokeMethod(this, deliver, Qt::QueuedConnection);
+    update();
+    emit frameReady();
 }
 
 void VideoGrabber::AttachToMaster(VideoGrabber *master, int input)
@@ -1452,11 +1539,11 @@ void VideoGrabber::AttachToMaster(VideoGrabber *master, int input)
     }
 }
 
-void VideoGrabber::routeFrame(const QImage &image, int input)
+void VideoGrabber::routeFrame(const QImage &image, int input, qint64 arrivalMsecs)
 {
     for (const auto &slave : std::as_const(m_slaves))
         if (slave.first && slave.second == input && slave.first->m_slaveRunning)
-            slave.first->takeFrame(slave.first->localEffects(image));
+            slave.first->takeFrame(slave.first->localEffects(image, arrivalMsecs), arrivalMsecs);
 }
 
 void VideoGrabber::switchInput()
@@ -1493,7 +1580,7 @@ void VideoGrabber::selectInput(int input)
     m_routeInput = input;
 }
 
-QImage VideoGrabber::localEffects(const QImage &image) const
+QImage VideoGrabber::localEffects(const QImage &image, qint64 arrivalMsecs) const
 {
     // A slave's own rotation and time overlay: the master's stream carries neither.
     QImage result = image;
@@ -1502,7 +1589,7 @@ QImage VideoGrabber::localEffects(const QImage &image) const
         result = result.transformed(QTransform().rotate(90 * turn));
     if (m_rotation >= 4)
         result = result.mirrored(true, false);
-    drawTimeOverlay(result, m_overlay.toUtf8());
+    drawTimeOverlay(result, m_overlay.toUtf8(), arrivalMsecs);
     return result;
 }
 
@@ -1518,12 +1605,26 @@ QImage VideoGrabber::CurrentFrame() const
     return m_frame;
 }
 
+QImage VideoGrabber::SnapshotFrame() const
+{
+    if (!IsDelivering())
+        return QImage();
+    return CurrentFrame();
+}
+
+int VideoGrabber::SnapshotQuality() const
+{
+    return m_jpegQuality >= 1 && m_jpegQuality <= 100 ? m_jpegQuality : -1;
+}
+
+bool VideoGrabber::WriteJpeg(const QImage &frame, const QString &fileName, int quality)
+{
+    return !frame.isNull() && frame.save(fileName, "JPG", quality);
+}
+
 bool VideoGrabber::SaveFrameToJpeg(const QString &fileName) const
 {
-    const QImage frame = CurrentFrame();
-    if (frame.isNull() || !IsDelivering())
-        return false;
-    return frame.save(fileName, "JPG", m_jpegQuality >= 1 && m_jpegQuality <= 100 ? m_jpegQuality : -1);
+    return WriteJpeg(SnapshotFrame(), fileName, SnapshotQuality());
 }
 
 void VideoGrabber::paintEvent(QPaintEvent *)

@@ -150,6 +150,12 @@ public:
     // when there is no frame yet, the camera is not delivering (its last frame shows an
     // earlier scene) or the file cannot be written.
     bool SaveFrameToJpeg(const QString &fileName) const;
+    // The two halves of SaveFrameToJpeg, so that the writing may run in another thread:
+    // the picture a snapshot takes now (none while the camera is not delivering), and
+    // writing it (any thread) at the camera's JPEG quality (SnapshotQuality).
+    QImage SnapshotFrame() const;
+    int SnapshotQuality() const;
+    static bool WriteJpeg(const QImage &frame, const QString &fileName, int quality);
     // Shown in place of the picture while the camera is not delivering.
     void SetFailureText(const QString &text) { m_failureText = text; }
     const QString &FailureText() const { return m_failureText; }
@@ -177,12 +183,15 @@ private:
     void pollBus();
     void fail(const QString &message);
     void watchFrames();
-    void takeFrame(const QImage &image);
+    // The newest decoded picture, from the streaming thread.
+    void offerFrame(QImage image, qint64 arrivalMsecs);
+    void takeIncoming();
+    void takeFrame(const QImage &image, qint64 arrivalMsecs);
     void noteFrame();
-    void routeFrame(const QImage &image, int input);
+    void routeFrame(const QImage &image, int input, qint64 arrivalMsecs);
     void switchInput();
     void selectInput(int input);
-    QImage localEffects(const QImage &image) const;
+    QImage localEffects(const QImage &image, qint64 arrivalMsecs) const;
     QString masked(const QString &text) const;
 
     QList<VideoDeviceInfo> m_devices;
@@ -229,6 +238,12 @@ private:
     QString m_error;
     mutable QMutex m_lock;
     QImage m_frame;
+    // The newest decoded picture not yet taken by the GUI thread, with when it arrived and
+    // its stream's generation; whether a call to take it is on its way.
+    QImage m_incoming;
+    qint64 m_incomingArrival = 0;
+    int m_incomingGeneration = 0;
+    bool m_incomingPosted = false;
     int m_frames = 0;
     // The running stream's own part, owned by its pipeline.
     struct VideoGrabberPrivate *d = nullptr;

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
@@ -26,8 +27,11 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <optional>
+#include <thread>
+#include <vector>
 
 namespace {
 const QString kFormClass = QStringLiteral("TFormVideoGrab");
@@ -508,22 +512,70 @@ QList<int> TFormVideoGrab::TakeSnapshots(int photoType)
     QList<int> missing;
     if (!m_scale->CameraHandlingEnabled() || !m_scale->CameraSavePictures())
         return missing;
+    // Each camera's picture of this moment is taken at once; writing the JPEG files takes
+    // long for large pictures and runs in threads of its own, all cameras at once, while
+    // the windows go on repainting.
+    struct Snapshot
+    {
+        int CameraNbr = 0;
+        QString Path;
+        QImage Frame;
+        int Quality = -1;
+        bool Written = false;
+    };
+    std::vector<Snapshot> snapshots;
     for (const TCameraGrabber &camera : std::as_const(m_cameras)) {
-        const QString path = SnapshotPath(*m_scale, camera.CameraNbr, Clock::now());
-        if (QFileInfo::exists(path))
-            QFile::remove(path);
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        if (!camera.Grabber->SaveFrameToJpeg(path)) {
-            missing << camera.CameraNbr;
+        Snapshot snapshot;
+        snapshot.CameraNbr = camera.CameraNbr;
+        snapshot.Path = SnapshotPath(*m_scale, camera.CameraNbr, Clock::now());
+        if (QFileInfo::exists(snapshot.Path))
+            QFile::remove(snapshot.Path);
+        QDir().mkpath(QFileInfo(snapshot.Path).absolutePath());
+        snapshot.Frame = camera.Grabber->SnapshotFrame();
+        snapshot.Quality = camera.Grabber->SnapshotQuality();
+        snapshots.push_back(std::move(snapshot));
+    }
+    const QPointer<TFormVideoGrab> self(this);
+    WriteSnapshots(snapshots.size(), [&snapshots](std::size_t i) {
+        Snapshot &snapshot = snapshots[i];
+        snapshot.Written = VideoGrabber::WriteJpeg(snapshot.Frame, snapshot.Path, snapshot.Quality);
+    });
+    if (!self)
+        return missing;
+    for (const Snapshot &snapshot : snapshots) {
+        if (!snapshot.Written) {
+            missing << snapshot.CameraNbr;
             continue;
         }
         auto photo = std::make_unique<TPhotoDB>();
-        photo->SetCameraNbr(camera.CameraNbr);
-        photo->SetFilePath(path);
+        photo->SetCameraNbr(snapshot.CameraNbr);
+        photo->SetFilePath(snapshot.Path);
         photo->SetPhotoType(photoType);
         m_scale->WeightingItem()->Photos().Add(std::move(photo));
     }
     return missing;
+}
+
+void TFormVideoGrab::WriteSnapshots(std::size_t count, const std::function<void(std::size_t)> &write)
+{
+    if (count == 0)
+        return;
+    QEventLoop loop;
+    std::atomic<std::size_t> left{count};
+    std::vector<std::thread> writers;
+    writers.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        writers.emplace_back([&, i] {
+            write(i);
+            if (--left == 0)
+                QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        });
+    // Paint events, timers and the scale's frames go on; what the operator does waits,
+    // so that nothing closes this window or starts another weighing meanwhile.
+    if (left > 0)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    for (std::thread &writer : writers)
+        writer.join();
 }
 
 bool TFormVideoGrab::keptWithScale() const

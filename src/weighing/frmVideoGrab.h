@@ -48,6 +48,9 @@ public:
     // Appends a photo of every camera that is delivering (its last frame shows the scene
     // of now) to the scale's weighing; answers the numbers of the cameras that gave none.
     QList<int> TakeSnapshots(int photoType);
+    // Runs write(0) to write(count - 1) in threads of their own and waits for all of them
+    // with the windows repainting and the operator's input held back.
+    static void WriteSnapshots(std::size_t count, const std::function<void(std::size_t)> &write);
 
     // Where camera n of a scale writes its snapshot at a time.
     static QString SnapshotPath(const TScale &scale, int cameraNbr, const QDateTime &now);

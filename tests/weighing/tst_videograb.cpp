@@ -7,6 +7,7 @@
 #include "support/exceptioncapture.h"
 #include "support/fakeclock.h"
 #include "support/httpcamera.h"
+#include "support/numberedcamera.h"
 #include "support/rtspserver.h"
 #include "support/testdatadir.h"
 #include "support/testmainonscreen.h"
@@ -30,6 +31,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 // The mean colour of a picture below its time overlay.
@@ -138,6 +140,7 @@ private slots:
     void hostilePictureNeitherStopsTheStationNorBecomesAPhoto_data();
     void hostilePictureNeitherStopsTheStationNorBecomesAPhoto();
     void motionJpegPartsWithoutTheirEndAreDropped();
+    void newestPictureFromACameraFasterThanTheStation();
     void httpCameraKeepsItsFrameRate_data();
     void httpCameraKeepsItsFrameRate();
     void logsNeverShowCameraCredentials();
@@ -854,6 +857,61 @@ void TestVideoGrab::motionJpegPartsWithoutTheirEndAreDropped()
     const QImage photo(photos.At(0)->FilePath(), "JPG");
     QVERIFY2(isRed(bottomColor(photo)), qPrintable(bottomColor(photo).name()));
     QVERIFY(hasTimeOverlay(photo));
+}
+
+// A camera that sends large pictures faster than the station decodes them: the picture shown
+// and the photo stored are the newest it could decode, never one that waited behind others,
+// and memory stays within a few pictures.
+void TestVideoGrab::newestPictureFromACameraFasterThanTheStation()
+{
+    NumberedCameraServer server(3840, 2160, 50);
+    QVERIFY2(server.start(), qPrintable(server.errorString()));
+    TFormScale *window = openScaleWithIpCamera(server.url());
+    QVERIFY(window);
+    TFormVideoGrab *preview = window->CameraWindow;
+    VideoGrabber *camera = preview->Cameras().at(0).Grabber;
+    QVERIFY2(waitForPictures(preview, 15000), qPrintable(m_errors->all()));
+    QVERIFY(resetMemoryPeak());
+    const qint64 rssBefore = statusKb("VmRSS");
+
+    // Long enough for a backlog to build up: half a minute of pictures behind, before.
+    QList<qint64> ages;
+    QList<qint64> photoAges;
+    QElapsedTimer phase;
+    phase.start();
+    int net = 10;
+    while (phase.elapsed() < 8000) {
+        QTest::qWait(100);
+        const qint64 number = NumberedCameraServer::NumberOf(camera->CurrentFrame());
+        QVERIFY2(number >= 0, "the picture shown is the camera's");
+        ages << server.ageOf(number);
+        if (ages.size() % 25 == 0) {
+            window->trbNetValue->setValue(++net);
+            const qint64 pressed = QDateTime::currentMSecsSinceEpoch();
+            QTest::mouseClick(window->btnDoWeighting, Qt::LeftButton);
+            const int id = m_case->db().scalar("select max(ID) from WEIGHTING").toInt();
+            QCOMPARE(photoCount(id), 1);
+            const qint64 shown = NumberedCameraServer::NumberOf(photo(id));
+            QVERIFY2(shown >= 0, "the photo is the camera's");
+            photoAges << pressed - server.takenAt(shown);
+        }
+    }
+    const qint64 peak = statusKb("VmHWM");
+    std::sort(ages.begin(), ages.end());
+    const qint64 median = ages.at(ages.size() / 2);
+    const qint64 oldestPhoto = *std::max_element(photoAges.cbegin(), photoAges.cend());
+    const int decoded = camera->FramesReceived();
+    qInfo("sent %d pictures, showed %d; shown picture median age %lld ms (worst %lld), oldest photo %lld ms, "
+          "memory +%lld MB",
+          server.picturesSent(), decoded, median, ages.last(), oldestPhoto, (peak - rssBefore) / 1024);
+    // Bounds from this test on a machine loaded to 3 times its cores: a median of 150 to 400
+    // ms and photos up to 600 ms old; a station that decodes every picture falls seconds
+    // behind within the run.
+    QVERIFY2(median <= 1000, qPrintable(QStringLiteral("the picture shown was %1 ms old").arg(median)));
+    QVERIFY2(oldestPhoto <= 1500, qPrintable(QStringLiteral("a photo was %1 ms old").arg(oldestPhoto)));
+    // A 3840 x 2160 picture is 32 MB decoded: the grabber holds a few of them at most.
+    QVERIFY2(peak - rssBefore < 400 * 1024,
+             qPrintable(QStringLiteral("memory grew by %1 MB").arg((peak - rssBefore) / 1024)));
 }
 
 void TestVideoGrab::httpCameraKeepsItsFrameRate_data()
