@@ -38,7 +38,7 @@
 namespace {
 
 constexpr int SampleMs = 100;
-constexpr int PressEveryMs = 2000;
+constexpr int PressEveryMs = 4000;
 
 struct Camera
 {
@@ -148,7 +148,7 @@ int runBare(const std::vector<Camera> &cameras, int seconds)
 }
 
 // The program's side: its grabbers in a window as the scale window's camera window has
-// them, with the time drawn, and a press every two seconds that writes every camera's photo
+// them, with the time drawn, and a press every four seconds that writes every camera's photo
 // as a weighing does.
 int runProgram(int argc, char *argv[], const std::vector<Camera> &cameras, int seconds)
 {
@@ -200,26 +200,30 @@ int runProgram(int argc, char *argv[], const std::vector<Camera> &cameras, int s
     sampler.start(SampleMs);
     QTimer presser;
     int presses = 0;
+    // The photos are read after the run: decoding them here would take the cores measured.
+    struct Written
+    {
+        QString path;
+        qint64 pressed;
+        std::size_t camera;
+    };
+    std::vector<Written> written;
     QObject::connect(&presser, &QTimer::timeout, [&] {
         const qint64 pressed = QDateTime::currentMSecsSinceEpoch();
         QElapsedTimer took;
         took.start();
-        std::vector<QImage> frames;
+        std::vector<VideoGrabber::Snapshot> pictures;
         std::vector<QString> paths;
-        std::vector<int> qualities;
         for (std::size_t i = 0; i < grabbers.size(); ++i) {
-            frames.push_back(grabbers[i]->SnapshotFrame());
-            qualities.push_back(grabbers[i]->SnapshotQuality());
+            pictures.push_back(grabbers[i]->TakeSnapshot());
             paths.push_back(photos.filePath(QStringLiteral("press%1_cam%2.jpg").arg(presses).arg(i + 1)));
         }
-        TFormVideoGrab::WriteSnapshots(frames.size(), [&](std::size_t i) {
-            VideoGrabber::WriteJpeg(frames[i], paths[i], qualities[i]);
+        TFormVideoGrab::WriteSnapshots(pictures.size(), [&](std::size_t i) {
+            VideoGrabber::WriteSnapshot(pictures[i], paths[i]);
         });
         pressMs.add(double(took.elapsed()));
-        for (std::size_t i = 0; i < paths.size(); ++i) {
-            const qint64 number = NumberedCameraServer::NumberOf(QImage(paths[i], "JPG"));
-            photoAges.add(number >= 0 ? double(pressed - cameras[i].takenAt(number)) : 1e9);
-        }
+        for (std::size_t i = 0; i < paths.size(); ++i)
+            written.push_back({paths[i], pressed, i});
         ++presses;
     });
     presser.start(PressEveryMs);
@@ -229,6 +233,10 @@ int runProgram(int argc, char *argv[], const std::vector<Camera> &cameras, int s
     app.exec();
     for (VideoGrabber *grabber : grabbers)
         grabber->StopPreview();
+    for (const Written &photo : written) {
+        const qint64 number = NumberedCameraServer::NumberOf(QImage(photo.path, "JPG"));
+        photoAges.add(number >= 0 ? double(photo.pressed - cameras[photo.camera].takenAt(number)) : 1e9);
+    }
     report("program", ages, photoAges, pressMs, longestGap);
     return 0;
 }

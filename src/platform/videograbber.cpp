@@ -78,6 +78,7 @@ struct GstApi : LazyLibrary
     decltype(&::gst_element_get_static_pad) gst_element_get_static_pad = nullptr;
     decltype(&::gst_element_get_type) gst_element_get_type = nullptr;
     decltype(&::gst_element_link) gst_element_link = nullptr;
+    decltype(&::gst_element_sync_state_with_parent) gst_element_sync_state_with_parent = nullptr;
     decltype(&::gst_element_post_message) gst_element_post_message = nullptr;
     decltype(&::gst_element_set_state) gst_element_set_state = nullptr;
     decltype(&::gst_init_check) gst_init_check = nullptr;
@@ -154,6 +155,7 @@ struct GstApi : LazyLibrary
         ok = ok && resolve(gst, gst_element_get_static_pad, "gst_element_get_static_pad");
         ok = ok && resolve(gst, gst_element_get_type, "gst_element_get_type");
         ok = ok && resolve(gst, gst_element_link, "gst_element_link");
+        ok = ok && resolve(gst, gst_element_sync_state_with_parent, "gst_element_sync_state_with_parent");
         ok = ok && resolve(gst, gst_element_post_message, "gst_element_post_message");
         ok = ok && resolve(gst, gst_element_set_state, "gst_element_set_state");
         ok = ok && resolve(gst, gst_init_check, "gst_init_check");
@@ -233,6 +235,7 @@ const GstApi &gstApi()
 #define gst_element_get_static_pad (gstApi().gst_element_get_static_pad)
 #define gst_element_get_type (gstApi().gst_element_get_type)
 #define gst_element_link (gstApi().gst_element_link)
+#define gst_element_sync_state_with_parent (gstApi().gst_element_sync_state_with_parent)
 #define gst_element_post_message (gstApi().gst_element_post_message)
 #define gst_element_set_state (gstApi().gst_element_set_state)
 #define gst_init_check (gstApi().gst_init_check)
@@ -534,11 +537,12 @@ private:
     QByteArray m_complete;
 };
 
-// A time in the top left corner of a picture, black, in a strftime format: the time the
-// picture arrived, so that it never shows a later time than the scene it holds.
-void drawTimeOverlay(QImage &image, const QByteArray &format, qint64 msecsSinceEpoch)
+// A time in the top left corner of an area of the given width, black, in a strftime
+// format: the time the picture arrived, so that it never shows a later time than the
+// scene it holds.
+void drawTime(QPainter &painter, int width, const QByteArray &format, qint64 msecsSinceEpoch)
 {
-    if (format.isEmpty())
+    if (format.isEmpty() || msecsSinceEpoch <= 0)
         return;
     char text[128];
     const std::time_t when = std::time_t(msecsSinceEpoch / 1000);
@@ -546,13 +550,29 @@ void drawTimeOverlay(QImage &image, const QByteArray &format, qint64 msecsSinceE
     localtime_r(&when, &local);
     if (std::strftime(text, sizeof text, format.constData(), &local) == 0)
         return;
-    QPainter painter(&image);
     painter.setPen(Qt::black);
     QFont font(QStringLiteral("Sans"));
     font.setPointSize(10);
     painter.setFont(font);
-    painter.drawText(QRect(4, 2, image.width() - 8, 24), Qt::AlignLeft | Qt::AlignTop, QString::fromUtf8(text));
+    painter.drawText(QRect(4, 2, width - 8, 24), Qt::AlignLeft | Qt::AlignTop, QString::fromUtf8(text));
 }
+
+// A decoded picture kept as GStreamer handed it over, without a copy: mapped while a
+// picture refers to it.
+struct HeldSample
+{
+    GstSample *sample = nullptr;
+    GstBuffer *buffer = nullptr;
+    GstMapInfo map{};
+
+    static void release(void *data)
+    {
+        auto *held = static_cast<HeldSample *>(data);
+        gst_buffer_unmap(held->buffer, &held->map);
+        gst_sample_unref(held->sample);
+        delete held;
+    }
+};
 
 qint64 wallMsecs()
 {
@@ -710,19 +730,23 @@ struct VideoGrabberPrivate
                                     : self->nextFrameNs + interval;
         }
         GstVideoInfo info;
-        GstBuffer *buffer = gst_sample_get_buffer(sample);
-        GstMapInfo map;
-        if (gst_video_info_from_caps(&info, gst_sample_get_caps(sample)) && buffer
-            && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
-            QImage image = QImage(map.data, GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info),
-                                  GST_VIDEO_INFO_PLANE_STRIDE(&info, 0), QImage::Format_RGB32)
-                               .copy();
-            gst_buffer_unmap(buffer, &map);
-            QMutexLocker locker(&self->lock);
-            if (self->q)
-                self->q->offerFrame(std::move(image), arrival);
+        auto *held = new HeldSample;
+        held->sample = sample;
+        held->buffer = gst_sample_get_buffer(sample);
+        if (!gst_video_info_from_caps(&info, gst_sample_get_caps(sample)) || !held->buffer
+            || !gst_buffer_map(held->buffer, &held->map, GST_MAP_READ)) {
+            delete held;
+            gst_sample_unref(sample);
+            return GST_FLOW_OK;
         }
-        gst_sample_unref(sample);
+        // The picture keeps the sample until the last copy of it goes; a large picture is
+        // not copied on its way, and its buffer goes back to the stream's pool after.
+        QImage image(static_cast<const uchar *>(held->map.data), GST_VIDEO_INFO_WIDTH(&info),
+                     GST_VIDEO_INFO_HEIGHT(&info), GST_VIDEO_INFO_PLANE_STRIDE(&info, 0), QImage::Format_RGB32,
+                     &HeldSample::release, held);
+        QMutexLocker locker(&self->lock);
+        if (self->q)
+            self->q->offerFrame(std::move(image), arrival);
         return GST_FLOW_OK;
     }
 
@@ -873,6 +897,46 @@ struct VideoGrabberPrivate
             }
         }
         gst_object_unref(convertSink);
+    }
+
+    // The type of an HTTP camera's stream: motion JPEG is split into its pictures, a still
+    // picture goes on as it is; anything else is no camera picture.
+    static void typeFound(GstElement *typefind, guint, GstCaps *caps, gpointer data)
+    {
+        auto *self = static_cast<VideoGrabberPrivate *>(data);
+        const gchar *name = gst_structure_get_name(gst_caps_get_structure(caps, 0));
+        GstPad *found = gst_element_get_static_pad(typefind, "src");
+        if (g_str_has_prefix(name, "multipart/")) {
+            GstElement *demux = gst_element_factory_make("multipartdemux", nullptr);
+            if (!demux) {
+                postError(found, VideoGrabber::tr("The video element %1 is not installed.")
+                                     .arg(QLatin1String("multipartdemux")));
+            } else {
+                // One stream: told so, the demuxer hands its first picture on at once.
+                if (g_object_class_find_property(G_OBJECT_GET_CLASS(demux), "single-stream"))
+                    g_object_set(demux, "single-stream", TRUE, nullptr);
+                g_signal_connect(demux, "pad-added", G_CALLBACK(&VideoGrabberPrivate::partsAdded), self);
+                gst_bin_add(GST_BIN(GST_ELEMENT_PARENT(typefind)), demux);
+                gst_element_sync_state_with_parent(demux);
+                gst_element_link(typefind, demux);
+            }
+        } else if (g_str_has_prefix(name, "image/jpeg")) {
+            GstPad *queueSink = gst_element_get_static_pad(self->jpegQueue, "sink");
+            gst_pad_link(found, queueSink);
+            gst_object_unref(queueSink);
+        } else {
+            postError(found, VideoGrabber::tr("The camera sends no JPEG pictures (%1).").arg(QString::fromUtf8(name)));
+        }
+        gst_object_unref(found);
+    }
+
+    static void partsAdded(GstElement *, GstPad *pad, gpointer data)
+    {
+        auto *self = static_cast<VideoGrabberPrivate *>(data);
+        GstPad *queueSink = gst_element_get_static_pad(self->jpegQueue, "sink");
+        if (!gst_pad_is_linked(queueSink))
+            gst_pad_link(pad, queueSink);
+        gst_object_unref(queueSink);
     }
 
     static void elementAdded(GstBin *, GstBin *, GstElement *element, gpointer)
@@ -1112,6 +1176,8 @@ bool VideoGrabber::buildPipeline()
     g_object_set_data_full(G_OBJECT(pipeline), "tarvalo-stream", stream, &VideoGrabberPrivate::release);
     stream->q = this;
     GstElement *source = nullptr;
+    GstElement *typefind = nullptr;
+    bool http = false;
     GstElement *convertIn = make("videoconvert", error);
     GstElement *scale = make("videoscale", error);
     GstElement *sizeCaps = make("capsfilter", error);
@@ -1181,18 +1247,19 @@ bool VideoGrabber::buildPipeline()
         if (url.isEmpty() || !parsed.isValid() || parsed.scheme().isEmpty()) {
             error = tr("The camera URL is not valid: %1").arg(masked(url));
         } else {
-            source = make("uridecodebin", error);
+            // An HTTP camera sends JPEG pictures, as a motion-JPEG stream or one picture a
+            // request: read by a chain of our own, which reads and splits them in one thread
+            // as fast as they come. Other URLs (RTSP) go through the decoding bin.
+            http = parsed.scheme().toLower().startsWith(QLatin1String("http"));
+            if (http) {
+                source = make("souphttpsrc", error);
+                typefind = make("typefind", error);
+            } else {
+                source = make("uridecodebin", error);
+            }
             stream->jpegQueue = make("queue", error);
             stream->jpegDecoder = make("jpegdec", error);
-            if (source && stream->jpegQueue && stream->jpegDecoder) {
-                g_object_set(source, "uri", url.toUtf8().constData(), nullptr);
-                // JPEG pictures (motion JPEG, still pictures, RTSP's JPEG) come out of the
-                // decoding bin undecoded, to be decoded past the one-place queue.
-                GstCaps *untilJpeg = gst_caps_from_string("video/x-raw(ANY); audio/x-raw(ANY); text/x-raw(ANY); "
-                                                          "subpicture/x-dvd; subpicture/x-dvb; subpicture/x-pgs; "
-                                                          "image/jpeg");
-                g_object_set(source, "caps", untilJpeg, nullptr);
-                gst_caps_unref(untilJpeg);
+            if (error.isEmpty()) {
                 g_object_set(stream->jpegQueue, "max-size-buffers", guint(1), "max-size-bytes", guint(0),
                              "max-size-time", guint64(0), nullptr);
                 gst_util_set_object_arg(G_OBJECT(stream->jpegQueue), "leaky", "downstream");
@@ -1201,12 +1268,28 @@ bool VideoGrabber::buildPipeline()
                 stream->tcpTimeoutUs = m_connectionTimeout > 0 ? guint64(m_connectionTimeout) * 1000 : 0;
                 stream->udpTimeoutUs = m_receiveTimeout > 0 ? guint64(m_receiveTimeout) * 1000 : 0;
                 stream->httpTimeoutS = m_connectionTimeout > 0 ? qMax(1, m_connectionTimeout / 1000) : 0;
-                g_signal_connect(source, "source-setup", G_CALLBACK(&VideoGrabberPrivate::sourceSetup), stream);
-                g_signal_connect(source, "pad-added", G_CALLBACK(&VideoGrabberPrivate::padAdded), stream);
-                g_signal_connect(pipeline, "deep-element-added", G_CALLBACK(&VideoGrabberPrivate::elementAdded),
-                                 nullptr);
+                if (http) {
+                    g_object_set(source, "location", url.toUtf8().constData(), nullptr);
+                    // A picture in a few large pieces rather than hundreds of small ones.
+                    g_object_set(source, "blocksize", guint(256 * 1024), nullptr);
+                    VideoGrabberPrivate::sourceSetup(nullptr, source, stream);
+                    g_signal_connect(typefind, "have-type", G_CALLBACK(&VideoGrabberPrivate::typeFound), stream);
+                } else {
+                    g_object_set(source, "uri", url.toUtf8().constData(), nullptr);
+                    // JPEG pictures (RTSP's JPEG) come out of the decoding bin undecoded, to
+                    // be decoded past the one-place queue.
+                    GstCaps *untilJpeg = gst_caps_from_string("video/x-raw(ANY); audio/x-raw(ANY); text/x-raw(ANY); "
+                                                              "subpicture/x-dvd; subpicture/x-dvb; subpicture/x-pgs; "
+                                                              "image/jpeg");
+                    g_object_set(source, "caps", untilJpeg, nullptr);
+                    gst_caps_unref(untilJpeg);
+                    g_signal_connect(source, "source-setup", G_CALLBACK(&VideoGrabberPrivate::sourceSetup), stream);
+                    g_signal_connect(source, "pad-added", G_CALLBACK(&VideoGrabberPrivate::padAdded), stream);
+                    g_signal_connect(pipeline, "deep-element-added", G_CALLBACK(&VideoGrabberPrivate::elementAdded),
+                                     nullptr);
+                }
                 // A single JPEG behind an HTTP URL ends after one picture: it is fetched again.
-                m_stillImages = parsed.scheme().startsWith(QLatin1String("http"));
+                m_stillImages = http;
             }
         }
         if (m_ipSize.width() > 0 && m_ipSize.height() > 0)
@@ -1222,8 +1305,8 @@ bool VideoGrabber::buildPipeline()
     }
 
     if (!error.isEmpty()) {
-        for (GstElement *e : {source, stream->jpegQueue, stream->jpegDecoder, convertIn, scale, sizeCaps, rate,
-                              rateCaps, flip, convertOut, sink})
+        for (GstElement *e : {source, typefind, stream->jpegQueue, stream->jpegDecoder, convertIn, scale, sizeCaps,
+                              rate, rateCaps, flip, convertOut, sink})
             if (e)
                 gst_object_unref(e);
         gst_object_unref(pipeline);
@@ -1245,7 +1328,8 @@ bool VideoGrabber::buildPipeline()
     }
     gst_util_set_object_arg(G_OBJECT(flip), "method", flipMethod(m_rotation));
     GstCaps *outCaps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", nullptr);
-    g_object_set(sink, "caps", outCaps, "max-buffers", guint(1), "drop", TRUE, "sync", FALSE, nullptr);
+    g_object_set(sink, "caps", outCaps, "max-buffers", guint(1), "drop", TRUE, "sync", FALSE, "enable-last-sample",
+                 FALSE, nullptr);
     gst_caps_unref(outCaps);
     GstAppSinkCallbacks callbacks{};
     callbacks.new_sample = &VideoGrabberPrivate::newSample;
@@ -1263,10 +1347,15 @@ bool VideoGrabber::buildPipeline()
         linked = linked && gst_element_link(chain.at(i), chain.at(i + 1));
     stream->convertIn = convertIn;
     if (stream->jpegQueue) {
-        // Linked to the rest once the source shows a JPEG stream.
+        // Linked to the rest once the source shows a JPEG stream; an HTTP camera's is one.
         gst_bin_add(GST_BIN(pipeline), stream->jpegQueue);
         gst_bin_add(GST_BIN(pipeline), stream->jpegDecoder);
         linked = linked && gst_element_link(stream->jpegQueue, stream->jpegDecoder);
+        if (typefind) {
+            gst_bin_add(GST_BIN(pipeline), typefind);
+            linked = linked && gst_element_link(source, typefind)
+                     && gst_element_link(stream->jpegDecoder, convertIn);
+        }
         // Only whole pictures of a size a camera sends reach the queue, so that it keeps a
         // picture, not a piece of one, and nothing too large is ever decoded.
         GstPad *queueSink = gst_element_get_static_pad(stream->jpegQueue, "sink");
@@ -1501,9 +1590,6 @@ void VideoGrabber::takeIncoming()
     // A picture of a stream let go meanwhile is dropped.
     if (image.isNull() || generation != m_generation)
         return;
-    // Drawn here, not in the stream's thread: text drawn there gives that thread a font
-    // cache of its own, kept as long as GStreamer keeps the thread in its pool.
-    drawTimeOverlay(image, m_overlay.toUtf8(), arrival);
     takeFrame(image, arrival);
 }
 
@@ -1512,6 +1598,7 @@ void VideoGrabber::takeFrame(const QImage &image, qint64 arrivalMsecs)
     {
         QMutexLocker lock(&m_lock);
         m_frame = image;
+        m_frameArrival = arrivalMsecs;
     }
     noteFrame();
     if (m_role == MultiplexMaster && !m_slaves.isEmpty()) {
@@ -1543,7 +1630,7 @@ void VideoGrabber::routeFrame(const QImage &image, int input, qint64 arrivalMsec
 {
     for (const auto &slave : std::as_const(m_slaves))
         if (slave.first && slave.second == input && slave.first->m_slaveRunning)
-            slave.first->takeFrame(slave.first->localEffects(image, arrivalMsecs), arrivalMsecs);
+            slave.first->takeFrame(slave.first->localEffects(image), arrivalMsecs);
 }
 
 void VideoGrabber::switchInput()
@@ -1580,16 +1667,15 @@ void VideoGrabber::selectInput(int input)
     m_routeInput = input;
 }
 
-QImage VideoGrabber::localEffects(const QImage &image, qint64 arrivalMsecs) const
+QImage VideoGrabber::localEffects(const QImage &image) const
 {
-    // A slave's own rotation and time overlay: the master's stream carries neither.
+    // A slave's own rotation: the master's stream carries none.
     QImage result = image;
     const int turn = m_rotation % 4;
     if (turn)
         result = result.transformed(QTransform().rotate(90 * turn));
     if (m_rotation >= 4)
         result = result.mirrored(true, false);
-    drawTimeOverlay(result, m_overlay.toUtf8(), arrivalMsecs);
     return result;
 }
 
@@ -1605,26 +1691,40 @@ QImage VideoGrabber::CurrentFrame() const
     return m_frame;
 }
 
-QImage VideoGrabber::SnapshotFrame() const
+VideoGrabber::Snapshot VideoGrabber::TakeSnapshot() const
 {
+    Snapshot snapshot;
     if (!IsDelivering())
-        return QImage();
-    return CurrentFrame();
+        return snapshot;
+    {
+        QMutexLocker lock(&m_lock);
+        snapshot.Frame = m_frame;
+        snapshot.Arrival = m_frameArrival;
+    }
+    snapshot.TimeFormat = m_overlay.toUtf8();
+    snapshot.Quality = m_jpegQuality >= 1 && m_jpegQuality <= 100 ? m_jpegQuality : -1;
+    return snapshot;
 }
 
-int VideoGrabber::SnapshotQuality() const
+bool VideoGrabber::WriteSnapshot(const Snapshot &snapshot, const QString &fileName)
 {
-    return m_jpegQuality >= 1 && m_jpegQuality <= 100 ? m_jpegQuality : -1;
-}
-
-bool VideoGrabber::WriteJpeg(const QImage &frame, const QString &fileName, int quality)
-{
-    return !frame.isNull() && frame.save(fileName, "JPG", quality);
+    if (snapshot.Frame.isNull())
+        return false;
+    QImage photo = snapshot.Frame.convertToFormat(QImage::Format_RGB32);
+    if (!snapshot.TimeFormat.isEmpty()) {
+        // The picture is shared with the preview, which draws its time itself: the photo
+        // gets a copy of its own with the time drawn in.
+        if (photo.constBits() == snapshot.Frame.constBits())
+            photo = photo.copy();
+        QPainter painter(&photo);
+        drawTime(painter, photo.width(), snapshot.TimeFormat, snapshot.Arrival);
+    }
+    return photo.save(fileName, "JPG", snapshot.Quality);
 }
 
 bool VideoGrabber::SaveFrameToJpeg(const QString &fileName) const
 {
-    return WriteJpeg(SnapshotFrame(), fileName, SnapshotQuality());
+    return WriteSnapshot(TakeSnapshot(), fileName);
 }
 
 void VideoGrabber::paintEvent(QPaintEvent *)
@@ -1637,9 +1737,17 @@ void VideoGrabber::paintEvent(QPaintEvent *)
         painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, m_failureText);
         return;
     }
-    const QImage frame = CurrentFrame();
-    if (!frame.isNull())
-        painter.drawImage(rect(), frame);
+    QImage frame;
+    qint64 arrival = 0;
+    {
+        QMutexLocker lock(&m_lock);
+        frame = m_frame;
+        arrival = m_frameArrival;
+    }
+    if (frame.isNull())
+        return;
+    painter.drawImage(rect(), frame);
+    drawTime(painter, width(), m_overlay.toUtf8(), arrival);
 }
 
 void VideoGrabber::contextMenuEvent(QContextMenuEvent *event)

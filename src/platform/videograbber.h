@@ -98,8 +98,9 @@ public:
     int JpegQuality() const { return m_jpegQuality; }
     void SetRotation(int rotation) { m_rotation = rotation; }
     int Rotation() const { return m_rotation; }
-    // A text overlay with the system time, black on the picture. The pattern's %d, %m, %y,
-    // %H, %M and %S stand for the day, month, two-digit year, hour, minute and second.
+    // A text overlay with the time the picture arrived, black on the picture where it is
+    // shown and on its photos. The pattern's %d, %m, %y, %H, %M and %S stand for the day,
+    // month, two-digit year, hour, minute and second.
     void SetTimeOverlay(const QString &pattern) { m_overlay = pattern; }
     const QString &TimeOverlay() const { return m_overlay; }
     // Saturation of a capture device (a device control); IP cameras have none.
@@ -151,11 +152,17 @@ public:
     // earlier scene) or the file cannot be written.
     bool SaveFrameToJpeg(const QString &fileName) const;
     // The two halves of SaveFrameToJpeg, so that the writing may run in another thread:
-    // the picture a snapshot takes now (none while the camera is not delivering), and
-    // writing it (any thread) at the camera's JPEG quality (SnapshotQuality).
-    QImage SnapshotFrame() const;
-    int SnapshotQuality() const;
-    static bool WriteJpeg(const QImage &frame, const QString &fileName, int quality);
+    // what a snapshot takes now (no frame while the camera is not delivering), and
+    // writing it, with its time drawn in, at the camera's JPEG quality (any thread).
+    struct Snapshot
+    {
+        QImage Frame;
+        qint64 Arrival = 0; // when the picture arrived, ms since the epoch
+        QByteArray TimeFormat;
+        int Quality = -1;
+    };
+    Snapshot TakeSnapshot() const;
+    static bool WriteSnapshot(const Snapshot &snapshot, const QString &fileName);
     // Shown in place of the picture while the camera is not delivering.
     void SetFailureText(const QString &text) { m_failureText = text; }
     const QString &FailureText() const { return m_failureText; }
@@ -191,7 +198,7 @@ private:
     void routeFrame(const QImage &image, int input, qint64 arrivalMsecs);
     void switchInput();
     void selectInput(int input);
-    QImage localEffects(const QImage &image, qint64 arrivalMsecs) const;
+    QImage localEffects(const QImage &image) const;
     QString masked(const QString &text) const;
 
     QList<VideoDeviceInfo> m_devices;
@@ -237,7 +244,10 @@ private:
     bool m_stillImages = false;
     QString m_error;
     mutable QMutex m_lock;
+    // The picture shown, as decoded (its time is drawn where it is shown or written), and
+    // when it arrived.
     QImage m_frame;
+    qint64 m_frameArrival = 0;
     // The newest decoded picture not yet taken by the GUI thread, with when it arrived and
     // its stream's generation; whether a call to take it is on its way.
     QImage m_incoming;

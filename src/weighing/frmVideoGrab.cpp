@@ -519,8 +519,7 @@ QList<int> TFormVideoGrab::TakeSnapshots(int photoType)
     {
         int CameraNbr = 0;
         QString Path;
-        QImage Frame;
-        int Quality = -1;
+        VideoGrabber::Snapshot Picture;
         bool Written = false;
     };
     std::vector<Snapshot> snapshots;
@@ -531,14 +530,13 @@ QList<int> TFormVideoGrab::TakeSnapshots(int photoType)
         if (QFileInfo::exists(snapshot.Path))
             QFile::remove(snapshot.Path);
         QDir().mkpath(QFileInfo(snapshot.Path).absolutePath());
-        snapshot.Frame = camera.Grabber->SnapshotFrame();
-        snapshot.Quality = camera.Grabber->SnapshotQuality();
+        snapshot.Picture = camera.Grabber->TakeSnapshot();
         snapshots.push_back(std::move(snapshot));
     }
     const QPointer<TFormVideoGrab> self(this);
     WriteSnapshots(snapshots.size(), [&snapshots](std::size_t i) {
         Snapshot &snapshot = snapshots[i];
-        snapshot.Written = VideoGrabber::WriteJpeg(snapshot.Frame, snapshot.Path, snapshot.Quality);
+        snapshot.Written = VideoGrabber::WriteSnapshot(snapshot.Picture, snapshot.Path);
     });
     if (!self)
         return missing;
