@@ -386,6 +386,17 @@ public:
             return TooLarge;
         Outcome outcome = Pending;
         for (qsizetype i = 0; i < size; ++i) {
+            if (m_state == Entropy) {
+                // Most of a picture is its coded data: taken up to its next 0xFF at once.
+                const auto *ff = static_cast<const uchar *>(std::memchr(data + i, 0xFF, std::size_t(size - i)));
+                const qsizetype end = ff ? qsizetype(ff - data) : size;
+                m_picture.append(reinterpret_cast<const char *>(data + i), end - i);
+                if (m_picture.size() > MaxPictureBytes)
+                    return refuse();
+                if (!ff)
+                    break;
+                i = end;
+            }
             const uchar b = data[i];
             if (m_state != Seek)
                 m_picture.append(char(b));
