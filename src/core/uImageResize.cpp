@@ -14,23 +14,30 @@
 
 TImageResizeResult THelperImage::ResizeImage(const TImageResizeInfo &info)
 {
+    // Single precision factor, sizes rounded half to even, as thumbnails always were.
+    const auto fitted = [&info](const QSize &size) {
+        if (!info.Fit || (size.width() <= info.MaxWidth && size.height() <= info.MaxHeight))
+            return size;
+        const float factor = std::min(float(info.MaxWidth) / float(size.width()),
+                                      float(info.MaxHeight) / float(size.height()));
+        // A very thin picture still keeps one pixel in each direction.
+        return QSize(std::max(1, int(std::nearbyint(double(size.width()) * double(factor)))),
+                     std::max(1, int(std::nearbyint(double(size.height()) * double(factor)))));
+    };
     QImageReader reader(info.SourceFile);
+    // A picture read smaller at once where its size is known: a JPEG decodes at an eighth
+    // of its size in a fraction of the time (a camera photo of 3840 x 2160 for a thumbnail).
+    const QSize stored = reader.size();
+    if (stored.isValid() && fitted(stored) != stored)
+        reader.setScaledSize(fitted(stored));
     QImage image;
     if (!reader.read(&image))
         throw TException(QStringLiteral("Cannot load the picture %1: %2").arg(info.SourceFile, reader.errorString()),
                          QStringLiteral("EInvalidGraphic"));
     image = image.convertToFormat(QImage::Format_RGB32);
-
-    const int w = image.width();
-    const int h = image.height();
-    if (info.Fit && (w > info.MaxWidth || h > info.MaxHeight)) {
-        // Single precision factor, sizes rounded half to even, as thumbnails always were.
-        const float factor = std::min(float(info.MaxWidth) / float(w), float(info.MaxHeight) / float(h));
-        // A very thin picture still keeps one pixel in each direction.
-        const int newWidth = std::max(1, int(std::nearbyint(double(w) * double(factor))));
-        const int newHeight = std::max(1, int(std::nearbyint(double(h) * double(factor))));
-        image = image.scaled(newWidth, newHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    }
+    const QSize size = fitted(image.size());
+    if (size != image.size())
+        image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 
     QByteArray jpeg;
     {

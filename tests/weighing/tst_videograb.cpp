@@ -141,6 +141,7 @@ private slots:
     void hostilePictureNeitherStopsTheStationNorBecomesAPhoto();
     void motionJpegPartsWithoutTheirEndAreDropped();
     void newestPictureFromACameraFasterThanTheStation();
+    void weighingWithFourLargeCamerasKeepsTheWindowPainting();
     void httpCameraKeepsItsFrameRate_data();
     void httpCameraKeepsItsFrameRate();
     void logsNeverShowCameraCredentials();
@@ -912,6 +913,67 @@ void TestVideoGrab::newestPictureFromACameraFasterThanTheStation()
     // A 3840 x 2160 picture is 32 MB decoded: the grabber holds a few of them at most.
     QVERIFY2(peak - rssBefore < 400 * 1024,
              qPrintable(QStringLiteral("memory grew by %1 MB").arg((peak - rssBefore) / 1024)));
+}
+
+// Four cameras of 3840 x 2160: the weighing stores a photo of each, of the moment of the press,
+// and the window goes on painting while the photos are written.
+void TestVideoGrab::weighingWithFourLargeCamerasKeepsTheWindowPainting()
+{
+    std::vector<std::unique_ptr<NumberedCameraServer>> servers;
+    for (int i = 0; i < 4; ++i) {
+        servers.push_back(std::make_unique<NumberedCameraServer>(3840, 2160, 15));
+        QVERIFY2(servers.back()->start(), qPrintable(servers.back()->errorString()));
+    }
+    setCameras([&servers](TObjectList<TCamera> &cameras) {
+        for (int i = 0; i < 4; ++i) {
+            cameras.At(i)->SetIsEnabled(true);
+            cameras.At(i)->SetCameraType(TCamera::TypeIP);
+            cameras.At(i)->SetUrl(servers[std::size_t(i)]->url());
+            cameras.At(i)->SetConnectionTimeout(4000);
+        }
+    });
+    QVERIFY(configureTestScale([](TScale &s) {
+        s.SetCamera1Enabled(true);
+        s.SetCamera2Enabled(true);
+        s.SetCamera3Enabled(true);
+        s.SetCamera4Enabled(true);
+    }));
+    TFormScale *window = openTestScale();
+    QVERIFY(window->CameraWindow);
+    QCOMPARE(window->CameraWindow->Cameras().size(), 4);
+    QVERIFY2(waitForPictures(window->CameraWindow, 20000), qPrintable(m_errors->all()));
+    QTest::qWait(1000);
+
+    window->trbNetValue->setValue(40);
+    GuiGapMeter gaps;
+    QTest::qWait(100);
+    const qint64 pressed = QDateTime::currentMSecsSinceEpoch();
+    QElapsedTimer took;
+    took.start();
+    QTest::mouseClick(window->btnDoWeighting, Qt::LeftButton);
+    const qint64 savedMs = took.elapsed();
+    const qint64 longestGap = gaps.longestMs();
+    const int id = m_case->db().scalar("select max(ID) from WEIGHTING").toInt();
+    QVERIFY(id > 0);
+    QCOMPARE(photoCount(id), 4);
+    for (int camera = 1; camera <= 4; ++camera) {
+        const QByteArray jpeg = m_case->db()
+                                    .scalar("select FILE_PHOTO from WEIGHTING_PHOTO where ID_WEIGHTING = :W and "
+                                            "CAMERA_NBR = :N",
+                                            {{"W", id}, {"N", camera}})
+                                    .toByteArray();
+        const QImage picture = QImage::fromData(jpeg, "JPG");
+        QCOMPARE(picture.size(), QSize(3840, 2160));
+        QVERIFY2(hasTimeOverlay(picture), "the photo shows the time");
+        const qint64 number = NumberedCameraServer::NumberOf(picture);
+        QVERIFY2(number >= 0, "the photo is its camera's");
+        const qint64 age = pressed - servers[std::size_t(camera - 1)]->takenAt(number);
+        QVERIFY2(age <= 1500, qPrintable(QStringLiteral("camera %1's photo was %2 ms old").arg(camera).arg(age)));
+    }
+    qInfo("saved in %lld ms; the GUI thread stood still at most %lld ms", savedMs, longestGap);
+    // Writing four such photos takes seconds on a loaded machine; the window paints meanwhile.
+    QVERIFY2(longestGap < 1500, qPrintable(QStringLiteral("the GUI thread stood still for %1 ms").arg(longestGap)));
+    QCOMPARE(m_boxes->count(MessageBoxKind::Warning), 0);
 }
 
 void TestVideoGrab::httpCameraKeepsItsFrameRate_data()
