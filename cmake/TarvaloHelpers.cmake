@@ -142,7 +142,9 @@ function(tarvalo_add_test name)
     PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   add_test(NAME ${name} COMMAND ${name})
   if(NOT A_TIMEOUT)
-    set(A_TIMEOUT 120)
+    # Three times and more what the slowest of the tests without a limit of their own
+    # takes on a loaded machine (90 s at a load of 30 on eight cores).
+    set(A_TIMEOUT 300)
   endif()
   tarvalo_set_test_timeout(${name} ${A_TIMEOUT})
   set_tests_properties(${name} PROPERTIES
