@@ -2,6 +2,7 @@
 
 #include "platform/exceptionsink.h"
 #include "platform/language.h"
+#include "platform/wholewrite.h"
 
 #include <QFile>
 #include <QLocale>
@@ -274,8 +275,9 @@ bool TIniXml::Save()
         node.save(stream, 2);
         bytes += text.toUtf8();
     }
-    if (file.write(bytes) != bytes.size()) {
-        m_errorString = QStringLiteral("Cannot write %1: the disk may be full.").arg(m_fileName);
+    const QString notWritten = writeWhole(file, bytes);
+    if (!notWritten.isEmpty()) {
+        m_errorString = QStringLiteral("Cannot write %1: %2.").arg(m_fileName, notWritten);
         file.cancelWriting();
         return false;
     }

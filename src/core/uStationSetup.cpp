@@ -5,6 +5,7 @@
 #include "core/uDatabaseBuilder.h"
 #include "core/uHelpFunctions.h"
 #include "core/uIniXml.h"
+#include "platform/wholewrite.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,8 +46,14 @@ bool settingsUseLocalDatabase(const QString &settingsFile)
 bool writeLanguageFile(const QString &languageFile, const QByteArray &bytes, QString *error)
 {
     QSaveFile file(languageFile);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         *error = QStringLiteral("Cannot write %1: %2").arg(languageFile, file.errorString());
+        return false;
+    }
+    const QString notWritten = writeWhole(file, bytes);
+    if (!notWritten.isEmpty() || !file.commit()) {
+        *error = QStringLiteral("Cannot write %1: %2")
+                     .arg(languageFile, notWritten.isEmpty() ? file.errorString() : notWritten);
         return false;
     }
     return true;
@@ -157,11 +164,8 @@ TStationSetup::Result TStationSetup::Run(const QString &sqlDir, const QString &l
     } else {
         const QString code = languageCode.isEmpty() ? LanguageCodeForLocale(QLocale::system().name())
                                                     : languageCode.trimmed().toUpper();
-        QSaveFile file(languageFile);
-        if (!file.open(QIODevice::WriteOnly) || file.write(code.toLatin1() + "\r\n") < 0 || !file.commit()) {
-            result.Error = QStringLiteral("Cannot write %1: %2").arg(languageFile, file.errorString());
+        if (!writeLanguageFile(languageFile, code.toLatin1() + "\r\n", &result.Error))
             return result;
-        }
         result.Created << languageFile;
     }
 

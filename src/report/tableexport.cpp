@@ -2,6 +2,7 @@
 
 #include "platform/language.h"
 #include "platform/lazylibrary.h"
+#include "platform/wholewrite.h"
 
 #include <QAbstractItemModel>
 #include <QDateTime>
@@ -485,8 +486,9 @@ bool quotedCellStartsFormula(const QString &cell)
 
 bool writeText(const QString &fileName, const QString &text, bool withBom, QString *error)
 {
+    // Unbuffered, so that a short write on a full disk shows with its reason.
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         if (error)
             *error = notWrittenText(fileName, file.errorString());
         return false;
@@ -494,9 +496,10 @@ bool writeText(const QString &fileName, const QString &text, bool withBom, QStri
     QByteArray bytes = text.toUtf8();
     if (withBom)
         bytes.prepend("\xEF\xBB\xBF");
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
+    const QString notWritten = writeWhole(file, bytes);
+    if (!notWritten.isEmpty() || !file.commit()) {
         if (error)
-            *error = notWrittenText(fileName, file.errorString());
+            *error = notWrittenText(fileName, notWritten.isEmpty() ? file.errorString() : notWritten);
         return false;
     }
     return true;

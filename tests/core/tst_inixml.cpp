@@ -12,6 +12,8 @@
 #include <QStringEncoder>
 #include <QTest>
 
+#include <cerrno>
+
 class TestIniXml : public QObject
 {
     Q_OBJECT
@@ -206,7 +208,9 @@ void TestIniXml::saveOnFullDiskKeepsOldFile()
         FileSizeLimit limit(200);
         QVERIFY(!ini.Save());
     }
-    QVERIFY(!ini.ErrorString().isEmpty());
+    // With the system's reason (EFBIG for the size limit).
+    QVERIFY2(ini.ErrorString().contains(file) && ini.ErrorString().contains(qt_error_string(EFBIG)),
+             qPrintable(ini.ErrorString()));
     QCOMPARE(TestDataDir::readFile(file), before);
     QVERIFY(ini.Save());
     QVERIFY(TestDataDir::readFile(file).contains(QByteArray(4000, 'n')));

@@ -1,5 +1,6 @@
 #include "report/tableexport.h"
 #include "reporttesthelpers.h"
+#include "support/filesizelimit.h"
 #include "support/spreadsheetreader.h"
 #include "support/testmain.h"
 #include "support/ziparchive.h"
@@ -17,6 +18,7 @@
 #include <QTextTable>
 #include <QXmlStreamReader>
 
+#include <cerrno>
 #include <sys/stat.h>
 
 namespace {
@@ -300,6 +302,8 @@ private slots:
     void xlsxKeepsFormulaTextsAsStrings();
     void unwritableTargetFails_data();
     void unwritableTargetFails();
+    void fullDiskSaysWhy_data();
+    void fullDiskSaysWhy();
     void textFileRowStaysOnOneLine_data();
     void textFileRowStaysOnOneLine();
     void xlsxLargerThanASheetIsRefused_data();
@@ -748,6 +752,34 @@ void TestTableExport::unwritableTargetFails()
     QVERIFY(!TableExporter::exportModel(*model, dir.filePath(fileName), TableExporter::Options(), &error));
     QVERIFY(!error.isEmpty());
     QVERIFY(!QFile::exists(dir.filePath(fileName)));
+}
+
+void TestTableExport::fullDiskSaysWhy_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addRow("text") << "list.txt";
+    QTest::addRow("csv") << "list.csv";
+    QTest::addRow("html") << "report.html";
+}
+
+// A list larger than the room left keeps the older file and says why it was not written.
+void TestTableExport::fullDiskSaysWhy()
+{
+    QFETCH(QString, fileName);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(fileName);
+    QFile older(path);
+    QVERIFY(older.open(QIODevice::WriteOnly) && older.write("older") == 5);
+    older.close();
+    CountingModel model(2000, 4, CountingModel::Texts);
+    QString error;
+    {
+        // Every write past 4 KiB fails, as on a full disk.
+        FileSizeLimit full(4096);
+        QVERIFY(!TableExporter::exportModel(model, path, TableExporter::Options(), &error));
+    }
+    QVERIFY2(error.contains(fileName) && error.contains(qt_error_string(EFBIG)), qPrintable(error));
+    QCOMPARE(TestDataDir::readFile(path), QByteArray("older"));
 }
 
 void TestTableExport::textFileRowStaysOnOneLine_data()
