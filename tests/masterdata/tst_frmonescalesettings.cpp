@@ -102,10 +102,27 @@ private slots:
 private:
     // A stored scale (name "Hall", connection COM) in a fresh edit list.
     TScale *storedScale(int idMeasurer = 0, int connection = 1);
+    // A stored TCP scale whose port is this number, unchanged since it was loaded.
+    TScale *storedTcpScale(int port);
+    static QString portKey(const TScale &scale)
+    {
+        return QStringLiteral("SCALES/ID_%1/TCP_IP_PORT").arg(scale.Id());
+    }
 
     std::unique_ptr<DatabaseCase> m_case;
     QString m_file;
 };
+
+TScale *TestFrmOneScaleSettings::storedTcpScale(int port)
+{
+    TScale *scale = storedScale(4, 2);
+    if (!scale)
+        return nullptr;
+    scale->SetTcpIpPort(port);
+    scale->SetIsModified(false);
+    scale->SettingsModified = false;
+    return scale;
+}
 
 void TestFrmOneScaleSettings::init()
 {
@@ -693,12 +710,9 @@ void TestFrmOneScaleSettings::tcpPortThatIsNoPortIsShownAsStored()
     QFETCH(int, stored);
     QFETCH(int, language);
     const StationLanguage speaking(language);
-    TScale *scale = storedScale(4, 2);
+    TScale *scale = storedTcpScale(stored);
     QVERIFY(scale);
-    scale->SetTcpIpPort(stored);
-    scale->SetIsModified(false);
-    scale->SettingsModified = false;
-    const QString path = QStringLiteral("SCALES/ID_%1/TCP_IP_PORT").arg(scale->Id());
+    const QString path = portKey(*scale);
     TFormOneScaleSettings page(nullptr, scale);
     page.show();
     QCOMPARE(page.pcConnection()->currentWidget(), page.tsTcpIp());
@@ -759,12 +773,9 @@ void TestFrmOneScaleSettings::typedNumberThatIsNoPortIsRefused()
     QFETCH(QString, typed);
     QFETCH(int, kept);
     const StationLanguage speaking(LanguageDispatcher::English);
-    TScale *scale = storedScale(4, 2);
+    TScale *scale = storedTcpScale(stored);
     QVERIFY(scale);
-    scale->SetTcpIpPort(stored);
-    scale->SetIsModified(false);
-    scale->SettingsModified = false;
-    const QString path = QStringLiteral("SCALES/ID_%1/TCP_IP_PORT").arg(scale->Id());
+    const QString path = portKey(*scale);
     TFormOneScaleSettings page(nullptr, scale);
     page.show();
     auto *port = page.findChild<QSpinBox *>(QStringLiteral("spnTcpIpPort"));
