@@ -1,6 +1,7 @@
 #include "core/uImageResize.h"
 
 #include "platform/exceptionsink.h"
+#include "platform/wholewrite.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -50,9 +51,15 @@ TImageResizeResult THelperImage::ResizeImage(const TImageResizeInfo &info)
     }
 
     if (!info.TargetFile.isEmpty()) {
+        // Unbuffered, so that a short write on a full disk shows with its reason.
         QSaveFile file(info.TargetFile);
-        if (!file.open(QIODevice::WriteOnly) || file.write(jpeg) != jpeg.size() || !file.commit())
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
             throw TException(QStringLiteral("Cannot write the picture %1: %2").arg(info.TargetFile, file.errorString()),
+                             QStringLiteral("EWriteError"));
+        const QString notWritten = writeWhole(file, jpeg);
+        if (!notWritten.isEmpty() || !file.commit())
+            throw TException(QStringLiteral("Cannot write the picture %1: %2")
+                                 .arg(info.TargetFile, notWritten.isEmpty() ? file.errorString() : notWritten),
                              QStringLiteral("EWriteError"));
     }
     if (info.TargetStream) {

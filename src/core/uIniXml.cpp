@@ -2,6 +2,7 @@
 
 #include "platform/exceptionsink.h"
 #include "platform/language.h"
+#include "platform/wholewrite.h"
 
 #include <QFile>
 #include <QLocale>
@@ -10,6 +11,8 @@
 #include <QStringDecoder>
 #include <QTextStream>
 #include <QXmlStreamReader>
+
+#include <optional>
 
 namespace {
 constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
@@ -36,6 +39,42 @@ qsizetype forbiddenCharAt(const QString &text)
             return i;
     }
     return -1;
+}
+
+// A character as a reader can name it, also one that shows nothing: "U+0000".
+QString codePointText(uint u)
+{
+    return QStringLiteral("U+%1").arg(u, 4, 16, QLatin1Char('0')).toUpper();
+}
+
+// The text the file holds, read in the encoding it declares (UTF-8 without a declaration
+// or a byte-order mark); empty when that encoding is unknown.
+QString decodedContent(const QByteArray &content)
+{
+    QXmlStreamReader reader(content);
+    QString encoding;
+    if (reader.readNext() == QXmlStreamReader::StartDocument)
+        encoding = reader.documentEncoding().toString();
+    std::optional<QStringConverter::Encoding> known = QStringConverter::encodingForData(content);
+    QStringDecoder decoder = !encoding.isEmpty() ? QStringDecoder(qPrintable(encoding))
+                             : known             ? QStringDecoder(*known)
+                                                 : QStringDecoder(QStringConverter::Utf8);
+    return decoder.isValid() ? decoder.decode(content) : QString();
+}
+
+// The character at a line and column (both counted from 1) of the text, or -1.
+int charAt(const QString &text, int line, int column)
+{
+    qsizetype start = 0;
+    for (int l = 1; l < line; ++l) {
+        start = text.indexOf(u'\n', start);
+        if (start < 0)
+            return -1;
+        ++start;
+    }
+    const qsizetype at = start + column - 1;
+    const qsizetype end = text.indexOf(u'\n', start);
+    return column >= 1 && at < text.size() && (end < 0 || at < end) ? text.at(at).unicode() : -1;
 }
 
 // The first character XML forbids in a node's name or text (-1: none). The parser lets
@@ -100,12 +139,20 @@ TIniXml::TIniXml(const QString &fileName) : m_fileName(fileName.trimmed())
     int line = 0;
     int column = 0;
     if (!m_document.setContent(content, &error, &line, &column)) {
-        // The parser quotes what it refused, control characters included.
+        // The parser quotes what it refused, control characters included; one that it
+        // leaves out of its text (it reads "Unexpected ''.") is named from the file.
         QString shown;
         for (const QChar c : std::as_const(error))
-            shown += c.unicode() < 0x20
-                         ? QStringLiteral("U+%1").arg(int(c.unicode()), 4, 16, QLatin1Char('0')).toUpper()
-                         : QString(c);
+            shown += c.unicode() < 0x20 ? codePointText(c.unicode()) : QString(c);
+        const int refused = charAt(decodedContent(content), line, column);
+        if (refused >= 0 && forbiddenCharAt(QString(QChar(refused))) == 0
+            && !shown.contains(codePointText(uint(refused)))) {
+            const QString name = codePointText(uint(refused));
+            if (shown.contains(QLatin1String("''")))
+                shown.replace(QLatin1String("''"), QLatin1Char('\'') + name + QLatin1Char('\''));
+            else
+                shown += QStringLiteral(" (%1)").arg(name);
+        }
         throw TException(Lang::text("Plik ustawień %1 nie jest poprawnym plikiem XML (wiersz %2, kolumna %3: %4).",
                                     "The settings file %1 is not valid XML (line %2, column %3: %4).",
                                     "Die Einstellungsdatei %1 ist kein gültiges XML (Zeile %2, Spalte %3: %4).",
@@ -127,7 +174,7 @@ TIniXml::TIniXml(const QString &fileName) : m_fileName(fileName.trimmed())
                                     "El archivo de configuración %1 no es un XML válido (contiene el carácter U+%2, "
                                     "que XML no admite).")
                              .arg(m_fileName)
-                             .arg(QString::number(forbidden, 16).toUpper().rightJustified(4, QLatin1Char('0'))),
+                             .arg(codePointText(uint(forbidden)).mid(2)),
                          QStringLiteral("EDOMParseError"));
     }
     if (m_document.documentElement().isNull()) {
@@ -188,8 +235,14 @@ void TIniXml::checkEncoding(const QByteArray &content) const
     const QString decoded = decoder.decode(content);
     Q_UNUSED(decoded)
     if (decoder.hasError()) {
-        throw TException(QStringLiteral("The settings file %1 is not valid XML (it declares the encoding %2, and some "
-                                        "of its bytes are no %2 characters).")
+        throw TException(Lang::text("Plik ustawień %1 nie jest poprawnym plikiem XML (deklaruje kodowanie %2, a część "
+                                    "jego bajtów nie jest znakami %2).",
+                                    "The settings file %1 is not valid XML (it declares the encoding %2, and some of "
+                                    "its bytes are no %2 characters).",
+                                    "Die Einstellungsdatei %1 ist kein gültiges XML (sie gibt die Kodierung %2 an, "
+                                    "doch einige ihrer Bytes sind keine %2-Zeichen).",
+                                    "El archivo de configuración %1 no es un XML válido (declara la codificación %2 y "
+                                    "algunos de sus bytes no son caracteres %2).")
                              .arg(m_fileName, encoding),
                          QStringLiteral("EDOMParseError"));
     }
@@ -222,8 +275,9 @@ bool TIniXml::Save()
         node.save(stream, 2);
         bytes += text.toUtf8();
     }
-    if (file.write(bytes) != bytes.size()) {
-        m_errorString = QStringLiteral("Cannot write %1: the disk may be full.").arg(m_fileName);
+    const QString notWritten = writeWhole(file, bytes);
+    if (!notWritten.isEmpty()) {
+        m_errorString = QStringLiteral("Cannot write %1: %2.").arg(m_fileName, notWritten);
         file.cancelWriting();
         return false;
     }

@@ -38,6 +38,8 @@ public:
     // Writes a changed document now. False, with ErrorString(), when the file could not
     // be written; the old file then stays as it was.
     bool Save();
+    // Forgets the changes not saved: nothing is written when the object goes.
+    void Discard() { m_changed = false; }
 
     const QString &FileName() const { return m_fileName; }
     bool IsError() const { return m_isError; }

@@ -5,6 +5,7 @@
 #include "core/uDatabaseBuilder.h"
 #include "core/uHelpFunctions.h"
 #include "core/uIniXml.h"
+#include "platform/wholewrite.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,6 +41,23 @@ bool settingsUseLocalDatabase(const QString &settingsFile)
     }
     return !xml.hasError() && local;
 }
+
+// The language file with these bytes, whole or not at all; false with the reason.
+bool writeLanguageFile(const QString &languageFile, const QByteArray &bytes, QString *error)
+{
+    QSaveFile file(languageFile);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        *error = QStringLiteral("Cannot write %1: %2").arg(languageFile, file.errorString());
+        return false;
+    }
+    const QString notWritten = writeWhole(file, bytes);
+    if (!notWritten.isEmpty() || !file.commit()) {
+        *error = QStringLiteral("Cannot write %1: %2")
+                     .arg(languageFile, notWritten.isEmpty() ? file.errorString() : notWritten);
+        return false;
+    }
+    return true;
+}
 } // namespace
 
 QString TStationSetup::LanguageCodeForLocale(const QString &localeName)
@@ -63,32 +81,58 @@ int TStationSetup::LanguageIdForCode(const QString &code)
     return 0;
 }
 
-bool TStationSetup::ApplyLanguage(const QString &settingsFile, int languageId, QString *error)
+bool TStationSetup::ApplyLanguage(const QString &settingsFile, int languageId, QString *error,
+                                  bool *languageFileChanged)
 {
+    if (languageFileChanged)
+        *languageFileChanged = false;
     static const char *const codes[] = {"PL", "EN", "DE"};
     if (languageId < 1 || languageId > 4) {
         *error = QStringLiteral("Unknown language %1.").arg(languageId);
         return false;
     }
-    // The language file knows no Spanish; it keeps its default then.
-    if (languageId <= 3) {
-        const QString languageFile = THelpFunctions::GetLanguageFilePath();
-        QSaveFile file(languageFile);
-        const QByteArray line = QByteArray(codes[languageId - 1]) + "\r\n";
-        if (!file.open(QIODevice::WriteOnly) || file.write(line) != line.size() || !file.commit()) {
-            *error = QStringLiteral("Cannot write %1: %2").arg(languageFile, file.errorString());
-            return false;
-        }
-    }
+    // Either both files take the language or neither does: the settings file is read
+    // before the language file is touched, and the language file is put back when the
+    // settings file cannot be saved.
     try {
         TIniXml ini(settingsFile);
         if (ini.IsError()) {
             *error = ini.ErrorString();
             return false;
         }
+        // The language file knows no Spanish; it keeps its default then.
+        const QString languageFile = THelpFunctions::GetLanguageFilePath();
+        const bool languageFileExisted = QFileInfo::exists(languageFile);
+        QByteArray before;
+        if (languageId <= 3) {
+            QFile old(languageFile);
+            if (languageFileExisted && !old.open(QIODevice::ReadOnly)) {
+                *error = QStringLiteral("Cannot read %1: %2").arg(languageFile, old.errorString());
+                return false;
+            }
+            before = old.isOpen() ? old.readAll() : QByteArray();
+            QString written;
+            if (!writeLanguageFile(languageFile, QByteArray(codes[languageId - 1]) + "\r\n", &written)) {
+                *error = written;
+                return false;
+            }
+        }
         ini.WriteInteger(QStringLiteral("GENERAL/LANGUAGE"), languageId);
         if (!ini.Save()) {
             *error = ini.ErrorString();
+            if (languageId <= 3) {
+                QString restored;
+                const bool back = languageFileExisted ? writeLanguageFile(languageFile, before, &restored)
+                                                      : QFile::remove(languageFile);
+                if (!back && languageFileChanged)
+                    *languageFileChanged = true;
+                if (!back)
+                    *error += QStringLiteral(" The language file %1 now names %2; it could not be put back%3.")
+                                  .arg(languageFile, QLatin1String(codes[languageId - 1]),
+                                       restored.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(restored));
+            }
+            // Nothing more is written when the object goes.
+            ini.Discard();
             return false;
         }
     } catch (const std::exception &e) {
@@ -120,11 +164,8 @@ TStationSetup::Result TStationSetup::Run(const QString &sqlDir, const QString &l
     } else {
         const QString code = languageCode.isEmpty() ? LanguageCodeForLocale(QLocale::system().name())
                                                     : languageCode.trimmed().toUpper();
-        QSaveFile file(languageFile);
-        if (!file.open(QIODevice::WriteOnly) || file.write(code.toLatin1() + "\r\n") < 0 || !file.commit()) {
-            result.Error = QStringLiteral("Cannot write %1: %2").arg(languageFile, file.errorString());
+        if (!writeLanguageFile(languageFile, code.toLatin1() + "\r\n", &result.Error))
             return result;
-        }
         result.Created << languageFile;
     }
 

@@ -33,8 +33,11 @@ public:
     static int LanguageIdForCode(const QString &code);
     // Makes the language the station's own: the settings file's language and, where the
     // language file can name it, the default of the language file. False with error
-    // when a file cannot be written or the settings file cannot be read.
-    static bool ApplyLanguage(const QString &settingsFile, int languageId, QString *error);
+    // when a file cannot be written or the settings file cannot be read; both files are
+    // then left as they were, unless *languageFileChanged says that the language file
+    // could not be put back (the error names its language).
+    static bool ApplyLanguage(const QString &settingsFile, int languageId, QString *error,
+                              bool *languageFileChanged = nullptr);
 
     // The language file's code for a locale name ("pl_PL" gives "PL"); English otherwise.
     static QString LanguageCodeForLocale(const QString &localeName);

@@ -1,6 +1,7 @@
 #include "designer/cReportsXml.h"
 
 #include "platform/codepage.h"
+#include "platform/wholewrite.h"
 
 #include <QDir>
 #include <QFile>
@@ -337,10 +338,13 @@ bool TReportsXml::WriteBack(QString *error)
             *error = QStringLiteral("%1: the language could not be stored in this file's encoding").arg(m_fileName);
         return false;
     }
+    // Unbuffered, so that a short write on a full disk shows with its reason.
     QSaveFile file(m_fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+    QString notWritten;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !(notWritten = writeWhole(file, data)).isEmpty()
+        || !file.commit()) {
         if (error)
-            *error = QStringLiteral("%1: %2").arg(m_fileName, file.errorString());
+            *error = QStringLiteral("%1: %2").arg(m_fileName, notWritten.isEmpty() ? file.errorString() : notWritten);
         return false;
     }
     m_original = data;

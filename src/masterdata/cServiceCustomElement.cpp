@@ -7,6 +7,7 @@
 #include "masterdata/uAttrValueColumns.h"
 #include "masterdata/uMasterSave.h"
 #include "platform/exceptionsink.h"
+#include "platform/wholewrite.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -326,10 +327,10 @@ void TServiceCustomElement::DownloadFile(int idFile, QString &path, TResultRec &
             QSaveFile file(path);
             if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
                 throw TException(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
-            if (file.write(bytes) != bytes.size()) {
-                const QString reason = file.errorString();
+            const QString notWritten = writeWhole(file, bytes);
+            if (!notWritten.isEmpty()) {
                 file.cancelWriting();
-                throw TException(QStringLiteral("Cannot write %1: %2").arg(path, reason));
+                throw TException(QStringLiteral("Cannot write %1: %2").arg(path, notWritten));
             }
             if (!file.commit())
                 throw TException(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));

@@ -39,6 +39,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int ConnectionCom = 1;
@@ -75,6 +77,47 @@ QSpinBox *spin(QWidget *parent, const char *name, int minimum, int maximum)
     box->setRange(minimum, maximum);
     return box;
 }
+
+// The TCP port box: its range reaches a stored number that is no port, so that it shows
+// that number as it is; that number alone is kept. Any other number outside the ports is
+// refused as a box of the ports alone refuses it: the key that would make it is not
+// taken, and a step does not go there.
+class PortSpinBox final : public QSpinBox
+{
+public:
+    explicit PortSpinBox(QWidget *parent) : QSpinBox(parent) { setRange(0, TTcpIpTransmission::LastPort); }
+
+    // Shows the stored number, port or not.
+    void showStored(int stored)
+    {
+        m_stored = stored;
+        setRange(qMin(0, stored), qMax(TTcpIpTransmission::LastPort, stored));
+    }
+
+    QValidator::State validate(QString &input, int &pos) const override
+    {
+        const QValidator::State state = QSpinBox::validate(input, pos);
+        if (state == QValidator::Acceptable && !taken(valueFromText(input)))
+            return QValidator::Invalid;
+        return state;
+    }
+
+    void stepBy(int steps) override
+    {
+        const qint64 wanted = qint64(value()) + qint64(steps) * singleStep();
+        if (taken(int(std::clamp<qint64>(wanted, minimum(), maximum())))) {
+            QSpinBox::stepBy(steps);
+            return;
+        }
+        setValue(int(std::clamp<qint64>(wanted, 0, TTcpIpTransmission::LastPort)));
+        selectAll();
+    }
+
+private:
+    bool taken(int number) const { return TTcpIpTransmission::IsPort(number) || number == m_stored; }
+
+    int m_stored = 0;
+};
 
 QDoubleSpinBox *real(QWidget *parent, const char *name, double maximum, int decimals)
 {
@@ -215,7 +258,8 @@ void TFormOneScaleSettings::buildScaleTab(QWidget *page)
     auto *tcpForm = new QFormLayout(m_tsTcpIp);
     auto *ip = line(m_tsTcpIp, "edtTcpIp", 255);
     tcpForm->addRow(QStringLiteral("IP"), ip);
-    m_spnTcpIpPort = spin(m_tsTcpIp, "spnTcpIpPort", 0, TTcpIpTransmission::LastPort);
+    m_spnTcpIpPort = new PortSpinBox(m_tsTcpIp);
+    m_spnTcpIpPort->setObjectName(QStringLiteral("spnTcpIpPort"));
     tcpForm->addRow(Lang::text("Numer portu", "Port number", "Portnummer", "Número de puerto"), m_spnTcpIpPort);
     m_lblTcpIpPortNote = new QLabel(m_tsTcpIp);
     m_lblTcpIpPortNote->setObjectName(QStringLiteral("lblTcpIpPortNote"));
@@ -584,8 +628,7 @@ void TFormOneScaleSettings::BindScale()
     const bool newScale = m_scale->Id() <= 0;
     // A stored number that is no port is shown as it is (the box would show its nearest
     // port), with why it does not connect.
-    const int port = m_scale->TcpIpPort();
-    m_spnTcpIpPort->setRange(qMin(0, port), qMax(TTcpIpTransmission::LastPort, port));
+    static_cast<PortSpinBox *>(m_spnTcpIpPort)->showStored(m_scale->TcpIpPort());
     for (QWidget *control : std::as_const(m_bound)) {
         auto *box = qobject_cast<QComboBox *>(control);
         if (box && !newScale)

@@ -1,5 +1,6 @@
 #include "report/reportlayout.h"
 
+#include "platform/wholewrite.h"
 #include "report/reporttexts.h"
 
 #include <QBuffer>
@@ -637,16 +638,19 @@ QByteArray ReportLayout::saveToData() const
 
 bool ReportLayout::saveToFile(const QString &fileName, QString *error) const
 {
+    // Unbuffered, so that a short write on a full disk shows with its reason.
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         if (error)
             *error = ReportTexts::text("errFileWrite").arg(fileName, file.errorString());
         return false;
     }
     const QByteArray data = saveToData();
-    if (file.write(data) != data.size() || !file.commit()) {
+    const QString notWritten = writeWhole(file, data);
+    if (!notWritten.isEmpty() || !file.commit()) {
         if (error)
-            *error = ReportTexts::text("errFileWrite").arg(fileName, file.errorString());
+            *error = ReportTexts::text("errFileWrite")
+                         .arg(fileName, notWritten.isEmpty() ? file.errorString() : notWritten);
         file.cancelWriting();
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "platform/language.h"
 #include "platform/lazylibrary.h"
+#include "platform/wholewrite.h"
 
 #include <QAbstractItemModel>
 #include <QDateTime>
@@ -462,10 +463,32 @@ QString separatedDocument(const Table &table, QChar separator, bool quoted)
     return out;
 }
 
+// A reader takes a cell that begins with a double quote as quoted, even over separators
+// and line ends: "" inside is one quote, and what follows the closing quote is appended
+// to what stood inside. True when the cell it reads would start a formula, or when the
+// quote is not closed within the cell (it would take the rest of the row and the next
+// lines into this cell). A signed number in quotes is no exception: a reader that divides
+// only at tabs appends the rest of the row to it.
+bool quotedCellStartsFormula(const QString &cell)
+{
+    const QString inside = cell.mid(1);
+    if (!inside.contains(u'"'))
+        return true;
+    if (inside.startsWith(QLatin1String("\"\"")))
+        return false; // the cell read begins with a quote
+    // Empty quotes: the cell read is what follows them.
+    QString read = inside.startsWith(u'"') ? inside.mid(1) : inside;
+    while (read.startsWith(u' '))
+        read.remove(0, 1);
+    const QString first = read.left(1);
+    return TableExporter::inertText(first) != first;
+}
+
 bool writeText(const QString &fileName, const QString &text, bool withBom, QString *error)
 {
+    // Unbuffered, so that a short write on a full disk shows with its reason.
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         if (error)
             *error = notWrittenText(fileName, file.errorString());
         return false;
@@ -473,9 +496,10 @@ bool writeText(const QString &fileName, const QString &text, bool withBom, QStri
     QByteArray bytes = text.toUtf8();
     if (withBom)
         bytes.prepend("\xEF\xBB\xBF");
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
+    const QString notWritten = writeWhole(file, bytes);
+    if (!notWritten.isEmpty() || !file.commit()) {
         if (error)
-            *error = notWrittenText(fileName, file.errorString());
+            *error = notWrittenText(fileName, notWritten.isEmpty() ? file.errorString() : notWritten);
         return false;
     }
     return true;
@@ -604,7 +628,8 @@ QString TableExporter::inertPlainText(const QString &text, QChar separator)
     // A reader starts a cell at the text's start, after the separator and after a tab.
     // The cell that starts there runs to the next separator (the text's first one to its
     // end, as a reader that takes the line whole sees it); one that would start a formula
-    // as a whole, even after blanks a reader may trim, gets the apostrophe.
+    // as a whole, even after blanks a reader may trim, gets the apostrophe; one that begins
+    // with a quote is judged by what a reader takes from inside the quotes.
     QString out;
     out.reserve(flat.size() + 4);
     qsizetype start = 0;
@@ -618,7 +643,7 @@ QString TableExporter::inertPlainText(const QString &text, QChar separator)
         while (blanks < cell.size() && cell.at(blanks) == u' ')
             ++blanks;
         const QString core = cell.mid(blanks);
-        if (inertText(core) != core)
+        if (core.startsWith(u'"') ? quotedCellStartsFormula(core) : inertText(core) != core)
             out += u'\'';
         out += QStringView(flat).mid(start, next - start);
         if (next < flat.size())

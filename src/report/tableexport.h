@@ -55,7 +55,8 @@ public:
     static QString inertText(const QString &text);
     // The same for a text file, whose cells have no quotes: its line breaks become blanks
     // (a reader would start a line there), and then every cell a reader may find in it,
-    // from the start, after the separator or after a tab, is made inert as a whole.
+    // from the start, after the separator or after a tab, is made inert as a whole, and
+    // so is every such cell that begins with a double quote (after blanks, too).
     static QString inertPlainText(const QString &text, QChar separator);
     static QString csvField(const QString &text);
     static QString htmlEscaped(const QString &text);

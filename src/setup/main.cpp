@@ -436,8 +436,11 @@ int main(int argc, char *argv[])
     const QString settingsFile = THelpFunctions::GetDataDir() + QStringLiteral("settings.vqk");
     if (languageId > 0) {
         QString error;
-        if (!TStationSetup::ApplyLanguage(settingsFile, languageId, &error)) {
+        bool languageFileChanged = false;
+        if (!TStationSetup::ApplyLanguage(settingsFile, languageId, &error, &languageFileChanged)) {
             err << "Cannot set the language: " << error << Qt::endl;
+            if (!languageFileChanged)
+                err << "The language was not changed." << Qt::endl;
             code = 1;
         } else if (result.Kept.contains(settingsFile)) {
             out << "The station's language is now " << parser.value(language).trimmed().toUpper() << "." << Qt::endl;

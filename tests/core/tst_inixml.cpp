@@ -2,13 +2,17 @@
 #include "platform/exceptionsink.h"
 #include "platform/language.h"
 #include "support/filesizelimit.h"
+#include "support/stationlanguage.h"
 #include "support/testdatadir.h"
 #include "support/testmain.h"
 
 #include <QDomDocument>
 #include <QFile>
 #include <QLocale>
+#include <QStringEncoder>
 #include <QTest>
+
+#include <cerrno>
 
 class TestIniXml : public QObject
 {
@@ -34,6 +38,8 @@ private slots:
     void oversizedFileIsRefused();
     void forbiddenCharacterIsRefused_data();
     void forbiddenCharacterIsRefused();
+    void encodingRefusalInTheStationsLanguage_data();
+    void encodingRefusalInTheStationsLanguage();
 };
 
 void TestIniXml::initTestCase()
@@ -202,7 +208,9 @@ void TestIniXml::saveOnFullDiskKeepsOldFile()
         FileSizeLimit limit(200);
         QVERIFY(!ini.Save());
     }
-    QVERIFY(!ini.ErrorString().isEmpty());
+    // With the system's reason (EFBIG for the size limit).
+    QVERIFY2(ini.ErrorString().contains(file) && ini.ErrorString().contains(qt_error_string(EFBIG)),
+             qPrintable(ini.ErrorString()));
     QCOMPARE(TestDataDir::readFile(file), before);
     QVERIFY(ini.Save());
     QVERIFY(TestDataDir::readFile(file).contains(QByteArray(4000, 'n')));
@@ -354,6 +362,12 @@ void TestIniXml::forbiddenCharacterIsRefused_data()
     QTest::addRow("UTF-7, a folder's backslash") << declared("utf-7", "<PATH>C:\\data</PATH>") << "encoding utf-7";
     QTest::addRow("US-ASCII, a letter outside it")
         << declared("US-ASCII", "<NOTE>\xc5\x81</NOTE>") << "encoding US-ASCII";
+    // The parser leaves such a character out of its own text ("Unexpected ''."): it is named.
+    QTest::addRow("UTF-7, an encoded NUL") << declared("UTF-7", "<NOTE>a+AAA-b</NOTE>") << "'U+0000'";
+    QTest::addRow("UTF-7, an encoded 0x1E") << declared("UTF-7", "<NOTE>a+AB4-b</NOTE>") << "'U+001E'";
+    QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+    const QString withNul = QString::fromLatin1(declared("UTF-16", QByteArray("<NOTE>a\0b</NOTE>", 16)));
+    QTest::addRow("UTF-16, text with NUL") << QByteArray(utf16.encode(withNul)) << "'U+0000'";
     QTest::addRow("UTF-7, what it holds") << declared("UTF-7", "<NOTE>a b</NOTE>") << QString();
     QTest::addRow("ISO-8859-2, a letter of it") << declared("ISO-8859-2", "<NOTE>\243\363d\274</NOTE>") << QString();
 }
@@ -386,6 +400,45 @@ void TestIniXml::forbiddenCharacterIsRefused()
     QVERIFY(!again.IsError());
     QCOMPARE(again.ReadString(QStringLiteral("GENERAL/LANGUAGE")), QStringLiteral("2"));
     QCOMPARE(again.ReadString(QStringLiteral("GENERAL/LAST_LOGIN")), QStringLiteral("anna"));
+}
+
+void TestIniXml::encodingRefusalInTheStationsLanguage_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("expected"); // %1 the file
+    QTest::addRow("Polish") << int(LanguageDispatcher::Polish)
+                            << "Plik ustawień %1 nie jest poprawnym plikiem XML (deklaruje kodowanie US-ASCII, a część "
+                               "jego bajtów nie jest znakami US-ASCII).";
+    QTest::addRow("English") << int(LanguageDispatcher::English)
+                             << "The settings file %1 is not valid XML (it declares the encoding US-ASCII, and some of "
+                                "its bytes are no US-ASCII characters).";
+    QTest::addRow("German") << int(LanguageDispatcher::German)
+                            << "Die Einstellungsdatei %1 ist kein gültiges XML (sie gibt die Kodierung US-ASCII an, "
+                               "doch einige ihrer Bytes sind keine US-ASCII-Zeichen).";
+    QTest::addRow("Spanish") << int(LanguageDispatcher::Spanish)
+                             << "El archivo de configuración %1 no es un XML válido (declara la codificación US-ASCII "
+                                "y algunos de sus bytes no son caracteres US-ASCII).";
+}
+
+// A file whose bytes are no characters of the encoding it declares is refused in the
+// station's language, as every other refusal of the file is.
+void TestIniXml::encodingRefusalInTheStationsLanguage()
+{
+    QFETCH(int, language);
+    QFETCH(QString, expected);
+    StationLanguage station(language);
+    TestDataDir dir;
+    const QByteArray content = "<?xml version=\"1.0\" encoding=\"US-ASCII\"?>\r\n<CONFIGURATION>\r\n<NOTE>\xc5\x81</NOTE>"
+                               "\r\n</CONFIGURATION>\r\n";
+    const QString file = dir.writeFile(QStringLiteral("settings.vqk"), content);
+    QString message;
+    try {
+        TIniXml ini(file);
+    } catch (const TException &e) {
+        message = e.Message();
+    }
+    QCOMPARE(message, expected.arg(file));
+    QCOMPARE(TestDataDir::readFile(file), content);
 }
 
 TARVALO_TEST_MAIN(TestIniXml)

@@ -1,14 +1,19 @@
 #include "core/cManagerSettings.h"
 #include "core/uConnectionFb.h"
 #include "core/uPasswordHash.h"
+#include "core/uIniXml.h"
+#include "core/uHelpFunctions.h"
 #include "core/uStationSetup.h"
 #include "stationsetupfixture.h"
 #include "support/testdatabase.h"
+#include "support/filesizelimit.h"
 #include "support/testdatadir.h"
 #include "support/testmain.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -49,6 +54,8 @@ private slots:
     void languageOption_data();
     void languageOption();
     void damagedSettingsAreReportedAndKept();
+    void languageOnDamagedSettingsChangesNothing();
+    void languageNotSavedPutsTheLanguageFileBack();
 };
 
 void TestStationSetup::cleanup()
@@ -213,6 +220,67 @@ void TestStationSetup::damagedSettingsAreReportedAndKept()
     QCOMPARE(r.exitCode, 1);
     QVERIFY2(r.err.contains(QLatin1String("line")) && r.err.contains(QLatin1String("settings.vqk")), qPrintable(r.err));
     QCOMPARE(TestDataDir::readFile(dir.filePath(QStringLiteral("settings.vqk"))), damaged);
+}
+
+// A language asked of a station whose settings file cannot be read: the run says that it
+// failed and both files stay as they were, so that the next start speaks as before.
+void TestStationSetup::languageOnDamagedSettingsChangesNothing()
+{
+    TestDatabase built;
+    QVERIFY2(built.isValid(), qPrintable(built.errorString()));
+    TestDataDir &dir = built.dataDir();
+    const QString languageFile = dir.filePath(QStringLiteral("database/db_lang.vqk"));
+    QVERIFY(QDir().mkpath(QFileInfo(languageFile).path()));
+    QFile language(languageFile);
+    QVERIFY(language.open(QIODevice::WriteOnly) && language.write("EN\r\n") == 4);
+    language.close();
+    const QByteArray damaged = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CONFIGURATION><GENERAL><LANGUAGE>2"
+                               "</LANGUAGE></GENERAL>\n<DATABASE>";
+    dir.writeFile(QStringLiteral("settings.vqk"), damaged);
+
+    const Run r = runSetup(dir, {QStringLiteral("--language"), QStringLiteral("DE")});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains(QLatin1String("Cannot set the language")) && r.err.contains(QLatin1String("settings.vqk"))
+                 && r.err.contains(QLatin1String("The language was not changed.")),
+             qPrintable(r.err));
+    QVERIFY2(!r.out.contains(QLatin1String("language is now")), qPrintable(r.out));
+    QCOMPARE(TestDataDir::readFile(languageFile), QByteArray("EN\r\n"));
+    QCOMPARE(TestDataDir::readFile(dir.filePath(QStringLiteral("settings.vqk"))), damaged);
+}
+
+// A settings file that cannot be saved (a full disk) takes the language file's new
+// language back with it.
+void TestStationSetup::languageNotSavedPutsTheLanguageFileBack()
+{
+    TestDataDir dir;
+    const QByteArray previousDataDir = qgetenv("TARVALO_DATA_DIR");
+    qputenv("TARVALO_DATA_DIR", QFile::encodeName(dir.path()));
+    const auto restore = qScopeGuard([&] {
+        if (previousDataDir.isNull())
+            qunsetenv("TARVALO_DATA_DIR");
+        else
+            qputenv("TARVALO_DATA_DIR", previousDataDir);
+    });
+    const QString languageFile = dir.filePath(QStringLiteral("database/db_lang.vqk"));
+    QVERIFY(QDir().mkpath(QFileInfo(languageFile).path()));
+    QCOMPARE(THelpFunctions::GetLanguageFilePath(), languageFile);
+    QFile language(languageFile);
+    QVERIFY(language.open(QIODevice::WriteOnly) && language.write("EN\r\n") == 4);
+    language.close();
+    const QByteArray settings = TIniXml::InitialContent();
+    const QString settingsFile = dir.writeFile(QStringLiteral("settings.vqk"), settings);
+
+    QString error;
+    bool languageFileChanged = true;
+    {
+        // Room for the language file's line, not for the settings file.
+        FileSizeLimit limit(settings.size() - 10);
+        QVERIFY(!TStationSetup::ApplyLanguage(settingsFile, 3, &error, &languageFileChanged));
+    }
+    QVERIFY2(error.contains(QLatin1String("settings.vqk")), qPrintable(error));
+    QVERIFY(!languageFileChanged);
+    QCOMPARE(TestDataDir::readFile(languageFile), QByteArray("EN\r\n"));
+    QCOMPARE(TestDataDir::readFile(settingsFile), settings);
 }
 
 TARVALO_TEST_MAIN(TestStationSetup)

@@ -8,6 +8,7 @@
 #include "platform/messageboxsink.h"
 #include "scales/cItemScale.h"
 #include "scales/cManagerMeasurers.h"
+#include "scales/TcpIpTransmission.h"
 #include "scales/cManagerScales.h"
 #include "scales/drivers/uIndicatorTypes.h"
 #include "support/databasecase.h"
@@ -94,15 +95,34 @@ private slots:
     void typedPortIsKept();
     void tcpPortThatIsNoPortIsShownAsStored_data();
     void tcpPortThatIsNoPortIsShownAsStored();
+    void typedNumberThatIsNoPortIsRefused_data();
+    void typedNumberThatIsNoPortIsRefused();
     void portChoicesHoldStableNames();
 
 private:
     // A stored scale (name "Hall", connection COM) in a fresh edit list.
     TScale *storedScale(int idMeasurer = 0, int connection = 1);
+    // A stored TCP scale whose port is this number, unchanged since it was loaded.
+    TScale *storedTcpScale(int port);
+    static QString portKey(const TScale &scale)
+    {
+        return QStringLiteral("SCALES/ID_%1/TCP_IP_PORT").arg(scale.Id());
+    }
 
     std::unique_ptr<DatabaseCase> m_case;
     QString m_file;
 };
+
+TScale *TestFrmOneScaleSettings::storedTcpScale(int port)
+{
+    TScale *scale = storedScale(4, 2);
+    if (!scale)
+        return nullptr;
+    scale->SetTcpIpPort(port);
+    scale->SetIsModified(false);
+    scale->SettingsModified = false;
+    return scale;
+}
 
 void TestFrmOneScaleSettings::init()
 {
@@ -690,12 +710,9 @@ void TestFrmOneScaleSettings::tcpPortThatIsNoPortIsShownAsStored()
     QFETCH(int, stored);
     QFETCH(int, language);
     const StationLanguage speaking(language);
-    TScale *scale = storedScale(4, 2);
+    TScale *scale = storedTcpScale(stored);
     QVERIFY(scale);
-    scale->SetTcpIpPort(stored);
-    scale->SetIsModified(false);
-    scale->SettingsModified = false;
-    const QString path = QStringLiteral("SCALES/ID_%1/TCP_IP_PORT").arg(scale->Id());
+    const QString path = portKey(*scale);
     TFormOneScaleSettings page(nullptr, scale);
     page.show();
     QCOMPARE(page.pcConnection()->currentWidget(), page.tsTcpIp());
@@ -730,6 +747,55 @@ void TestFrmOneScaleSettings::tcpPortThatIsNoPortIsShownAsStored()
     saved = TManagerScales::GetInstance()->Save();
     QVERIFY2(saved.Success, qPrintable(saved.Msg));
     QCOMPARE(TIniXml(m_file).ReadString(path), QStringLiteral("4001"));
+}
+
+void TestFrmOneScaleSettings::typedNumberThatIsNoPortIsRefused_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("kept"); // what the box shows and the scale holds after the typing
+    // The last key would make a number that is no port: it is not taken.
+    QTest::addRow("69999 over a stored 70000") << 70000 << "69999" << 6999;
+    QTest::addRow("65536 over a stored 70000") << 70000 << "65536" << 6553;
+    QTest::addRow("70001 over a stored 70000") << 70000 << "70001" << 7000;
+    QTest::addRow("69999 over a port") << 4001 << "69999" << 6999;
+    QTest::addRow("the stored 70000 typed again") << 70000 << "70000" << 70000;
+    QTest::addRow("14001 over a stored 70000") << 70000 << "14001" << 14001;
+    QTest::addRow("65535 over a stored 70000") << 70000 << "65535" << 65535;
+}
+
+// Only the stored number itself is kept when it is no port: another number outside the
+// ports cannot be typed into the box, as in a box of the ports alone; a port typed is
+// taken and stored.
+void TestFrmOneScaleSettings::typedNumberThatIsNoPortIsRefused()
+{
+    QFETCH(int, stored);
+    QFETCH(QString, typed);
+    QFETCH(int, kept);
+    const StationLanguage speaking(LanguageDispatcher::English);
+    TScale *scale = storedTcpScale(stored);
+    QVERIFY(scale);
+    const QString path = portKey(*scale);
+    TFormOneScaleSettings page(nullptr, scale);
+    page.show();
+    auto *port = page.findChild<QSpinBox *>(QStringLiteral("spnTcpIpPort"));
+    QVERIFY(port);
+    port->setFocus();
+    port->selectAll();
+    QTest::keyClicks(port, typed);
+    QTest::keyClick(port, Qt::Key_Tab);
+    QCOMPARE(port->text(), QString::number(kept));
+    QCOMPARE(port->value(), kept);
+    QCOMPARE(scale->TcpIpPort(), kept);
+    QCOMPARE(page.lblTcpIpPortNote()->isVisible(), !TTcpIpTransmission::IsPort(kept));
+    // Nor does a step reach a number that is no port.
+    port->stepBy(1);
+    QVERIFY2(TTcpIpTransmission::IsPort(port->value()) || port->value() == stored, qPrintable(port->text()));
+
+    // The scale saved: the file holds what the box holds.
+    const TResultRec saved = TManagerScales::GetInstance()->Save();
+    QVERIFY2(saved.Success, qPrintable(saved.Msg));
+    QCOMPARE(TIniXml(m_file).ReadString(path), QString::number(port->value()));
 }
 
 void TestFrmOneScaleSettings::portChoicesHoldStableNames()

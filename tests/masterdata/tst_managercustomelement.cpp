@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include <cerrno>
 #include <sys/stat.h>
 
 using namespace MasterData;
@@ -772,6 +773,9 @@ void TestManagerCustomElement::savedFileOnAFullDiskLeavesTheOlderOne()
     QVERIFY(!r.Success);
     QCOMPARE(r.Msg, strtxtServiceCustomElement005);
     QVERIFY2(log.contains(target), qPrintable(log.all()));
+    // The log says why: the system's own reason (EFBIG for the size limit).
+    QVERIFY2(log.contains(target + QStringLiteral(": ") + qt_error_string(EFBIG)), qPrintable(log.all()));
+    QVERIFY2(!log.contains(QStringLiteral("Unknown error")), qPrintable(log.all()));
     QCOMPARE(TestDataDir::readFile(target), QByteArray("an older copy"));
     QCOMPARE(QDir(m_files->path()).entryList({QStringLiteral("*copy*")}, QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("copy.bin")});

@@ -1,5 +1,7 @@
 #include "report/tableexport.h"
 #include "reporttesthelpers.h"
+#include "support/filesizelimit.h"
+#include "support/spreadsheetreader.h"
 #include "support/testmain.h"
 #include "support/ziparchive.h"
 
@@ -16,6 +18,7 @@
 #include <QTextTable>
 #include <QXmlStreamReader>
 
+#include <cerrno>
 #include <sys/stat.h>
 
 namespace {
@@ -299,6 +302,8 @@ private slots:
     void xlsxKeepsFormulaTextsAsStrings();
     void unwritableTargetFails_data();
     void unwritableTargetFails();
+    void fullDiskSaysWhy_data();
+    void fullDiskSaysWhy();
     void textFileRowStaysOnOneLine_data();
     void textFileRowStaysOnOneLine();
     void xlsxLargerThanASheetIsRefused_data();
@@ -308,6 +313,8 @@ private slots:
     void xlsxTextLongerThanACellIsRefused();
     void textFileHasNoCellStartingAFormula_data();
     void textFileHasNoCellStartingAFormula();
+    void textFileHasNoQuotedFormula_data();
+    void textFileHasNoQuotedFormula();
     void filesGetTheUmaskMode_data();
     void filesGetTheUmaskMode();
 };
@@ -747,6 +754,34 @@ void TestTableExport::unwritableTargetFails()
     QVERIFY(!QFile::exists(dir.filePath(fileName)));
 }
 
+void TestTableExport::fullDiskSaysWhy_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addRow("text") << "list.txt";
+    QTest::addRow("csv") << "list.csv";
+    QTest::addRow("html") << "report.html";
+}
+
+// A list larger than the room left keeps the older file and says why it was not written.
+void TestTableExport::fullDiskSaysWhy()
+{
+    QFETCH(QString, fileName);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(fileName);
+    QFile older(path);
+    QVERIFY(older.open(QIODevice::WriteOnly) && older.write("older") == 5);
+    older.close();
+    CountingModel model(2000, 4, CountingModel::Texts);
+    QString error;
+    {
+        // Every write past 4 KiB fails, as on a full disk.
+        FileSizeLimit full(4096);
+        QVERIFY(!TableExporter::exportModel(model, path, TableExporter::Options(), &error));
+    }
+    QVERIFY2(error.contains(fileName) && error.contains(qt_error_string(EFBIG)), qPrintable(error));
+    QCOMPARE(TestDataDir::readFile(path), QByteArray("older"));
+}
+
 void TestTableExport::textFileRowStaysOnOneLine_data()
 {
     QTest::addColumn<QString>("text");
@@ -959,6 +994,71 @@ void TestTableExport::textFileHasNoCellStartingAFormula()
     QCOMPARE(lines.size(), 2);
     QCOMPARE(formulaCells(lines.at(1), separator), QStringList());
     QCOMPARE(lines.at(1), line);
+}
+
+void TestTableExport::textFileHasNoQuotedFormula_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("runsAsItStands"); // a reader finds a formula in the text written as it is
+    QTest::addRow("quote, equals sign") << "\"=2+2\"" << true;
+    QTest::addRow("quote, plus") << "\"+2+2\"" << true;
+    QTest::addRow("quote, at") << "\"@SUM(1;2)\"" << true;
+    QTest::addRow("quote after the separator") << "x;\"=4+4\"" << true;
+    QTest::addRow("quote after a blank") << " \"=7+7\"" << true;
+    QTest::addRow("quote after the separator and blanks") << "x;  \"=7+7\"" << true;
+    QTest::addRow("quote after a tab") << "x\t\"=7+7\"" << true;
+    QTest::addRow("a link in quotes") << "\"=HYPERLINK(\"\"http://evil.example/\"\";\"\"open\"\")\"" << true;
+    QTest::addRow("a separator inside the quotes") << "\"x;=9+9\"" << false;
+    QTest::addRow("empty quotes, then a formula") << "\"\"=5+5" << true;
+    QTest::addRow("text after the closing quote") << "\"=4+4\"z" << true;
+    QTest::addRow("a quote never closed") << "\"=1+1" << true;
+    QTest::addRow("a quote inside the quotes") << "\"\"\"=13+13\"" << false;
+    QTest::addRow("a quoted signed number") << "\"-12.50\"" << false;
+    QTest::addRow("a quoted signed number after the separator") << "x;\"+3,5\"" << false;
+    QTest::addRow("a quote inside a text") << "Say \"hi\"" << false;
+    QTest::addRow("a quote alone") << "\"" << false;
+    QTest::addRow("empty quotes") << "x;\"\"" << false;
+    QTest::addRow("a quoted signed number, then a formula")
+        << "\"-1\"+cmd|' /C calc'!A0" << true;
+}
+
+// A field that begins with a quote is taken by a spreadsheet as quoted, over separators,
+// and what stands inside becomes the cell: in a text file no such field may run as a
+// formula, whether the text stands at a line's start or after another cell, however the
+// reader divides the lines. Nothing but the apostrophes is added.
+void TestTableExport::textFileHasNoQuotedFormula()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, runsAsItStands);
+    const QString asItStands = QStringLiteral("Remark\n") + text + QLatin1Char('\n');
+    QCOMPARE(SpreadsheetReader::formulaCells(asItStands, u';').isEmpty(), !runsAsItStands);
+
+    QTemporaryDir dir;
+    const QString alone = dir.filePath(QStringLiteral("alone.txt"));
+    const QString between = dir.filePath(QStringLiteral("between.txt"));
+    QStandardItemModel one(0, 1);
+    one.setHorizontalHeaderLabels({QStringLiteral("Remark")});
+    one.appendRow(new QStandardItem(text));
+    QStandardItemModel three(0, 3);
+    three.setHorizontalHeaderLabels({QStringLiteral("Plate"), QStringLiteral("Remark"), QStringLiteral("Net")});
+    auto *number = new QStandardItem;
+    number->setData(-3.25, Qt::DisplayRole);
+    three.appendRow({new QStandardItem(QStringLiteral("Dry")), new QStandardItem(text), number});
+    QString error;
+    QVERIFY2(TableExporter::exportModel(one, alone, TableExporter::Options(), &error), qPrintable(error));
+    QVERIFY2(TableExporter::exportModel(three, between, TableExporter::Options(), &error), qPrintable(error));
+
+    const QString aloneText = fileText(alone);
+    QCOMPARE(SpreadsheetReader::formulaCells(aloneText, u';'), QStringList());
+    const QString betweenText = fileText(between);
+    QCOMPARE(SpreadsheetReader::formulaCells(betweenText, u';'), QStringList());
+    QCOMPARE(QString(aloneText).remove(u'\''), QStringLiteral("Remark\n") + QString(text).remove(u'\'') + u'\n');
+    // Read at the separator alone, the row keeps its three cells and the number.
+    const QList<QStringList> rows =
+        SpreadsheetReader::cells(betweenText, SpreadsheetReader::Reading{QStringLiteral(";"), QStringLiteral(";")});
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.at(1).first(), QStringLiteral("Dry"));
+    QCOMPARE(rows.at(1).last(), QStringLiteral("-3.25"));
 }
 
 void TestTableExport::filesGetTheUmaskMode_data()

@@ -16,6 +16,7 @@
 #include "support/exceptioncapture.h"
 #include "support/programcopy.h"
 #include "support/savedialoganswer.h"
+#include "support/spreadsheetreader.h"
 #include "support/testdatadir.h"
 #include "support/stationstart.h"
 #include "support/testmain.h"
@@ -1027,6 +1028,20 @@ void TestFrmWeightingList::saveListTextKeepsEveryCellStartInert_data()
                                              << "Dry\t'-";
     QTest::newRow("equals sign inside") << "Gross = 12 t"
                                         << "Gross = 12 t";
+    // A reader takes a cell that begins with a quote as quoted: what stands inside counts.
+    QTest::newRow("formula in quotes") << "\"=2+2\""
+                                       << "'\"=2+2\"";
+    QTest::newRow("plus in quotes") << "\"+2+2\""
+                                    << "'\"+2+2\"";
+    QTest::newRow("at in quotes, a separator inside") << "\"@SUM(1;2)\""
+                                                      << "'\"@SUM(1;2)\"";
+    QTest::newRow("formula in quotes after the separator") << "x;\"=4+4\""
+                                                           << "x;'\"=4+4\"";
+    QTest::newRow("formula in quotes after a blank") << " \"=7+7\""
+                                                     << "' \"=7+7\"";
+    // A reader that divides only at tabs would append the rest of the row to it.
+    QTest::newRow("signed number in quotes") << "\"-12.50\""
+                                             << "'\"-12.50\"";
 }
 
 // A text file has no quotes: a reader starts a cell after the separator or a tab, so no
@@ -1053,6 +1068,8 @@ void TestFrmWeightingList::saveListTextKeepsEveryCellStartInert()
         if (piece.startsWith(u'=') || piece.startsWith(u'+') || piece.startsWith(u'-') || piece.startsWith(u'@'))
             QVERIFY2(number.match(piece).hasMatch(), qPrintable(piece));
     }
+    // Nor does a spreadsheet that reads quotes find one, however it divides the lines.
+    QCOMPARE(SpreadsheetReader::formulaCells(QString::fromUtf8(bytes), u';'), QStringList());
 }
 
 void TestFrmWeightingList::saveListFailedWriteSaysSo()

@@ -6,6 +6,7 @@
 #include "support/exceptioncapture.h"
 #include "support/programcopy.h"
 #include "support/savedialoganswer.h"
+#include "support/spreadsheetreader.h"
 #include "support/testdatadir.h"
 #include "support/ziparchive.h"
 #include "support/testmain.h"
@@ -74,6 +75,8 @@ private slots:
     void savedListNotWrittenSaysWhy();
     void savedListKeepsFormulaTextsInert_data();
     void savedListKeepsFormulaTextsInert();
+    void savedTextListKeepsQuotedFormulasInert_data();
+    void savedTextListKeepsQuotedFormulasInert();
     void saveTypedWithoutExtension_data();
     void saveTypedWithoutExtension();
     void saveAsksAboutTheFileWritten_data();
@@ -560,6 +563,42 @@ void TestFrmWeightingSeries::savedListKeepsFormulaTextsInert()
     QCOMPARE(fields(lines.at(2)).value(8), QLatin1Char('\'') + command);
     QCOMPARE(fields(lines.at(3)).value(8), QLatin1Char('\'') + sum);
     QCOMPARE(fields(lines.at(3)).value(7), moisture);
+}
+
+void TestFrmWeightingSeries::savedTextListKeepsQuotedFormulasInert_data()
+{
+    QTest::addColumn<QString>("seriesName");
+    QTest::addColumn<QString>("plate");
+    QTest::addColumn<QString>("groupLineStart"); // the series' group row as the file holds it
+    QTest::newRow("formula in quotes") << "\"=7+7\"" << "\"+2+2\"" << "'\"=7+7\";";
+    QTest::newRow("formula in quotes after the separator") << "x;\"=4+4\"" << "\"@SUM(1;2)\"" << "x;'\"=4+4\";";
+    QTest::newRow("a link in quotes") << "\"=HYPERLINK(\"\"http://evil.example/\"\";\"\"open\"\")\""
+                                      << " \"=7+7\""
+                                      << "'\"=HYPERLINK(\"\"http://evil.example/\"\";\"\"open\"\")\";";
+    QTest::newRow("signed number in quotes") << "\"-12.50\"" << "x;\"-1\"" << "'\"-12.50\";";
+}
+
+// Series names and plates that begin with a quote: a spreadsheet that takes the quote as
+// its own must find no formula inside, however it divides the lines.
+void TestFrmWeightingSeries::savedTextListKeepsQuotedFormulasInert()
+{
+    QFETCH(QString, seriesName);
+    QFETCH(QString, plate);
+    QFETCH(QString, groupLineStart);
+    QVERIFY(m_case->exec(QStringLiteral("update WEIGHTING_SERIES set NAME = :N where ID = 801"),
+                         TDbParams{{"N", seriesName}}));
+    QVERIFY(m_case->value(501, kPlate, "VALUE_TEXT_100", plate));
+    TManagerSettings::GetInstance()->Current()->SetIdExportSeparator(1);
+    TFormWeightingSeries *w = open({0, 1, 2}, true);
+    w->actElemRefresh->trigger();
+    const QString file = m_case->db().dataDir().filePath(QStringLiteral("list.txt"));
+    m_desktop->saveFileName = file;
+    w->actSaveList->trigger();
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    QVERIFY2(text.contains(QLatin1Char('\n') + groupLineStart), qPrintable(text));
+    QCOMPARE(SpreadsheetReader::formulaCells(text, u';'), QStringList());
 }
 
 QAction *TestFrmWeightingSeries::refreshedSaveAction(bool chart)
