@@ -709,6 +709,9 @@ struct VideoGrabberPrivate
     qint64 nextFrameNs = 0;
     // When the picture now being decoded arrived (0: a stream that comes decoded).
     std::atomic<qint64> decodingArrival{0};
+    // A capture device's pictures may come in the device's own few buffers, which it needs
+    // back at once: they are copied. Decoded pictures come from pools that grow.
+    bool copyPictures = false;
 
     static void release(gpointer data) { delete static_cast<VideoGrabberPrivate *>(data); }
 
@@ -755,6 +758,8 @@ struct VideoGrabberPrivate
         QImage image(static_cast<const uchar *>(held->map.data), GST_VIDEO_INFO_WIDTH(&info),
                      GST_VIDEO_INFO_HEIGHT(&info), GST_VIDEO_INFO_PLANE_STRIDE(&info, 0), QImage::Format_RGB32,
                      &HeldSample::release, held);
+        if (self->copyPictures)
+            image = image.copy();
         QMutexLocker locker(&self->lock);
         if (self->q)
             self->q->offerFrame(std::move(image), arrival);
@@ -1204,6 +1209,7 @@ bool VideoGrabber::buildPipeline()
     m_sourceElement = nullptr;
 
     if (m_source == SourceCaptureDevice) {
+        stream->copyPictures = true;
         const VideoDeviceInfo *device = Device();
         if (!device) {
             error = tr("No video device is chosen.");
