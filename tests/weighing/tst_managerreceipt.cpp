@@ -604,9 +604,10 @@ void TestManagerReceipt::defaultTicketsRenderToPng()
     const TResultRec r = m->PrepareReceipt(first, series);
     QVERIFY2(r.Success, qPrintable(r.Msg + m_errors->all()));
     QCOMPARE(m->GetReport().pageCount(), 1);
-    // Kept beside the other temporary files, so that a person can look at them.
-    const QString out = QDir::temp().filePath(QStringLiteral("tarvalo_tickets/") + png);
-    QDir().mkpath(QFileInfo(out).absolutePath());
+    // Kept in the build folder, so that a person can look at them after the run; each
+    // clone and build writes its own.
+    const QString out = QDir(TestPaths::binDir()).filePath(QStringLiteral("../tickets/") + png);
+    QVERIFY2(QDir().mkpath(QFileInfo(out).absolutePath()), qPrintable(out));
     QVERIFY2(m->GetReport().exportToPng(out, 100), qPrintable(m->GetReport().errorString()));
     QImage image(out);
     QVERIFY(!image.isNull());
