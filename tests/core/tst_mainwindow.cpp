@@ -1114,6 +1114,21 @@ void TestMainWindow::connectionErrorKinds_data()
         << int(P::ServerUnreachable);
     QTest::addRow("no server set") << "No database server is set for the remote database /x.fdb."
                                    << int(P::ServerUnreachable);
+    const QString lockFolder = TConnectionFb::EngineLockFolder();
+    QTest::addRow("engine's lock folder refused")
+        << QStringLiteral("Cannot open the database /x.fdb: operating system directive access failed - Permission "
+                          "denied - %1/ Error opening database")
+               .arg(lockFolder)
+        << int(P::LockFolderRefused);
+    QTest::addRow("engine's lock folder is a file")
+        << QStringLiteral("operating system directive access failed - Not a directory - %1/").arg(lockFolder)
+        << int(P::LockFolderRefused);
+    QTest::addRow("another folder refused")
+        << "operating system directive open failed - Permission denied - /srv/elsewhere/x.fdb" << int(P::Other);
+    QTest::addRow("engine gave no reason")
+        << QStringLiteral("Cannot open the database /x.fdb: %1 (Error opening database)")
+               .arg(QLatin1String(TConnectionFb::NoEngineReason))
+        << int(P::NoReason);
     QTest::addRow("anything else") << "internal Firebird consistency check" << int(P::Other);
 }
 
@@ -1130,6 +1145,13 @@ void TestMainWindow::connectionErrorKinds()
         QVERIFY2(text.contains(QLatin1String("srv:/x.fdb")), qPrintable(text));
     if (problem == int(TStartDiagnosis::Problem::LoginRefused))
         QVERIFY2(text.contains(QLatin1String("TARVALO")), qPrintable(text));
+    // The engine's lock folder is named, and never an empty reason or the engine's words.
+    if (problem == int(TStartDiagnosis::Problem::LockFolderRefused) || problem == int(TStartDiagnosis::Problem::NoReason))
+        QVERIFY2(text.contains(TConnectionFb::EngineLockFolder()), qPrintable(text));
+    if (problem == int(TStartDiagnosis::Problem::LockFolderRefused))
+        QVERIFY2(!text.contains(QLatin1String("operating system directive")), qPrintable(text));
+    if (problem == int(TStartDiagnosis::Problem::NoReason))
+        QVERIFY2(!text.contains(QLatin1String(TConnectionFb::NoEngineReason)), qPrintable(text));
 }
 
 void TestMainWindow::geometryOffEveryScreenComesBack_data()
