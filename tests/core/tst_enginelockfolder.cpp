@@ -1,7 +1,6 @@
 #include "app/uComposition.h"
 #include "core/cManagerSettings.h"
 #include "core/frmMainTarvalo.h"
-#include "core/frmSplashScreen.h"
 #include "core/uConnectionFb.h"
 #include "core/uFrmResource.h"
 #include "core/uIniXml.h"
@@ -9,10 +8,10 @@
 #include "platform/messageboxsink.h"
 #include "support/accessfixture.h"
 #include "support/programcopy.h"
+#include "support/stationstart.h"
 #include "support/testdatabase.h"
 #include "support/testmain.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -108,12 +107,7 @@ void TestEngineLockFolder::refusedLockFolderIsNamed()
         {
             TFormMainTarvalo main(TarvaloComposition());
             QVERIFY(main.FormCreate());
-            for (QWidget *w : QApplication::topLevelWidgets()) {
-                if (auto *splash = qobject_cast<TFormSplashScreen *>(w)) {
-                    splash->TimerSplash()->stop();
-                    splash->hide();
-                }
-            }
+            putAwaySplash();
             std::printf("connected: %d\n", int(TConnectionFb::GetInstance()->IsConnected()));
             std::printf("database: %s\n", TConnectionFb::LocalDatabasePath().toUtf8().constData());
             std::printf("engine: %s\n", TConnectionFb::GetInstance()->LastError().toUtf8().constData());
