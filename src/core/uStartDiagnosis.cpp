@@ -6,20 +6,54 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <cerrno>
+#include <cstring>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-// The engine's account of a system call on its lock folder that failed, as in
-// "operating system directive access failed - Permission denied - /tmp/firebird/": the
-// system's reason, or empty when the error is not about the lock folder.
-QString lockFolderReason(const QString &connectionError)
+// Whether the engine failed on its lock folder: a system call on it that failed, as in
+// "operating system directive access failed - Permission denied - /tmp/firebird/" (the
+// system's reason captured), or a folder it could not make ("Can not access lock files
+// directory /tmp/firebird.tmp.x", no reason given).
+bool aboutLockFolder(const QString &connectionError, QString *reason)
 {
     const QString folder = TConnectionFb::EngineLockFolder();
-    const QRegularExpression re(QStringLiteral("operating system directive \\S+ failed - (.+?) - %1(/|\\s|$)")
-                                    .arg(QRegularExpression::escape(folder)),
-                                QRegularExpression::CaseInsensitiveOption);
-    return re.match(connectionError).captured(1).trimmed();
+    const QRegularExpression call(QStringLiteral("operating system directive \\S+ failed - (.+?) - %1(/|\\s|$)")
+                                      .arg(QRegularExpression::escape(folder)),
+                                  QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = call.match(connectionError);
+    if (m.hasMatch()) {
+        *reason = m.captured(1).trimmed();
+        return true;
+    }
+    return connectionError.contains(QLatin1String("Can not access lock files directory"), Qt::CaseInsensitive);
+}
+
+// What stops this process using the folder, in the system's words; empty when nothing does.
+QString folderRefusal(const QString &folder)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    struct stat info = {};
+    if (::stat(path.constData(), &info) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    if (!S_ISDIR(info.st_mode))
+        return QString::fromLocal8Bit(std::strerror(ENOTDIR));
+    if (::access(path.constData(), R_OK | W_OK | X_OK) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    return QString();
+}
+
+// The lock folder with the reason it is refused, where one is known.
+QString refusedLockFolder(const QString &connectionError)
+{
+    const QString folder = TConnectionFb::EngineLockFolder();
+    QString reason;
+    aboutLockFolder(connectionError, &reason);
+    if (reason.isEmpty())
+        reason = folderRefusal(folder);
+    return reason.isEmpty() ? folder : QStringLiteral("%1 (%2)").arg(folder, reason);
 }
 
 // The account of this computer that runs the program (not the database's user).
@@ -36,10 +70,12 @@ TStartDiagnosis::Problem TStartDiagnosis::Classify(const QString &connectionErro
     const QString e = connectionError.toLower();
     if (e.isEmpty())
         return Problem::None;
+    // Before the missing file: a lock folder whose parent is missing is no missing database.
+    QString reason;
+    if (aboutLockFolder(connectionError, &reason))
+        return Problem::LockFolderRefused;
     if (e.contains(QLatin1String("does not exist")) || e.contains(QLatin1String("no such file or directory")))
         return Problem::DatabaseMissing;
-    if (!lockFolderReason(connectionError).isEmpty())
-        return Problem::LockFolderRefused;
     if (e.contains(QString::fromLatin1(TConnectionFb::NoEngineReason).toLower()))
         return Problem::NoReason;
     if (e.contains(QLatin1String("\"lock\" operation")) || e.contains(QLatin1String("already opened"))
@@ -113,23 +149,23 @@ QString TStartDiagnosis::ConnectionMessage(Problem problem, const QString &datab
                    .arg(database);
         break;
     case Problem::LockFolderRefused:
-        what = Lang::text("Silnik bazy danych nie może używać swojego folderu blokad %1 (%2), więc nie można otworzyć "
-                          "bazy danych %3. Użytkownik %4 tego komputera musi mieć prawo zapisu w tym folderze: dla "
+        what = Lang::text("Silnik bazy danych nie może używać swojego folderu blokad %1, więc nie można otworzyć "
+                          "bazy danych %2. Użytkownik %3 tego komputera musi mieć prawo zapisu w tym folderze: dla "
                           "własnego folderu Firebirda, /tmp/firebird, dodaj tego użytkownika do grupy firebird (sudo "
-                          "adduser %4 firebird) i zaloguj się ponownie.",
-                          "The database engine cannot use its lock folder %1 (%2), so the database %3 cannot be "
-                          "opened. This computer's user %4 must be allowed to write to that folder: for Firebird's own "
-                          "folder, /tmp/firebird, add the user to the group firebird (sudo adduser %4 firebird) and "
+                          "adduser %3 firebird) i zaloguj się ponownie.",
+                          "The database engine cannot use its lock folder %1, so the database %2 cannot be "
+                          "opened. This computer's user %3 must be allowed to write to that folder: for Firebird's own "
+                          "folder, /tmp/firebird, add the user to the group firebird (sudo adduser %3 firebird) and "
                           "log in again.",
-                          "Das Datenbanksystem kann seinen Sperrordner %1 nicht verwenden (%2), daher kann die "
-                          "Datenbank %3 nicht geöffnet werden. Der Benutzer %4 dieses Computers muss in diesen Ordner "
+                          "Das Datenbanksystem kann seinen Sperrordner %1 nicht verwenden, daher kann die "
+                          "Datenbank %2 nicht geöffnet werden. Der Benutzer %3 dieses Computers muss in diesen Ordner "
                           "schreiben dürfen: Für Firebirds eigenen Ordner /tmp/firebird nehmen Sie den Benutzer in die "
-                          "Gruppe firebird auf (sudo adduser %4 firebird) und melden sich erneut an.",
-                          "El motor de la base de datos no puede usar su carpeta de bloqueos %1 (%2), por lo que no se "
-                          "puede abrir la base de datos %3. El usuario %4 de este equipo debe poder escribir en esa "
+                          "Gruppe firebird auf (sudo adduser %3 firebird) und melden sich erneut an.",
+                          "El motor de la base de datos no puede usar su carpeta de bloqueos %1, por lo que no se "
+                          "puede abrir la base de datos %2. El usuario %3 de este equipo debe poder escribir en esa "
                           "carpeta: para la carpeta propia de Firebird, /tmp/firebird, añada el usuario al grupo "
-                          "firebird (sudo adduser %4 firebird) y vuelva a iniciar sesión.")
-                   .arg(TConnectionFb::EngineLockFolder(), lockFolderReason(connectionError), database, systemUser());
+                          "firebird (sudo adduser %3 firebird) y vuelva a iniciar sesión.")
+                   .arg(refusedLockFolder(connectionError), database, systemUser());
         break;
     case Problem::NoReason:
         what = Lang::text("Nie można otworzyć bazy danych %1, a silnik bazy danych nie podał przyczyny. Dla bazy "

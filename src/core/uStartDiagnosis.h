@@ -29,7 +29,7 @@ public:
 
     // The message for a failed connection: what happened, to which database, what to
     // do, and that the program goes on without data functions. A refused lock folder is
-    // named with the system's reason from connectionError.
+    // named with the system's reason: the engine's, else what the folder shows.
     static QString ConnectionMessage(Problem problem, const QString &database, const QString &user,
                                      const QString &connectionError);
 

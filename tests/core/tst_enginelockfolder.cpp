@@ -54,7 +54,7 @@ void TestEngineLockFolder::refusedLockFolderIsNamed_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("language");
-    QTest::addColumn<QString>("said"); // %1 folder, %2 the system's reason, %3 database, %4 user
+    QTest::addColumn<QString>("said"); // %1 folder and the system's reason, %2 database, %3 user
     const struct
     {
         const char *tag;
@@ -62,25 +62,25 @@ void TestEngineLockFolder::refusedLockFolderIsNamed_data()
         const char *text;
     } languages[] = {
         {"PL", LanguageDispatcher::Polish,
-         "Silnik bazy danych nie może używać swojego folderu blokad %1 (%2), więc nie można otworzyć bazy danych %3. "
-         "Użytkownik %4 tego komputera musi mieć prawo zapisu w tym folderze: dla własnego folderu Firebirda, "
-         "/tmp/firebird, dodaj tego użytkownika do grupy firebird (sudo adduser %4 firebird) i zaloguj się ponownie."},
+         "Silnik bazy danych nie może używać swojego folderu blokad %1, więc nie można otworzyć bazy danych %2. "
+         "Użytkownik %3 tego komputera musi mieć prawo zapisu w tym folderze: dla własnego folderu Firebirda, "
+         "/tmp/firebird, dodaj tego użytkownika do grupy firebird (sudo adduser %3 firebird) i zaloguj się ponownie."},
         {"EN", LanguageDispatcher::English,
-         "The database engine cannot use its lock folder %1 (%2), so the database %3 cannot be opened. This "
-         "computer's user %4 must be allowed to write to that folder: for Firebird's own folder, /tmp/firebird, add "
-         "the user to the group firebird (sudo adduser %4 firebird) and log in again."},
+         "The database engine cannot use its lock folder %1, so the database %2 cannot be opened. This "
+         "computer's user %3 must be allowed to write to that folder: for Firebird's own folder, /tmp/firebird, add "
+         "the user to the group firebird (sudo adduser %3 firebird) and log in again."},
         {"DE", LanguageDispatcher::German,
-         "Das Datenbanksystem kann seinen Sperrordner %1 nicht verwenden (%2), daher kann die Datenbank %3 nicht "
-         "geöffnet werden. Der Benutzer %4 dieses Computers muss in diesen Ordner schreiben dürfen: Für Firebirds "
-         "eigenen Ordner /tmp/firebird nehmen Sie den Benutzer in die Gruppe firebird auf (sudo adduser %4 firebird) "
+         "Das Datenbanksystem kann seinen Sperrordner %1 nicht verwenden, daher kann die Datenbank %2 nicht "
+         "geöffnet werden. Der Benutzer %3 dieses Computers muss in diesen Ordner schreiben dürfen: Für Firebirds "
+         "eigenen Ordner /tmp/firebird nehmen Sie den Benutzer in die Gruppe firebird auf (sudo adduser %3 firebird) "
          "und melden sich erneut an."},
         {"ES", LanguageDispatcher::Spanish,
-         "El motor de la base de datos no puede usar su carpeta de bloqueos %1 (%2), por lo que no se puede abrir la "
-         "base de datos %3. El usuario %4 de este equipo debe poder escribir en esa carpeta: para la carpeta propia de "
-         "Firebird, /tmp/firebird, añada el usuario al grupo firebird (sudo adduser %4 firebird) y vuelva a iniciar "
+         "El motor de la base de datos no puede usar su carpeta de bloqueos %1, por lo que no se puede abrir la "
+         "base de datos %2. El usuario %3 de este equipo debe poder escribir en esa carpeta: para la carpeta propia de "
+         "Firebird, /tmp/firebird, añada el usuario al grupo firebird (sudo adduser %3 firebird) y vuelva a iniciar "
          "sesión."},
     };
-    for (const char *kind : {"read-only folder", "file in its place"}) {
+    for (const char *kind : {"read-only folder", "file in its place", "below a missing folder"}) {
         for (const auto &lang : languages)
             QTest::addRow("%s %s", kind, lang.tag)
                 << QString::fromLatin1(kind) << lang.id << QString::fromUtf8(lang.text);
@@ -128,17 +128,21 @@ void TestEngineLockFolder::refusedLockFolderIsNamed()
 
     QTemporaryDir parent;
     QVERIFY(parent.isValid());
-    const QString folder = parent.filePath(QStringLiteral("lock"));
+    QString folder = parent.filePath(QStringLiteral("lock"));
     int reason = 0;
     if (kind == QLatin1String("read-only folder")) {
         QVERIFY(QDir().mkdir(folder));
         QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
         reason = EACCES;
-    } else {
+    } else if (kind == QLatin1String("file in its place")) {
         QFile file(folder);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
         reason = ENOTDIR;
+    } else {
+        // The engine cannot make it, and gives no reason of the system's for that.
+        folder = parent.filePath(QStringLiteral("gone/lock"));
+        reason = ENOENT;
     }
     ProgramCopy copy(kCopy);
     copy.setEnvironment(QStringLiteral("FIREBIRD_LOCK"), folder);
@@ -153,11 +157,14 @@ void TestEngineLockFolder::refusedLockFolderIsNamed()
     QCOMPARE(message.size(), 2);
     const QString database = copy.linesAfter("database: ").value(0);
     QVERIFY(!database.isEmpty());
-    QCOMPARE(message.first(), said.arg(folder, QString::fromLocal8Bit(std::strerror(reason)), database, systemUser()));
-    QVERIFY2(!message.join(QLatin1Char('\n')).contains(QLatin1String("operating system directive")),
-             qPrintable(message.join(QLatin1Char('\n'))));
+    const QString refused = QStringLiteral("%1 (%2)").arg(folder, QString::fromLocal8Bit(std::strerror(reason)));
+    QCOMPARE(message.first(), said.arg(refused, database, systemUser()));
+    for (const char *engineWords : {"operating system directive", "Can not access lock files directory"})
+        QVERIFY2(!message.join(QLatin1Char('\n')).contains(QLatin1String(engineWords)),
+                 qPrintable(message.join(QLatin1Char('\n'))));
     // The folder is left as it was.
     QCOMPARE(QFileInfo(folder).isDir(), kind == QLatin1String("read-only folder"));
+    QCOMPARE(QFileInfo(folder).isFile(), kind == QLatin1String("file in its place"));
     if (QFileInfo(folder).isDir())
         QVERIFY(QDir(folder).isEmpty());
 }

@@ -1120,6 +1120,11 @@ void TestMainWindow::connectionErrorKinds_data()
                           "denied - %1/ Error opening database")
                .arg(lockFolder)
         << int(P::LockFolderRefused);
+    QTest::addRow("engine's lock folder cannot be made")
+        << QStringLiteral("Cannot open the database /x.fdb: Can not access lock files directory %1.tmp.O9rGfS Error "
+                          "opening database")
+               .arg(lockFolder)
+        << int(P::LockFolderRefused);
     QTest::addRow("engine's lock folder is a file")
         << QStringLiteral("operating system directive access failed - Not a directory - %1/").arg(lockFolder)
         << int(P::LockFolderRefused);

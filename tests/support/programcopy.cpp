@@ -46,8 +46,8 @@ bool ProgramCopy::run(const QStringList &arguments, int timeoutMs)
     QProcess copy;
     copy.setProcessEnvironment(m_environment);
     if (m_withoutModeOverride) {
-        // Taken from the bounding set, root's program gets them back from no exec; a user
-        // has none of them, and the calls fail harmlessly.
+        // Dropped from the bounding set, they are not given back to root's program when it
+        // starts; a user has none of them, and the calls fail harmlessly.
         copy.setChildProcessModifier([] {
             for (int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
                 ::prctl(PR_CAPBSET_DROP, capability, 0, 0, 0);
