@@ -351,10 +351,14 @@ bool TFormMainTarvalo::FormCreate()
         connected = connection->Connect(current->DbServer(), current->DbPath(), current->DbUser(),
                                         current->DbPassword(), current->DbIsLocal());
         if (!connected) {
+            // A failure is never told without a reason.
+            const QString error = connection->LastError().trimmed().isEmpty()
+                                      ? QString::fromLatin1(TConnectionFb::NoEngineReason)
+                                      : connection->LastError();
             m_startProblem = TStartDiagnosis::ConnectionMessage(
-                TStartDiagnosis::Classify(connection->LastError()),
+                TStartDiagnosis::Classify(error),
                 TStartDiagnosis::DatabaseName(current->DbIsLocal(), current->DbServer(), current->DbPath()),
-                current->DbUser(), connection->LastError());
+                current->DbUser(), error);
         }
     }
     ribbonStatusBar->setPanelIcon(QStringLiteral("database"),

@@ -30,6 +30,17 @@ QString errorText(const QSqlError &error)
     QString text = error.text().trimmed();
     return text.isEmpty() ? QStringLiteral("Unknown database error") : text;
 }
+
+// Why an open failed: the engine's words, or that it gave none (the driver's own text,
+// "Error opening database", says nothing the message does not).
+QString openErrorText(const QSqlError &error)
+{
+    if (!error.databaseText().trimmed().isEmpty())
+        return errorText(error);
+    const QString driver = error.driverText().trimmed();
+    return driver.isEmpty() ? QLatin1String(TConnectionFb::NoEngineReason)
+                            : QStringLiteral("%1 (%2)").arg(QLatin1String(TConnectionFb::NoEngineReason), driver);
+}
 } // namespace
 
 TConnectionFb *TConnectionFb::AccessInstance(int request)
@@ -79,6 +90,12 @@ QString TConnectionFb::LocalDatabasePath()
     return THelpFunctions::GetDatabaseDir() + QStringLiteral("Tarvalo.fdb");
 }
 
+QString TConnectionFb::EngineLockFolder()
+{
+    const QString folder = qEnvironmentVariable("FIREBIRD_LOCK");
+    return QDir::cleanPath(folder.isEmpty() ? QStringLiteral("/tmp/firebird") : folder);
+}
+
 bool TConnectionFb::IsConnected() const
 {
     return !m_lost && Connection().isOpen();
@@ -123,7 +140,7 @@ bool TConnectionFb::openWithParams()
     db.setUserName(Param(QStringLiteral("User_Name")));
     db.setPassword(Param(QStringLiteral("Password")));
     if (!db.open()) {
-        fail(QStringLiteral("Cannot open the database %1: %2").arg(Param(QStringLiteral("Database")), errorText(db.lastError())));
+        fail(QStringLiteral("Cannot open the database %1: %2").arg(Param(QStringLiteral("Database")), openErrorText(db.lastError())));
         return false;
     }
     m_lost = false;

@@ -47,6 +47,11 @@ public:
 
     // The station's local database file.
     static QString LocalDatabasePath();
+    // The folder where the embedded engine keeps its lock files: FIREBIRD_LOCK when set,
+    // else Firebird's own /tmp/firebird (writable by the group firebird).
+    static QString EngineLockFolder();
+    // A failed open's reason when the engine gave none of its own.
+    static constexpr const char *NoEngineReason = "The database engine gave no reason.";
 
     // What the station settings give a local Connect: the password of the local database,
     // and where the character set the database names goes. The settings manager installs

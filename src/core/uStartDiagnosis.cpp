@@ -6,14 +6,78 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <cerrno>
+#include <cstring>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+// Whether the engine failed on its lock folder: a system call on it that failed, as in
+// "operating system directive access failed - Permission denied - /tmp/firebird/" (the
+// system's reason captured), or a folder it could not make ("Can not access lock files
+// directory /tmp/firebird.tmp.x", no reason given).
+bool aboutLockFolder(const QString &connectionError, QString *reason)
+{
+    const QString folder = TConnectionFb::EngineLockFolder();
+    const QRegularExpression call(QStringLiteral("operating system directive \\S+ failed - (.+?) - %1(/|\\s|$)")
+                                      .arg(QRegularExpression::escape(folder)),
+                                  QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = call.match(connectionError);
+    if (m.hasMatch()) {
+        *reason = m.captured(1).trimmed();
+        return true;
+    }
+    return connectionError.contains(QLatin1String("Can not access lock files directory"), Qt::CaseInsensitive);
+}
+
+// What stops this process using the folder, in the system's words; empty when nothing does.
+QString folderRefusal(const QString &folder)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    struct stat info = {};
+    if (::stat(path.constData(), &info) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    if (!S_ISDIR(info.st_mode))
+        return QString::fromLocal8Bit(std::strerror(ENOTDIR));
+    if (::access(path.constData(), R_OK | W_OK | X_OK) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    return QString();
+}
+
+// The lock folder with the reason it is refused, where one is known.
+QString refusedLockFolder(const QString &connectionError)
+{
+    const QString folder = TConnectionFb::EngineLockFolder();
+    QString reason;
+    aboutLockFolder(connectionError, &reason);
+    if (reason.isEmpty())
+        reason = folderRefusal(folder);
+    return reason.isEmpty() ? folder : QStringLiteral("%1 (%2)").arg(folder, reason);
+}
+
+// The account of this computer that runs the program (not the database's user).
+QString systemUser()
+{
+    const passwd *pw = ::getpwuid(::geteuid());
+    return pw && pw->pw_name ? QString::fromLocal8Bit(pw->pw_name) : QString::number(::geteuid());
+}
+} // namespace
+
 TStartDiagnosis::Problem TStartDiagnosis::Classify(const QString &connectionError)
 {
     // The client's texts are English whatever the locale.
     const QString e = connectionError.toLower();
     if (e.isEmpty())
         return Problem::None;
+    // Before the missing file: a lock folder whose parent is missing is no missing database.
+    QString reason;
+    if (aboutLockFolder(connectionError, &reason))
+        return Problem::LockFolderRefused;
     if (e.contains(QLatin1String("does not exist")) || e.contains(QLatin1String("no such file or directory")))
         return Problem::DatabaseMissing;
+    if (e.contains(QString::fromLatin1(TConnectionFb::NoEngineReason).toLower()))
+        return Problem::NoReason;
     if (e.contains(QLatin1String("\"lock\" operation")) || e.contains(QLatin1String("already opened"))
         || e.contains(QLatin1String("resource temporarily unavailable")))
         return Problem::DatabaseLocked;
@@ -83,6 +147,45 @@ QString TStartDiagnosis::ConnectionMessage(Problem problem, const QString &datab
                           "El servidor de la base de datos %1 no responde: puede estar detenido, o la red o un "
                           "cortafuegos lo bloquea.")
                    .arg(database);
+        break;
+    case Problem::LockFolderRefused:
+        what = Lang::text("Silnik bazy danych nie może używać swojego folderu blokad %1, więc nie można otworzyć "
+                          "bazy danych %2. Użytkownik %3 tego komputera musi mieć prawo zapisu w tym folderze: dla "
+                          "własnego folderu Firebirda, /tmp/firebird, dodaj tego użytkownika do grupy firebird (sudo "
+                          "adduser %3 firebird) i zaloguj się ponownie.",
+                          "The database engine cannot use its lock folder %1, so the database %2 cannot be "
+                          "opened. This computer's user %3 must be allowed to write to that folder: for Firebird's own "
+                          "folder, /tmp/firebird, add the user to the group firebird (sudo adduser %3 firebird) and "
+                          "log in again.",
+                          "Das Datenbanksystem kann seinen Sperrordner %1 nicht verwenden, daher kann die "
+                          "Datenbank %2 nicht geöffnet werden. Der Benutzer %3 dieses Computers muss in diesen Ordner "
+                          "schreiben dürfen: Für Firebirds eigenen Ordner /tmp/firebird nehmen Sie den Benutzer in die "
+                          "Gruppe firebird auf (sudo adduser %3 firebird) und melden sich erneut an.",
+                          "El motor de la base de datos no puede usar su carpeta de bloqueos %1, por lo que no se "
+                          "puede abrir la base de datos %2. El usuario %3 de este equipo debe poder escribir en esa "
+                          "carpeta: para la carpeta propia de Firebird, /tmp/firebird, añada el usuario al grupo "
+                          "firebird (sudo adduser %3 firebird) y vuelva a iniciar sesión.")
+                   .arg(refusedLockFolder(connectionError), database, systemUser());
+        break;
+    case Problem::NoReason:
+        what = Lang::text("Nie można otworzyć bazy danych %1, a silnik bazy danych nie podał przyczyny. Dla bazy "
+                          "lokalnej sprawdź, czy użytkownik %2 tego komputera może zapisywać plik bazy i folder "
+                          "blokad silnika %3; dla bazy na serwerze, czy serwer działa. Szczegóły są w dzienniku "
+                          "wyjątków.",
+                          "The database %1 cannot be opened, and the database engine gave no reason. For a local "
+                          "database, check that this computer's user %2 may write the database file and the engine's "
+                          "lock folder %3; for a database on a server, that the server runs. The exception log has "
+                          "the details.",
+                          "Die Datenbank %1 kann nicht geöffnet werden, und das Datenbanksystem nennt keinen Grund. "
+                          "Prüfen Sie bei einer lokalen Datenbank, ob der Benutzer %2 dieses Computers die "
+                          "Datenbankdatei und den Sperrordner %3 des Datenbanksystems beschreiben darf, bei einer "
+                          "Datenbank auf einem Server, ob der Server läuft. Einzelheiten stehen im Ausnahmeprotokoll.",
+                          "No se puede abrir la base de datos %1 y el motor de la base de datos no ha dado ningún "
+                          "motivo. Para una base de datos local, compruebe que el usuario %2 de este equipo puede "
+                          "escribir el archivo de la base de datos y la carpeta de bloqueos %3 del motor; para una "
+                          "base de datos en un servidor, que el servidor funciona. El registro de excepciones tiene "
+                          "los detalles.")
+                   .arg(database, systemUser(), TConnectionFb::EngineLockFolder());
         break;
     case Problem::Other:
         what = Lang::text("Nie można otworzyć bazy danych %1: %2",

@@ -14,6 +14,8 @@ public:
         DatabaseLocked,    // another program holds the local database
         LoginRefused,      // the server refused the stored user or password
         ServerUnreachable, // no server answers at that address
+        LockFolderRefused, // the embedded engine cannot use its lock folder
+        NoReason,          // the engine failed without saying why
         Other
     };
 
@@ -26,7 +28,8 @@ public:
     static QString DatabaseName(bool isLocal, const QString &server, const QString &path);
 
     // The message for a failed connection: what happened, to which database, what to
-    // do, and that the program goes on without data functions.
+    // do, and that the program goes on without data functions. A refused lock folder is
+    // named with the system's reason: the engine's, else what the folder shows.
     static QString ConnectionMessage(Problem problem, const QString &database, const QString &user,
                                      const QString &connectionError);
 

@@ -20,8 +20,8 @@
 
 
 // Stations sharing a database on a real Firebird server (Debian's firebird3.0-server),
-// started as the firebird user on a port of its own on 127.0.0.1 and reached over TCP like a remote
-// station reaches it.
+// started on a port of its own on 127.0.0.1 and reached over TCP like a remote station
+// reaches it.
 class TestFirebirdServer : public QObject
 {
     Q_OBJECT

@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <cerrno>
+#include <unistd.h>
 
 class TestIniXml : public QObject
 {
@@ -266,9 +267,22 @@ void TestIniXml::everySaveLeavesOwnerOnly()
         return p;
     };
     QVERIFY(QFile::setPermissions(file, toQt(mode)));
+    // A file its owner may not write (0400) is still written by root, whose privilege
+    // overrides the mode; anyone else's save is refused.
+    const bool writable = ::access(QFile::encodeName(file).constData(), W_OK) == 0;
     {
         TIniXml ini(file);
         QVERIFY(ini.WriteString(QStringLiteral("DATABASE/PASSWORD"), QStringLiteral("scrambled")));
+        if (!writable) {
+            // Refused with its reason; the older file stays as it was.
+            QVERIFY(!ini.Save());
+            QVERIFY2(ini.ErrorString().startsWith(QStringLiteral("Cannot write %1: ").arg(file)),
+                     qPrintable(ini.ErrorString()));
+            QVERIFY2(ini.ErrorString().contains(QLatin1String("not writable")), qPrintable(ini.ErrorString()));
+            QCOMPARE(TestDataDir::readFile(file), TIniXml::InitialContent());
+            QCOMPARE(QFile::permissions(file), toQt(mode));
+            return;
+        }
         QVERIFY2(ini.Save(), qPrintable(ini.ErrorString()));
     }
     const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup

@@ -29,6 +29,7 @@
 #include "report/reporttexts.h"
 #include "support/accessfixture.h"
 #include "support/stationlanguage.h"
+#include "support/stationstart.h"
 #include "support/testdatabase.h"
 #include "support/testmain.h"
 #include "scales/cServiceScale.h"
@@ -64,19 +65,6 @@
 
 namespace {
 const QString kPassword = QStringLiteral("Sekret-123");
-
-// The splash would show the main window (and start the login) after three seconds
-// of event processing; the tests run those steps themselves.
-void dismissSplash()
-{
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (auto *splash = qobject_cast<TFormSplashScreen *>(w)) {
-            splash->TimerSplash()->stop();
-            splash->hide();
-            splash->deleteLater();
-        }
-    }
-}
 
 // What a successful login does, without its window: the user is logged in and the
 // rights applied.
@@ -324,7 +312,7 @@ void TestMainWindow::init()
 
 void TestMainWindow::cleanup()
 {
-    dismissSplash();
+    putAwaySplash();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     AccessFixture::releaseManagers();
     TManagerSettings::ReleaseInstance();
@@ -353,7 +341,7 @@ void TestMainWindow::actionsFollowAccessLevel()
     QVERIFY(AccessFixture::addGroup(*m_db, 901, QStringLiteral("Scale hall"), levels, {501}));
     TFormMainTarvalo main(TarvaloComposition());
     QVERIFY(main.FormCreate());
-    dismissSplash();
+    putAwaySplash();
     QString problem = terminalEntryProblem(main);
     QVERIFY2(problem.isEmpty(), qPrintable("after start: " + problem));
     logInWithoutWindow(main, 501);
@@ -407,7 +395,7 @@ void TestMainWindow::noAccessWarnsAndOpensNothing()
     QVERIFY(AccessFixture::addGroup(*m_db, 902, QStringLiteral("Guests"), {{6, 7}}, {502}));
     TFormMainTarvalo main(TarvaloComposition());
     QVERIFY(main.FormCreate());
-    dismissSplash();
+    putAwaySplash();
     logInWithoutWindow(main, 502);
     QVERIFY(!main.Action(QStringLiteral("actManagingUsers"))->isEnabled());
     // Run anyway (a shortcut, a stale button): the right is checked again.
@@ -423,7 +411,7 @@ void TestMainWindow::viewLevelOpensOneUsersWindow()
     QVERIFY(AccessFixture::addUserWithLevel(*m_db, 503, 6, 8));
     TFormMainTarvalo main(TarvaloComposition());
     QVERIFY(main.FormCreate());
-    dismissSplash();
+    putAwaySplash();
     logInWithoutWindow(main, 503);
     QVERIFY(main.Action(QStringLiteral("actManagingUsers"))->isEnabled());
     main.Action(QStringLiteral("actManagingUsers"))->trigger();
@@ -437,7 +425,7 @@ void TestMainWindow::terminalEntryNeverOpensAnything()
     // The built-in superuser, through the login window: full access on every right.
     TFormMainTarvalo main(TarvaloComposition());
     QVERIFY(main.FormCreate());
-    dismissSplash();
+    putAwaySplash();
     QString problem = terminalEntryProblem(main);
     QVERIFY2(problem.isEmpty(), qPrintable("after start: " + problem));
     main.show();
@@ -483,7 +471,7 @@ void TestMainWindow::scaleButtonOpensTheScaleWindow()
     {
         TFormMainTarvalo main(TarvaloComposition());
         QVERIFY(main.FormCreate());
-        dismissSplash();
+        putAwaySplash();
         main.show();
         answerLogin(QStringLiteral("admin"), kPassword, true);
         main.DeferredStart();
@@ -517,7 +505,7 @@ void TestMainWindow::withoutConnectionOnlyFrameActionsWork()
     QFile::remove(m_db->path());
     TFormMainTarvalo main(TarvaloComposition());
     QVERIFY(main.FormCreate());
-    dismissSplash();
+    putAwaySplash();
     QString problem = terminalEntryProblem(main);
     QVERIFY2(problem.isEmpty(), qPrintable("after start: " + problem));
     main.show();
@@ -560,7 +548,7 @@ void TestMainWindow::cancelledLoginEndsProgram()
     const QString settingsFile = m_db->dataDir().path() + QStringLiteral("settings.vqk");
     TFormMainTarvalo main(TarvaloComposition());
     QVERIFY(main.FormCreate());
-    dismissSplash();
+    putAwaySplash();
     main.show();
     const QByteArray before = TestDataDir::readFile(settingsFile);
     answerLogin(QString(), QString(), false);
@@ -577,7 +565,7 @@ void TestMainWindow::loginShowsUserAndCloseSavesGeometry()
     {
         TFormMainTarvalo main(TarvaloComposition());
         QVERIFY(main.FormCreate());
-        dismissSplash();
+        putAwaySplash();
         main.show();
         answerLogin(QStringLiteral("admin"), kPassword, true);
         main.DeferredStart();
@@ -618,7 +606,7 @@ void TestMainWindow::storedGeometryAndFullScreen()
     QFile::remove(m_db->path()); // no login needed for this
     TFormMainTarvalo main(TarvaloComposition());
     QVERIFY(main.FormCreate());
-    dismissSplash();
+    putAwaySplash();
     QCOMPARE(main.isMaximized() || main.windowState().testFlag(Qt::WindowMaximized), fullScreen);
     main.show();
     main.DeferredStart();
@@ -651,7 +639,7 @@ void TestMainWindow::programIconOnEveryWindow()
 
     TFormMainTarvalo main(TarvaloComposition());
     QVERIFY(main.FormCreate());
-    dismissSplash();
+    putAwaySplash();
     main.show();
     answerLogin(QStringLiteral("admin"), kPassword, true);
     main.DeferredStart();
@@ -672,7 +660,7 @@ void TestMainWindow::statusTipLeavesPanels()
     QFile::remove(m_db->path());
     TFormMainTarvalo main(TarvaloComposition());
     QVERIFY(main.FormCreate());
-    dismissSplash();
+    putAwaySplash();
     main.show();
     main.DeferredStart();
     QWidget *database = main.ribbonStatusBar->panel(QStringLiteral("database"));
@@ -695,7 +683,7 @@ void TestMainWindow::childKeepsItsTabThroughWindowStates()
 {
     TFormMainTarvalo main(TarvaloComposition());
     QVERIFY(main.FormCreate());
-    dismissSplash();
+    putAwaySplash();
     main.show();
     answerLogin(QStringLiteral("admin"), kPassword, true);
     main.DeferredStart();
@@ -739,7 +727,7 @@ void TestMainWindow::colourSchemeIsStored()
     {
         TFormMainTarvalo main(TarvaloComposition());
         QVERIFY(main.FormCreate());
-        dismissSplash();
+        putAwaySplash();
         QVERIFY(main.Action(QStringLiteral("actViewStyleSilver"))->isChecked());
         main.Action(QStringLiteral("actViewStyleBlack"))->trigger();
         QVERIFY(main.Action(QStringLiteral("actViewStyleBlack"))->isChecked());
@@ -877,7 +865,7 @@ void TestMainWindow::reportEngineTextsFollowLanguage()
     QFile::remove(m_db->path());
     TFormMainTarvalo main(TarvaloComposition());
     QVERIFY(main.FormCreate());
-    dismissSplash();
+    putAwaySplash();
     main.RefreshCodeTexts();
     QCOMPARE(ReportTexts::text("previewCaption"), QStringLiteral("Vorschau"));
     QCOMPARE(main.Action(QStringLiteral("actManagingUsers"))->text(), QStringLiteral("Benutzer"));
@@ -888,7 +876,7 @@ void TestMainWindow::entriesWaitForTheLogin()
 {
     TFormMainTarvalo main(TarvaloComposition());
     QVERIFY(main.FormCreate());
-    dismissSplash();
+    putAwaySplash();
     QVERIFY(TConnectionFb::GetInstance()->IsConnected());
     // Behind the login window nothing that needs a right is usable yet.
     for (QAction *a :
@@ -937,7 +925,7 @@ void TestMainWindow::damagedSettingsOpenNoDatabase()
     {
         TFormMainTarvalo main(TarvaloComposition());
         QVERIFY(main.FormCreate());
-        dismissSplash();
+        putAwaySplash();
         QVERIFY(main.SettingsDamaged());
         // The defaults would name the local database, which exists here: it stays closed.
         QVERIFY(QFile::exists(m_db->path()));
@@ -1001,7 +989,7 @@ void TestMainWindow::damagedSettingsAreRefusedInOneLanguage()
     {
         TFormMainTarvalo main(TarvaloComposition());
         QVERIFY(main.FormCreate());
-        dismissSplash();
+        putAwaySplash();
         QVERIFY(main.SettingsDamaged());
         main.show();
         main.DeferredStart();
@@ -1065,7 +1053,7 @@ void TestMainWindow::unreachableDatabaseSaysWhy()
     {
         TFormMainTarvalo main(TarvaloComposition());
         QVERIFY(main.FormCreate());
-        dismissSplash();
+        putAwaySplash();
         QVERIFY(!TConnectionFb::GetInstance()->IsConnected());
         main.show();
         main.DeferredStart();
@@ -1114,6 +1102,26 @@ void TestMainWindow::connectionErrorKinds_data()
         << int(P::ServerUnreachable);
     QTest::addRow("no server set") << "No database server is set for the remote database /x.fdb."
                                    << int(P::ServerUnreachable);
+    const QString lockFolder = TConnectionFb::EngineLockFolder();
+    QTest::addRow("engine's lock folder refused")
+        << QStringLiteral("Cannot open the database /x.fdb: operating system directive access failed - Permission "
+                          "denied - %1/ Error opening database")
+               .arg(lockFolder)
+        << int(P::LockFolderRefused);
+    QTest::addRow("engine's lock folder cannot be made")
+        << QStringLiteral("Cannot open the database /x.fdb: Can not access lock files directory %1.tmp.O9rGfS Error "
+                          "opening database")
+               .arg(lockFolder)
+        << int(P::LockFolderRefused);
+    QTest::addRow("engine's lock folder is a file")
+        << QStringLiteral("operating system directive access failed - Not a directory - %1/").arg(lockFolder)
+        << int(P::LockFolderRefused);
+    QTest::addRow("another folder refused")
+        << "operating system directive open failed - Permission denied - /srv/elsewhere/x.fdb" << int(P::Other);
+    QTest::addRow("engine gave no reason")
+        << QStringLiteral("Cannot open the database /x.fdb: %1 (Error opening database)")
+               .arg(QLatin1String(TConnectionFb::NoEngineReason))
+        << int(P::NoReason);
     QTest::addRow("anything else") << "internal Firebird consistency check" << int(P::Other);
 }
 
@@ -1130,6 +1138,13 @@ void TestMainWindow::connectionErrorKinds()
         QVERIFY2(text.contains(QLatin1String("srv:/x.fdb")), qPrintable(text));
     if (problem == int(TStartDiagnosis::Problem::LoginRefused))
         QVERIFY2(text.contains(QLatin1String("TARVALO")), qPrintable(text));
+    // The engine's lock folder is named, and never an empty reason or the engine's words.
+    if (problem == int(TStartDiagnosis::Problem::LockFolderRefused) || problem == int(TStartDiagnosis::Problem::NoReason))
+        QVERIFY2(text.contains(TConnectionFb::EngineLockFolder()), qPrintable(text));
+    if (problem == int(TStartDiagnosis::Problem::LockFolderRefused))
+        QVERIFY2(!text.contains(QLatin1String("operating system directive")), qPrintable(text));
+    if (problem == int(TStartDiagnosis::Problem::NoReason))
+        QVERIFY2(!text.contains(QLatin1String(TConnectionFb::NoEngineReason)), qPrintable(text));
 }
 
 void TestMainWindow::geometryOffEveryScreenComesBack_data()
@@ -1156,7 +1171,7 @@ void TestMainWindow::geometryOffEveryScreenComesBack()
     QFile::remove(m_db->path()); // no login needed for this
     TFormMainTarvalo main(TarvaloComposition());
     QVERIFY(main.FormCreate());
-    dismissSplash();
+    putAwaySplash();
     main.DeferredStart();
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     if (!moved) {
@@ -1172,7 +1187,7 @@ void TestMainWindow::masterDataWindowsOpenFromTheRibbon()
 {
     TFormMainTarvalo main(TarvaloComposition());
     QVERIFY(main.FormCreate());
-    dismissSplash();
+    putAwaySplash();
     main.show();
     answerLogin(QStringLiteral("admin"), kPassword, true);
     main.DeferredStart();
@@ -1307,7 +1322,7 @@ void TestMainWindow::ribbonLayoutInOrder()
     QFile::remove(m_db->path()); // the layout needs no database
     TFormMainTarvalo main(TarvaloComposition());
     QVERIFY(main.FormCreate());
-    dismissSplash();
+    putAwaySplash();
     const QStringList expected{
         QStringLiteral("tab Scales"),
         QStringLiteral("  group Scales"),
@@ -1377,7 +1392,7 @@ void TestMainWindow::everyRowGivesItsEntry()
     QFile::remove(m_db->path()); // without a database: only the rights' connection rule counts
     TFormMainTarvalo main(TarvaloComposition());
     QVERIFY(main.FormCreate());
-    dismissSplash();
+    putAwaySplash();
     main.DeferredStart();
     const TMainComposition &rows = main.Composition();
 
@@ -1472,7 +1487,7 @@ void TestMainWindow::templateButtonsOfferReportAndExcel()
     QVERIFY(AccessFixture::addUserWithLevel(*m_db, 504, Right::Reports, level));
     TFormMainTarvalo main(TarvaloComposition());
     QVERIFY(main.FormCreate());
-    dismissSplash();
+    putAwaySplash();
     logInWithoutWindow(main, 504);
     // A template for the menu and one without it.
     TResultRec saved;

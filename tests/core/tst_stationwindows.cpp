@@ -17,6 +17,7 @@
 #include "scales/cManagerScales.h"
 #include "support/accessfixture.h"
 #include "support/gridhelpers.h"
+#include "support/stationstart.h"
 #include "support/testdatabase.h"
 #include "support/testmainonscreen.h"
 #include "weighing/cDataSourceSeries.h"
@@ -66,17 +67,6 @@
 namespace {
 const QString kPassword = QStringLiteral("Sekret-123");
 const QRect kScreen(0, 0, 1366, 768);
-
-void dismissSplash()
-{
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (auto *splash = qobject_cast<TFormSplashScreen *>(w)) {
-            splash->TimerSplash()->stop();
-            splash->hide();
-            splash->deleteLater();
-        }
-    }
-}
 
 void answerLogin(const QString &login, const QString &password)
 {
@@ -298,7 +288,7 @@ void TestStationWindows::init()
 
 void TestStationWindows::cleanup()
 {
-    dismissSplash();
+    putAwaySplash();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     TManagerScales::ReleaseInstance();
     AccessFixture::releaseManagers();
@@ -319,7 +309,7 @@ std::unique_ptr<TFormMainTarvalo> TestStationWindows::startStation(int language)
     auto main = std::make_unique<TFormMainTarvalo>(TarvaloComposition());
     if (!main->FormCreate())
         return nullptr;
-    dismissSplash();
+    putAwaySplash();
     // The test scale as a new station has it, switched on, with both of its modes.
     TManagerScales *scales = TManagerScales::GetInstance();
     scales->GetScales();

@@ -1,10 +1,12 @@
 #include "platform/singleinstance.h"
+#include "support/machinerequirement.h"
 #include "support/testmain.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -50,14 +52,30 @@ public:
         return path;
     }
     QString deep() const { return m_deep; }
-    QString makeFolder(const QString &name, mode_t mode, uid_t owner) const
+    // The folder with that mode and owner; empty with *why when it cannot be handed to
+    // another user (root does it itself; anyone else through sudo, where they may use it).
+    QString makeFolder(const QString &name, mode_t mode, uid_t owner, QString *why = nullptr) const
     {
         const QString path = m_root.path() + QLatin1Char('/') + name;
         QDir().mkpath(path);
         ::chmod(QFile::encodeName(path).constData(), mode);
-        if (owner != ::geteuid())
+        if (owner == ::geteuid())
+            return path;
+        if (::geteuid() == 0) {
             (void)!::chown(QFile::encodeName(path).constData(), owner, owner);
-        return path;
+            return path;
+        }
+        QProcess sudo;
+        sudo.start(QStringLiteral("sudo"), {QStringLiteral("-n"), QStringLiteral("chown"),
+                                            QStringLiteral("%1:%1").arg(owner), path});
+        const bool finished = sudo.waitForFinished(30000);
+        struct stat info{};
+        if (finished && ::stat(QFile::encodeName(path).constData(), &info) == 0 && info.st_uid == owner)
+            return path;
+        if (why)
+            *why = QStringLiteral("Handing a folder to another user needs root or sudo: ")
+                   + QString::fromLocal8Bit(sudo.readAllStandardError()).trimmed() + sudo.errorString();
+        return QString();
     }
 
 private:
@@ -174,16 +192,18 @@ void TestSingleInstance::plantedLockDoesNotStopTheStart()
 {
     QFETCH(QString, runtime);
     QFETCH(bool, runtimeUsed);
-    if (runtime == QLatin1String("other") && ::geteuid() != 0)
-        QSKIP("Handing a folder to another user needs root.");
     Folders folders;
     QString runtimeDir;
     if (runtime == QLatin1String("private"))
         runtimeDir = folders.makeFolder(QStringLiteral("run"), 0700, ::geteuid());
     else if (runtime == QLatin1String("shared"))
         runtimeDir = folders.makeFolder(QStringLiteral("run"), 01777, ::geteuid());
-    else if (runtime == QLatin1String("other"))
-        runtimeDir = folders.makeFolder(QStringLiteral("run"), 0777, kOtherUser);
+    else if (runtime == QLatin1String("other")) {
+        QString why;
+        runtimeDir = folders.makeFolder(QStringLiteral("run"), 0777, kOtherUser, &why);
+        if (runtimeDir.isEmpty())
+            TARVALO_MISSING(why);
+    }
     else if (runtime == QLatin1String("missing"))
         runtimeDir = folders.root() + QStringLiteral("/gone");
     folders.setRuntime(runtimeDir);
@@ -238,13 +258,13 @@ void TestSingleInstance::runningInstanceThatDoesNotAnswerIsReported()
 
 void TestSingleInstance::noPrivateFolderIsReported()
 {
-    if (::geteuid() != 0)
-        QSKIP("Planting another user's folder needs root.");
     Folders folders;
     folders.setRuntime(QString());
     // Someone else made the guard's folder in the cache first.
     folders.makeFolder(QStringLiteral("cache"), 0755, ::geteuid());
-    folders.makeFolder(QStringLiteral("cache/tarvalo-instance"), 0777, kOtherUser);
+    QString why;
+    if (folders.makeFolder(QStringLiteral("cache/tarvalo-instance"), 0777, kOtherUser, &why).isEmpty())
+        TARVALO_MISSING(why);
     SingleInstanceGuard guard(QUuid::createUuid().toString());
     QVERIFY(!guard.tryToRun());
     QCOMPARE(guard.outcome(), SingleInstanceGuard::Outcome::NoPrivateFolder);

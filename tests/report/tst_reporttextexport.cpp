@@ -127,7 +127,7 @@ void TestReportTextExport::goldenOutput()
 
     QFile file(goldenPath(golden));
     if (!file.open(QIODevice::ReadOnly)) {
-        const QString out = QDir::temp().filePath(golden + QStringLiteral(".prn"));
+        const QString out = TestPaths::keptFile(QStringLiteral("text-export"), golden + QStringLiteral(".prn"));
         QFile o(out);
         if (o.open(QIODevice::WriteOnly))
             o.write(actual);

@@ -17,6 +17,14 @@
 
 namespace {
 
+// CUPS keeps its scheduler and administration tools in /usr/sbin, which is not on the
+// path of a user other than root.
+QString cupsTool(const QString &name)
+{
+    const QString onPath = QStandardPaths::findExecutable(name);
+    return onPath.isEmpty() ? QStandardPaths::findExecutable(name, {QStringLiteral("/usr/sbin")}) : onPath;
+}
+
 bool writeFile(const QString &path, const QByteArray &content, QFile::Permissions permissions)
 {
     QFile file(path);
@@ -71,9 +79,7 @@ bool CupsServer::start(QString *reason)
             *reason = text;
         return false;
     };
-    if (geteuid() != 0)
-        return fail(QStringLiteral("cupsd needs root to run its own scheduler; the tests run as another user"));
-    const QString cupsd = QStandardPaths::findExecutable(QStringLiteral("cupsd"), {QStringLiteral("/usr/sbin")});
+    const QString cupsd = cupsTool(QStringLiteral("cupsd"));
     if (cupsd.isEmpty() || !QFileInfo::exists(QStringLiteral("/usr/lib/cups/daemon/cups-exec")))
         return fail(QStringLiteral("cupsd is not installed (package cups)"));
     if (!m_dir.isValid())
@@ -92,7 +98,8 @@ bool CupsServer::start(QString *reason)
     // The server's own helpers, and our backend instead of the real ones.
     for (const char *sub : {"cgi-bin", "daemon", "driver", "filter", "monitor", "notifier"})
         QFile::link(QStringLiteral("/usr/lib/cups/") + QLatin1String(sub), dir.filePath(QStringLiteral("bin/") + QLatin1String(sub)));
-    // Mode 0700: CUPS runs such a backend as root, so it may write to our folder.
+    // Mode 0700: a scheduler started by root runs such a backend as root, so it may write
+    // to our folder; one started by another user runs everything as that user.
     if (!writeFile(dir.filePath(QStringLiteral("bin/backend/capture")), BackendScript,
                    QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
         return fail(QStringLiteral("cannot write the capture backend"));
@@ -179,7 +186,8 @@ QString CupsServer::runClient(const QString &program, const QStringList &argumen
     env.insert(QStringLiteral("CUPS_SERVER"), m_socket);
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
+    const QString tool = cupsTool(program);
+    process.start(tool.isEmpty() ? program : tool, arguments);
     const bool finished = process.waitForFinished(15000);
     if (ok)
         *ok = finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;

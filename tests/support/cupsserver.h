@@ -6,8 +6,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
-// A private CUPS scheduler for one test: cupsd runs in the foreground (as root) with
-// its own folders and a local socket, and its queues hand every job to a small backend
+// A private CUPS scheduler for one test: cupsd runs in the foreground, as whoever runs
+// the test (root or not), with its own folders and a local socket, and its queues hand every job to a small backend
 // script that writes the job's bytes into a folder. While it runs, CUPS_SERVER points
 // libcups (and Qt's printing) at it; the destructor stops it and restores the variable.
 class CupsServer
@@ -26,7 +26,7 @@ public:
     CupsServer(const CupsServer &) = delete;
     CupsServer &operator=(const CupsServer &) = delete;
 
-    // False with *reason when cupsd cannot run here (not root, not installed, did not start).
+    // False with *reason when cupsd cannot run here (not installed, did not start).
     bool start(QString *reason);
     // A raw queue whose jobs are captured; optionally the default destination.
     bool addQueue(const QString &name, bool makeDefault, QString *error);

@@ -44,10 +44,31 @@ QString newPassword()
     return p;
 }
 
+// Root runs the server as the firebird user, as the installed package does; anyone else
+// runs it as themselves, on files that are theirs already.
+bool asServerUser()
+{
+    return geteuid() == 0;
+}
+
 bool giveToServerUser(const QString &path)
 {
+    if (!asServerUser())
+        return true;
     const passwd *fb = getpwnam("firebird");
     return fb && lchown(QFile::encodeName(path).constData(), fb->pw_uid, fb->pw_gid) == 0;
+}
+
+// setpriv's arguments that start program as the server's user, ended with the test.
+QStringList serverUserCommand(const QString &program, bool endWithTest)
+{
+    QStringList command;
+    if (asServerUser())
+        command << QStringLiteral("--reuid=firebird") << QStringLiteral("--regid=firebird")
+                << QStringLiteral("--init-groups");
+    if (endWithTest)
+        command << QStringLiteral("--pdeathsig") << QStringLiteral("TERM");
+    return command << program;
 }
 } // namespace
 
@@ -101,9 +122,7 @@ bool FirebirdServer::runAsServerUser(const QString &program, const QStringList &
     env.remove(QStringLiteral("ISC_PASSWORD"));
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral("setpriv"), QStringList{QStringLiteral("--reuid=firebird"), QStringLiteral("--regid=firebird"),
-                                                   QStringLiteral("--init-groups"), program}
-                                           + args);
+    p.start(QStringLiteral("setpriv"), serverUserCommand(program, false) + args);
     if (!p.waitForStarted(5000)) {
         *why = QStringLiteral("cannot start %1: %2").arg(program, p.errorString());
         return false;
@@ -192,13 +211,8 @@ bool FirebirdServer::start(QString *why)
         *why = QStringLiteral("No Firebird server here (/usr/sbin/firebird, package firebird3.0-server).");
         return false;
     }
-    const passwd *fb = getpwnam("firebird");
-    if (!fb) {
+    if (asServerUser() && !getpwnam("firebird")) {
         *why = QStringLiteral("No firebird user to run the server as.");
-        return false;
-    }
-    if (geteuid() != 0) {
-        *why = QStringLiteral("Starting the server as the firebird user needs root.");
         return false;
     }
     if (!m_folder.isValid()) {
@@ -237,9 +251,7 @@ bool FirebirdServer::startProcess(QString *why)
     m_server->setProcessEnvironment(env);
     // The server must not outlive the test, nor hold files the test inherited.
     m_server->setChildProcessModifier([] { ::close_range(3, ~0U, 0); });
-    m_server->start(QStringLiteral("setpriv"),
-                    {QStringLiteral("--reuid=firebird"), QStringLiteral("--regid=firebird"), QStringLiteral("--init-groups"),
-                     QStringLiteral("--pdeathsig"), QStringLiteral("TERM"), QLatin1String(kServer)});
+    m_server->start(QStringLiteral("setpriv"), serverUserCommand(QLatin1String(kServer), true));
     if (!m_server->waitForStarted(5000)) {
         *why = QStringLiteral("cannot start /usr/sbin/firebird: ") + m_server->errorString();
         return false;

@@ -8,12 +8,13 @@
 
 #include <memory>
 
-// Debian's Firebird server (firebird3.0-server) started for a test as the firebird user,
-// with a configuration of its own: it listens on 127.0.0.1 (never a name the hosts file
-// may turn into ::1) on a free port of its own, keeps its locks in its own folder and
-// checks logins against its own security database, whose SYSDBA password it sets
-// itself. Neither the system server, its password file nor its state matter. Test runs
-// of other worktrees take other ports: a lock file per port keeps them apart.
+// Debian's Firebird server (firebird3.0-server) started for a test, by root as the
+// firebird user and by anyone else as themselves, with a configuration of its own: it
+// listens on 127.0.0.1 (never a name the hosts file may turn into ::1) on a free port of
+// its own, keeps its locks in its own folder and checks logins against its own security
+// database, whose SYSDBA password it sets itself. Neither the system server, its password
+// file nor its state matter. Test runs of other worktrees and other users take other
+// ports: a lock file per port keeps them apart.
 //
 //   FirebirdServer server;
 //   QString why;
@@ -29,7 +30,7 @@ public:
     FirebirdServer &operator=(const FirebirdServer &) = delete;
 
     // Starts the server and lays a fresh schema database; false with the reason when
-    // this machine cannot (no server, no firebird user, not root, no free port).
+    // this machine cannot (no server, no firebird user for root, no free port).
     bool start(QString *why);
     void stop();
     // The server again after stop(), on the same database and port.

@@ -7,6 +7,9 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <linux/capability.h>
+#include <sys/prctl.h>
+
 ProgramCopy::ProgramCopy(const char *marker) : m_environment(QProcessEnvironment::systemEnvironment())
 {
     m_environment.insert(QString::fromLatin1(marker), QStringLiteral("1"));
@@ -42,6 +45,14 @@ bool ProgramCopy::run(const QStringList &arguments, int timeoutMs)
     }
     QProcess copy;
     copy.setProcessEnvironment(m_environment);
+    if (m_withoutModeOverride) {
+        // Dropped from the bounding set, they are not given back to root's program when it
+        // starts; a user has none of them, and the calls fail harmlessly.
+        copy.setChildProcessModifier([] {
+            for (int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+                ::prctl(PR_CAPBSET_DROP, capability, 0, 0, 0);
+        });
+    }
     copy.start(m_program, arguments);
     if (!copy.waitForStarted()) {
         m_end = "\nThe copy did not start: " + copy.errorString().toUtf8();

@@ -40,6 +40,10 @@ public:
 
     // Sets a variable of the copy's environment (the rest is this process's).
     void setEnvironment(const QString &name, const QString &value) { m_environment.insert(name, value); }
+    // The copy runs without the privileges that let root pass over a file's mode, so that a
+    // test run by root sees a folder refused as any other user does; for another user
+    // nothing changes.
+    void withoutModeOverride() { m_withoutModeOverride = true; }
 
     // Runs the copy with these arguments (a test function, with its row). True when it
     // ended by itself with exit code 0 within timeoutMs; otherwise shown() says what it
@@ -60,6 +64,7 @@ private:
     QString m_program;
     QString m_errorString;
     QProcessEnvironment m_environment;
+    bool m_withoutModeOverride = false;
     QByteArray m_output;
     QByteArray m_errors;
     QByteArray m_end;

@@ -14,6 +14,17 @@
 #include <QTest>
 #include <QTimer>
 
+void putAwaySplash()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *splash = qobject_cast<TFormSplashScreen *>(w)) {
+            splash->TimerSplash()->stop();
+            splash->hide();
+            splash->deleteLater();
+        }
+    }
+}
+
 std::unique_ptr<TFormMainTarvalo> startStation(const QString &password, QString *why)
 {
     if (!TServiceUser::SetSuperuserPassword(password).Success) {
@@ -28,14 +39,8 @@ std::unique_ptr<TFormMainTarvalo> startStation(const QString &password, QString 
         *why = QStringLiteral("the main window ended its start");
         return nullptr;
     }
-    // The splash would show the window and start the login after its pause: done here.
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (auto *splash = qobject_cast<TFormSplashScreen *>(w)) {
-            splash->TimerSplash()->stop();
-            splash->hide();
-            splash->deleteLater();
-        }
-    }
+    // What the splash would do after its pause is done here.
+    putAwaySplash();
     if (!TConnectionFb::GetInstance()->IsConnected()) {
         *why = QStringLiteral("no database: ") + main->StartProblem();
         return nullptr;

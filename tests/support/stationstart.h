@@ -16,3 +16,7 @@ class TFormMainTarvalo;
 //   const auto station = startStation(QStringLiteral("Gate-2024"), &why);
 //   QVERIFY2(station, qPrintable(why));
 std::unique_ptr<TFormMainTarvalo> startStation(const QString &password, QString *why);
+
+// Stops and hides the splash of a main window that has run its start (FormCreate): the
+// splash would show the window and start the login after its pause.
+void putAwaySplash();

@@ -60,4 +60,11 @@ QString binDir()
     const QString env = qEnvironmentVariable("TARVALO_BIN_DIR");
     return env.isEmpty() ? QStringLiteral(TARVALO_BIN_DIR_DEFAULT) : env;
 }
+
+QString keptFile(const QString &folder, const QString &name)
+{
+    const QString dir = QDir::cleanPath(QDir(binDir()).filePath(QStringLiteral("../test-output/") + folder));
+    QDir().mkpath(dir);
+    return QDir(dir).filePath(name);
+}
 } // namespace TestPaths

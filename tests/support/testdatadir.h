@@ -31,4 +31,8 @@ private:
 namespace TestPaths {
 QString sourceDir();
 QString binDir();
+// A file a test leaves for a person to look at after the run, in a folder of the build's
+// own (made when missing): never a shared temporary folder, where another user's or
+// another run's file may stand.
+QString keptFile(const QString &folder, const QString &name);
 } // namespace TestPaths

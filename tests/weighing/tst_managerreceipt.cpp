@@ -444,7 +444,7 @@ void TestManagerReceipt::textTicketBytes()
 
     QFile file(goldenPath(golden));
     if (!file.open(QIODevice::ReadOnly)) {
-        const QString out = QDir::temp().filePath(golden);
+        const QString out = TestPaths::keptFile(QStringLiteral("tickets"), golden);
         QFile written(out);
         QVERIFY(written.open(QIODevice::WriteOnly));
         written.write(bytes);
@@ -452,7 +452,7 @@ void TestManagerReceipt::textTicketBytes()
     }
     const QByteArray expected = file.readAll();
     if (bytes != expected) {
-        const QString out = QDir::temp().filePath(golden);
+        const QString out = TestPaths::keptFile(QStringLiteral("tickets"), golden);
         QFile written(out);
         if (written.open(QIODevice::WriteOnly))
             written.write(bytes);
@@ -604,9 +604,8 @@ void TestManagerReceipt::defaultTicketsRenderToPng()
     const TResultRec r = m->PrepareReceipt(first, series);
     QVERIFY2(r.Success, qPrintable(r.Msg + m_errors->all()));
     QCOMPARE(m->GetReport().pageCount(), 1);
-    // Kept beside the other temporary files, so that a person can look at them.
-    const QString out = QDir::temp().filePath(QStringLiteral("tarvalo_tickets/") + png);
-    QDir().mkpath(QFileInfo(out).absolutePath());
+    // Kept, so that a person can look at them after the run.
+    const QString out = TestPaths::keptFile(QStringLiteral("tickets"), png);
     QVERIFY2(m->GetReport().exportToPng(out, 100), qPrintable(m->GetReport().errorString()));
     QImage image(out);
     QVERIFY(!image.isNull());
