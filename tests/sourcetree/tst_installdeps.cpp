@@ -77,8 +77,6 @@ void TestInstallDeps::heldLockIsWaitedForThenGivenUp_data()
 void TestInstallDeps::heldLockIsWaitedForThenGivenUp()
 {
     QFETCH(QString, lock);
-    if (::geteuid() != 0)
-        QSKIP("the script asks for sudo where it does not run as root");
     if (QStandardPaths::findExecutable(QStringLiteral("apt-get")).isEmpty())
         TARVALO_MISSING(QStringLiteral("apt-get is missing"));
     QFile status(QStringLiteral("/var/lib/dpkg/status"));
@@ -115,6 +113,18 @@ void TestInstallDeps::heldLockIsWaitedForThenGivenUp()
     QVERIFY(held.held());
     QProcess script;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (::geteuid() != 0) {
+        // The script goes through sudo where it does not run as root; apt works on folders
+        // the user owns here, so the test's sudo runs it as the user, with the test's
+        // environment (a real one would drop APT_CONFIG and reach the machine's apt).
+        QVERIFY(root.mkpath(QStringLiteral("bin")));
+        QFile sudo(root.filePath(QStringLiteral("bin/sudo")));
+        QVERIFY(sudo.open(QIODevice::WriteOnly));
+        sudo.write("#!/bin/sh\nexec \"$@\"\n");
+        sudo.close();
+        QVERIFY(sudo.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        env.insert(QStringLiteral("PATH"), root.filePath(QStringLiteral("bin")) + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
+    }
     env.insert(QStringLiteral("APT_CONFIG"), config.fileName());
     env.insert(QStringLiteral("DPKG_ADMINDIR"), root.filePath(QStringLiteral("dpkg")));
     env.insert(QStringLiteral("TARVALO_APT_LOCK_TIMEOUT"), QStringLiteral("3"));
