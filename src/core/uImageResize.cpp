@@ -8,7 +8,6 @@
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -51,15 +50,9 @@ TImageResizeResult THelperImage::ResizeImage(const TImageResizeInfo &info)
     }
 
     if (!info.TargetFile.isEmpty()) {
-        // Unbuffered, so that a short write on a full disk shows with its reason.
-        QSaveFile file(info.TargetFile);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-            throw TException(QStringLiteral("Cannot write the picture %1: %2").arg(info.TargetFile, file.errorString()),
-                             QStringLiteral("EWriteError"));
-        const QString notWritten = writeWhole(file, jpeg);
-        if (!notWritten.isEmpty() || !file.commit())
-            throw TException(QStringLiteral("Cannot write the picture %1: %2")
-                                 .arg(info.TargetFile, notWritten.isEmpty() ? file.errorString() : notWritten),
+        const QString notWritten = saveWhole(info.TargetFile, jpeg);
+        if (!notWritten.isEmpty())
+            throw TException(QStringLiteral("Cannot write the picture %1: %2").arg(info.TargetFile, notWritten),
                              QStringLiteral("EWriteError"));
     }
     if (info.TargetStream) {

@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QXmlStreamReader>
@@ -45,15 +44,9 @@ bool settingsUseLocalDatabase(const QString &settingsFile)
 // The language file with these bytes, whole or not at all; false with the reason.
 bool writeLanguageFile(const QString &languageFile, const QByteArray &bytes, QString *error)
 {
-    QSaveFile file(languageFile);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        *error = QStringLiteral("Cannot write %1: %2").arg(languageFile, file.errorString());
-        return false;
-    }
-    const QString notWritten = writeWhole(file, bytes);
-    if (!notWritten.isEmpty() || !file.commit()) {
-        *error = QStringLiteral("Cannot write %1: %2")
-                     .arg(languageFile, notWritten.isEmpty() ? file.errorString() : notWritten);
+    const QString notWritten = saveWhole(languageFile, bytes);
+    if (!notWritten.isEmpty()) {
+        *error = QStringLiteral("Cannot write %1: %2").arg(languageFile, notWritten);
         return false;
     }
     return true;

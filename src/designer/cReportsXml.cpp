@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
@@ -338,13 +337,10 @@ bool TReportsXml::WriteBack(QString *error)
             *error = QStringLiteral("%1: the language could not be stored in this file's encoding").arg(m_fileName);
         return false;
     }
-    // Unbuffered, so that a short write on a full disk shows with its reason.
-    QSaveFile file(m_fileName);
-    QString notWritten;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !(notWritten = writeWhole(file, data)).isEmpty()
-        || !file.commit()) {
+    const QString notWritten = saveWhole(m_fileName, data);
+    if (!notWritten.isEmpty()) {
         if (error)
-            *error = QStringLiteral("%1: %2").arg(m_fileName, notWritten.isEmpty() ? file.errorString() : notWritten);
+            *error = QStringLiteral("%1: %2").arg(m_fileName, notWritten);
         return false;
     }
     m_original = data;

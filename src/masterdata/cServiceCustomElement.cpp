@@ -15,7 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
-#include <QSaveFile>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTime>
@@ -322,18 +321,10 @@ void TServiceCustomElement::DownloadFile(int idFile, QString &path, TResultRec &
                 path = QDir(QFileInfo(path).absolutePath()).filePath(SafeFileName(name));
             // Written beside the chosen file and put in its place only when whole: a full
             // disk leaves an older file as it was. A new file gets the mode the user's umask
-            // gives, a replaced one keeps its own. Unbuffered, so that a short write shows
-            // in write()'s count.
-            QSaveFile file(path);
-            if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-                throw TException(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
-            const QString notWritten = writeWhole(file, bytes);
-            if (!notWritten.isEmpty()) {
-                file.cancelWriting();
+            // gives, a replaced one keeps its own.
+            const QString notWritten = saveWhole(path, bytes);
+            if (!notWritten.isEmpty())
                 throw TException(QStringLiteral("Cannot write %1: %2").arg(path, notWritten));
-            }
-            if (!file.commit())
-                throw TException(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
         }
         result.Success = found && QFileInfo::exists(path);
     } catch (const TException &e) {

@@ -9,6 +9,7 @@
 #include "platform/lazylibrary.h"
 
 #include <QContextMenuEvent>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLibrary>
@@ -585,12 +586,6 @@ struct HeldSample
     }
 };
 
-qint64 wallMsecs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
 // When a whole compressed picture arrived, kept on its buffer while it waits to be decoded.
 GQuark arrivalQuark()
 {
@@ -703,8 +698,8 @@ struct VideoGrabberPrivate
     guint64 tcpTimeoutUs = 0;
     guint64 udpTimeoutUs = 0;
     int httpTimeoutS = 0;
-    // The time between two pictures taken (0: every picture), and when the next is due;
-    // in the streaming thread only.
+    // The time between two pictures decoded (0: every picture), and when the next is due;
+    // in the decoding thread only.
     qint64 frameIntervalNs = 0;
     qint64 nextFrameNs = 0;
     // When the picture now being decoded arrived (0: a stream that comes decoded).
@@ -728,21 +723,7 @@ struct VideoGrabberPrivate
         if (!sample)
             return GST_FLOW_OK;
         const qint64 decodedArrival = self->decodingArrival.exchange(0);
-        const qint64 arrival = decodedArrival > 0 ? decodedArrival : wallMsecs();
-        if (self->frameIntervalNs > 0) {
-            const qint64 now = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                   std::chrono::steady_clock::now().time_since_epoch())
-                                   .count();
-            if (now < self->nextFrameNs) {
-                gst_sample_unref(sample);
-                return GST_FLOW_OK;
-            }
-            // On the beat; a camera that fell behind starts the beat anew.
-            const qint64 interval = self->frameIntervalNs;
-            self->nextFrameNs = self->nextFrameNs == 0 || now - self->nextFrameNs > interval
-                                    ? now + interval
-                                    : self->nextFrameNs + interval;
-        }
+        const qint64 arrival = decodedArrival > 0 ? decodedArrival : QDateTime::currentMSecsSinceEpoch();
         GstVideoInfo info;
         auto *held = new HeldSample;
         held->sample = sample;
@@ -767,7 +748,7 @@ struct VideoGrabberPrivate
     }
 
     // On the source of the compressed pictures' queue: the picture that goes to the
-    // decoder now is the one the next decoded picture shows.
+    // decoder now is the one the next decoded picture shows (or none, off the set rate).
     static GstPadProbeReturn decodingProbe(GstPad *, GstPadProbeInfo *info, gpointer data)
     {
         auto *self = static_cast<VideoGrabberPrivate *>(data);
@@ -779,8 +760,22 @@ struct VideoGrabberPrivate
             const guint n = gst_buffer_list_length(list);
             buffer = n > 0 ? gst_buffer_list_get(list, n - 1) : nullptr;
         }
-        if (buffer)
-            self->decodingArrival = arrivalOf(buffer);
+        if (!buffer)
+            return GST_PAD_PROBE_OK;
+        if (self->frameIntervalNs > 0) {
+            // A picture off the camera's set rate is not decoded at all.
+            const qint64 now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                   std::chrono::steady_clock::now().time_since_epoch())
+                                   .count();
+            if (now < self->nextFrameNs)
+                return GST_PAD_PROBE_DROP;
+            // On the beat; a camera that fell behind starts the beat anew.
+            const qint64 interval = self->frameIntervalNs;
+            self->nextFrameNs = self->nextFrameNs == 0 || now - self->nextFrameNs > interval
+                                    ? now + interval
+                                    : self->nextFrameNs + interval;
+        }
+        self->decodingArrival = arrivalOf(buffer);
         return GST_PAD_PROBE_OK;
     }
 
@@ -877,7 +872,7 @@ struct VideoGrabberPrivate
             }
         }
         if (picture && !pictures.refused())
-            markArrival(picture, wallMsecs());
+            markArrival(picture, QDateTime::currentMSecsSinceEpoch());
         if (pictures.refused()) {
             postError(pad, VideoGrabber::tr("The camera sent a picture of %1 x %2 pixels: more than a camera sends.")
                                .arg(pictures.width())
@@ -953,15 +948,6 @@ struct VideoGrabberPrivate
         if (!gst_pad_is_linked(queueSink))
             gst_pad_link(pad, queueSink);
         gst_object_unref(queueSink);
-    }
-
-    static void elementAdded(GstBin *, GstBin *, GstElement *element, gpointer)
-    {
-        // A motion-JPEG stream over HTTP is one stream: told so, the demuxer hands its
-        // first picture on at once; otherwise the decoder waits for streams that never come.
-        if (g_str_has_prefix(GST_OBJECT_NAME(element), "multipartdemux")
-            && g_object_class_find_property(G_OBJECT_GET_CLASS(element), "single-stream"))
-            g_object_set(element, "single-stream", TRUE, nullptr);
     }
 
     static void sourceSetup(GstElement *, GstElement *source, gpointer data)
@@ -1302,8 +1288,6 @@ bool VideoGrabber::buildPipeline()
                     gst_caps_unref(untilJpeg);
                     g_signal_connect(source, "source-setup", G_CALLBACK(&VideoGrabberPrivate::sourceSetup), stream);
                     g_signal_connect(source, "pad-added", G_CALLBACK(&VideoGrabberPrivate::padAdded), stream);
-                    g_signal_connect(pipeline, "deep-element-added", G_CALLBACK(&VideoGrabberPrivate::elementAdded),
-                                     nullptr);
                 }
                 // A single JPEG behind an HTTP URL ends after one picture: it is fetched again.
                 m_stillImages = http;
@@ -1314,7 +1298,7 @@ bool VideoGrabber::buildPipeline()
     }
     if (fps > 0 && m_stillImages) {
         // The pictures of an HTTP camera carry no time stamps, by which the rate element
-        // would go (it passes none of them): the pictures are thinned out as they arrive.
+        // would go (it passes none of them): the pictures are thinned out before decoding.
         stream->frameIntervalNs = 1000000000 / fps;
     } else if (fps > 0) {
         rate = make("videorate", error);

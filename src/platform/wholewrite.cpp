@@ -1,6 +1,7 @@
 #include "platform/wholewrite.h"
 
 #include <QFileDevice>
+#include <QSaveFile>
 
 QString writeWhole(QFileDevice &file, const QByteArray &bytes)
 {
@@ -16,4 +17,18 @@ QString writeWhole(QFileDevice &file, const QByteArray &bytes)
     if (file.error() != QFileDevice::NoError)
         return file.errorString();
     return QStringLiteral("the disk may be full");
+}
+
+QString saveWhole(const QString &fileName, const QByteArray &bytes)
+{
+    // Unbuffered, so that a short write shows in write()'s count.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return file.errorString();
+    const QString notWritten = writeWhole(file, bytes);
+    if (!notWritten.isEmpty()) {
+        file.cancelWriting();
+        return notWritten;
+    }
+    return file.commit() ? QString() : file.errorString();
 }

@@ -10,3 +10,6 @@ class QFileDevice;
 // the file without a reason ("Unknown error"); the system's own reason is learned by
 // trying the rest once more, and where it gives none the disk is named as the likely one.
 QString writeWhole(QFileDevice &file, const QByteArray &bytes);
+// A file with these bytes, whole or not at all (written beside it and put in its place, an
+// older file kept otherwise): an empty text, else why not.
+QString saveWhole(const QString &fileName, const QByteArray &bytes);

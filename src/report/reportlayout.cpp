@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QMetaEnum>
 #include <QMetaProperty>
-#include <QSaveFile>
 #include <QSet>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -638,20 +637,10 @@ QByteArray ReportLayout::saveToData() const
 
 bool ReportLayout::saveToFile(const QString &fileName, QString *error) const
 {
-    // Unbuffered, so that a short write on a full disk shows with its reason.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    const QString notWritten = saveWhole(fileName, saveToData());
+    if (!notWritten.isEmpty()) {
         if (error)
-            *error = ReportTexts::text("errFileWrite").arg(fileName, file.errorString());
-        return false;
-    }
-    const QByteArray data = saveToData();
-    const QString notWritten = writeWhole(file, data);
-    if (!notWritten.isEmpty() || !file.commit()) {
-        if (error)
-            *error = ReportTexts::text("errFileWrite")
-                         .arg(fileName, notWritten.isEmpty() ? file.errorString() : notWritten);
-        file.cancelWriting();
+            *error = ReportTexts::text("errFileWrite").arg(fileName, notWritten);
         return false;
     }
     return true;

@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QLibrary>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringConverter>
 #include <QTemporaryFile>
 #include <QTextStream>
@@ -226,33 +225,21 @@ QString cellTooLongText(const Table &table, qsizetype row, int column, qsizetype
              QString::number(kCellTextMax));
 }
 
-// Copies the finished workbook to its place through QSaveFile, as the text exports are
-// written: the file appears whole or not at all, a new file gets the mode the user's
-// umask gives and a replaced one keeps its own.
+// Puts the finished workbook in its place as the text exports are written: the file
+// appears whole or not at all, a new file gets the mode the user's umask gives and a
+// replaced one keeps its own.
 bool placeWorkbook(const QString &workbookPath, const QString &fileName, QString *error)
 {
     QFile source(workbookPath);
-    QSaveFile target(fileName);
     if (!source.open(QIODevice::ReadOnly)) {
         if (error)
             *error = notWrittenText(fileName, source.errorString());
         return false;
     }
-    if (!target.open(QIODevice::WriteOnly)) {
+    const QString notWritten = saveWhole(fileName, source.readAll());
+    if (!notWritten.isEmpty()) {
         if (error)
-            *error = notWrittenText(fileName, target.errorString());
-        return false;
-    }
-    while (!source.atEnd()) {
-        const QByteArray chunk = source.read(1 << 20);
-        if (chunk.isEmpty() || target.write(chunk) != chunk.size()) {
-            target.cancelWriting();
-            break;
-        }
-    }
-    if (!target.commit()) {
-        if (error)
-            *error = notWrittenText(fileName, target.errorString());
+            *error = notWrittenText(fileName, notWritten);
         return false;
     }
     return true;
@@ -486,20 +473,13 @@ bool quotedCellStartsFormula(const QString &cell)
 
 bool writeText(const QString &fileName, const QString &text, bool withBom, QString *error)
 {
-    // Unbuffered, so that a short write on a full disk shows with its reason.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        if (error)
-            *error = notWrittenText(fileName, file.errorString());
-        return false;
-    }
     QByteArray bytes = text.toUtf8();
     if (withBom)
         bytes.prepend("\xEF\xBB\xBF");
-    const QString notWritten = writeWhole(file, bytes);
-    if (!notWritten.isEmpty() || !file.commit()) {
+    const QString notWritten = saveWhole(fileName, bytes);
+    if (!notWritten.isEmpty()) {
         if (error)
-            *error = notWrittenText(fileName, notWritten.isEmpty() ? file.errorString() : notWritten);
+            *error = notWrittenText(fileName, notWritten);
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 #include "support/numberedcamera.h"
 
 #include <QByteArray>
+#include <QDateTime>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -28,12 +29,6 @@ constexpr int FirstBit = 4;
 constexpr int Bits = 24;
 constexpr int Dark = 20;
 constexpr int Light = 235;
-
-qint64 wallMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
 
 bool isBitRow(int row)
 {
@@ -186,7 +181,7 @@ bool NumberedCameraServer::start()
         return false;
     }
     m_port = ntohs(address.sin_port);
-    m_startMs = wallMs();
+    m_startMs = QDateTime::currentMSecsSinceEpoch();
     m_stopping = false;
     m_acceptor = std::thread([this] { serve(); });
     return true;
@@ -226,7 +221,7 @@ qint64 NumberedCameraServer::takenAt(qint64 number) const
 
 qint64 NumberedCameraServer::ageOf(qint64 number) const
 {
-    return wallMs() - takenAt(number);
+    return QDateTime::currentMSecsSinceEpoch() - takenAt(number);
 }
 
 void NumberedCameraServer::serve()
@@ -269,8 +264,8 @@ void NumberedCameraServer::client(int socket)
         // Every picture in turn, each as soon as it is taken and the reader takes it: a
         // reader slower than the camera falls behind, as it does behind a camera whose
         // pictures wait in its connection.
-        const qint64 number = last < 0 ? (wallMs() - m_startMs) / m_intervalMs : last + 1;
-        const qint64 wait = takenAt(number) - wallMs();
+        const qint64 number = last < 0 ? (QDateTime::currentMSecsSinceEpoch() - m_startMs) / m_intervalMs : last + 1;
+        const qint64 wait = takenAt(number) - QDateTime::currentMSecsSinceEpoch();
         if (wait > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(wait));
         if (m_stopping)
