@@ -47,14 +47,18 @@ QString codePointText(uint u)
     return QStringLiteral("U+%1").arg(u, 4, 16, QLatin1Char('0')).toUpper();
 }
 
+// The encoding the file's declaration names; empty without one.
+QString declaredEncoding(const QByteArray &content)
+{
+    QXmlStreamReader reader(content);
+    return reader.readNext() == QXmlStreamReader::StartDocument ? reader.documentEncoding().toString() : QString();
+}
+
 // The text the file holds, read in the encoding it declares (UTF-8 without a declaration
 // or a byte-order mark); empty when that encoding is unknown.
 QString decodedContent(const QByteArray &content)
 {
-    QXmlStreamReader reader(content);
-    QString encoding;
-    if (reader.readNext() == QXmlStreamReader::StartDocument)
-        encoding = reader.documentEncoding().toString();
+    const QString encoding = declaredEncoding(content);
     std::optional<QStringConverter::Encoding> known = QStringConverter::encodingForData(content);
     QStringDecoder decoder = !encoding.isEmpty() ? QStringDecoder(qPrintable(encoding))
                              : known             ? QStringDecoder(*known)
@@ -224,10 +228,9 @@ void TIniXml::checkEncoding(const QByteArray &content) const
     // the next save would write U+FFFD in its place. A file that is not wholly the text
     // it declares is refused as it is. Without a declaration the file is UTF-8, whose
     // wrong bytes the parser refuses itself; an encoding it does not know, too.
-    QXmlStreamReader reader(content);
-    if (reader.readNext() != QXmlStreamReader::StartDocument || reader.documentEncoding().isEmpty())
+    const QString encoding = declaredEncoding(content);
+    if (encoding.isEmpty())
         return;
-    const QString encoding = reader.documentEncoding().toString();
     QStringDecoder decoder(qPrintable(encoding));
     if (!decoder.isValid())
         return;
