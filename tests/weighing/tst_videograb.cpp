@@ -29,9 +29,11 @@
 #include <QSlider>
 #include <QTcpServer>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 
 // The mean colour of a picture below its time overlay.
@@ -142,6 +144,7 @@ private slots:
     void motionJpegPartsWithoutTheirEndAreDropped();
     void newestPictureFromACameraFasterThanTheStation();
     void weighingWithFourLargeCamerasKeepsTheWindowPainting();
+    void photosAreWrittenWhileTheWindowGoesOn();
     void httpCameraKeepsItsFrameRate_data();
     void httpCameraKeepsItsFrameRate();
     void logsNeverShowCameraCredentials();
@@ -878,6 +881,7 @@ void TestVideoGrab::newestPictureFromACameraFasterThanTheStation()
     // Long enough for a backlog to build up: half a minute of pictures behind, before.
     QList<qint64> ages;
     QList<qint64> photoAges;
+    QList<qint64> arrivalDelays;
     QElapsedTimer phase;
     phase.start();
     int net = 10;
@@ -886,6 +890,12 @@ void TestVideoGrab::newestPictureFromACameraFasterThanTheStation()
         const qint64 number = NumberedCameraServer::NumberOf(camera->CurrentFrame());
         QVERIFY2(number >= 0, "the picture shown is the camera's");
         ages << server.ageOf(number);
+        // The time a picture carries is when it arrived, not when it came to be shown: never
+        // before the camera took it, and no later than the picture's age bound allows.
+        const VideoGrabber::Snapshot taken = camera->TakeSnapshot();
+        const qint64 takenNumber = NumberedCameraServer::NumberOf(taken.Frame);
+        QVERIFY(takenNumber >= 0);
+        arrivalDelays << taken.Arrival - server.takenAt(takenNumber);
         if (ages.size() % 25 == 0) {
             window->trbNetValue->setValue(++net);
             const qint64 pressed = QDateTime::currentMSecsSinceEpoch();
@@ -909,6 +919,11 @@ void TestVideoGrab::newestPictureFromACameraFasterThanTheStation()
     // and photos up to 150 ms old (80 and 130 ms on a quiet machine); a station that decodes
     // every picture falls seconds behind within the run (a median of 2 to 4 s).
     QVERIFY2(median <= 1000, qPrintable(QStringLiteral("the picture shown was %1 ms old").arg(median)));
+    std::sort(arrivalDelays.begin(), arrivalDelays.end());
+    QVERIFY2(arrivalDelays.first() >= 0, qPrintable(QString::number(arrivalDelays.first())));
+    QVERIFY2(arrivalDelays.at(arrivalDelays.size() / 2) <= 1000,
+             qPrintable(QStringLiteral("a picture's time was %1 ms after it was taken")
+                            .arg(arrivalDelays.at(arrivalDelays.size() / 2))));
     QVERIFY2(oldestPhoto <= 1500, qPrintable(QStringLiteral("a photo was %1 ms old").arg(oldestPhoto)));
     // A 3840 x 2160 picture is 32 MB decoded: the grabber holds a few of them at most.
     QVERIFY2(peak - rssBefore < 400 * 1024,
@@ -974,6 +989,37 @@ void TestVideoGrab::weighingWithFourLargeCamerasKeepsTheWindowPainting()
     // Writing four such photos takes seconds on a loaded machine; the window paints meanwhile.
     QVERIFY2(longestGap < 1500, qPrintable(QStringLiteral("the GUI thread stood still for %1 ms").arg(longestGap)));
     QCOMPARE(m_boxes->count(MessageBoxKind::Warning), 0);
+}
+
+// The photos of a weighing are written each in a thread of its own, all at once, while the
+// GUI thread goes on with its timers: every writer here waits until it has seen the GUI
+// thread's timer run, which it never would if the writing held the GUI thread.
+void TestVideoGrab::photosAreWrittenWhileTheWindowGoesOn()
+{
+    std::atomic<int> ticks{0};
+    QTimer tick;
+    connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
+    tick.start(5);
+    constexpr std::size_t writers = 4;
+    std::atomic<int> running{0};
+    std::atomic<int> sawTheGuiRun{0};
+    std::atomic<int> sawOthersRunning{0};
+    std::atomic<bool> onGuiThread{false};
+    QThread *gui = QThread::currentThread();
+    TFormVideoGrab::WriteSnapshots(writers, [&](std::size_t) {
+        onGuiThread = onGuiThread || QThread::currentThread() == gui;
+        ++running;
+        const int from = ticks;
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 10000 && (ticks < from + 2 || running < int(writers)))
+            QThread::msleep(2);
+        sawTheGuiRun += ticks >= from + 2;
+        sawOthersRunning += running == int(writers);
+    });
+    QVERIFY(!onGuiThread);
+    QCOMPARE(sawTheGuiRun.load(), int(writers));
+    QCOMPARE(sawOthersRunning.load(), int(writers));
 }
 
 void TestVideoGrab::httpCameraKeepsItsFrameRate_data()
