@@ -254,7 +254,10 @@ bool runChild(const QString &side, const std::vector<std::unique_ptr<NumberedCam
 {
     QStringList args{QStringLiteral("--") + side, QString::number(seconds)};
     for (const auto &server : servers)
-        args << QStringLiteral("%1@%2@%3").arg(server->url()).arg(server->takenAt(0)).arg(server->takenAt(1) - server->takenAt(0));
+        args << QStringLiteral("%1@%2@%3")
+                    .arg(server->url())
+                    .arg(server->takenAt(0))
+                    .arg(server->takenAt(1) - server->takenAt(0));
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // As on a small station PC: two cores, the same two for either side.

@@ -77,6 +77,15 @@ static bool hasTimeOverlay(const QImage &image)
     return dark > 30;
 }
 
+// Instrumented code runs several times slower: the sanitized build's bounds on the age of a
+// picture and on the GUI thread's stand-still are four times the plain build's, as its
+// time-outs are.
+#ifdef __SANITIZE_ADDRESS__
+constexpr qint64 kSlowdown = 4;
+#else
+constexpr qint64 kSlowdown = 1;
+#endif
+
 // A line of /proc/self/status in kB ("VmHWM", "VmRSS").
 static qint64 statusKb(const QByteArray &key)
 {
@@ -918,13 +927,13 @@ void TestVideoGrab::newestPictureFromACameraFasterThanTheStation()
     // Bounds from this test with 24 busy processes on eight cores: a median of 140 to 160 ms
     // and photos up to 150 ms old (80 and 130 ms on a quiet machine); a station that decodes
     // every picture falls seconds behind within the run (a median of 2 to 4 s).
-    QVERIFY2(median <= 1000, qPrintable(QStringLiteral("the picture shown was %1 ms old").arg(median)));
+    QVERIFY2(median <= 1000 * kSlowdown, qPrintable(QStringLiteral("the picture shown was %1 ms old").arg(median)));
     std::sort(arrivalDelays.begin(), arrivalDelays.end());
     QVERIFY2(arrivalDelays.first() >= 0, qPrintable(QString::number(arrivalDelays.first())));
-    QVERIFY2(arrivalDelays.at(arrivalDelays.size() / 2) <= 1000,
+    QVERIFY2(arrivalDelays.at(arrivalDelays.size() / 2) <= 1000 * kSlowdown,
              qPrintable(QStringLiteral("a picture's time was %1 ms after it was taken")
                             .arg(arrivalDelays.at(arrivalDelays.size() / 2))));
-    QVERIFY2(oldestPhoto <= 1500, qPrintable(QStringLiteral("a photo was %1 ms old").arg(oldestPhoto)));
+    QVERIFY2(oldestPhoto <= 1500 * kSlowdown, qPrintable(QStringLiteral("a photo was %1 ms old").arg(oldestPhoto)));
     // A 3840 x 2160 picture is 32 MB decoded: the grabber holds a few of them at most.
     QVERIFY2(peak - rssBefore < 400 * 1024,
              qPrintable(QStringLiteral("memory grew by %1 MB").arg((peak - rssBefore) / 1024)));
@@ -983,11 +992,13 @@ void TestVideoGrab::weighingWithFourLargeCamerasKeepsTheWindowPainting()
         const qint64 number = NumberedCameraServer::NumberOf(picture);
         QVERIFY2(number >= 0, "the photo is its camera's");
         const qint64 age = pressed - servers[std::size_t(camera - 1)]->takenAt(number);
-        QVERIFY2(age <= 1500, qPrintable(QStringLiteral("camera %1's photo was %2 ms old").arg(camera).arg(age)));
+        QVERIFY2(age <= 1500 * kSlowdown,
+                 qPrintable(QStringLiteral("camera %1's photo was %2 ms old").arg(camera).arg(age)));
     }
     qInfo("saved in %lld ms; the GUI thread stood still at most %lld ms", savedMs, longestGap);
     // Writing four such photos takes seconds on a loaded machine; the window paints meanwhile.
-    QVERIFY2(longestGap < 1500, qPrintable(QStringLiteral("the GUI thread stood still for %1 ms").arg(longestGap)));
+    QVERIFY2(longestGap < 1500 * kSlowdown,
+             qPrintable(QStringLiteral("the GUI thread stood still for %1 ms").arg(longestGap)));
     QCOMPARE(m_boxes->count(MessageBoxKind::Warning), 0);
 }
 
